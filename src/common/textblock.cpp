@@ -1,0 +1,95 @@
+#include "common/textblock.h"
+
+#include <map>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/errors.h"
+
+namespace common {
+
+namespace {
+
+struct Block {
+    std::vector<std::string> items;
+    std::map<std::string, size_t, std::less<>> labels;
+    size_t pos = 0;
+};
+
+Block& block() {
+    static Block b;
+    return b;
+}
+
+// Splits one source line into items: commas separate, quotes protect.
+void split_items(std::string_view line, std::vector<std::string>& out) {
+    size_t i = 0;
+    while (i <= line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        std::string item;
+        if (i < line.size() && line[i] == '"') {
+            size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) close = line.size();
+            item = std::string(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+            while (i < line.size() && line[i] != ',') ++i;
+        } else {
+            size_t comma = line.find(',', i);
+            if (comma == std::string_view::npos) comma = line.size();
+            std::string_view raw = line.substr(i, comma - i);
+            while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
+            item = std::string(raw);
+            i = comma;
+        }
+        out.push_back(con::utf8_to_cp437(item));
+        if (i >= line.size()) break;
+        ++i;  // past the comma
+    }
+}
+
+}  // namespace
+
+void text_load(std::string_view source) {
+    Block b;
+    size_t start = 0;
+    while (start < source.size()) {
+        size_t end = source.find('\n', start);
+        if (end == std::string_view::npos) end = source.size();
+        std::string_view line = source.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        start = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '@') {
+            std::string_view name = line.substr(1);
+            while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+            b.labels.emplace(std::string(name), b.items.size());
+            continue;
+        }
+        split_items(line, b.items);
+    }
+    block() = std::move(b);
+}
+
+void text_restore(std::string_view name) {
+    auto it = block().labels.find(name);
+    if (it == block().labels.end()) {
+        con::raise_error(con::err::IllegalFunctionCall, "text block " + std::string(name));
+        return;
+    }
+    block().pos = it->second;
+}
+
+std::string text_read() {
+    Block& b = block();
+    if (b.pos >= b.items.size()) {
+        con::raise_error(con::err::InputPastEnd, "text block");
+        return {};
+    }
+    return b.items[b.pos++];
+}
+
+void text_skip(int n) {
+    for (int i = 0; i < n; ++i) text_read();
+}
+
+}  // namespace common

@@ -1,0 +1,41 @@
+// DOS paths. Names keep their DOS form in memory and in settings files; they are mapped to
+// host paths only at the system call:
+//   - "\" becomes "/";
+//   - a drive letter maps to a folder from CONSOLE_DRIVES ("C=/;F=/srv/pos"; default C=/),
+//     a "\\host\share\" prefix to a folder from CONSOLE_SHARES ("\\host\share=/mnt/pos");
+//   - a drive-relative name ("C:NAME.TBL") is relative to that drive's current folder (for
+//     the working folder's own drive, the working folder; else the drive's root);
+//   - a name that starts with "/" is taken as it stands;
+//   - each component is matched case-insensitively against what exists; new names keep
+//     the case given.
+// Wildcards ("*", "?") in a name are a bad file name, never a glob.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace con {
+
+struct HostPath {
+    std::string path;  // host path (existing components in their real case)
+    int error = 0;     // 0, or the console error number (bad file name, path not found ...)
+};
+
+// Maps a DOS path to a host path.
+HostPath host_path(const std::string& dos_path);
+
+// The DOS form of a host folder ("C:\WORK\BIN"), by the drive table; empty when no drive
+// maps onto it.
+std::string dos_form(const std::string& host_folder);
+// The drive ("C:") of the working folder.
+std::string current_drive();
+
+// Re-reads CONSOLE_DRIVES / CONSOLE_SHARES (tests change them).
+void reload_drive_table();
+// Sets one mapping directly (tests): letter 'A'..'Z' -> host folder.
+void map_drive(char letter, const std::string& host_folder);
+void map_share(const std::string& unc_prefix, const std::string& host_folder);
+// Host folder of a drive letter, if mapped.
+std::optional<std::string> drive_folder(char letter);
+
+}  // namespace con

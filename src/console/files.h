@@ -1,0 +1,94 @@
+// Files by number, as the programs use them. Names are DOS paths (dospath.h). Every open
+// shares reading and writing with other processes; nothing takes byte-range locks.
+// Every failing operation goes through raise_error() and returns false (or an empty value),
+// so the armed handler decides what happens and the program goes on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace con {
+
+enum class OpenMode {
+    Input,   // text input; the file must exist (error 53 otherwise)
+    Output,  // text output; created, or emptied when it exists
+    Append,  // text output at the end; created when missing
+    Random,  // record file of fixed-length records
+};
+
+enum class Access { ReadWrite, Read, Write };
+
+// Whether a missing record file is created by the open. Files this suite owns are created
+// (the record-file convention). An open that only reads a file the register system owns
+// (store file, stock table and index, category file, gift-card file) passes NoCreate: the
+// open succeeds, the file reads as zero bytes and nothing is left behind.
+enum class Create { Yes, NoCreate };
+
+constexpr int kMaxFileNumber = 255;
+
+// Opens `path` under `number` (1-255). A number already open: error 55. Returns success.
+bool file_open(int number, const std::string& path, OpenMode mode, int record_length = 128,
+               Access access = Access::ReadWrite, Create create = Create::Yes);
+// Closing a number that is not open is no error.
+void file_close(int number);
+void file_close_all();
+bool file_is_open(int number);
+
+// ---- record files (1-based records) ----
+// Reads record `record` into the file's record buffer. Past the end: zero bytes; a short
+// last record is zero-filled. Record 0 or negative: error 63.
+bool get_record(int number, long record);
+// Writes the record buffer as record `record`; past the end extends the file (the gap reads
+// as zero bytes).
+bool put_record(int number, long record);
+// The record buffer (record_length bytes). Fields are slices of it.
+std::string& record_buffer(int number);
+// Reads / writes one record straight from / into a byte string (record_length bytes;
+// shorter data is padded with zero bytes). The record buffer is left alone.
+bool read_record(int number, long record, std::string& out);
+bool write_record(int number, long record, std::string_view data);
+// Records in the file (length / record length, rounded down).
+long record_count(int number);
+int record_length(int number);
+// Sequential reads (record k, then k+1, ...) are served from a read-ahead block of a few
+// hundred KB; the block is dropped on any write, close, or non-sequential read, so a plain
+// re-read of a record always sees the file as it is now.
+
+// ---- text files ----
+// One text item: leading blanks skipped; a quoted item without its quotes; otherwise the
+// text up to a comma or the line end, trailing blanks dropped. At the end: error 62.
+bool input_item(int number, std::string& out);
+// One whole line (without CR LF / LF). At the end: error 62.
+bool line_input(int number, std::string& out);
+// Writes text; newline adds CR LF.
+bool file_print(int number, std::string_view text, bool newline = true);
+bool file_eof(int number);
+// Length in bytes of the open file (0 for a missing NoCreate file).
+long long file_length(int number);
+
+// ---- whole files and folders (no file number) ----
+bool file_delete(const std::string& path);
+bool file_rename(const std::string& from, const std::string& to);
+bool dir_make(const std::string& path);
+// A file exists when it can be opened for text input: a folder is not a file.
+bool file_exists(const std::string& path);
+bool dir_exists(const std::string& path);
+// Creates `path` holding `content` only when it does not exist yet (atomic). Returns false
+// without raising an error when it exists (`*existed` is then set); other failures raise.
+bool file_create_exclusive(const std::string& path, std::string_view content,
+                           bool* existed = nullptr);
+// Replaces `path` atomically by `content` (write a temporary file beside it, rename over).
+bool file_replace(const std::string& path, std::string_view content);
+// Whole-file read (for small files); false and raise on failure.
+bool file_read_all(const std::string& path, std::string& out);
+// Copies a file in-process to a temporary name beside the target, then renames it over the
+// target. Raises on failure; the target is untouched then.
+bool file_copy(const std::string& from, const std::string& to);
+// Size in bytes, -1 when missing.
+long long file_size(const std::string& path);
+
+// Resets the file table (tests): closes everything.
+void files_reset();
+
+}  // namespace con

@@ -1,0 +1,79 @@
+// The keyboard queue: at most 15 pending keys, each one byte (an ordinary key) or a zero
+// byte followed by a PC scan code (an extended key). Filled by the backend's thread,
+// emptied by the program thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace con {
+
+// PC scan codes of extended keys.
+namespace pc {
+constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+              F9 = 67, F10 = 68, F11 = 133, F12 = 134;
+constexpr int ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104;  // + 0..9 for F1..F10
+constexpr int CtrlF11 = 137, CtrlF12 = 138, AltF11 = 139, AltF12 = 140;
+constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Center = 76, Right = 77, End = 79,
+              Down = 80, PgDn = 81, Ins = 82, Del = 83;
+constexpr int CtrlHome = 119, CtrlUp = 141, CtrlPgUp = 132, CtrlLeft = 115, CtrlRight = 116,
+              CtrlEnd = 117, CtrlDown = 145, CtrlPgDn = 118, CtrlIns = 146, CtrlDel = 147;
+constexpr int AltHome = 151, AltUp = 152, AltPgUp = 153, AltLeft = 155, AltRight = 157,
+              AltEnd = 159, AltDown = 160, AltPgDn = 161, AltIns = 162, AltDel = 163;
+constexpr int ShiftTab = 15, CtrlTab = 148, AltBackspace = 14;
+constexpr int Alt1 = 120, Alt0 = 129, AltMinus = 130, AltEquals = 131;  // Alt+2 = 121 ...
+constexpr int CtrlTwo = 3;
+// Alt+letters: Q-P 16-25, A-L 30-38, Z-M 44-50.
+int alt_letter(char letter);  // 'A'..'Z' -> code, 0 for others
+}  // namespace pc
+
+// A key as the queue holds it: "x" (one byte) or "\0" + code (extended).
+using KeyString = std::string;
+inline KeyString ext_key(int code) { return KeyString{'\0', static_cast<char>(code)}; }
+
+class KeyQueue {
+public:
+    static constexpr size_t kCapacity = 15;
+
+    // Backend side: add a key; a key beyond the 15th is dropped (returns false).
+    bool push(const KeyString& key);
+
+    // Program side. inkey_string: the next key without waiting, "" when none.
+    KeyString inkey_string();
+    // Waits up to `seconds` (on the program clock) for a key; returns it, or "" on time-out.
+    // Does not spin: blocks on a condition variable (real clock) or lets the script feeder
+    // act (headless).
+    KeyString wait_key(double seconds);
+    // Drops every pending key.
+    void drain();
+    size_t pending() const;
+
+    // Headless scripting: called on the program thread whenever the program looks at an
+    // empty queue. It may push a key, let time pass, or end the program. `timeout` is how
+    // long the program is prepared to wait (0 for a poll).
+    using Feeder = std::function<void(double timeout)>;
+    void set_feeder(Feeder f);
+    bool has_feeder() const { return static_cast<bool>(feeder_); }
+
+    // Wakes a waiting program (window closed, program stop requested).
+    void interrupt();
+
+    void reset();
+
+private:
+    mutable std::mutex mu_;
+    std::condition_variable cv_;
+    std::deque<KeyString> keys_;
+    Feeder feeder_;
+    bool interrupted_ = false;
+};
+
+KeyQueue& keyboard();
+
+// Short forms.
+inline KeyString inkey_string() { return keyboard().inkey_string(); }
+
+}  // namespace con

@@ -1,0 +1,52 @@
+// Program start and end: the runtime that main() of every program calls.
+//   - the working folder becomes the program's own folder;
+//   - the backend is chosen: CONSOLE=headless or CONSOLE_KEYS=FILE run without a window
+//     (headless.h), else the window runner given by the program;
+//   - the program body runs; ProgramExit (errors.h) unwinds to here, the exit hooks run
+//     (files closed, locks released), and a restart or an exec of another program follows.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/errors.h"
+
+namespace con {
+
+using ProgramBody = std::function<void()>;
+// Runs `body` on a program thread while the calling thread shows the window; returns the
+// exit status. Provided by the window backend (window/window.h).
+using WindowRunner = int (*)(const std::string& title, const ProgramBody& body);
+
+int console_main(int argc, char** argv, const std::string& title, ProgramBody body,
+                 WindowRunner window = nullptr);
+
+// Runs `body` in-process, catching ProgramExit, running the exit hooks; returns the status.
+// (console_main and the test harness both use it.)
+int run_program(const ProgramBody& body, ProgramExit* how = nullptr);
+
+// The arguments after the program name, and the whole command line as one text (COMMAND$).
+const std::vector<std::string>& program_args();
+std::string command_line();
+void set_program_args(std::vector<std::string> args);
+// Folder of the running executable (host path) and its name ("receive").
+std::string program_folder();
+std::string program_name();
+
+// Registers a hook that runs on every way out of the program (normal end, restart, exec,
+// "No" in the Unhandled Error box, window closed). Hooks run once, last registered first.
+void on_program_exit(std::function<void()> hook);
+void run_exit_hooks();
+
+// Starts program `name` (looked up beside the running one, case-insensitively) with `args`:
+// when it exists, throws ProgramExit so that the runtime execs it after cleanup; when it
+// does not, raises error 53 and returns false.
+bool program_exec(const std::string& name, const std::vector<std::string>& args = {});
+// Starts the running program again with `args` (its own arguments when none are given).
+[[noreturn]] void program_restart(const std::vector<std::string>* args = nullptr);
+
+// Value of an environment variable ("" when unset).
+std::string environ_string(const std::string& name);
+
+}  // namespace con

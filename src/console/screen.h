@@ -1,0 +1,159 @@
+// The character-cell console: 4 pages of 25 x 80 (or 40) cells, cursor, colours,
+// scroll region, palette, and the text writing rules the programs are written against.
+//
+// All positions are 1-based (row 1-25, column 1-80). All operations act on the one
+// program-wide console (console()). The window backend reads the model from its own
+// thread through snapshot(); every change bumps change_count().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace con {
+
+constexpr int kRows = 25;
+constexpr int kMaxColumns = 80;
+constexpr int kMaxPages = 4;
+
+struct Cell {
+    uint8_t ch = ' ';
+    uint8_t attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
+};
+
+struct Page {
+    std::array<std::array<Cell, kMaxColumns>, kRows> cells{};
+};
+
+// What a backend needs to draw one frame: the shown page and the cursor.
+struct ScreenSnapshot {
+    Page page;
+    int columns = 80;
+    int cursor_row = 1, cursor_col = 1;
+    bool cursor_visible = false;
+    int cursor_start = 14, cursor_stop = 15;  // scan lines of the 16-line cell
+    std::array<uint8_t, 16> palette{};        // palette index -> 6-bit EGA-style colour number
+    std::array<uint32_t, 16> palette_rgb{};   // resolved 0xRRGGBB per attribute colour
+    bool fullscreen = false;
+    uint64_t change = 0;
+};
+
+class Screen {
+public:
+    Screen();
+    void reset();  // back to start-up state: 80 columns, page 0, grey on black, cleared
+
+    // --- pages -------------------------------------------------------------
+    // Pages that exist (1 to 4). A test can set 1 to model a console without further pages.
+    void set_page_count(int n);
+    int page_count() const { return page_count_; }
+    // Make `active` the page written to and `visual` the page shown.
+    // A page that does not exist raises error 5 (Illegal function call); returns false then.
+    bool screen_page(int active, int visual);
+    int active_page() const { return active_; }
+    int visual_page() const { return visual_; }
+    // Copy page `from` onto page `to` (error 5 when either does not exist).
+    bool pcopy(int from, int to);
+
+    // --- cursor and colours -------------------------------------------------
+    // Moves the cursor; 0 for a coordinate keeps it. Off the screen: error 5, returns false.
+    bool locate_cursor(int row, int col);
+    void cursor_visible(bool on);
+    void cursor_shape(int start_line, int stop_line);
+    int cursor_row() const { return row_; }
+    int cursor_col() const { return col_; }  // 1..columns (a pending wrap reports the columns)
+    bool is_cursor_visible() const { return cursor_visible_; }
+    // Foreground 0-15, +16 blinking (0-31); background 0-7, 8-15 taken as minus 8.
+    // -1 keeps the current value.
+    void color_set(int fg, int bg = -1);
+    int foreground() const { return fg_; }  // 0-31
+    int background() const { return bg_; }  // 0-7
+    uint8_t attribute() const;              // current attribute byte
+
+    // --- clearing, scroll region, width --------------------------------------
+    // mode 0: whole screen; mode 2: the scroll region only. In the current colours;
+    // the cursor goes to the first row of the cleared area, column 1.
+    void cls_screen(int mode = 0);
+    // Rows top..bottom become the scroll region; view_print() resets it to 1..25.
+    bool view_print(int top, int bottom);
+    void view_print();
+    int view_top() const { return view_top_; }
+    int view_bottom() const { return view_bottom_; }
+    // 40 or 80 columns (clears all pages, like a mode change).
+    bool width_set(int columns);
+    int columns() const { return columns_; }
+
+    // --- writing -------------------------------------------------------------
+    // Writes one print item with the console's text rules: the item-fit rule, control bytes
+    // 7 9 10 11 12 13 28-31, the deferred wrap at the last column, scrolling of the region.
+    // newline = end the line after the item (";" left off).
+    void print_text(std::string_view text, bool newline = false);
+    // Writes bytes as glyphs, with no control-byte interpretation and no item-fit move
+    // (text that comes from files). Wraps and scrolls like print_text.
+    void print_raw(std::string_view text, bool newline = false);
+    // Writes one cell directly (no cursor move), in the given attribute, on the active page.
+    void put_cell(int row, int col, uint8_t ch, uint8_t attr);
+
+    // --- reading back ---------------------------------------------------------
+    // Character / attribute of a cell of the active page (or of `page`). Off screen: 0.
+    uint8_t screen_char(int row, int col) const;
+    uint8_t screen_attr(int row, int col) const;
+    uint8_t cell_char(int page, int row, int col) const;
+    uint8_t cell_attr(int page, int row, int col) const;
+    // Row of a page as text of bytes (columns wide).
+    std::string row_text(int page, int row) const;
+
+    // --- palette and window ---------------------------------------------------
+    // Attribute colour `index` (0-15) shows the 6-bit colour `value` (rgbRGB bits, EGA).
+    void palette_set(int index, int value);
+    void palette_reset();
+    void fullscreen_set(bool on);
+    bool fullscreen() const { return fullscreen_; }
+
+    // --- for backends --------------------------------------------------------
+    uint64_t change_count() const;
+    ScreenSnapshot snapshot() const;
+
+private:
+    void touch();
+    Page& page(int n) { return pages_[n]; }
+    void write_glyph(uint8_t ch);
+    void new_line();
+    void scroll_region();
+    void control_byte(uint8_t b);
+    void settle_wrap();
+
+    mutable std::mutex mu_;
+    std::array<Page, kMaxPages> pages_{};
+    int page_count_ = kMaxPages;
+    int active_ = 0, visual_ = 0;
+    int row_ = 1, col_ = 1;
+    bool wrap_pending_ = false;  // last column written; next glyph goes to the next line
+    bool cursor_visible_ = false;
+    int cursor_start_ = 14, cursor_stop_ = 15;
+    int fg_ = 7, bg_ = 0;
+    int view_top_ = 1, view_bottom_ = kRows;
+    int columns_ = 80;
+    std::array<uint8_t, 16> palette_{};
+    bool fullscreen_ = false;
+    uint64_t change_ = 1;
+};
+
+// The program-wide console.
+Screen& screen();
+
+// Short forms used by the programs.
+inline void print_text(std::string_view t, bool nl = false) { screen().print_text(t, nl); }
+inline void print_raw(std::string_view t, bool nl = false) { screen().print_raw(t, nl); }
+inline bool locate_cursor(int r, int c) { return screen().locate_cursor(r, c); }
+inline void color_set(int fg, int bg = -1) { screen().color_set(fg, bg); }
+inline void cls_screen(int mode = 0) { screen().cls_screen(mode); }
+
+// Default RGB of the 16 text colours (CGA/VGA text palette).
+uint32_t default_rgb(int colour);
+// RGB of a 6-bit EGA colour number (rgbRGB).
+uint32_t ega_rgb(int value);
+
+}  // namespace con

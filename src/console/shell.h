@@ -1,0 +1,26 @@
+// Stand-in for the command interpreter. The programs have it write directory listings into
+// a file and copy files; here both are done in-process with plain arguments. Nothing typed
+// or read from a file ever reaches a shell.
+#pragma once
+
+#include <string>
+
+namespace con {
+
+// "DIR pattern > listing": writes `listing` (CR LF lines) for the files matching `pattern`
+// (a DOS path whose last component may hold * and ?; matched case-insensitively):
+//   bare = false: a header whose line " Directory of C:\FOLDER" names the listed folder in
+//     DOS form, then one short 8.3 line per file ("NAME     EXT     1,234 12-15-26  7:55a":
+//     name in characters 1-8, extension in 10-12), then a summary line;
+//   bare = true ("/B"): one "NAME.EXT" per line, nothing else.
+// A pattern that matches nothing still writes the header (bare: an empty file).
+// Returns false (and raises) only when the listing file cannot be written.
+bool shell_dir(const std::string& pattern, const std::string& listing, bool bare);
+
+// "COPY source [destination]": copies one file; an empty destination copies into the working
+// folder; a destination that is a folder or ends in "\" or ":" keeps the source's name.
+// The copy goes to a temporary name and is renamed over the target when complete.
+// Returns false (and raises) when the copy failed; the target is then untouched.
+bool shell_copy(const std::string& source, const std::string& destination = "");
+
+}  // namespace con

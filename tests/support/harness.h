@@ -1,0 +1,50 @@
+// In-process test harness: runs a routine or a whole main flow headless with keys fed from
+// the test, on a virtual clock, and lets the test look at cells, colours, cursor and sounds.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless/headless.h"
+
+namespace testing_support {
+
+class Harness {
+public:
+    // Resets the console (screen, keys, files, error handler, sounds) and installs a virtual
+    // clock at `clock` ("MM-DD-YYYY HH:MM:SS").
+    explicit Harness(const std::string& clock = "12-15-2026 10:00:00");
+    ~Harness();
+
+    // Key script for the next run (script syntax of headless.h).
+    void keys(const std::string& script);
+    // Called before the script's key number `index` (0-based) is handed to the program.
+    void on_key(std::function<void(size_t index)> hook);
+    // Runs `body`; returns 0 when it returned normally, the ProgramExit status otherwise
+    // (3 when the script ran out while the program waited for a key).
+    int run(const std::function<void()>& body);
+    const con::ProgramExit& exit_info() const { return exit_; }
+    const std::vector<std::string>& snapshots() const;
+
+    // Screen access (shown page unless a page is given).
+    std::string row(int row) const;             // UTF-8 text of a row of the shown page
+    std::string row_bytes(int row, int page = -1) const;  // raw cp437 bytes
+    uint8_t ch(int row, int col, int page = -1) const;
+    uint8_t attr(int row, int col, int page = -1) const;
+    int fg(int row, int col) const { return attr(row, col) & 0x0F; }
+    int bg(int row, int col) const { return (attr(row, col) >> 4) & 0x07; }
+    std::string screen() const;                 // all rows, "\n"-joined
+    bool shows(const std::string& utf8) const;  // the shown page contains the text
+    std::vector<con::SoundEvent> sounds() const { return con::sound_log(); }
+
+private:
+    std::unique_ptr<con::headless::ScriptDriver> driver_;
+    std::string script_;
+    std::function<void(size_t)> hook_;
+    con::ProgramExit exit_;
+};
+
+}  // namespace testing_support
