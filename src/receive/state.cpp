@@ -1,0 +1,10 @@
+#include "receive/state.h"
+
+namespace receive {
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace receive
