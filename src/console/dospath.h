@@ -21,18 +21,28 @@ struct HostPath {
     int error = 0;     // 0, or the console error number (bad file name, path not found ...)
 };
 
-// Maps a DOS path to a host path.
+// Maps a DOS path to a host path. Names relative to the working folder stay relative.
+// Errors: an empty name, wildcards, control bytes, " < > | or a misplaced ":" give
+// err::BadFileName; a drive letter or share that is not mapped, or whose folder is missing,
+// gives err::DiskNotReady. A missing file or folder is no error here (the system call that
+// follows reports it).
 HostPath host_path(const std::string& dos_path);
 
+// Joins `name` (one or more components, "\" or "/" separated) onto the host folder
+// `host_folder`, matching each component case-insensitively against what exists.
+std::string host_join(const std::string& host_folder, const std::string& name);
+
 // The DOS form of a host folder ("C:\WORK\BIN"), by the drive table; empty when no drive
-// maps onto it.
+// maps onto it. Relative folders are taken from the working folder.
 std::string dos_form(const std::string& host_folder);
-// The drive ("C:") of the working folder.
+// The drive ("C:") of the working folder: the drive whose folder is the longest prefix of
+// it; empty when no drive maps onto it.
 std::string current_drive();
 
 // Re-reads CONSOLE_DRIVES / CONSOLE_SHARES (tests change them).
 void reload_drive_table();
-// Sets one mapping directly (tests): letter 'A'..'Z' -> host folder.
+// Sets one mapping directly (tests): letter 'A'..'Z' -> host folder (an empty folder
+// removes the mapping).
 void map_drive(char letter, const std::string& host_folder);
 void map_share(const std::string& unc_prefix, const std::string& host_folder);
 // Host folder of a drive letter, if mapped.

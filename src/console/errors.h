@@ -37,6 +37,15 @@ constexpr int DeviceFault = 25;
 constexpr int OutOfPaper = 27;
 }  // namespace err
 
+// Exit statuses of the runtime.
+namespace exit_status {
+constexpr int Normal = 0;
+constexpr int Failure = 1;         // no backend, bad start-up settings, an unexpected fault
+constexpr int ErrorEnded = 2;      // "No" in the Unhandled Error box, or division by zero
+constexpr int ScriptUsedUp = 3;    // headless: the key script ran out while a key was awaited
+constexpr int UntilTimedOut = 4;   // headless: an {UNTIL} did not see its text in time
+}  // namespace exit_status
+
 // The message text of an error number ("Illegal function call", ...).
 std::string error_message(int code);
 // Maps an errno value to the console's error number.
@@ -53,21 +62,25 @@ void disarm_handler();
 bool handler_armed();
 
 // Reports a failure of the operation named `place` (shown in the box). Returns after the
-// handler has run (unless the handler or the box ends the program).
+// handler has run (unless the handler or the box ends the program). A failure raised while
+// a handler is running is not handed to a handler again: it shows the box.
 void raise_error(int code, const std::string& place = "");
 // Number of the last error raised (0 before any).
 int last_error();
+// Disarms the handler and forgets the last error (program start, tests).
+void errors_reset();
 
 // Thrown to leave the program; caught by the runtime, which closes files and releases
 // locks on the way out.
 struct ProgramExit {
     int status = 0;
     bool restart = false;            // start the same program again with its arguments
-    std::string exec_program;        // start this program (beside ours) instead
+    std::string exec_program;        // start this program (host path, beside ours) instead
     std::vector<std::string> exec_args;
 };
 
-// The console's end of program: "Press any key to continue", one key, then exit.
+// The console's end of program: "Press any key to continue" on the bottom row of the
+// shown page, one key, then exit.
 [[noreturn]] void end_program(int status = 0);
 // Ends at once, without the prompt.
 [[noreturn]] void end_program_now(int status = 0);

@@ -28,6 +28,11 @@ enum class Create { Yes, NoCreate };
 constexpr int kMaxFileNumber = 255;
 
 // Opens `path` under `number` (1-255). A number already open: error 55. Returns success.
+// Input needs an existing file that is not a folder (error 53 / 75). A missing Random file is
+// created unless `create` is NoCreate; then it reads as zero bytes until a write creates it
+// (a missing folder is error 76 either way). Record operations on a text file or text
+// operations on a record file: error 5; a write through Access::Read (or a read through
+// Access::Write): error 75.
 bool file_open(int number, const std::string& path, OpenMode mode, int record_length = 128,
                Access access = Access::ReadWrite, Create create = Create::Yes);
 // Closing a number that is not open is no error.
@@ -56,13 +61,18 @@ int record_length(int number);
 // re-read of a record always sees the file as it is now.
 
 // ---- text files ----
-// One text item: leading blanks skipped; a quoted item without its quotes; otherwise the
-// text up to a comma or the line end, trailing blanks dropped. At the end: error 62.
+// One text item: leading blanks, tabs and line ends skipped; a quoted item without its
+// quotes (anything after the closing quote up to the comma or line end is dropped);
+// otherwise the text up to a comma or the line end, trailing blanks and tabs dropped. The
+// comma or line end is taken. Line ends are CR LF, LF or CR. Nothing left: error 62.
+// A failed read leaves `out` as it was.
 bool input_item(int number, std::string& out);
 // One whole line (without CR LF / LF). At the end: error 62.
 bool line_input(int number, std::string& out);
 // Writes text; newline adds CR LF.
 bool file_print(int number, std::string_view text, bool newline = true);
+// Text input: nothing is left to read. Record file: the last record read lay past the end
+// or was short. Text output: always true.
 bool file_eof(int number);
 // Length in bytes of the open file (0 for a missing NoCreate file).
 long long file_length(int number);
@@ -88,7 +98,10 @@ bool file_copy(const std::string& from, const std::string& to);
 // Size in bytes, -1 when missing.
 long long file_size(const std::string& path);
 
-// Resets the file table (tests): closes everything.
+// Resets the file table (tests): closes everything, raising nothing.
 void files_reset();
+
+// Read system calls made by files by number so far (tests and benchmarks of the read-ahead).
+long long file_read_calls();
 
 }  // namespace con

@@ -2,11 +2,13 @@
 // scroll region, palette, and the text writing rules the programs are written against.
 //
 // All positions are 1-based (row 1-25, column 1-80). All operations act on the one
-// program-wide console (console()). The window backend reads the model from its own
-// thread through snapshot(); every change bumps change_count().
+// program-wide console (screen()). The window backend reads the model from its own
+// thread through snapshot() and change_count(); every change bumps change_count(). The
+// other members are for the program thread.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -32,7 +34,7 @@ struct ScreenSnapshot {
     Page page;
     int columns = 80;
     int cursor_row = 1, cursor_col = 1;
-    bool cursor_visible = false;
+    bool cursor_visible = false;              // false too while another page is shown
     int cursor_start = 14, cursor_stop = 15;  // scan lines of the 16-line cell
     std::array<uint8_t, 16> palette{};        // palette index -> 6-bit EGA-style colour number
     std::array<uint32_t, 16> palette_rgb{};   // resolved 0xRRGGBB per attribute colour
@@ -43,14 +45,15 @@ struct ScreenSnapshot {
 class Screen {
 public:
     Screen();
-    void reset();  // back to start-up state: 80 columns, page 0, grey on black, cleared
+    void reset();  // back to start-up state: 80 columns, 4 pages, page 0, grey on black, cleared
 
     // --- pages -------------------------------------------------------------
     // Pages that exist (1 to 4). A test can set 1 to model a console without further pages.
     void set_page_count(int n);
     int page_count() const { return page_count_; }
-    // Make `active` the page written to and `visual` the page shown.
-    // A page that does not exist raises error 5 (Illegal function call); returns false then.
+    // Make `active` the page written to and `visual` the page shown (-1 keeps one).
+    // A page that does not exist raises error 5 (Illegal function call), changes nothing
+    // and returns false.
     bool screen_page(int active, int visual);
     int active_page() const { return active_; }
     int visual_page() const { return visual_; }
@@ -61,39 +64,55 @@ public:
     // Moves the cursor; 0 for a coordinate keeps it. Off the screen: error 5, returns false.
     bool locate_cursor(int row, int col);
     void cursor_visible(bool on);
+    // First and last scan line (0-31; the cell has 16). Out of range: error 5.
     void cursor_shape(int start_line, int stop_line);
     int cursor_row() const { return row_; }
     int cursor_col() const { return col_; }  // 1..columns (a pending wrap reports the columns)
     bool is_cursor_visible() const { return cursor_visible_; }
+    int cursor_start() const { return cursor_start_; }
+    int cursor_stop() const { return cursor_stop_; }
     // Foreground 0-15, +16 blinking (0-31); background 0-7, 8-15 taken as minus 8.
-    // -1 keeps the current value.
+    // -1 keeps the current value; other values raise error 5.
     void color_set(int fg, int bg = -1);
     int foreground() const { return fg_; }  // 0-31
     int background() const { return bg_; }  // 0-7
     uint8_t attribute() const;              // current attribute byte
 
     // --- clearing, scroll region, width --------------------------------------
-    // mode 0: whole screen; mode 2: the scroll region only. In the current colours;
-    // the cursor goes to the first row of the cleared area, column 1.
+    // mode 0 (and 1): whole screen, cursor to row 1; mode 2: the scroll region only, cursor
+    // to its first row. In the current colours, column 1. Other modes: error 5.
     void cls_screen(int mode = 0);
     // Rows top..bottom become the scroll region; view_print() resets it to 1..25.
+    // The cursor stays where it is. Rows off the screen or top > bottom: error 5.
     bool view_print(int top, int bottom);
     void view_print();
     int view_top() const { return view_top_; }
     int view_bottom() const { return view_bottom_; }
-    // 40 or 80 columns (clears all pages, like a mode change).
+    // 40 or 80 columns (and 25 rows). A change of width clears all pages in the current
+    // colours, resets the scroll region and homes the cursor; the same width changes
+    // nothing. Other values: error 5.
     bool width_set(int columns);
+    bool width_set(int columns, int rows);
     int columns() const { return columns_; }
 
     // --- writing -------------------------------------------------------------
-    // Writes one print item with the console's text rules: the item-fit rule, control bytes
-    // 7 9 10 11 12 13 28-31, the deferred wrap at the last column, scrolling of the region.
+    // Writes one print item with the console's text rules:
+    //  - an item that does not fit the rest of the line (its length counts control bytes)
+    //    first moves to the start of the next line, unless the cursor is in column 1; an
+    //    item that starts in column 1 is written where it stands, however long;
+    //  - control bytes: 7 pause of 250 ms, 9 spaces up to the next of columns 9, 17, 25 ...,
+    //    10 and 13 line end, 11 cursor to the region's first row, column 1, 12 clear the
+    //    scroll region and home, 28-31 cursor right, left, up, down (stopping at the edge);
+    //  - writing the last column of a row leaves the wrap pending: the next glyph (or a
+    //    line end) moves to the next line; a line end on the bottom row of the scroll
+    //    region scrolls the region up one row (new row blank in the current colours).
     // newline = end the line after the item (";" left off).
     void print_text(std::string_view text, bool newline = false);
-    // Writes bytes as glyphs, with no control-byte interpretation and no item-fit move
-    // (text that comes from files). Wraps and scrolls like print_text.
+    // The same rules, but every byte is drawn as its glyph: no control-byte interpretation
+    // (text that comes from files).
     void print_raw(std::string_view text, bool newline = false);
     // Writes one cell directly (no cursor move), in the given attribute, on the active page.
+    // Off the screen: error 5.
     void put_cell(int row, int col, uint8_t ch, uint8_t attr);
 
     // --- reading back ---------------------------------------------------------
@@ -102,28 +121,34 @@ public:
     uint8_t screen_attr(int row, int col) const;
     uint8_t cell_char(int page, int row, int col) const;
     uint8_t cell_attr(int page, int row, int col) const;
-    // Row of a page as text of bytes (columns wide).
+    // Row of a page as text of bytes (columns wide); "" off screen.
     std::string row_text(int page, int row) const;
 
     // --- palette and window ---------------------------------------------------
     // Attribute colour `index` (0-15) shows the 6-bit colour `value` (rgbRGB bits, EGA).
+    // Out of range: error 5.
     void palette_set(int index, int value);
     void palette_reset();
+    int palette_value(int index) const;
     void fullscreen_set(bool on);
-    bool fullscreen() const { return fullscreen_; }
+    bool fullscreen() const { return fullscreen_.load(std::memory_order_relaxed); }
 
-    // --- for backends --------------------------------------------------------
-    uint64_t change_count() const;
+    // --- for backends (any thread) ---------------------------------------------
+    uint64_t change_count() const { return change_.load(std::memory_order_acquire); }
     ScreenSnapshot snapshot() const;
 
 private:
-    void touch();
-    Page& page(int n) { return pages_[n]; }
+    void touch() { change_.fetch_add(1, std::memory_order_acq_rel); }
+    void reset_locked();
+    Cell& cell(int row, int col) { return pages_[active_].cells[row - 1][col - 1]; }
+    void write_item(std::unique_lock<std::mutex>& lock, std::string_view text, bool interpret,
+                    bool newline);
     void write_glyph(uint8_t ch);
-    void new_line();
+    void line_end();
     void scroll_region();
+    void clear_rows(int page, int top, int bottom);
     void control_byte(uint8_t b);
-    void settle_wrap();
+    int rest_of_line() const { return wrap_pending_ ? 0 : columns_ - col_ + 1; }
 
     mutable std::mutex mu_;
     std::array<Page, kMaxPages> pages_{};
@@ -137,8 +162,8 @@ private:
     int view_top_ = 1, view_bottom_ = kRows;
     int columns_ = 80;
     std::array<uint8_t, 16> palette_{};
-    bool fullscreen_ = false;
-    uint64_t change_ = 1;
+    std::atomic<bool> fullscreen_{false};
+    std::atomic<uint64_t> change_{1};
 };
 
 // The program-wide console.
@@ -150,6 +175,13 @@ inline void print_raw(std::string_view t, bool nl = false) { screen().print_raw(
 inline bool locate_cursor(int r, int c) { return screen().locate_cursor(r, c); }
 inline void color_set(int fg, int bg = -1) { screen().color_set(fg, bg); }
 inline void cls_screen(int mode = 0) { screen().cls_screen(mode); }
+inline bool view_print(int top, int bottom) { return screen().view_print(top, bottom); }
+inline void view_print() { screen().view_print(); }
+inline bool width_set(int columns) { return screen().width_set(columns); }
+inline bool screen_page(int active, int visual) { return screen().screen_page(active, visual); }
+inline void fullscreen_set(bool on) { screen().fullscreen_set(on); }
+inline void cursor_visible(bool on) { screen().cursor_visible(on); }
+inline void cursor_shape(int start_line, int stop_line) { screen().cursor_shape(start_line, stop_line); }
 
 // Default RGB of the 16 text colours (CGA/VGA text palette).
 uint32_t default_rgb(int colour);

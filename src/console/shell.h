@@ -18,9 +18,13 @@ namespace con {
 bool shell_dir(const std::string& pattern, const std::string& listing, bool bare);
 
 // "COPY source [destination]": copies one file; an empty destination copies into the working
-// folder; a destination that is a folder or ends in "\" or ":" keeps the source's name.
-// The copy goes to a temporary name and is renamed over the target when complete.
-// Returns false (and raises) when the copy failed; the target is then untouched.
-bool shell_copy(const std::string& source, const std::string& destination = "");
+// folder; a destination that is a folder or ends in "\" or ":" keeps the source's name (as
+// it is on disk). The copy goes to a temporary name and is renamed over the target when
+// complete; a file copied onto itself is left as it is.
+// Returns false when the copy failed; the target is then untouched. The failure is raised
+// unless `report_failure` is false (the interpreter's COPY, whose outcome the programs do
+// not look at, reports nothing to the program).
+bool shell_copy(const std::string& source, const std::string& destination = "",
+                bool report_failure = true);
 
 }  // namespace con

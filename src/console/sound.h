@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <vector>
 
 namespace con {
@@ -21,11 +20,13 @@ using SoundPlayer = std::function<void(const SoundEvent&)>;
 constexpr double kBeepFrequency = 800;
 constexpr double kBeepTicks = 4.5;  // about 1/4 s
 
+// The signal beep; returns at once (the player sounds it in the background).
 void beep_tone();
 // A tone of `frequency` Hz for `ticks` clock ticks. Like the PC speaker, the program waits
 // until the tone has played (on the program clock).
 void sound_tone(double frequency, double ticks);
 
+// Installs the player (nullptr: silent).
 void set_sound_player(SoundPlayer p);
 // Everything played since the last clear.
 std::vector<SoundEvent> sound_log();

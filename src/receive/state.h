@@ -26,6 +26,7 @@ struct State {
     std::array<double, kLinesPerPage + 1> LineStock{};   // 0 = empty line
     std::array<int, kLinesPerPage + 1> LinePieces{};     // thousandths
     std::array<std::string, kLinesPerPage + 1> LineText{};
+    int SlipCursor = 0;                  // count-slip map: the slip under the cursor
 };
 
 State& state();

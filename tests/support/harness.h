@@ -1,7 +1,13 @@
 // In-process test harness: runs a routine or a whole main flow headless with keys fed from
 // the test, on a virtual clock, and lets the test look at cells, colours, cursor and sounds.
+//
+//   testing_support::Harness h;            // fresh console, virtual clock
+//   h.keys("12{ENTER}{ESC}");
+//   EXPECT_EQ(h.run([] { SomeRoutine(); }), 0);
+//   EXPECT_EQ(h.row(3).substr(0, 5), "Total");
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,20 +20,29 @@ namespace testing_support {
 
 class Harness {
 public:
-    // Resets the console (screen, keys, files, error handler, sounds) and installs a virtual
-    // clock at `clock` ("MM-DD-YYYY HH:MM:SS").
+    // Resets the console (screen, keys, files, error handler, sounds, exit hooks) and
+    // installs a virtual clock at `clock` ("MM-DD-YYYY HH:MM:SS").
     explicit Harness(const std::string& clock = "12-15-2026 10:00:00");
     ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
 
-    // Key script for the next run (script syntax of headless.h).
+    // Key script for the next run (script syntax of headless.h). A script that does not
+    // parse fails the test.
     void keys(const std::string& script);
     // Called before the script's key number `index` (0-based) is handed to the program.
     void on_key(std::function<void(size_t index)> hook);
     // Runs `body`; returns 0 when it returned normally, the ProgramExit status otherwise
-    // (3 when the script ran out while the program waited for a key).
+    // (3 when the script ran out while the program waited for a key). Each run uses the
+    // script given since the last run (none: an empty script).
     int run(const std::function<void()>& body);
     const con::ProgramExit& exit_info() const { return exit_; }
     const std::vector<std::string>& snapshots() const;
+    // Keys of the last run's script that the program took (or that are still pending).
+    size_t keys_given() const;
+
+    // The virtual clock.
+    con::VirtualClock& clock() const;
 
     // Screen access (shown page unless a page is given).
     std::string row(int row) const;             // UTF-8 text of a row of the shown page
@@ -38,7 +53,12 @@ public:
     int bg(int row, int col) const { return (attr(row, col) >> 4) & 0x07; }
     std::string screen() const;                 // all rows, "\n"-joined
     bool shows(const std::string& utf8) const;  // the shown page contains the text
+    int cursor_row() const { return con::screen().cursor_row(); }
+    int cursor_col() const { return con::screen().cursor_col(); }
+    bool cursor_visible() const { return con::screen().is_cursor_visible(); }
     std::vector<con::SoundEvent> sounds() const { return con::sound_log(); }
+    // Frequencies of the tones played (beeps as 0), in order.
+    std::vector<double> tones() const;
 
 private:
     std::unique_ptr<con::headless::ScriptDriver> driver_;

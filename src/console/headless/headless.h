@@ -2,19 +2,22 @@
 // scripted whole-program runs.
 //
 // Environment: CONSOLE=headless runs without a window; CONSOLE_KEYS=FILE (implies headless)
-// types the key script in FILE; CONSOLE_SCREEN=FILE receives the snapshots; CONSOLE_CLOCK=
-// "MM-DD-YYYY HH:MM:SS" starts a virtual clock there.
+// types the key script in FILE; CONSOLE_SCREEN=FILE receives the snapshots (standard output
+// when unset); CONSOLE_CLOCK="MM-DD-YYYY HH:MM:SS" starts a virtual clock there. Without
+// CONSOLE_KEYS the script is empty: the program runs until it first waits for a key.
 //
-// Key script: text is typed as it stands; {ENTER} {ESC} {TAB} {BS} {F1}..{F12} {UP} {DOWN}
-// {LEFT} {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL}, with ALT+, CTRL+, SHIFT+ prefixes
-// ({ALT+1}, {CTRL+LEFT}, {SHIFT+TAB}, {ALT+X}); {BYTE n} and {CODE n} give a raw byte or an
-// extended code; {{ is a literal brace; {WAIT s} lets s seconds pass with no key; {SNAP}
-// appends the screen; {UNTIL "text" s} lets the program run (real time, at most s seconds)
-// until the shown page contains text; {AHEAD text} queues its keys at once.
+// Key script: text is typed as it stands (line ends in the file are ignored: Enter is
+// {ENTER}); {ENTER} {ESC} {TAB} {BS} {F1}..{F12} {UP} {DOWN} {LEFT} {RIGHT} {HOME} {END}
+// {PGUP} {PGDN} {INS} {DEL}, with ALT+, CTRL+, SHIFT+ prefixes ({ALT+1}, {CTRL+LEFT},
+// {SHIFT+TAB}, {ALT+X}, {CTRL+A}); {BYTE n} and {CODE n} give a raw byte or an extended
+// code; {{ is a literal brace; {WAIT s} lets s seconds pass with no key; {SNAP} appends the
+// screen; {UNTIL "text" s} lets the program run (real time, at most s seconds) until the
+// shown page contains text; {AHEAD text} queues its keys (text and key names) at once.
 //
 // Keys reach the queue one at a time, each when the program next looks at an empty queue.
 // When the script is used up and the program waits for a key, a last snapshot is written and
-// the program ends with status 3; an {UNTIL} that times out ends it with 4.
+// the program ends with status 3; an {UNTIL} that times out ends it with 4 (also after a
+// last snapshot). A poll of the keyboard on a used-up script finds no key.
 #pragma once
 
 #include <functional>
@@ -22,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/errors.h"
 #include "console/keyboard.h"
 
 namespace con::headless {
@@ -34,12 +38,13 @@ struct ScriptStep {
     std::vector<KeyString> ahead;   // Ahead
 };
 
-// Parses a key script; on a syntax error returns false and sets *error.
+// Parses a key script; on a syntax error returns false and sets *error (with the position).
 bool parse_script(std::string_view script, std::vector<ScriptStep>& steps, std::string* error);
-// A key name as in the script ("ENTER", "ALT+1", "SHIFT+TAB") -> key; "" when unknown.
+// A key name as in the script ("ENTER", "ALT+1", "SHIFT+TAB"; any case) -> key; "" when
+// unknown.
 KeyString key_from_name(std::string_view name);
 
-// The shown page as "--- snap N ---" and its rows in UTF-8.
+// The shown page as "--- snap N ---" and its rows in UTF-8, each row ending in "\n".
 std::string snapshot_text(int n);
 // The shown page's rows in UTF-8 joined with "\n" (no header).
 std::string screen_text();
@@ -49,29 +54,57 @@ class ScriptDriver {
 public:
     explicit ScriptDriver(std::vector<ScriptStep> steps);
     ~ScriptDriver();
+    ScriptDriver(const ScriptDriver&) = delete;
+    ScriptDriver& operator=(const ScriptDriver&) = delete;
+
     void install();
     void uninstall();
-    // Called before each key is handed over (index of the key within the script).
+    // Called before each key is handed over (index of the key within the script, 0-based,
+    // counting the keys of {AHEAD} one by one).
     void on_key(std::function<void(size_t index)> hook) { on_key_ = std::move(hook); }
     const std::vector<std::string>& snapshots() const { return snaps_; }
-    // Where snapshots also go (CONSOLE_SCREEN), "" for none.
+    // Where snapshots also go (CONSOLE_SCREEN): a file they are appended to, "-" for
+    // standard output, "" for none.
     void set_snapshot_file(std::string path) { snap_file_ = std::move(path); }
     bool finished() const { return pos_ >= steps_.size(); }
 
+    // Carrying a script over a restart or an exec: the next step, the keys and the
+    // snapshots given so far.
+    size_t position() const { return pos_; }
+    size_t keys_given() const { return keys_given_; }
+    int snapshots_taken() const { return snap_base_ + static_cast<int>(snaps_.size()); }
+    void resume_at(size_t position, size_t keys_given, int snapshots_taken);
+
+    // Why the driver ended the program ("" when it did not).
+    const std::string& end_reason() const { return end_reason_; }
+
 private:
     void feed(double timeout);
+    void give(const KeyString& key);
     void snap();
+    [[noreturn]] void end(int status, std::string reason);
+    void next_step();
+
     std::vector<ScriptStep> steps_;
     size_t pos_ = 0;
     size_t keys_given_ = 0;
-    double wait_left_ = -1;
+    bool step_started_ = false;  // the deadline of the WAIT or UNTIL at pos_ is set
+    double deadline_ = 0;        // WAIT: program clock (absolute); UNTIL: real time
+    double until_mark_ = 0;      // UNTIL: real time up to which the virtual clock kept pace
+    int snap_base_ = 0;
     std::vector<std::string> snaps_;
     std::string snap_file_;
+    std::string end_reason_;
     std::function<void(size_t)> on_key_;
+    bool installed_ = false;
 };
 
 // Runs `body` headless as console_main would (virtual clock from CONSOLE_CLOCK, script from
-// CONSOLE_KEYS, snapshots to CONSOLE_SCREEN); returns the exit status.
-int run_headless(const std::function<void()>& body);
+// CONSOLE_KEYS, snapshots to CONSOLE_SCREEN) through run_program; returns the exit status
+// (1 when the settings are unusable: a clock text that is no date and time, a key script
+// that cannot be read or parsed). When the program asks for a restart or an exec, the
+// script's position, the snapshot count and the virtual time are left in the environment
+// for the next program, which goes on from there.
+int run_headless(const std::function<void()>& body, ProgramExit* how = nullptr);
 
 }  // namespace con::headless

@@ -1,0 +1,142 @@
+#include "common/choicelist.h"
+
+#include "common/errorsound.h"
+#include "common/keyreader.h"
+#include "common/profile.h"
+#include "common/shared.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace common {
+
+namespace {
+
+struct List {
+    int top, column, count, step;
+    const std::vector<std::string>& items;
+
+    // Items the caller did not pass are gaps, like empty ones.
+    const std::string& item(int i) const {
+        static const std::string none;
+        return i >= 1 && i <= count && static_cast<size_t>(i) < items.size() ? items[i] : none;
+    }
+    bool empty(int i) const { return item(i).empty(); }
+};
+
+void normal_colours() {
+    const Shared& sh = shared();
+    if (sh.ColorMode != 0)
+        con::color_set(15, 1);
+    else
+        con::color_set(sh.MonoForeground, 0);
+}
+
+void highlight_colours() {
+    const Shared& sh = shared();
+    const int mono_bg = profile().choice.mono_highlight_bg;
+    if (sh.ColorMode != 0)
+        con::color_set(15, 3);
+    else
+        con::color_set(0, mono_bg >= 0 ? mono_bg : sh.MonoForeground);
+}
+
+void bring_into_range(const List& l, int& sel) {
+    if (l.count < 1) return;
+    if (profile().choice.wrap_sel) {
+        if (sel < 1) sel = l.count;
+        if (sel > l.count) sel = 1;
+    } else {
+        if (sel < 1) sel = 1;
+        if (sel > l.count) sel = l.count;
+    }
+}
+
+void draw(const List& l, int& sel) {
+    if (profile().choice.wrap_sel) bring_into_range(l, sel);
+    for (int i = 1; i <= l.count; ++i) {
+        con::locate_cursor(l.top + l.step * i, l.column);
+        con::screen().cursor_visible(false);
+        if (i == sel)
+            highlight_colours();
+        else
+            normal_colours();
+        con::print_text(" " + l.item(i) + " ");
+    }
+}
+
+// One step up or down with wrap-around, passing over gaps; a list of gaps only ends where
+// it started after one full round.
+void move(const List& l, int& sel, int direction) {
+    if (l.count < 1) return;
+    for (int n = 0; n < l.count; ++n) {
+        sel += direction;
+        if (sel < 1) sel = l.count;
+        if (sel > l.count) sel = 1;
+        if (!profile().choice.skip_empty || !l.empty(sel)) return;
+    }
+}
+
+void read_key(int clock) {
+    const auto& reader = profile().choice.read_key;
+    if (reader)
+        reader(clock);
+    else
+        GetKeyPolling(clock);
+}
+
+}  // namespace
+
+void ChooseFromList(int top, int column, int count, const std::vector<std::string>& items,
+                    int step, int& sel, int& endKey, int clock) {
+    const ChoiceListOptions& o = profile().choice;
+    const List l{top, column, count, step, items};
+    bring_into_range(l, sel);
+    draw(l, sel);
+    endKey = 0;
+    con::keyboard().drain();
+
+    for (;;) {
+        endKey = 0;
+        read_key(clock);
+        int code = shared().KeyCode;
+        if (code == 133) code = 27;
+        endKey = code;
+
+        if (code == 27) {
+            if (o.esc_sets_sel) sel = 27;
+            normal_colours();
+            return;
+        }
+        if (code == 72 || code == 80) {
+            move(l, sel, code == 72 ? -1 : +1);
+            draw(l, sel);
+            continue;
+        }
+        if (code == 13) {
+            normal_colours();
+            return;
+        }
+        if (o.tab_end_key != 0 && code == 9) {
+            endKey = o.tab_end_key;
+            normal_colours();
+            return;
+        }
+        if (code >= 59 && code <= 68) {
+            normal_colours();
+            return;
+        }
+        if (code >= 1 && code <= count) {
+            if (!o.skip_empty || !l.empty(code)) {
+                sel = code;
+                draw(l, sel);
+            } else {
+                ErrorSound();
+            }
+            continue;
+        }
+        if (code > 0)
+            for (int i = 0; i < o.refused_sounds; ++i) ErrorSound();
+    }
+}
+
+}  // namespace common

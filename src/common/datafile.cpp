@@ -1,0 +1,228 @@
+#include "common/datafile.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "common/shared.h"
+#include "console/clock.h"
+#include "console/dospath.h"
+#include "console/errors.h"
+#include "console/runtime.h"
+
+namespace common {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a lock file looked like right after this process wrote it. A station that takes a
+// lock over writes a new file in its place, which has another modification time.
+struct LockIdentity {
+    fs::file_time_type written;
+    std::uintmax_t size = 0;
+    bool operator==(const LockIdentity&) const = default;
+};
+
+std::optional<LockIdentity> identity_of(const std::string& dos_path) {
+    const con::HostPath host = con::host_path(dos_path);
+    if (host.error != 0) return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_regular_file(host.path, ec)) return std::nullopt;
+    LockIdentity id;
+    id.written = fs::last_write_time(host.path, ec);
+    if (ec) return std::nullopt;
+    id.size = fs::file_size(host.path, ec);
+    if (ec) return std::nullopt;
+    return id;
+}
+
+// The locks this process holds, by lock file name. No identity: the file was written but
+// could not be looked at afterwards, so it is never deleted as ours.
+std::map<std::string, std::optional<LockIdentity>>& held_locks() {
+    static std::map<std::string, std::optional<LockIdentity>> locks;
+    return locks;
+}
+
+void ensure_exit_hook();
+
+bool note_held(const std::string& lock) {
+    held_locks()[lock] = identity_of(lock);
+    ensure_exit_hook();
+    return true;
+}
+
+// Deletes `lock` when this process holds it and it is still the file it wrote.
+void release_lock(std::string lock) {  // a copy: the caller's text may be the map's own key
+    auto it = held_locks().find(lock);
+    if (it == held_locks().end()) return;
+    const std::optional<LockIdentity> noted = it->second;
+    held_locks().erase(it);
+    if (!noted) return;
+    const std::optional<LockIdentity> now = identity_of(lock);
+    if (now && *now == *noted) con::file_delete(lock);
+}
+
+void release_all_locks() {
+    while (!held_locks().empty()) release_lock(held_locks().begin()->first);
+}
+
+// The exit hook holds the token; when the runtime has run or forgotten its hooks the token
+// is gone and the next lock registers the hook again.
+std::weak_ptr<int>& exit_hook_token() {
+    static std::weak_ptr<int> token;
+    return token;
+}
+
+void ensure_exit_hook() {
+    if (!exit_hook_token().expired()) return;
+    auto token = std::make_shared<int>(0);
+    exit_hook_token() = token;
+    // The runtime runs its hooks under its own silent handler.
+    con::on_program_exit([token] { release_all_locks(); });
+}
+
+enum class LockRead { Missing, Unreadable, Empty, Item };
+
+// Reads the first text item of the lock file through `file_number`.
+LockRead read_lock(int file_number, const std::string& lock, std::string& item) {
+    item.clear();
+    if (!con::file_open(file_number, lock, con::OpenMode::Input, 128, con::Access::Read))
+        return identity_of(lock) ? LockRead::Unreadable : LockRead::Missing;
+    const bool got = con::input_item(file_number, item);
+    const long long length = con::file_length(file_number);
+    con::file_close(file_number);
+    if (!got) {
+        item.clear();
+        return length == 0 ? LockRead::Empty : LockRead::Item;
+    }
+    return LockRead::Item;
+}
+
+bool take_over(const std::string& lock) {
+    if (!con::file_replace(lock, kLockContent)) return false;
+    return note_held(lock);
+}
+
+// Takes the update lock `lock`; runs under the silent handler. False when the lock file
+// could not be written.
+bool take_lock(int file_number, const std::string& lock) {
+    const double start = con::timer();
+    int empty_reads = 0;
+    int lost_races = 0;
+    for (;;) {
+        std::string item;
+        const LockRead read = read_lock(file_number, lock, item);
+        bool taken = true;
+        if (read == LockRead::Missing) {
+            bool existed = false;
+            if (con::file_create_exclusive(lock, kLockContent, &existed)) return note_held(lock);
+            if (!existed) return false;
+            // Another station was quicker: read its lock at once (after a pause when this
+            // keeps happening).
+            if (++lost_races == 1) continue;
+        } else {
+            lost_races = 0;
+            // A lock file with no content yet may be one that another station is writing:
+            // it counts as free only when it is still empty at the next read.
+            empty_reads = read == LockRead::Empty ? empty_reads + 1 : 0;
+            taken = read == LockRead::Unreadable || (read == LockRead::Item && item == "STOP") ||
+                    (read == LockRead::Empty && empty_reads == 1);
+        }
+        if (!taken) return take_over(lock);
+        // The absolute difference also ends the wait when the clock passes midnight.
+        if (std::fabs(con::timer() - start) >= kLockWaitSeconds) return take_over(lock);
+        con::sleep_seconds(kLockPollSeconds);
+    }
+}
+
+bool open_record_file(int file_number, const std::string& path, int record_length,
+                      con::Access access, con::Create create) {
+    return con::file_open(file_number, path, con::OpenMode::Random, record_length, access,
+                          create);
+}
+
+}  // namespace
+
+std::string DataFileBase(const std::string& base) {
+    return base.empty() ? shared().DataFileName : base;
+}
+
+std::string DataFilePath(const std::string& extension, const std::string& base) {
+    return shared().DataPath + DataFileBase(base) + extension;
+}
+
+std::string LockName(const std::string& base) {
+    const size_t slash = base.find('\\');
+    const std::string part = slash == std::string::npos ? base : base.substr(slash + 1);
+    return "_" + (part.size() < 2 ? std::string() : part.substr(1, 7));
+}
+
+std::string LockFilePath(const std::string& extension, const std::string& base) {
+    return shared().DataPath + LockName(DataFileBase(base)) + extension;
+}
+
+bool OpenDataFile(int file_number, int record_length, int mode, const std::string& extension,
+                  const std::string& base, con::Create create) {
+    const bool no_folder = shared().DataPath.empty();
+    const std::string data = DataFilePath(extension, base);
+
+    if (mode < 0) {
+        con::raise_error(con::err::IllegalFunctionCall, "OpenDataFile");
+        mode = 1;
+    }
+    switch (mode) {
+    case 2:
+        return con::file_open(file_number, data, con::OpenMode::Output, 128, con::Access::Write);
+    case 3:
+        return con::file_open(file_number, data, con::OpenMode::Input, 128, con::Access::Read);
+    case 4:
+        break;
+    default:
+        return open_record_file(file_number, data, record_length,
+                                no_folder ? con::Access::ReadWrite : con::Access::Read, create);
+    }
+
+    if (no_folder) {
+        const bool open =
+            open_record_file(file_number, data, record_length, con::Access::ReadWrite, create);
+        disarm_handlers();
+        return open;
+    }
+
+    const std::string lock = LockFilePath(extension, base);
+    arm_silent_handler();
+    bool open = false;
+    if (con::file_is_open(file_number)) {
+        // The lock file is read through this number, so it has to be free.
+        con::raise_error(con::err::FileAlreadyOpen, "OpenDataFile");
+    } else if (take_lock(file_number, lock)) {
+        open = open_record_file(file_number, data, record_length, con::Access::ReadWrite,
+                                create);
+        if (!open) release_lock(lock);
+    }
+    disarm_handlers();
+    return open;
+}
+
+void CloseDataFile(int file_number, const std::string& extension, const std::string& base) {
+    con::file_close(file_number);
+    if (shared().DataPath.empty()) return;
+    const std::string lock = LockFilePath(extension, base);
+    arm_silent_handler();
+    release_lock(lock);
+    disarm_handlers();
+}
+
+void ReleaseAllDataLocks() {
+    if (held_locks().empty()) return;
+    arm_silent_handler();
+    release_all_locks();
+    disarm_handlers();
+}
+
+int HeldDataLockCount() { return static_cast<int>(held_locks().size()); }
+
+}  // namespace common

@@ -1,0 +1,60 @@
+// The data-file opener and closer with the update lock.
+//
+// OpenDataFile opens DataPath + base + extension under a file number in one of four modes;
+// mode 4 with a data folder first takes the update lock: a lock file beside the data file
+// holding the quoted word STOP. The lock is taken atomically (the lock file is created only
+// when it does not exist yet); while another station's lock file holds STOP the opener
+// re-reads it every few clock ticks, and after 5.0 seconds takes it over by writing a new
+// lock file in its place. CloseDataFile closes the file and deletes the lock file, but only
+// the one this process wrote and only while it is still that file, so that a station whose
+// lock was taken over cannot release its successor's lock. Every way out of the program
+// releases the locks still held.
+#pragma once
+
+#include <string>
+
+#include "console/files.h"
+
+namespace common {
+
+// The 8 bytes of a held lock file: "STOP" in double quotes and CR LF.
+inline constexpr char kLockContent[] = "\"STOP\"\r\n";
+// How long a station waits for another station's lock before it takes the lock over.
+inline constexpr double kLockWaitSeconds = 5.0;
+// Pause between two reads of a held lock file.
+inline constexpr double kLockPollSeconds = 0.05;
+
+// The base actually used: `base`, or DataFileName when `base` is empty.
+std::string DataFileBase(const std::string& base);
+// DataPath + base + extension.
+std::string DataFilePath(const std::string& extension, const std::string& base);
+// "_" and characters 2 to 8 of the base; when the base holds a backslash, of the part after
+// the first backslash ("MYSTORE" -> "_YSTORE", "MYSTORE\MYSTORE" -> "_YSTORE", "X" -> "_").
+std::string LockName(const std::string& base);
+// DataPath + LockName(DataFileBase(base)) + extension: always in the data folder itself.
+std::string LockFilePath(const std::string& extension, const std::string& base);
+
+// Opens the data file under `file_number`. Modes (every open shares reading and writing):
+//   1 (and 0, 5 and above): record file of `record_length`; read-only with a data folder;
+//   2: text output; 3: text input (the file must exist);
+//   4: record file, read and write; with a data folder the update lock is taken first;
+//   below 0: error 5 is raised under the caller's handler, then as mode 1.
+// `create` says whether a missing record file is created (register files that are only
+// read pass NoCreate: a missing one then reads as zero bytes and is not left behind).
+// Mode 4 always returns with no error handler armed. Failures of the lock steps and of the
+// locked open go to the silent handler (ErrorFlag = 1); the other modes leave failures to
+// the caller's handler. Returns whether the data file is open under `file_number`.
+bool OpenDataFile(int file_number, int record_length, int mode, const std::string& extension,
+                  const std::string& base, con::Create create = con::Create::Yes);
+
+// Closes `file_number` and, with a data folder, deletes the lock file of `extension` and
+// `base` when this process wrote it in a mode-4 open and it is still the file it wrote.
+// With a data folder it returns with no error handler armed.
+void CloseDataFile(int file_number, const std::string& extension, const std::string& base);
+
+// Deletes every lock file this process still holds (the exit hook; tests).
+void ReleaseAllDataLocks();
+// Number of lock files this process holds.
+int HeldDataLockCount();
+
+}  // namespace common

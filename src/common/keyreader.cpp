@@ -1,0 +1,135 @@
+#include "common/keyreader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "common/calculator.h"
+#include "common/profile.h"
+#include "common/shared.h"
+#include "console/clock.h"
+#include "console/numtext.h"
+#include "console/screen.h"
+
+namespace common {
+
+namespace {
+
+// A wait with nothing to do between passes still wakes now and then; it costs nothing.
+constexpr double kQuietWaitSeconds = 5.0;
+// Even a program that asks for passes as fast as possible gets a short pause between them.
+constexpr double kShortestPass = 0.02;
+
+bool is_extended(const con::KeyString& key) {
+    return key.size() >= 2 && key[0] == '\0';
+}
+int scan_code(const con::KeyString& key) { return static_cast<uint8_t>(key[1]); }
+
+bool opens_calculator(const con::KeyString& key, const KeyReaderOptions& o) {
+    return o.f2_opens_calculator && is_extended(key) && scan_code(key) == 60;
+}
+
+// How long one pass may wait on the queue: the clock must be redrawn when the minute
+// changes, the idle work wants its passes.
+double pass_timeout(int clock, const KeyReaderOptions& o) {
+    double t = o.idle ? std::max(o.idle_interval, kShortestPass) : kQuietWaitSeconds;
+    if (clock != 0) {
+        double s = con::clock().seconds_since_midnight();
+        double to_next_minute = 60.0 - std::fmod(s, 60.0) + 0.01;
+        t = std::min(t, std::max(to_next_minute, 0.05));
+    }
+    return t;
+}
+
+void draw_clock(const KeyReaderOptions& o) {
+    const Shared& sh = shared();
+    if (sh.ColorMode != 0)
+        con::color_set(15, 1);
+    else
+        con::color_set(o.clock_mono_fg >= 0 ? o.clock_mono_fg : sh.MonoForeground, 0);
+
+    const std::string open = o.clock_brackets ? std::string(1, static_cast<char>(185)) : "";
+    const std::string close = o.clock_brackets ? std::string(1, static_cast<char>(204)) : "";
+
+    con::locate_cursor(o.date_row, o.date_col);
+    con::print_text(open + con::date_text() + close);
+
+    const std::string time = con::time_text();  // "HH:MM:SS"
+    const int hour = std::stoi(time.substr(0, 2));
+    int shown = ((hour - 1) % 12) + 1;  // the remainder keeps the dividend's sign
+    if (shown == 0) shown = 12;
+    const std::string suffix = hour > 11 ? "p" : "a";
+    con::locate_cursor(o.time_row, o.time_col);
+    con::print_text(open +
+                    con::format_using("##:\\\\!m", {static_cast<double>(shown),
+                                                     time.substr(3, 2), suffix}) +
+                    close);
+}
+
+}  // namespace
+
+con::KeyString AltRemap(const con::KeyString& key) {
+    if (!is_extended(key)) return key;
+    const int code = scan_code(key);
+    if (code >= 120 && code <= 129) return con::ext_key(code - 61);
+    if (code == 130 || code == 131) return con::ext_key(code + 3);
+    return key;
+}
+
+RawKey ReadRawKey(int& calc_size, double timeout) {
+    RawKey r;
+    con::KeyString key = con::keyboard().wait_key(timeout);
+    if (key.empty()) return r;
+    key = AltRemap(key);
+    if (opens_calculator(key, profile().keys)) {
+        Calculator(calc_size);
+        r.calculator = true;
+        return r;
+    }
+    r.key = key;
+    return r;
+}
+
+int KeyCodeOf(const con::KeyString& key) { return KeyCodeOf(key, profile().keys); }
+
+int KeyCodeOf(const con::KeyString& key, const KeyReaderOptions& o) {
+    if (key.empty()) return 0;
+    const int first = static_cast<uint8_t>(key[0]);
+    int code = 0;
+    if (o.plus_rule && key.size() == 1 && first == '+') code = 43;
+    if (first < (o.space_as_32 ? 33 : 32)) code = first;
+    if (is_extended(key)) {
+        code = scan_code(key);
+        if (code == 133) code = 27;
+    }
+    if (key.size() == 1 && first >= '1' && first <= '9') code = first - '0';
+    return code;
+}
+
+void GetKeyPolling(const int& clock) { GetKeyPolling(clock, profile().keys); }
+
+void GetKeyPolling(const int& clock, const KeyReaderOptions& o) {
+    Shared& sh = shared();
+    sh.KeyCode = 0;
+    if (o.before_wait && o.before_wait()) return;
+    int calc_size = 0;  // a further F2 in this wait reopens the calculator as it was left
+    for (;;) {
+        con::KeyString key = con::keyboard().wait_key(pass_timeout(clock, o));
+        const bool end_now = o.idle && o.idle(!key.empty());
+        if (!end_now && !key.empty()) {
+            key = AltRemap(key);
+            if (opens_calculator(key, o)) {
+                Calculator(calc_size);
+                continue;
+            }
+        }
+        if (clock != 0) draw_clock(o);
+        if (end_now) return;
+        if (key.empty()) continue;
+        sh.KeyCode = KeyCodeOf(key, o);
+        return;
+    }
+}
+
+}  // namespace common

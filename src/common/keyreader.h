@@ -1,0 +1,42 @@
+// The key reader and the suite's key codes.
+//
+// GetKeyPolling waits for one key and leaves its code in shared().KeyCode: control bytes
+// as their value, "+" 43, the digits "1"-"9" 1-9, extended keys as their scan code (F11 as
+// 27), Alt+1..Alt+0 as F1..F10, Alt+- as F11 (27), Alt+= as F12 (134), 0 for every other
+// key. F2 (and Alt+2) opens the calculator and is never reported. The program's dialect
+// (profile().keys) adjusts the space bar, "+", F2, the clock and the idle work.
+#pragma once
+
+#include "common/profile_keys.h"
+#include "console/keyboard.h"
+
+namespace common {
+
+// How long one pass of a key wait waits on the queue when it has work between passes.
+constexpr double kKeyWaitSeconds = 0.25;
+
+// Alt+1..Alt+9, Alt+0 become F1..F10; Alt+- and Alt+= become F11 and F12.
+con::KeyString AltRemap(const con::KeyString& key);
+
+// One raw key, for the routines that read keys themselves (field editor, numeric entry).
+struct RawKey {
+    con::KeyString key;       // the key after the Alt remap; "" when none came
+    bool calculator = false;  // F2 was taken and the calculator ran (key is then "")
+};
+// Waits up to `timeout` seconds for a key (on the program clock, without spinning; a
+// negative timeout waits until a key comes) and applies the Alt remap. F2 opens Calculator(calc_size) when the program's dialect says
+// so; the caller then redraws what it needs and reads again.
+RawKey ReadRawKey(int& calc_size, double timeout = kKeyWaitSeconds);
+
+// The key code of one (remapped) key by the program's dialect (or by `options`).
+int KeyCodeOf(const con::KeyString& key);
+int KeyCodeOf(const con::KeyString& key, const KeyReaderOptions& options);
+
+// Waits for one key other than F2 and leaves its code in shared().KeyCode. clock not 0:
+// the date and the time are shown while it waits (and stay drawn in the clock colours).
+void GetKeyPolling(const int& clock);
+// The same with a dialect of its own, for a program with two readers (the monitor's
+// polling reader: its clock on the bottom row, the register polls, no "+" rule).
+void GetKeyPolling(const int& clock, const KeyReaderOptions& options);
+
+}  // namespace common

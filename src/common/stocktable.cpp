@@ -1,0 +1,168 @@
+#include "common/stocktable.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "common/datafile.h"
+#include "common/shared.h"
+#include "console/files.h"
+#include "console/numtext.h"
+
+namespace common {
+
+namespace {
+
+constexpr std::array<FieldPlace, kStockFieldCount> kPlaces{{
+    {0, 24},   // 0 description
+    {24, 7},   // 1 regular price
+    {32, 1},   // 2 tax rate number
+    {33, 4},   // 3
+    {37, 4},   // 4
+    {31, 1},   // 5 category
+    {41, 1},   // 6 vendor
+    {42, 4},   // 7 quantity
+    {46, 18},  // 8 stock number
+    {64, 4},   // 9
+    {68, 4},   // 10
+    {72, 4},   // 11
+    {76, 30},  // 12 vendor stock number
+    {106, 4},  // 13 sale price
+    {110, 1},  // 14
+    {111, 4},  // 15
+    {115, 1},  // 16
+    {116, 1},  // 17 regular price has three decimals
+    {117, 1},  // 18 sale price has three decimals
+}};
+
+}  // namespace
+
+FieldPlace StockFieldPlace(int k) {
+    if (k < 0 || k >= kStockFieldCount) return {};
+    return kPlaces[static_cast<size_t>(k)];
+}
+
+StockOptions& stock_options() {
+    static StockOptions options;
+    return options;
+}
+
+StockState& stock() {
+    static StockState s;
+    return s;
+}
+
+std::string StockFieldsView::text(int k) const {
+    if (k < 0 || k >= Bound || k >= kStockFieldCount) return {};
+    const FieldPlace place = StockFieldPlace(k);
+    std::string field(static_cast<size_t>(place.width), '\0');
+    if (!con::file_is_open(kStockFile)) return field;
+    const std::string& buffer = con::record_buffer(kStockFile);
+    const size_t offset = static_cast<size_t>(place.offset);
+    if (offset < buffer.size()) {
+        const size_t n = std::min(field.size(), buffer.size() - offset);
+        std::memcpy(field.data(), buffer.data() + offset, n);
+    }
+    return field;
+}
+
+double StockFieldsView::value(int k) const { return con::number_value(text(k)); }
+
+int StockFieldsView::byte_code(int k) const {
+    const std::string t = text(k);
+    return t.empty() ? 0 : static_cast<unsigned char>(t[0]);
+}
+
+int32_t StockFieldsView::integer(int k) const {
+    const std::string t = text(k);
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4 && i < t.size(); ++i)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(t[i])) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+int SlotsFromSizeCode(int size_code) { return size_code * 1000 - 10000; }
+
+int WorkingSlots(int table_slots) {
+    const int limit = stock_options().SlotLimit;
+    return limit >= 0 ? std::min(table_slots, limit) : table_slots;
+}
+
+void BindStockFields() { stock().StockFields.Bound = stock_options().BoundFields; }
+
+bool OpenStockTable() {
+    Shared& s = shared();
+    arm_disk_error_handler();
+    con::file_close(kStockFile);
+    bool open;
+    if (s.DataPath.empty())
+        open = con::file_open(kStockFile, s.DataDrive + s.DataFileName + ".TBL",
+                              con::OpenMode::Random, kStockRecordLength, con::Access::ReadWrite,
+                              con::Create::NoCreate);
+    else
+        open = OpenDataFile(kStockFile, kStockRecordLength, 1, ".TBL", s.DataFileName,
+                            con::Create::NoCreate);
+    BindStockFields();
+    int size_code = 0;
+    if (open && con::get_record(kStockFile, 1)) {
+        const std::string& header = con::record_buffer(kStockFile);
+        if (header.size() > 8) size_code = static_cast<unsigned char>(header[8]);
+    }
+    stock().StockSlots = SlotsFromSizeCode(size_code);
+    disarm_handlers();
+    return open;
+}
+
+int FindStockRecord(double stock_number) {
+    if (!(stock_number > 0)) return 0;
+    const std::string& index = stock().StockIndexText;
+    const char h = static_cast<char>(StockHash(stock_number));
+    size_t from = 0;
+    while (from < index.size()) {
+        const void* hit = std::memchr(index.data() + from, h, index.size() - from);
+        if (hit == nullptr) return 0;
+        const size_t slot = static_cast<size_t>(static_cast<const char*>(hit) - index.data()) + 1;
+        // A failed read goes to the caller's handler; the search stops there.
+        if (!con::get_record(kStockFile, static_cast<long>(slot) + 1)) return 0;
+        if (stock().StockFields.value(8) == stock_number) return static_cast<int>(slot);
+        from = slot;
+    }
+    return 0;
+}
+
+int StockHash(double stock_number) {
+    std::string text = con::number_text(stock_number);
+    if (text.size() > 8) text.erase(0, text.size() - 8);
+    const double whole = std::nearbyint(con::number_value(text));
+    double byte = std::fmod(whole, 256.0);
+    if (!std::isfinite(byte)) return 0;
+    if (byte < 0) byte += 256.0;
+    return static_cast<int>(byte);
+}
+
+void MaskDecimalPoint(std::string& picture) {
+    if (stock().PriceFactor == 1) return;
+    std::replace(picture.begin(), picture.end(), '.', '#');
+}
+
+void ReadIndexText(int file_number, int slots, char fill, std::string& index_text) {
+    const long total = static_cast<long>(slots) + kIndexFillBytes;
+    if (total < 1) {
+        index_text.clear();
+        return;
+    }
+    index_text.assign(static_cast<size_t>(total), fill);
+    if (slots <= 0 || !con::file_is_open(file_number)) return;
+    const long length = con::record_length(file_number);
+    if (length < 1) return;
+    std::string record;
+    for (long pos = 0, r = 1; pos < slots; pos += length, ++r) {
+        if (!con::read_record(file_number, r, record)) return;
+        const size_t n = static_cast<size_t>(
+            std::min<long>({length, static_cast<long>(slots) - pos, static_cast<long>(record.size())}));
+        std::memcpy(index_text.data() + pos, record.data(), n);
+    }
+}
+
+}  // namespace common

@@ -1,0 +1,316 @@
+// Whole files and folders: delete, rename, make a folder, existence tests, and the atomic
+// create / replace / copy that the update lock, probes and copies rely on.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+#include "console/dospath.h"
+#include "console/errors.h"
+#include "console/files.h"
+#include "console/fs_host.h"
+
+namespace con {
+namespace {
+
+std::string parent_of(const std::string& host) {
+    size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return host.substr(0, slash);
+}
+
+std::string base_of(const std::string& host) {
+    size_t slash = host.find_last_of('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+bool fail(int code, const std::string& place) {
+    raise_error(code, place);
+    return false;
+}
+
+// Resolves `dos`; raises and returns false when the name cannot be mapped.
+bool resolve(const std::string& dos, std::string& host, const std::string& place) {
+    HostPath hp = host_path(dos);
+    if (hp.error) return fail(hp.error, place);
+    host = hp.path;
+    return true;
+}
+
+// Writes `content` into a new temporary file beside `host`; returns 0 or an error number.
+int write_temp(const std::string& host, std::string_view content, std::string& tmp) {
+    tmp = temp_beside(host);
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return host_error(errno, host);
+    bool ok = write_fully(fd, content.data(), content.size());
+    int e = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok) {
+        unlink(tmp.c_str());
+        return error_from_errno(e);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int host_error(int e, const std::string& host) {
+    if (e == ENOENT) {
+        struct stat st;
+        std::string parent = parent_of(host);
+        if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err::PathNotFound;
+        return err::FileNotFound;
+    }
+    return error_from_errno(e);
+}
+
+bool write_fully(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+std::string temp_beside(const std::string& host) {
+    static std::atomic<unsigned> counter{0};
+    size_t slash = host.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : host.substr(0, slash + 1);
+    return folder + ".~" + base_of(host).substr(0, 32) + "." + std::to_string(getpid()) + "." +
+           std::to_string(counter.fetch_add(1)) + ".tmp";
+}
+
+int host_read_all(const std::string& host, std::string& out) {
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return host_error(errno, host);
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        return err::PathAccess;
+    }
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            close(fd);
+            return error_from_errno(e);
+        }
+        if (n == 0) break;
+        data.append(buf, size_t(n));
+    }
+    close(fd);
+    out = std::move(data);
+    return 0;
+}
+
+int host_replace(const std::string& host, std::string_view content) {
+    std::string tmp;
+    if (int e = write_temp(host, content, tmp)) return e;
+    if (rename(tmp.c_str(), host.c_str()) != 0) {
+        int e = errno;
+        unlink(tmp.c_str());
+        return host_error(e, host);
+    }
+    return 0;
+}
+
+int host_create_exclusive(const std::string& host, std::string_view content, bool* existed) {
+    if (existed) *existed = false;
+    // The lock file must appear with its whole content at once, so that a station that
+    // reads it never sees it half written: write a temporary file and link it into place.
+    std::string tmp;
+    if (int e = write_temp(host, content, tmp)) return e;
+    int rc = link(tmp.c_str(), host.c_str());
+    int e = errno;
+    unlink(tmp.c_str());
+    if (rc == 0) return 0;
+    if (e == EEXIST) {
+        if (existed) *existed = true;
+        return err::FileExists;
+    }
+    if (e != EPERM && e != ENOTSUP && e != EOPNOTSUPP && e != EMLINK) return host_error(e, host);
+
+    // A file system without hard links: an exclusive create, then the content.
+    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) {
+            if (existed) *existed = true;
+            return err::FileExists;
+        }
+        return host_error(errno, host);
+    }
+    bool ok = write_fully(fd, content.data(), content.size());
+    e = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok) {
+        unlink(host.c_str());
+        return error_from_errno(e);
+    }
+    return 0;
+}
+
+int host_copy(const std::string& from, const std::string& to) {
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return host_error(errno, from);
+    struct stat src;
+    if (fstat(in, &src) != 0 || S_ISDIR(src.st_mode)) {
+        close(in);
+        return err::PathAccess;
+    }
+    struct stat dst;
+    if (stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+        close(in);  // a file copied onto itself stays as it is
+        return 0;
+    }
+    std::string tmp = temp_beside(to);
+    int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        int e = errno;
+        close(in);
+        return host_error(e, to);
+    }
+    std::vector<char> buf(256 * 1024);
+    int error = 0;
+    for (;;) {
+        ssize_t n = read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = error_from_errno(errno);
+            break;
+        }
+        if (n == 0) break;
+        if (!write_fully(out, buf.data(), size_t(n))) {
+            error = error_from_errno(errno);
+            break;
+        }
+    }
+    close(in);
+    if (close(out) != 0 && !error) error = error_from_errno(errno);
+    if (!error && rename(tmp.c_str(), to.c_str()) != 0) error = host_error(errno, to);
+    if (error) unlink(tmp.c_str());
+    return error;
+}
+
+// ---- the DOS-named operations ----
+
+bool file_delete(const std::string& path) {
+    const std::string place = "KILL " + path;
+    std::string host;
+    if (!resolve(path, host, place)) return false;
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0) return fail(host_error(errno, host), place);
+    if (S_ISDIR(st.st_mode)) return fail(err::PathAccess, place);
+    if (unlink(host.c_str()) != 0) return fail(host_error(errno, host), place);
+    return true;
+}
+
+bool file_rename(const std::string& from, const std::string& to) {
+    const std::string place = "NAME " + from + " AS " + to;
+    std::string src, dst;
+    if (!resolve(from, src, place) || !resolve(to, dst, place)) return false;
+    struct stat st;
+    if (lstat(src.c_str(), &st) != 0) return fail(host_error(errno, src), place);
+    if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return fail(host_error(errno, dst), place);
+    // A file system without no-replace renames.
+    if (lstat(dst.c_str(), &st) == 0) return fail(err::FileExists, place);
+    if (rename(src.c_str(), dst.c_str()) != 0) return fail(host_error(errno, dst), place);
+    return true;
+}
+
+bool dir_make(const std::string& path) {
+    const std::string place = "MKDIR " + path;
+    std::string host;
+    if (!resolve(path, host, place)) return false;
+    if (mkdir(host.c_str(), 0777) != 0)
+        return fail(errno == EEXIST ? err::PathAccess : host_error(errno, host), place);
+    return true;
+}
+
+bool file_exists(const std::string& path) {
+    HostPath hp = host_path(path);
+    if (hp.error) return false;
+    int fd = open(hp.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    bool file = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    close(fd);
+    return file;
+}
+
+bool dir_exists(const std::string& path) {
+    HostPath hp = host_path(path);
+    struct stat st;
+    return !hp.error && stat(hp.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool file_create_exclusive(const std::string& path, std::string_view content, bool* existed) {
+    if (existed) *existed = false;
+    const std::string place = "OPEN " + path;
+    std::string host;
+    if (!resolve(path, host, place)) return false;
+    bool was_there = false;
+    int e = host_create_exclusive(host, content, &was_there);
+    if (was_there) {
+        if (existed) *existed = true;
+        return false;
+    }
+    if (e) return fail(e, place);
+    return true;
+}
+
+bool file_replace(const std::string& path, std::string_view content) {
+    const std::string place = "OPEN " + path;
+    std::string host;
+    if (!resolve(path, host, place)) return false;
+    if (int e = host_replace(host, content)) return fail(e, place);
+    return true;
+}
+
+bool file_read_all(const std::string& path, std::string& out) {
+    const std::string place = "OPEN " + path;
+    std::string host;
+    if (!resolve(path, host, place)) return false;
+    if (int e = host_read_all(host, out)) return fail(e, place);
+    return true;
+}
+
+bool file_copy(const std::string& from, const std::string& to) {
+    const std::string place = "COPY " + from + " " + to;
+    std::string src, dst;
+    if (!resolve(from, src, place) || !resolve(to, dst, place)) return false;
+    if (int e = host_copy(src, dst)) return fail(e, place);
+    return true;
+}
+
+long long file_size(const std::string& path) {
+    HostPath hp = host_path(path);
+    struct stat st;
+    if (hp.error || stat(hp.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    return st.st_size;
+}
+
+}  // namespace con

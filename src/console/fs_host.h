@@ -1,0 +1,30 @@
+// Host-level helpers shared by the file, path and command-interpreter code of the console
+// (not for use above the platform layer).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace con {
+
+// The folder as a directory listing names it: its DOS form by the drive table, else its
+// "\\HOST\SHARE\..." form, else the host path with backslashes.
+std::string listing_form(const std::string& host_folder);
+
+// The console error for a failed system call on `host`: errno mapped, with a missing file
+// in a missing folder reported as "Path not found".
+int host_error(int e, const std::string& host);
+
+// Writes all of `data` at the current position; false (errno set) on failure.
+bool write_fully(int fd, const char* data, size_t size);
+
+// A name for a temporary file in the same folder as `host`, unique to this process.
+std::string temp_beside(const std::string& host);
+
+// Whole-file operations on host paths. Each returns 0 or the console error number.
+int host_read_all(const std::string& host, std::string& out);
+int host_replace(const std::string& host, std::string_view content);
+int host_create_exclusive(const std::string& host, std::string_view content, bool* existed);
+int host_copy(const std::string& from, const std::string& to);
+
+}  // namespace con

@@ -1,0 +1,186 @@
+// The script driver: hands the script's keys to the program one at a time, lets time pass,
+// takes snapshots, and ends the run when the script cannot go on.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "console/clock.h"
+#include "console/cp437.h"
+#include "console/headless/headless.h"
+#include "console/screen.h"
+
+namespace con::headless {
+
+namespace {
+
+// Times on the program clock are counted from 1970, good to well below a microsecond.
+constexpr double kEpsilon = 1e-6;
+// While an {UNTIL} waits, a poll of the keyboard gives up the processor this long, so that a
+// program that polls in a loop does not keep a core busy.
+constexpr double kUntilPollPause = 0.001;
+
+double real_now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void real_sleep(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::string shown_row(int row) {
+    const Screen& s = screen();
+    return cp437_to_utf8(s.row_text(s.visual_page(), row));
+}
+
+}  // namespace
+
+std::string snapshot_text(int n) {
+    std::string out = "--- snap " + std::to_string(n) + " ---\n";
+    for (int r = 1; r <= kRows; ++r) out += shown_row(r) + "\n";
+    return out;
+}
+
+std::string screen_text() {
+    std::string out;
+    for (int r = 1; r <= kRows; ++r) {
+        if (r > 1) out += '\n';
+        out += shown_row(r);
+    }
+    return out;
+}
+
+ScriptDriver::ScriptDriver(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+
+ScriptDriver::~ScriptDriver() { uninstall(); }
+
+void ScriptDriver::install() {
+    keyboard().set_feeder([this](double timeout) { feed(timeout); });
+    installed_ = true;
+}
+
+void ScriptDriver::uninstall() {
+    if (!installed_) return;
+    keyboard().set_feeder(nullptr);
+    installed_ = false;
+}
+
+void ScriptDriver::resume_at(size_t position, size_t keys_given, int snapshots_taken) {
+    pos_ = std::min(position, steps_.size());
+    keys_given_ = keys_given;
+    snap_base_ = snapshots_taken - static_cast<int>(snaps_.size());
+    step_started_ = false;
+}
+
+void ScriptDriver::next_step() {
+    ++pos_;
+    step_started_ = false;
+}
+
+void ScriptDriver::give(const KeyString& key) {
+    if (on_key_) on_key_(keys_given_);
+    ++keys_given_;
+    keyboard().push(key);  // beyond the 15th pending key it is lost, as on a keyboard
+}
+
+void ScriptDriver::snap() {
+    std::string text = snapshot_text(snapshots_taken() + 1);
+    snaps_.push_back(text);
+    if (snap_file_ == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    } else if (!snap_file_.empty()) {
+        if (std::FILE* f = std::fopen(snap_file_.c_str(), "ab")) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+    }
+}
+
+void ScriptDriver::end(int status, std::string reason) {
+    snap();
+    end_reason_ = std::move(reason);
+    end_program_now(status);
+}
+
+// `timeout`: 0 for a poll, > 0 for a wait of that long, < 0 for a wait with no time-out.
+void ScriptDriver::feed(double timeout) {
+    const bool poll = timeout == 0;
+    const bool forever = timeout < 0;
+    double budget = forever ? 0 : timeout;  // what is left of a timed wait
+    auto budget_left = [&] { return forever || budget > kEpsilon; };
+
+    while (true) {
+        if (pos_ >= steps_.size()) {
+            // A poll, or a wait whose time is up, finds no key; only a wait that still has
+            // time left ends the run.
+            if (!budget_left()) return;
+            end(exit_status::ScriptUsedUp, "the key script is used up and the program waits for a key");
+        }
+        const ScriptStep& st = steps_[pos_];
+        switch (st.kind) {
+        case ScriptStep::Key:
+            give(st.key);
+            next_step();
+            return;
+        case ScriptStep::Ahead:
+            for (const auto& k : st.ahead) give(k);
+            next_step();
+            return;
+        case ScriptStep::Snap:
+            snap();
+            next_step();
+            continue;
+        case ScriptStep::Wait: {
+            // The pause ends at a time on the program clock, so the program's own timed
+            // pauses count towards it too.
+            Clock& c = clock();
+            if (!step_started_) {
+                deadline_ = c.absolute_seconds() + st.seconds;
+                step_started_ = true;
+            }
+            const double left = deadline_ - c.absolute_seconds();
+            if (left <= kEpsilon) {
+                next_step();
+                continue;
+            }
+            if (!budget_left()) return;
+            const double d = forever ? left : std::min(budget, left);
+            c.sleep(d);
+            budget -= d;
+            continue;
+        }
+        case ScriptStep::Until: {
+            // Real time: the program runs (and the virtual clock keeps pace) until the text
+            // shows or the time is up.
+            const double now = real_now();
+            if (!step_started_) {
+                deadline_ = now + st.seconds;
+                until_mark_ = now;
+                step_started_ = true;
+            }
+            if (VirtualClock* vc = virtual_clock()) vc->advance(now - until_mark_);
+            until_mark_ = now;
+            if (screen_text().find(st.text) != std::string::npos) {
+                next_step();
+                continue;
+            }
+            const double left = deadline_ - now;
+            if (left <= 0)
+                end(exit_status::UntilTimedOut, "the text \"" + st.text + "\" did not show in time");
+            if (poll) {
+                real_sleep(kUntilPollPause);
+                return;
+            }
+            if (!budget_left()) return;
+            const double d = forever ? left : std::min(budget, left);
+            real_sleep(d);
+            budget -= d;
+            continue;
+        }
+        }
+    }
+}
+
+}  // namespace con::headless

@@ -1,0 +1,277 @@
+#include "console/runtime.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "console/files.h"
+#include "console/headless/headless.h"
+
+namespace con {
+
+namespace {
+
+struct Runtime {
+    std::vector<std::string> args;
+    std::string folder;
+    std::string name;
+    std::vector<std::function<void()>> hooks;
+};
+
+Runtime& rt() {
+    static Runtime r;
+    return r;
+}
+
+std::string self_exe() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+void split_path(const std::string& path, std::string& folder, std::string& name) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+void ensure_program_path() {
+    if (!rt().folder.empty()) return;
+    split_path(self_exe(), rt().folder, rt().name);
+}
+
+std::string join_path(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool is_executable_file(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+bool ends_with_ci(const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    return s.size() > n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
+}
+
+// Replaces this process by the next program; returns only when that failed.
+int exec_next(const ProgramExit& how) {
+    std::string path =
+        how.restart ? join_path(program_folder(), program_name()) : how.exec_program;
+    std::vector<std::string> words;
+    words.push_back(path);
+    words.insert(words.end(), how.exec_args.begin(), how.exec_args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(path.c_str(), argv.data());
+    std::fprintf(stderr, "%s: cannot start %s: %s\n", program_name().c_str(), path.c_str(),
+                 std::strerror(errno));
+    return exit_status::Failure;
+}
+
+// Names of files given in the environment are relative to the folder the program was
+// started from, not to the program's own folder it moves to.
+void anchor_environment_paths() {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return;
+    for (const char* var : {"CONSOLE_KEYS", "CONSOLE_SCREEN"}) {
+        std::string v = environ_string(var);
+        if (!v.empty() && v[0] != '/') setenv(var, join_path(cwd, v).c_str(), 1);
+    }
+}
+
+bool wants_headless() {
+    std::string console = environ_string("CONSOLE");
+    return strcasecmp(console.c_str(), "headless") == 0 || !environ_string("CONSOLE_KEYS").empty();
+}
+
+}  // namespace
+
+// ---- program start -----------------------------------------------------------------------
+
+int console_main(int argc, char** argv, const std::string& title, ProgramBody body,
+                 WindowRunner window) {
+    std::string exe = self_exe();
+    if (exe.empty() && argc > 0) exe = argv[0];
+    split_path(exe, rt().folder, rt().name);
+    anchor_environment_paths();
+    // Every bare file name (settings, work files) lives beside the program.
+    if (chdir(rt().folder.c_str()) != 0)
+        std::fprintf(stderr, "%s: cannot enter %s: %s\n", rt().name.c_str(), rt().folder.c_str(),
+                     std::strerror(errno));
+    set_program_args(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    errors_reset();
+
+    ProgramExit how;
+    int status = 0;
+    if (wants_headless()) {
+        status = headless::run_headless(body, &how);
+    } else if (window && !environ_string("DISPLAY").empty()) {
+        bool ran = false;
+        int inner = 0;
+        int rc = window(title, [&] {
+            ran = true;
+            inner = run_program(body, &how);
+        });
+        status = ran ? inner : rc;
+    } else {
+        std::fprintf(stderr,
+                     window ? "%s: no display to open the window on (DISPLAY is not set); "
+                              "CONSOLE=headless runs without a window\n"
+                            : "%s: built without a window; CONSOLE=headless runs without one\n",
+                     title.c_str());
+        return exit_status::Failure;
+    }
+    if (how.restart || !how.exec_program.empty()) return exec_next(how);
+    return status;
+}
+
+int run_program(const ProgramBody& body, ProgramExit* how) {
+    ProgramExit exit;
+    int status = exit_status::Normal;
+    try {
+        body();
+    } catch (const ProgramExit& e) {
+        exit = e;
+        status = e.status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: unexpected fault: %s\n", program_name().c_str(), e.what());
+        status = exit_status::Failure;
+    } catch (...) {
+        std::fprintf(stderr, "%s: unexpected fault\n", program_name().c_str());
+        status = exit_status::Failure;
+    }
+    run_exit_hooks();
+    if (how) *how = exit;
+    return status;
+}
+
+// ---- arguments and names -----------------------------------------------------------------
+
+const std::vector<std::string>& program_args() { return rt().args; }
+
+std::string command_line() {
+    std::string line;
+    for (const auto& a : rt().args) {
+        if (!line.empty()) line += ' ';
+        line += a;
+    }
+    return line;
+}
+
+void set_program_args(std::vector<std::string> args) { rt().args = std::move(args); }
+
+std::string program_folder() {
+    ensure_program_path();
+    return rt().folder;
+}
+
+std::string program_name() {
+    ensure_program_path();
+    return rt().name;
+}
+
+void set_program_path(const std::string& folder, const std::string& name) {
+    rt().folder = folder;
+    rt().name = name;
+}
+
+// ---- exit hooks --------------------------------------------------------------------------
+
+void on_program_exit(std::function<void()> hook) {
+    if (hook) rt().hooks.push_back(std::move(hook));
+}
+
+void run_exit_hooks() {
+    // On the way out nothing asks the user: failures of the clean-up pass silently.
+    int ignored = 0;
+    arm_silent(&ignored);
+    std::vector<std::function<void()>> hooks;
+    hooks.swap(rt().hooks);
+    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+            // A hook that fails must not keep the others from running.
+        }
+    }
+    try {
+        file_close_all();
+    } catch (...) {
+    }
+    disarm_handler();
+}
+
+void clear_exit_hooks() { rt().hooks.clear(); }
+
+// ---- starting programs -------------------------------------------------------------------
+
+std::string find_program(const std::string& name) {
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos) return {};
+    std::vector<std::string> wanted{name};
+    if (ends_with_ci(name, ".EXE") || ends_with_ci(name, ".COM"))
+        wanted.push_back(name.substr(0, name.size() - 4));
+
+    const std::string folder = program_folder();
+    std::vector<std::string> entries;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) entries.emplace_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(entries.begin(), entries.end());
+    // The name as given wins over another spelling of it.
+    for (const auto& w : wanted) {
+        if (std::find(entries.begin(), entries.end(), w) != entries.end() &&
+            is_executable_file(join_path(folder, w)))
+            return join_path(folder, w);
+    }
+    for (const auto& w : wanted) {
+        for (const auto& e : entries) {
+            if (strcasecmp(e.c_str(), w.c_str()) == 0 && is_executable_file(join_path(folder, e)))
+                return join_path(folder, e);
+        }
+    }
+    return {};
+}
+
+bool program_exec(const std::string& name, const std::vector<std::string>& args) {
+    std::string path = find_program(name);
+    if (path.empty()) {
+        raise_error(err::FileNotFound, "RUN " + name);
+        return false;
+    }
+    ProgramExit e;
+    e.exec_program = path;
+    e.exec_args = args;
+    throw e;
+}
+
+void program_restart(const std::vector<std::string>* args) {
+    ProgramExit e;
+    e.restart = true;
+    e.exec_args = args ? *args : program_args();
+    throw e;
+}
+
+std::string environ_string(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    return v ? v : "";
+}
+
+}  // namespace con

@@ -1,0 +1,245 @@
+#include "console/window/window.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "console/errors.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/sound.h"
+#include "console/window/font.h"
+#include "console/window/keymap.h"
+#include "console/window/render.h"
+#include "console/window/sound_output.h"
+#include "console/window/x11_keys.h"
+
+// GLEW must come before any other GL header; X's macros after all of ours.
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>
+
+namespace con::window {
+
+static_assert(glut::F1 == GLUT_KEY_F1 && glut::F12 == GLUT_KEY_F12);
+static_assert(glut::Left == GLUT_KEY_LEFT && glut::Up == GLUT_KEY_UP &&
+              glut::Right == GLUT_KEY_RIGHT && glut::Down == GLUT_KEY_DOWN &&
+              glut::PageUp == GLUT_KEY_PAGE_UP && glut::PageDown == GLUT_KEY_PAGE_DOWN &&
+              glut::Home == GLUT_KEY_HOME && glut::End == GLUT_KEY_END &&
+              glut::Insert == GLUT_KEY_INSERT);
+static_assert(glut::NumLock == GLUT_KEY_NUM_LOCK && glut::Begin == GLUT_KEY_BEGIN &&
+              glut::Delete == GLUT_KEY_DELETE && glut::ShiftL == GLUT_KEY_SHIFT_L &&
+              glut::AltR == GLUT_KEY_ALT_R && glut::SuperR == GLUT_KEY_SUPER_R);
+
+namespace {
+
+constexpr int kFrameMs = 16;  // how often the model is looked at
+
+// What the window thread keeps between callbacks (freeglut's callbacks take no context).
+struct View {
+    GlyphSet glyphs;
+    std::vector<uint8_t> frame;  // kFrameWidth x kFrameHeight RGB
+    ScreenSnapshot snap;
+    uint64_t drawn_change = 0;
+    bool blinking = false;       // the shown page has blinking cells
+    BlinkPhase phase;
+    int dirty_top = 0, dirty_bottom = -1;  // pixel rows of `frame` not yet uploaded
+    bool fullscreen = false;
+    GLuint texture = 0;
+    int tex_w = kFrameWidth, tex_h = kFrameHeight;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::atomic<bool> program_done{false};
+};
+
+View* g_view = nullptr;
+
+double seconds_running() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_view->start).count();
+}
+
+void mark_rows(int first_row, int last_row) {
+    View& v = *g_view;
+    v.dirty_top = v.dirty_bottom < v.dirty_top ? (first_row - 1) * kGlyphHeight
+                                               : std::min(v.dirty_top, (first_row - 1) * kGlyphHeight);
+    v.dirty_bottom = std::max(v.dirty_bottom, last_row * kGlyphHeight - 1);
+}
+
+// Brings the frame up to date with the model and the blink phase; true when it changed.
+bool refresh_frame() {
+    View& v = *g_view;
+    const BlinkPhase phase = blink_phase(seconds_running());
+    if (screen().change_count() != v.drawn_change) {
+        v.snap = screen().snapshot();
+        v.drawn_change = v.snap.change;
+        v.blinking = shows_blinking(v.snap);
+        v.phase = phase;
+        render_frame(v.snap, v.glyphs, phase, v.frame);
+        mark_rows(1, kRows);
+        return true;
+    }
+    const bool text_turned = phase.text_on != v.phase.text_on && v.blinking;
+    const bool cursor_turned = phase.cursor_on != v.phase.cursor_on && v.snap.cursor_visible;
+    v.phase = phase;
+    if (!text_turned && !cursor_turned) return false;
+    const int cols = v.snap.columns == 40 ? 40 : 80;
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            const bool blinks = text_turned && (v.snap.page.cells[r - 1][c - 1].attr & 0x80);
+            const bool cursor = cursor_turned && r == v.snap.cursor_row && c == v.snap.cursor_col;
+            if (!blinks && !cursor) continue;
+            render_cell(v.snap, v.glyphs, phase, r, c, v.frame);
+            mark_rows(r, r);
+        }
+    }
+    return true;
+}
+
+void follow_fullscreen() {
+    View& v = *g_view;
+    const bool wanted = screen().fullscreen();
+    if (wanted == v.fullscreen) return;
+    v.fullscreen = wanted;
+    if (wanted)
+        glutFullScreen();
+    else
+        glutLeaveFullScreen();
+}
+
+void on_timer(int) {
+    if (g_view->program_done) {
+        glutLeaveMainLoop();
+        return;
+    }
+    if (refresh_frame()) glutPostRedisplay();
+    follow_fullscreen();
+    glutTimerFunc(kFrameMs, on_timer, 0);
+}
+
+void upload_dirty_rows() {
+    View& v = *g_view;
+    if (v.dirty_bottom < v.dirty_top) return;
+    glBindTexture(GL_TEXTURE_2D, v.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, v.dirty_top, kFrameWidth, v.dirty_bottom - v.dirty_top + 1,
+                    GL_RGB, GL_UNSIGNED_BYTE,
+                    v.frame.data() + static_cast<size_t>(v.dirty_top) * kFrameWidth * 3);
+    v.dirty_top = 0;
+    v.dirty_bottom = -1;
+}
+
+// The frame, scaled to fit the window with its shape kept, pixels kept square-edged.
+void on_display() {
+    View& v = *g_view;
+    upload_dirty_rows();
+    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const double scale = std::min(static_cast<double>(w) / kFrameWidth, static_cast<double>(h) / kFrameHeight);
+    const double qw = std::round(kFrameWidth * scale), qh = std::round(kFrameHeight * scale);
+    const double x0 = std::floor((w - qw) / 2), y0 = std::floor((h - qh) / 2);
+    const double u = static_cast<double>(kFrameWidth) / v.tex_w, t = static_cast<double>(kFrameHeight) / v.tex_h;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, v.texture);
+    glBegin(GL_QUADS);  // the frame's first row is its top
+    glTexCoord2d(0, 0), glVertex2d(x0, y0 + qh);
+    glTexCoord2d(u, 0), glVertex2d(x0 + qw, y0 + qh);
+    glTexCoord2d(u, t), glVertex2d(x0 + qw, y0);
+    glTexCoord2d(0, t), glVertex2d(x0, y0);
+    glEnd();
+    glutSwapBuffers();
+}
+
+void on_reshape(int, int) { glutPostRedisplay(); }
+
+// freeglut reports CapsLock as Shift; the X event's own state does not.
+Modifiers current_modifiers() {
+    const XKeyInfo x = take_x_key_info();
+    return x.valid ? modifiers_from_x_state(x.state) : modifiers_from_glut(glutGetModifiers());
+}
+
+void deliver(const KeyAction& a) {
+    if (a.toggle_fullscreen)
+        screen().fullscreen_set(!screen().fullscreen());
+    else if (!a.key.empty())
+        keyboard().push(a.key);
+}
+
+void on_key(unsigned char ch, int, int) { deliver(translate_char(ch, current_modifiers())); }
+void on_special(int key, int, int) { deliver(translate_special(key, current_modifiers())); }
+
+// freeglut ends the process when it cannot open the display; look first.
+bool display_usable(const std::string& title) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "%s: cannot open the display\n", title.c_str());
+        return false;
+    }
+    XCloseDisplay(d);
+    return true;
+}
+
+void create_window(const std::string& title) {
+    std::string name = title;
+    int argc = 1;
+    char* argv[] = {name.data(), nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    glutInitWindowSize(kFrameWidth, kFrameHeight);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    glutCreateWindow(title.c_str());
+
+    View& v = *g_view;
+    const bool any_size = glewInit() == GLEW_OK && (GLEW_VERSION_2_0 || GLEW_ARB_texture_non_power_of_two);
+    v.tex_w = any_size ? kFrameWidth : 1024;
+    v.tex_h = any_size ? kFrameHeight : 512;
+    glGenTextures(1, &v.texture);
+    glBindTexture(GL_TEXTURE_2D, v.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, v.tex_w, v.tex_h, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+
+    glutDisplayFunc(on_display);
+    glutReshapeFunc(on_reshape);
+    glutKeyboardFunc(on_key);
+    glutSpecialFunc(on_special);
+    glutTimerFunc(kFrameMs, on_timer, 0);
+}
+
+}  // namespace
+
+int run(const std::string& title, const ProgramBody& body) {
+    if (!display_usable(title)) return exit_status::Failure;
+    View view;
+    view.glyphs = load_glyphs();
+    g_view = &view;
+    create_window(title);
+    refresh_frame();
+
+    SoundOutput sound;
+    set_sound_player([&sound](const SoundEvent& e) { sound.play(e); });
+
+    std::thread program([&] {
+        body();
+        view.program_done = true;
+    });
+    glutMainLoop();  // returns when the body has ended or the window was closed
+    if (!view.program_done) keyboard().interrupt();
+    program.join();
+    set_sound_player(nullptr);
+    g_view = nullptr;
+    return exit_status::Normal;
+}
+
+}  // namespace con::window

@@ -1,0 +1,158 @@
+// The count-slip map: all 910 count slips as one cell each, coloured by whether the slip is
+// entered; the arrows move a cursor over them and [ENTER] loads the slip into the editor.
+#include <string>
+
+#include "common/datafile.h"
+#include "common/keyreader.h"
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "common/windows.h"
+#include "console/console.h"
+#include "receive/count_slip_map.h"
+#include "receive/page_file.h"
+
+namespace receive {
+
+namespace {
+
+constexpr int kSlipsPerRow = 70;
+constexpr uint8_t kBlock = 219;
+
+int SlipRow(int slip) { return (slip - 1) / kSlipsPerRow + 6; }
+int SlipColumn(int slip) { return (slip - 1) % kSlipsPerRow + 5; }
+
+void PutGlyph(int row, int col, uint8_t ch) {
+    con::locate_cursor(row, col);
+    con::print_raw(std::string(1, static_cast<char>(ch)));
+}
+
+// The cell of a slip in its normal look.
+void DrawSlipCell(int slip) {
+    const auto& sh = common::shared();
+    const bool entered = state().SlipEntered[size_t(slip)] != 0;
+    if (sh.ColorMode)
+        con::color_set(entered ? 5 : 3, 1);
+    else
+        con::color_set(entered ? sh.MonoForeground : 0, 0);
+    PutGlyph(SlipRow(slip), SlipColumn(slip), kBlock);
+}
+
+void DrawSlipCursor(int slip) {
+    const auto& sh = common::shared();
+    const bool entered = state().SlipEntered[size_t(slip)] != 0;
+    if (sh.ColorMode) {
+        con::color_set(entered ? 13 : 11, 1);
+        PutGlyph(SlipRow(slip), SlipColumn(slip), kBlock);
+    } else {
+        if (entered)
+            con::color_set(0, sh.MonoForeground);
+        else
+            con::color_set(sh.MonoForeground, 0);
+        PutGlyph(SlipRow(slip), SlipColumn(slip), 'X');
+    }
+    if (sh.ColorMode)
+        con::color_set(15, 1);
+    else
+        con::color_set(sh.MonoForeground, 0);
+    con::locate_cursor(22, 41);
+    con::print_text(con::format_using("####", double(slip)));
+}
+
+void Text(int row, int col, const char* text) {
+    con::locate_cursor(row, col);
+    con::print_text(text);
+}
+
+void DrawMapScreen() {
+    const auto& sh = common::shared();
+    if (sh.ColorMode)
+        con::color_set(15, 7);
+    else
+        con::color_set(sh.MonoForeground, 0);
+    con::cls_screen();
+
+    common::DrawShadowWindow(3, 1, 75, 3, 1, 0);
+    Text(2, 9, "Press arrows to scan through pages. Press [ENTER] to go to page.");
+    common::DrawShadowWindow(2, 5, 76, 15, 1, 0);
+    common::DrawShadowWindow(32, 21, 17, 3, 1, 0);
+    Text(22, 36, "Page    1");
+    common::DrawShadowWindow(3, 21, 22, 4, 1, 0);
+    Text(22, 8, "= Not entered.");
+    Text(23, 8, "= Entered.");
+    if (sh.ColorMode) {
+        con::color_set(3);
+        PutGlyph(22, 6, kBlock);
+        con::color_set(5);
+        PutGlyph(23, 6, kBlock);
+    } else {
+        con::color_set(sh.MonoForeground, 0);
+        PutGlyph(23, 6, kBlock);
+    }
+    common::DrawShadowWindow(56, 21, 22, 4, 1, 0);
+    Text(22, 62, "Press [ESC]");
+    Text(23, 63, "to cancel.");
+
+    for (int slip = 1; slip <= kCountSlips; ++slip) DrawSlipCell(slip);
+}
+
+}  // namespace
+
+int MoveSlipCursor(int slip, int key_code) {
+    switch (key_code) {
+        case con::pc::Up:
+            slip -= kSlipsPerRow;
+            if (slip < 1) slip += kCountSlips;
+            break;
+        case con::pc::Down:
+            slip += kSlipsPerRow;
+            if (slip > kCountSlips) slip -= kCountSlips;
+            break;
+        case con::pc::Left:
+            if (--slip == 0) slip = kCountSlips;
+            break;
+        case con::pc::Right:
+            if (++slip == kCountSlips + 1) slip = 1;
+            break;
+        default:
+            break;
+    }
+    return slip;
+}
+
+Step CountSlipMap() {
+    auto& st = state();
+    auto& sh = common::shared();
+    DrawMapScreen();
+    if (st.SlipCursor < 1 || st.SlipCursor > kCountSlips) st.SlipCursor = 1;
+    for (;;) {
+        DrawSlipCursor(st.SlipCursor);
+        common::GetKeyPolling(0);
+        if (sh.KeyCode == 27) return Step::FileStatus;
+        if (sh.KeyCode == 13) return Step::LoadCountSlip;
+        DrawSlipCell(st.SlipCursor);
+        st.SlipCursor = MoveSlipCursor(st.SlipCursor, sh.KeyCode);
+    }
+}
+
+Step LoadCountSlip() {
+    auto& st = state();
+    st.CurrentPage = st.SlipCursor;
+    // After the disk-error dialog's choices 1 and 2 the table may still be closed: the
+    // lines then load without descriptions.
+    const bool table_open = common::OpenStockTable();
+
+    common::OpenDataFile(1, kPageRecordBytes, 1, st.PageExtension, "", con::Create::NoCreate);
+    st.LineText.fill("");
+    std::string record;
+    con::read_record(1, CountSlipRecord(st.CurrentPage), record);
+    GetPageLines(record, st.LineStock, st.LinePieces);
+    for (int k = 1; k <= kLinesPerPage; ++k) {
+        if (!table_open || st.LineStock[size_t(k)] == 0) continue;
+        if (common::FindStockRecord(st.LineStock[size_t(k)]) > 0)
+            st.LineText[size_t(k)] = common::stock().StockFields.text(0);
+    }
+    con::file_close(1);
+    return Step::EditorCommon;
+}
+
+}  // namespace receive

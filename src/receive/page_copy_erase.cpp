@@ -1,0 +1,203 @@
+// Copying the page file to another drive and erasing it, the two maintenance items of the
+// main menu. The copy is made in-process (no command interpreter) and checked; the erase
+// deletes the file under the update lock, so no station is in the middle of a save.
+#include <string>
+#include <utility>
+
+#include "common/datafile.h"
+#include "common/errorsound.h"
+#include "common/fieldedit.h"
+#include "common/keyreader.h"
+#include "common/shared.h"
+#include "common/windows.h"
+#include "console/console.h"
+#include "receive/disk_errors.h"
+#include "receive/page_file.h"
+
+namespace receive {
+
+namespace {
+
+void Text(int row, int col, const std::string& text) {
+    con::locate_cursor(row, col);
+    con::print_text(text);
+}
+
+void ClearInScreenColours() {
+    const auto& sh = common::shared();
+    if (sh.ColorMode)
+        con::color_set(0, 7);
+    else
+        con::color_set(sh.MonoForeground, 0);
+    con::cls_screen();
+}
+
+// A one-row editable text field in 15 on 5.
+struct OneField {
+    common::FieldSettings settings{};
+    std::string text, save;
+    int colour = common::shared().ColorMode;
+
+    OneField(int column, int row, int width) : column_(column), row_(row) {
+        std::string command = "JU";
+        int ending = 0;
+        common::EditField(command, ending, column_, row_, colour, text, "", settings, save);
+        settings[common::slot::Editable] = 1;
+        settings[common::slot::Rows] = 1;
+        settings[common::slot::MaxLength] = width;
+        settings[common::slot::RowWidth] = width;
+        settings[common::slot::FieldFore] = 15;
+        settings[common::slot::FieldBack] = 5;
+    }
+
+    // Edits until [ENTER] or [ESC], then finishes the field; returns 13 or 27.
+    int Edit() {
+        int ending = 0;
+        do {
+            std::string command;
+            common::EditField(command, ending, column_, row_, colour, text, "", settings, save);
+        } while (ending != 13 && ending != 27);
+        std::string command = "END";
+        int end_key = 0;
+        common::EditField(command, end_key, column_, row_, colour, text, "", settings, save);
+        return ending;
+    }
+
+private:
+    int column_, row_;
+};
+
+bool ExistsSilently(const std::string& path) {
+    auto& sh = common::shared();
+    common::arm_silent_handler();
+    sh.ErrorFlag = 0;
+    con::file_open(1, path, con::OpenMode::Input);
+    con::file_close(1);
+    common::disarm_handlers();
+    return sh.ErrorFlag == 0;
+}
+
+bool IsDriveLetter(const std::string& drive) {
+    return drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z';
+}
+
+// Creates a scratch file on the drive to see that it takes files.
+bool ProbeDrive(const std::string& drive) {
+    if (!IsDriveLetter(drive)) return false;
+    common::arm_silent_handler();
+    const bool ok = con::file_open(3, drive + ":A.TMP", con::OpenMode::Output);
+    con::file_close(3);
+    common::disarm_handlers();
+    return ok;
+}
+
+bool DeleteSilently(const std::string& path) {
+    common::arm_silent_handler();
+    const bool ok = con::file_delete(path);
+    common::disarm_handlers();
+    return ok;
+}
+
+// Copies the page file onto the drive's root folder and checks the copy's size.
+bool CopyPageFile(const std::string& source, const std::string& target) {
+    common::arm_silent_handler();
+    bool ok = con::file_copy(source, target);
+    ok = ok && con::file_size(target) == con::file_size(source) && con::file_size(source) >= 0;
+    common::disarm_handlers();
+    return ok;
+}
+
+void MessageWindow(int background, int column, const std::string& text) {
+    common::DrawShadowWindow(20, 20, 40, 3, background, 0);
+    Text(21, column, text);
+}
+
+}  // namespace
+
+void CopyFileToDrive() {
+    auto& sh = common::shared();
+    auto& st = state();
+    con::beep_tone();
+    ClearInScreenColours();
+    common::DrawShadowWindow(6, 8, 70, 8, 1, 0);
+    Text(9, 14, "Enter the drive letter of the drive you want the file");
+    const std::string copied_to = st.PageFileName + " copied to.";
+    Text(10, 40 - int(copied_to.size()) / 2, copied_to);
+    Text(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
+    if (sh.ColorMode)
+        con::color_set(15, 5);
+    else
+        con::color_set(0, sh.MonoForeground);
+    Text(12, 39, " :");
+
+    OneField field(39, 12, 1);
+    for (;;) {
+        if (field.Edit() == 27) return;
+        sh.NewDrive = field.text + ":";
+        if (!ExistsSilently(st.PageFileName)) {
+            MessageWindow(4, 28, "There is no file to copy.");
+            common::ErrorSound();
+            common::GetKeyPolling(0);
+            return;
+        }
+        const std::string drive = field.text;
+
+        // The dialog names DataDrive: let it name the target drive meanwhile.
+        std::swap(sh.DataDrive, sh.NewDrive);
+        int choice = 1;
+        while (!ProbeDrive(drive) && (choice = DiskErrorDialog()) == 1) {
+        }
+        if (choice != 1) {
+            std::swap(sh.DataDrive, sh.NewDrive);
+            continue;  // back to the drive field, the letter still shown
+        }
+        if (!DeleteSilently(drive + ":A.TMP")) DiskErrorDialog();
+
+        bool copied;
+        while (!(copied = CopyPageFile(st.PageFileName, drive + ":\\" + st.PageFileName)) &&
+               DiskErrorDialog() == 1) {
+        }
+        std::swap(sh.DataDrive, sh.NewDrive);
+        if (copied) {
+            MessageWindow(1, 30, "File has been copied.");
+            common::GetKeyPolling(0);
+        }
+        return;
+    }
+}
+
+namespace {
+
+// Deletes the page file while holding the update lock. A failed delete shows the
+// disk-error dialog: choice 1 tries again, anything else gives up.
+void DeletePageFileLocked() {
+    auto& st = state();
+    for (;;) {
+        common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
+        con::file_close(1);
+        common::arm_silent_handler();
+        const bool deleted = con::file_delete(PageFilePath());
+        common::CloseDataFile(1, st.PageExtension, "");
+        common::disarm_handlers();
+        if (deleted || DiskErrorDialog() != 1) return;
+    }
+}
+
+}  // namespace
+
+void EraseFile() {
+    ClearInScreenColours();
+    common::DrawShadowWindow(6, 9, 70, 7, 1, 0);
+    Text(10, 9, "To erase the current file, type the word ERASE and press [ENTER]");
+    Text(14, 30, "Press [ESC] to cancel.");
+
+    OneField field(38, 12, 5);
+    for (;;) {
+        if (field.Edit() == 27) return;
+        if (field.text == "ERASE") break;
+        common::ErrorSound();
+    }
+    if (ExistsSilently(PageFilePath())) DeletePageFileLocked();
+}
+
+}  // namespace receive

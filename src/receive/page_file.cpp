@@ -1,0 +1,303 @@
+// The page file's layout, its status check and the creation of a new inventory file.
+#include "receive/page_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "common/datafile.h"
+#include "common/keyreader.h"
+#include "common/shared.h"
+#include "common/windows.h"
+#include "console/console.h"
+#include "receive/disk_errors.h"
+
+namespace receive {
+
+// ---- little-endian fields ----------------------------------------------------------------
+
+namespace {
+
+void Ensure(std::string& buf, size_t size) {
+    if (buf.size() < size) buf.resize(size, '\0');
+}
+
+uint8_t ByteAt(std::string_view buf, size_t at) {
+    return at < buf.size() ? static_cast<uint8_t>(buf[at]) : 0;
+}
+
+}  // namespace
+
+void PutInt32(std::string& buf, int at, int32_t value) {
+    Ensure(buf, size_t(at) + 4);
+    uint32_t u = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) buf[size_t(at + i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+int32_t GetInt32(std::string_view buf, int at) {
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= uint32_t(ByteAt(buf, size_t(at + i))) << (8 * i);
+    return static_cast<int32_t>(u);
+}
+
+void PutDouble(std::string& buf, int at, double value) {
+    Ensure(buf, size_t(at) + 8);
+    uint64_t u;
+    std::memcpy(&u, &value, sizeof u);
+    for (int i = 0; i < 8; ++i) buf[size_t(at + i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+double GetDouble(std::string_view buf, int at) {
+    uint64_t u = 0;
+    for (int i = 0; i < 8; ++i) u |= uint64_t(ByteAt(buf, size_t(at + i))) << (8 * i);
+    double value;
+    std::memcpy(&value, &u, sizeof value);
+    return value;
+}
+
+void PutText(std::string& buf, int at, std::string_view text, int width) {
+    Ensure(buf, size_t(at + width));
+    for (int i = 0; i < width; ++i)
+        buf[size_t(at + i)] = size_t(i) < text.size() ? text[size_t(i)] : ' ';
+}
+
+std::string GetText(std::string_view buf, int at, int width) {
+    std::string out(size_t(width), '\0');
+    for (int i = 0; i < width; ++i) out[size_t(i)] = static_cast<char>(ByteAt(buf, size_t(at + i)));
+    return out;
+}
+
+std::string WholeRecord(std::string data) {
+    data.resize(kPageRecordBytes, '\0');
+    return data;
+}
+
+int ReceivingPagesOf(long long file_bytes) {
+    long long pages = file_bytes / kPageRecordBytes - 1;
+    if (pages < 0) return 0;
+    return pages > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                   : static_cast<int>(pages);
+}
+
+// ---- header --------------------------------------------------------------------------------
+
+std::string PageFileHeaderRecord(bool inventory, const std::string& date,
+                                 const std::string& time6) {
+    std::string rec(kPageRecordBytes, '\0');
+    // Inventory files write the date into a 12-byte field, receiving files into 10 bytes.
+    PutText(rec, kHeaderDateAt, date, inventory ? 12 : 10);
+    PutText(rec, kHeaderTimeAt, time6, 10);
+    return rec;
+}
+
+namespace {
+
+std::string TrimRight(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+std::string CreationTextOf(std::string_view header_record) {
+    return TrimRight(GetText(header_record, kHeaderDateAt, 10)) + " " +
+           TrimRight(GetText(header_record, kHeaderTimeAt, 10));
+}
+
+// ---- lines ---------------------------------------------------------------------------------
+
+void PutPageLines(std::string& record, const LineStocks& stock, const LinePiecesArray& pieces) {
+    Ensure(record, kPageRecordBytes);
+    for (int x = 1; x <= kLinesPerPage; ++x) {
+        int at = kLinesAt + kPageLineBytes * (x - 1);
+        PutDouble(record, at, stock[size_t(x)]);
+        PutInt32(record, at + 8, pieces[size_t(x)]);
+    }
+}
+
+void GetPageLines(std::string_view record, LineStocks& stock, LinePiecesArray& pieces) {
+    stock.fill(0);
+    pieces.fill(0);
+    for (int x = 1; x <= kLinesPerPage; ++x) {
+        int at = kLinesAt + kPageLineBytes * (x - 1);
+        stock[size_t(x)] = GetDouble(record, at);
+        pieces[size_t(x)] = GetInt32(record, at + 8);
+    }
+}
+
+// ---- receiving page header fields ------------------------------------------------------------
+
+void PutPageSummary(std::string& record, const PageSummary& s) {
+    Ensure(record, kPageRecordBytes);
+    PutInt32(record, kInvoiceAt, s.invoice);
+    PutInt32(record, kPageNumberAt, s.page);
+    PutText(record, kVendorAt, s.vendor, kVendorWidth);
+    PutText(record, kSaveDateAt, s.date, 10);
+    PutText(record, kSaveTimeAt, s.time, 6);
+}
+
+PageSummary GetPageSummary(std::string_view record) {
+    PageSummary s;
+    s.invoice = GetInt32(record, kInvoiceAt);
+    s.page = GetInt32(record, kPageNumberAt);
+    s.vendor = GetText(record, kVendorAt, kVendorWidth);
+    s.date = GetText(record, kSaveDateAt, 10);
+    s.time = GetText(record, kSaveTimeAt, 6);
+    return s;
+}
+
+int32_t HeaderNumberValue(const std::string& text) {
+    double v = std::nearbyint(con::number_value(text));  // halves to even
+    if (std::isnan(v)) return 0;
+    v = std::clamp(v, double(std::numeric_limits<int32_t>::min()),
+                   double(std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(v);
+}
+
+// ---- time text -----------------------------------------------------------------------------
+
+std::string Clock12Of(const std::string& time_text) {
+    int hour = 0;
+    size_t i = 0;
+    while (i < time_text.size() && i < 2 && time_text[i] >= '0' && time_text[i] <= '9')
+        hour = hour * 10 + (time_text[i++] - '0');
+    int h = (hour - 1) % 12 + 1;  // C++ keeps the dividend's sign, as the formula wants
+    if (h == 0) h = 12;
+    std::string minutes = time_text.size() >= 5 ? time_text.substr(3, 2) : "00";
+    std::string hours = " " + std::to_string(h);
+    return hours.substr(hours.size() - 2) + ":" + minutes + (hour > 11 ? "p" : "a");
+}
+
+void Clock12Text(std::string& text) { text = Clock12Of(con::time_text()); }
+
+std::string PageFilePath() {
+    return common::shared().DataPath + state().PageFileName;
+}
+
+// ---- creation of an inventory file -----------------------------------------------------------
+
+namespace {
+
+// The count file is written in blocks of this many records (912 = 57 blocks).
+constexpr int kCreateBlockRecords = 16;
+constexpr int kCreateBlockBytes = kCreateBlockRecords * kPageRecordBytes;
+
+void ClearProgressRows() {
+    if (common::shared().ColorMode) con::color_set(15, 7);
+    con::screen().view_print(20, 24);
+    con::cls_screen(2);
+    con::screen().view_print();
+}
+
+}  // namespace
+
+bool CreateCountFile() {
+    auto& st = state();
+    bool ok = common::OpenDataFile(1, kCreateBlockBytes, 4, st.PageExtension, "");
+    // The open leaves no handler armed; every later step reports through its result.
+    common::arm_silent_handler();
+    bool began = false;
+    if (ok && con::file_length(1) == 0) {
+        began = true;
+        common::DrawShadowWindow(35, 20, 11, 3, 1, 0);
+        std::string time6;
+        Clock12Text(time6);
+        const std::string header = PageFileHeaderRecord(true, con::date_text(), time6);
+        const std::string empty(kPageRecordBytes, '\0');
+        std::string block;
+        block.reserve(kCreateBlockBytes);
+        for (int r = 1; ok && r <= kCountFileRecords; ++r) {
+            if (r <= 2) {
+                block += header;
+            } else {
+                block += empty;
+                con::locate_cursor(21, 39);
+                con::print_text(con::format_using("###", double(std::abs(r - 911))));
+            }
+            if (r % kCreateBlockRecords == 0) {
+                ok = con::write_record(1, r / kCreateBlockRecords, block);
+                block.clear();
+            }
+        }
+        ClearProgressRows();
+    }
+    if (!ok && began) {
+        // A file cut short would never be completed: remove it so the next check creates
+        // it afresh.
+        con::file_close(1);
+        con::file_delete(PageFilePath());
+    }
+    common::CloseDataFile(1, st.PageExtension, "");
+    common::disarm_handlers();
+    return ok;
+}
+
+// ---- the status check ----------------------------------------------------------------------
+
+namespace {
+
+bool PageFileExists() {
+    auto& sh = common::shared();
+    common::arm_silent_handler();
+    sh.ErrorFlag = 0;
+    if (sh.ColorMode)
+        con::color_set(15, 1);
+    else
+        con::color_set(sh.MonoForeground, 0);
+    con::file_open(1, PageFilePath(), con::OpenMode::Input);
+    con::file_close(1);
+    common::disarm_handlers();
+    return sh.ErrorFlag == 0;
+}
+
+void NoPageFile() {
+    auto& st = state();
+    st.FileCreatedText = "NO FILE";
+    st.PagesInFile = 0;
+    st.SlipEntered.fill(0);
+}
+
+}  // namespace
+
+Step CheckPageFile() {
+    auto& st = state();
+    const bool inventory = common::shared().InventoryMode != 0;
+    bool created = false;
+    while (!PageFileExists()) {
+        if (inventory && !created) {
+            if (CreateCountFile()) {
+                created = true;
+                continue;
+            }
+            DiskErrorDialog();
+        }
+        NoPageFile();
+        return Step::FileStatus;
+    }
+
+    common::GetKeyPolling(0);
+
+    // Reads take no lock and run with no handler armed, as every reader of the file does.
+    common::OpenDataFile(1, kPageRecordBytes, 1, st.PageExtension, "", con::Create::NoCreate);
+    std::string record1, record2;
+    con::read_record(1, 1, record1);
+    st.FileCreatedText = CreationTextOf(record1);
+    st.PagesInFile = ReceivingPagesOf(con::file_length(1));
+    if (inventory) {
+        con::read_record(1, 2, record2);
+        st.SlipEntered.fill(0);
+        st.PagesInFile = 0;
+        for (int n = 1; n <= kCountSlips; ++n) {
+            const std::string& rec = SlipFlagRecord(n) == 1 ? record1 : record2;
+            if (ByteAt(rec, size_t(SlipFlagOffset(n))) != 0) {
+                st.SlipEntered[size_t(n)] = 1;
+                ++st.PagesInFile;
+            }
+        }
+    }
+    con::file_close(1);
+    return Step::FileStatus;
+}
+
+}  // namespace receive

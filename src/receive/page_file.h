@@ -1,0 +1,127 @@
+// The page file: the one file receive writes for the register program. Receiving files
+// (".RCV") hold a header record and one 792-byte record per page; inventory files (".INV")
+// are 912 records from the moment they exist: two header records carrying the count-slip
+// flags, then one record per count slip 1-910.
+//
+// The layout is kept here as small functions over byte buffers, so every reader and writer
+// (and the tests) agree on the offsets. Offsets below are 0-based byte positions within a
+// 792-byte record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "receive/state.h"
+#include "receive/steps.h"
+
+namespace receive {
+
+constexpr int kPageRecordBytes = 792;
+constexpr int kPageLineBytes = 12;
+constexpr int kCountFileRecords = 912;  // 2 header records + 910 count slips
+constexpr long long kCountFileBytes = 1LL * kPageRecordBytes * kCountFileRecords;  // 722,304
+constexpr int kSlipFlagsPerRecord = 500;
+
+// Header record (record 1; in inventory files records 1 and 2 alike).
+constexpr int kHeaderDateAt = 0;      // 10 bytes, MM-DD-YYYY
+constexpr int kHeaderTimeAt = 12;     // 6 bytes from Clock12Text, then 4 spaces
+constexpr int kSlipFlagsAt = 100;     // 500 flag bytes (inventory files)
+
+// Receiving page record.
+constexpr int kInvoiceAt = 0;         // 4-byte integer
+constexpr int kPageNumberAt = 4;      // 4-byte integer
+constexpr int kVendorAt = 8;          // 36 characters
+constexpr int kVendorWidth = 36;
+constexpr int kSaveDateAt = 44;       // 10 characters
+constexpr int kSaveTimeAt = 54;       // 6 characters
+constexpr int kLinesAt = 72;          // line X (1-60) at 72 + 12 (X - 1)
+
+// ---- little-endian fields ------------------------------------------------------------
+void PutInt32(std::string& buf, int at, int32_t value);
+int32_t GetInt32(std::string_view buf, int at);
+void PutDouble(std::string& buf, int at, double value);
+double GetDouble(std::string_view buf, int at);
+// Text written at `at`, space-padded or cut to `width`.
+void PutText(std::string& buf, int at, std::string_view text, int width);
+std::string GetText(std::string_view buf, int at, int width);
+// A record of exactly 792 bytes: `data` cut or padded with zero bytes.
+std::string WholeRecord(std::string data);
+
+// ---- records and their places ------------------------------------------------------------
+// 792-byte record of receiving page p, and of count slip n.
+inline long ReceivingPageRecord(int page) { return page + 1L; }
+inline long CountSlipRecord(int slip) { return slip + 2L; }
+// 12-byte record holding line X (1-60) of 792-byte record r.
+inline long LineRecordOf(long record, int line) { return 66L * (record - 1) + 6 + line; }
+
+// Pages of a receiving file of `file_bytes` bytes: whole records less the header, never
+// below 0.
+int ReceivingPagesOf(long long file_bytes);
+
+// ---- header ------------------------------------------------------------------------------
+// The header record as the file's creation writes it: the date, the time text and four
+// spaces; bytes 11-12 are two spaces in inventory files and zero bytes in receiving files.
+// Everything else (the slip flags included) is zero.
+std::string PageFileHeaderRecord(bool inventory, const std::string& date,
+                                 const std::string& time6);
+// "12-14-2026  9:05a": the header's date and time, each without trailing spaces.
+std::string CreationTextOf(std::string_view header_record);
+
+// ---- lines -------------------------------------------------------------------------------
+using LineStocks = std::array<double, kLinesPerPage + 1>;
+using LinePiecesArray = std::array<int, kLinesPerPage + 1>;
+// Lines 1-60 into bytes 73-792 of a page record (empty lines as twelve zero bytes).
+void PutPageLines(std::string& record, const LineStocks& stock, const LinePiecesArray& pieces);
+// Lines 1-60 out of a page record (a short record reads as empty lines); element 0 is 0.
+void GetPageLines(std::string_view record, LineStocks& stock, LinePiecesArray& pieces);
+
+// ---- receiving page header fields -----------------------------------------------------------
+struct PageSummary {
+    int32_t invoice = 0;
+    int32_t page = 0;
+    std::string vendor;  // 36 characters as stored
+    std::string date;    // 10 characters as stored
+    std::string time;    // 6 characters as stored
+};
+void PutPageSummary(std::string& record, const PageSummary& s);
+PageSummary GetPageSummary(std::string_view record);
+// The numeric value of a header number text rounded half to even ("0042" -> 42, "" -> 0),
+// kept within a 4-byte integer.
+int32_t HeaderNumberValue(const std::string& text);
+
+// ---- slip flags ------------------------------------------------------------------------------
+// Header record (1 or 2) and byte offset of the flag of slip n (1-1000).
+inline int SlipFlagRecord(int slip) { return slip <= kSlipFlagsPerRecord ? 1 : 2; }
+inline int SlipFlagOffset(int slip) {
+    return kSlipFlagsAt + (slip <= kSlipFlagsPerRecord ? slip : slip - kSlipFlagsPerRecord) - 1;
+}
+
+// ---- time text --------------------------------------------------------------------------------
+// Clock12Text of a console time text "HH:MM:SS": " 9:05a", "12:30p", "12:07a".
+std::string Clock12Of(const std::string& time_text);
+
+// ---- the file on disk ---------------------------------------------------------------------------
+// DataPath + PageFileName.
+std::string PageFilePath();
+
+// Creates a missing inventory file in full under the update lock: tests for it again under
+// the lock and writes nothing when another station has created it meanwhile. Shows the
+// small progress window and its countdown. Returns false after a failed open or write (a
+// file it began is removed again); the caller shows the disk-error dialog.
+bool CreateCountFile();
+
+// The page save's work on the file, under one take of the update lock: the header of a new
+// receiving file, or the whole count file when an inventory file is missing; the page
+// itself as one 792-byte record write; the count slip's flag. Reads CurrentPage,
+// HeaderFields and the line arrays. Draws nothing and shows no dialog.
+struct PageWrite {
+    bool ok = false;
+    int records_before = 0;  // complete 792-byte records found under the lock
+    long record = 0;         // the record the page was written to
+    int pages_after = 0;     // receiving: pages in the file after the write
+};
+PageWrite WriteCurrentPage();
+
+}  // namespace receive

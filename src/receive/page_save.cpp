@@ -1,0 +1,161 @@
+// The page save: writes the page open in the editor into the page file, then moves on to
+// the next task. The whole save takes the update lock once, so the record for a new page
+// is chosen and written while no other station can append, and the page (header fields and
+// 60 lines) goes out as one record write: no reader ever sees it with its lines missing.
+#include <algorithm>
+#include <string>
+
+#include "common/datafile.h"
+#include "common/errorsound.h"
+#include "common/keyreader.h"
+#include "common/shared.h"
+#include "common/windows.h"
+#include "console/console.h"
+#include "receive/disk_errors.h"
+#include "receive/page_file.h"
+
+namespace receive {
+
+namespace {
+
+// Writes the whole count file image through file `number`, whose records are 792 bytes.
+bool WriteCountFileImage(int number, const std::string& date, const std::string& time6) {
+    const std::string header = PageFileHeaderRecord(true, date, time6);
+    const std::string empty(kPageRecordBytes, '\0');
+    for (long r = 1; r <= kCountFileRecords; ++r)
+        if (!con::write_record(number, r, r <= 2 ? header : empty)) return false;
+    return true;
+}
+
+long long SlipTotal(const State& st) {
+    long long total = 0;
+    for (int k = 1; k <= kLinesPerPage; ++k) total += st.LinePieces[size_t(k)];
+    return total;
+}
+
+// Inventory: the slip's lines into its record, then its flag byte alone into the header
+// record that holds it. Bytes 1-72 of the slip record stay as they are.
+bool WriteCountSlip(State& st, PageWrite& w) {
+    const int slip = st.CurrentPage;
+    if (slip < 1 || slip > kCountSlips) return false;
+    w.record = CountSlipRecord(slip);
+    std::string rec;
+    if (!con::read_record(1, w.record, rec)) return false;
+    rec = WholeRecord(std::move(rec));
+    PutPageLines(rec, st.LineStock, st.LinePieces);
+    if (!con::write_record(1, w.record, rec)) return false;
+
+    const bool entered = SlipTotal(st) != 0;
+    const long flag_record = SlipFlagRecord(slip);
+    std::string header;
+    if (!con::read_record(1, flag_record, header)) return false;
+    header = WholeRecord(std::move(header));
+    header[size_t(SlipFlagOffset(slip))] = entered ? 1 : 0;
+    if (!con::write_record(1, flag_record, header)) return false;
+    st.SlipEntered[size_t(slip)] = entered ? 1 : 0;
+    return true;
+}
+
+// Receiving: the page's header fields and lines as one record, over the page it was loaded
+// from or after the last complete record.
+bool WriteReceivingPage(const State& st, int& records, const std::string& date,
+                        const std::string& time6, PageWrite& w) {
+    if (records == 0) {
+        if (!con::write_record(1, 1, PageFileHeaderRecord(false, date, time6))) return false;
+        records = 1;
+    }
+    w.record = st.CurrentPage != 0 ? st.CurrentPage + 1L : records + 1L;
+    PageSummary s;
+    s.invoice = HeaderNumberValue(st.HeaderFields[2]);
+    s.page = HeaderNumberValue(st.HeaderFields[3]);
+    s.vendor = st.HeaderFields[1];
+    s.date = date;
+    s.time = time6;
+    std::string rec(kPageRecordBytes, '\0');
+    PutPageSummary(rec, s);
+    PutPageLines(rec, st.LineStock, st.LinePieces);
+    if (!con::write_record(1, w.record, rec)) return false;
+    w.pages_after = static_cast<int>(std::max<long>(records, w.record) - 1);
+    return true;
+}
+
+}  // namespace
+
+PageWrite WriteCurrentPage() {
+    auto& st = state();
+    const bool inventory = common::shared().InventoryMode != 0;
+    PageWrite w;
+    bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
+    common::arm_silent_handler();
+    long long length = ok ? con::file_length(1) : -1;
+    ok = ok && length >= 0;
+    const bool began = length == 0;
+    int records = length > 0 ? static_cast<int>(std::min<long long>(length / kPageRecordBytes,
+                                                                    1 << 30))
+                             : 0;
+    w.records_before = records;
+    std::string date = con::date_text(), time6;
+    Clock12Text(time6);
+    if (ok) {
+        if (inventory) {
+            // A missing inventory file is created in full, never with a receiving header.
+            if (records == 0) ok = WriteCountFileImage(1, date, time6);
+            ok = ok && WriteCountSlip(st, w);
+        } else {
+            ok = WriteReceivingPage(st, records, date, time6, w);
+        }
+    }
+    if (!ok && began) {
+        con::file_close(1);
+        con::file_delete(PageFilePath());
+    }
+    common::CloseDataFile(1, st.PageExtension, "");
+    common::disarm_handlers();
+    w.ok = ok;
+    return w;
+}
+
+namespace {
+
+void ShowSavedNotice() {
+    auto& sh = common::shared();
+    if (sh.ColorMode) con::color_set(-1, 7);
+    const std::string blanks(21, ' ');
+    for (int row = 2; row <= 24; ++row) {
+        con::locate_cursor(row, 1);
+        con::print_text(blanks);
+    }
+    common::DrawShadowWindow(2, 14, 19, 4, 4, 0);
+    con::locate_cursor(15, 6);
+    con::print_text("PAGE SAVED");
+    con::locate_cursor(16, 5);
+    con::print_text("Press any key.");
+    common::ErrorSound();
+    common::GetKeyPolling(0);
+}
+
+}  // namespace
+
+Step SavePage() {
+    auto& st = state();
+    PageWrite w;
+    for (;;) {
+        w = WriteCurrentPage();
+        if (w.ok) break;
+        // 1: the problem is fixed, save again; otherwise back to the page, lines kept.
+        if (DiskErrorDialog() != 1) return Step::EditorCommon;
+    }
+    ShowSavedNotice();
+
+    if (common::shared().InventoryMode) return Step::CountSlipMap;
+    st.PageCount = w.pages_after;
+    if (st.CurrentPage != 0) {
+        st.CurrentPage = 0;
+        return Step::PageList;
+    }
+    st.HeaderFields[3].clear();
+    st.CurrentHeaderField = 3;
+    return Step::HeaderNextPage;
+}
+
+}  // namespace receive

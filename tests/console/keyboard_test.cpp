@@ -1,0 +1,131 @@
+#include "console/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "console/clock.h"
+#include "console/errors.h"
+
+namespace {
+
+using con::ext_key;
+using con::keyboard;
+using con::KeyQueue;
+
+class KeyQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        keyboard().reset();
+        con::set_clock(nullptr);
+    }
+    void TearDown() override {
+        keyboard().reset();
+        con::set_clock(nullptr);
+    }
+};
+
+TEST_F(KeyQueueTest, HoldsFifteenKeysAndDropsFurtherOnes) {
+    for (int i = 0; i < 15; ++i) EXPECT_TRUE(keyboard().push(std::string(1, char('a' + i))));
+    EXPECT_FALSE(keyboard().push("z"));
+    EXPECT_EQ(keyboard().pending(), 15u);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(keyboard().inkey_string(), std::string(1, char('a' + i)));
+    EXPECT_EQ(keyboard().inkey_string(), "");
+}
+
+TEST_F(KeyQueueTest, ExtendedKeysComeAsZeroAndCode) {
+    keyboard().push("x");
+    keyboard().push(ext_key(con::pc::Up));
+    EXPECT_EQ(keyboard().inkey_string(), "x");
+    con::KeyString k = keyboard().inkey_string();
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k[0], '\0');
+    EXPECT_TRUE(con::is_ext_key(k));
+    EXPECT_EQ(con::ext_code(k), 72);
+    EXPECT_EQ(con::ext_code("H"), 0);
+}
+
+TEST_F(KeyQueueTest, DrainDropsPendingKeysWithoutAskingTheFeeder) {
+    int asked = 0;
+    keyboard().push("a");
+    keyboard().push("b");
+    keyboard().set_feeder([&](double) { ++asked; });
+    keyboard().drain();
+    EXPECT_EQ(keyboard().pending(), 0u);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(KeyQueueTest, FeederIsAskedOnlyWhenTheQueueIsEmpty) {
+    std::vector<double> asked;
+    keyboard().set_feeder([&](double t) {
+        asked.push_back(t);
+        keyboard().push("f");
+    });
+    keyboard().push("q");
+    EXPECT_EQ(keyboard().inkey_string(), "q");
+    EXPECT_EQ(keyboard().inkey_string(), "f");
+    EXPECT_EQ(keyboard().wait_key(2.5), "f");
+    EXPECT_EQ(keyboard().wait_key(KeyQueue::kNoTimeout), "f");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], 0);
+    EXPECT_EQ(asked[1], 2.5);
+    EXPECT_LT(asked[2], 0);
+}
+
+TEST_F(KeyQueueTest, WaitReturnsAPendingKeyAtOnce) {
+    keyboard().push("k");
+    EXPECT_EQ(keyboard().wait_key(1000), "k");
+}
+
+TEST_F(KeyQueueTest, RealClockWaitWakesWhenAnotherThreadPushes) {
+    con::KeyString got;
+    std::thread waiter([&] { got = keyboard().wait_key(600); });
+    std::thread typist([] { keyboard().push("t"); });
+    typist.join();
+    waiter.join();
+    EXPECT_EQ(got, "t");
+}
+
+TEST_F(KeyQueueTest, RealClockWaitTimesOutEmpty) {
+    EXPECT_EQ(keyboard().wait_key(0.01), "");
+}
+
+TEST_F(KeyQueueTest, VirtualClockWaitWithoutFeederLetsTheTimeOutPass) {
+    con::set_clock(std::make_unique<con::VirtualClock>(0, 100.0));
+    EXPECT_EQ(keyboard().wait_key(5), "");
+    EXPECT_DOUBLE_EQ(con::clock().seconds_since_midnight(), 105.0);
+}
+
+TEST_F(KeyQueueTest, InterruptEndsAWaitingProgramAndLaterPolls) {
+    bool ended = false;
+    std::thread program([&] {
+        try {
+            keyboard().wait_key(KeyQueue::kNoTimeout);
+        } catch (const con::ProgramExit& e) {
+            ended = e.status == 0;
+        }
+    });
+    keyboard().interrupt();
+    program.join();
+    EXPECT_TRUE(ended);
+    EXPECT_THROW(keyboard().inkey_string(), con::ProgramExit);
+    keyboard().reset();
+    EXPECT_EQ(keyboard().inkey_string(), "");
+}
+
+TEST(PcCodes, AltLetterFollowsTheKeyboardRows) {
+    struct Case { char letter; int code; } cases[] = {
+        {'Q', 16}, {'P', 25}, {'A', 30}, {'L', 38}, {'Z', 44}, {'M', 50}, {'x', 45}, {'e', 18},
+        {'1', 0}, {';', 0}};
+    for (const auto& c : cases) EXPECT_EQ(con::pc::alt_letter(c.letter), c.code) << c.letter;
+}
+
+TEST(PcCodes, AltDigits) {
+    EXPECT_EQ(con::pc::alt_digit('1'), 120);
+    EXPECT_EQ(con::pc::alt_digit('9'), 128);
+    EXPECT_EQ(con::pc::alt_digit('0'), 129);
+    EXPECT_EQ(con::pc::alt_digit('a'), 0);
+}
+
+}  // namespace

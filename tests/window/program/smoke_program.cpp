@@ -1,0 +1,49 @@
+// A small program for the window's smoke test and idle measurement: it opens the console
+// window, shows a title row, and writes each key it receives on a row of its own as its
+// bytes ("0,59" for F1, "13" for Enter). Esc ends it. When the window is closed its exit
+// hook writes "closed" into the file named by WINDOW_SMOKE_EXIT_FILE.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "console/window/window.h"
+
+namespace {
+
+std::string key_text(const con::KeyString& k) {
+    if (con::is_ext_key(k)) return "0," + std::to_string(con::ext_code(k));
+    return std::to_string(static_cast<unsigned char>(k[0]));
+}
+
+void smoke_body() {
+    con::on_program_exit([] {
+        if (const char* path = std::getenv("WINDOW_SMOKE_EXIT_FILE")) {
+            if (FILE* f = std::fopen(path, "w")) {
+                std::fputs("closed\n", f);
+                std::fclose(f);
+            }
+        }
+    });
+    con::color_set(7, 0);
+    con::cls_screen();
+    con::color_set(15, 1);
+    con::locate_cursor(1, 1);
+    con::print_text(" Window smoke test ");
+    con::color_set(7, 0);
+    con::screen().cursor_visible(true);
+    for (int row = 3;; ++row) {
+        con::locate_cursor(25, 1);
+        const con::KeyString k = con::wait_key();
+        if (k == "\x1b") return;
+        if (row > 23) row = 3;
+        con::locate_cursor(row, 1);
+        con::print_text(key_text(k) + "    ");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return con::console_main(argc, argv, "window-smoke", smoke_body, con::window::run);
+}
