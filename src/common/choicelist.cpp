@@ -46,6 +46,7 @@ void bring_into_range(const List& l, int& sel) {
         if (sel < 1) sel = l.count;
         if (sel > l.count) sel = 1;
     } else {
+        if (!profile().choice.clamp_sel) return;
         if (sel < 1) sel = 1;
         if (sel > l.count) sel = l.count;
     }

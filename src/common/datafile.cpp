@@ -157,7 +157,9 @@ std::string DataFilePath(const std::string& extension, const std::string& base) 
 std::string LockName(const std::string& base) {
     const size_t slash = base.find('\\');
     const std::string part = slash == std::string::npos ? base : base.substr(slash + 1);
-    return "_" + (part.size() < 2 ? std::string() : part.substr(1, 7));
+    std::string name(1, '_');
+    if (part.size() >= 2) name.append(part, 1, 7);
+    return name;
 }
 
 std::string LockFilePath(const std::string& extension, const std::string& base) {

@@ -36,6 +36,10 @@ struct ChoiceListOptions {
     // Before every drawing sel is brought into range: 0 becomes count, above count becomes
     // 1 (kitchen). Off: a sel outside 1..count on entry is clamped to the nearer end.
     bool wrap_sel = false;
+    // Off (receive, whose main menu comes back after ESC with sel 27): a sel outside
+    // 1..count on entry is kept, so no item is highlighted until Up, Down or a digit moves
+    // the highlight (Up and Down then land on item 1).
+    bool clamp_sel = true;
     bool esc_sets_sel = true;     // ESC/F11 leave sel = 27 (pole display: sel unchanged)
     int refused_sounds = 0;       // error sounds for a code nothing handles (kitchen: 2)
     int tab_end_key = 0;          // non-zero: TAB ends the list with this endKey (lookup: 99)

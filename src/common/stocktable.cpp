@@ -148,21 +148,23 @@ void MaskDecimalPoint(std::string& picture) {
 
 void ReadIndexText(int file_number, int slots, char fill, std::string& index_text) {
     const long total = static_cast<long>(slots) + kIndexFillBytes;
-    if (total < 1) {
-        index_text.clear();
-        return;
+    index_text.clear();
+    if (total < 1) return;
+    index_text.reserve(static_cast<size_t>(total));
+    const long length = con::file_is_open(file_number) ? con::record_length(file_number) : 0;
+    if (slots > 0 && length >= slots) {
+        // The whole index in one record, read straight into the text.
+        if (!con::read_record(file_number, 1, index_text)) index_text.clear();
+    } else if (slots > 0 && length >= 1) {
+        std::string record;
+        for (long r = 1; static_cast<long>(index_text.size()) < slots; ++r) {
+            if (!con::read_record(file_number, r, record)) break;
+            index_text += record;
+        }
     }
-    index_text.assign(static_cast<size_t>(total), fill);
-    if (slots <= 0 || !con::file_is_open(file_number)) return;
-    const long length = con::record_length(file_number);
-    if (length < 1) return;
-    std::string record;
-    for (long pos = 0, r = 1; pos < slots; pos += length, ++r) {
-        if (!con::read_record(file_number, r, record)) return;
-        const size_t n = static_cast<size_t>(
-            std::min<long>({length, static_cast<long>(slots) - pos, static_cast<long>(record.size())}));
-        std::memcpy(index_text.data() + pos, record.data(), n);
-    }
+    // Slots that could not be read keep the fill byte.
+    if (slots > 0) index_text.resize(std::min(index_text.size(), static_cast<size_t>(slots)));
+    index_text.resize(static_cast<size_t>(total), fill);
 }
 
 }  // namespace common

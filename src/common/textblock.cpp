@@ -92,4 +92,6 @@ void text_skip(int n) {
     for (int i = 0; i < n; ++i) text_read();
 }
 
+bool text_has(std::string_view name) { return block().labels.count(name) != 0; }
+
 }  // namespace common

@@ -23,5 +23,7 @@ void text_restore(std::string_view name);
 std::string text_read();
 // Skips n items.
 void text_skip(int n);
+// Whether the loaded block has the starting point `name` (raises nothing).
+bool text_has(std::string_view name);
 
 }  // namespace common

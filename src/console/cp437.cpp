@@ -54,7 +54,8 @@ struct Reverse {
         std::sort(entries.begin(), entries.end());
     }
     int find(char32_t u) const {
-        auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(u, (unsigned char)0));
+        auto it = std::lower_bound(entries.begin(), entries.end(),
+                                   std::make_pair(u, static_cast<unsigned char>(0)));
         return it != entries.end() && it->first == u ? it->second : -1;
     }
 };

@@ -353,7 +353,8 @@ std::string Screen::row_text(int page, int row) const {
     std::lock_guard lock(mu_);
     if (page < 0 || page >= page_count_ || row < 1 || row > kRows) return "";
     std::string out(static_cast<size_t>(columns_), ' ');
-    for (int c = 0; c < columns_; ++c) out[c] = static_cast<char>(pages_[page].cells[row - 1][c].ch);
+    const auto& cells = pages_[page].cells[row - 1];
+    for (int c = 0; c < columns_; ++c) out[c] = static_cast<char>(cells[c].ch);
     return out;
 }
 

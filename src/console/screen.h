@@ -181,7 +181,9 @@ inline bool width_set(int columns) { return screen().width_set(columns); }
 inline bool screen_page(int active, int visual) { return screen().screen_page(active, visual); }
 inline void fullscreen_set(bool on) { screen().fullscreen_set(on); }
 inline void cursor_visible(bool on) { screen().cursor_visible(on); }
-inline void cursor_shape(int start_line, int stop_line) { screen().cursor_shape(start_line, stop_line); }
+inline void cursor_shape(int start_line, int stop_line) {
+    screen().cursor_shape(start_line, stop_line);
+}
 
 // Default RGB of the 16 text colours (CGA/VGA text palette).
 uint32_t default_rgb(int colour);

@@ -27,6 +27,10 @@ struct State {
     std::array<int, kLinesPerPage + 1> LinePieces{};     // thousandths
     std::array<std::string, kLinesPerPage + 1> LineText{};
     int SlipCursor = 0;                  // count-slip map: the slip under the cursor
+    // The numbers of the hand-off file (0 when there is none).
+    int ModeNumber = 0;                  // 1 selects inventory mode
+    int PassBackNumber = 0;              // written back unchanged into the hand-back file
+    int ReturnNumber = 0;                // not 0: the end starts QUORRAL
 };
 
 State& state();

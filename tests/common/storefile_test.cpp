@@ -128,7 +128,7 @@ TEST_F(StoreFileTest, AShortStoreFileReadsAsZeros) {
     spec.price_decimal_code = 3;
     spec.tax_rates[0] = 7250;
     spec.category_names[0] = "KEPT";
-    spec.category_names[200] = "CUT OFF";
+    spec.category_names[205] = "CUT OFF";  // record 81
     spec.records = 1;  // records 2 and on are missing
     testing_support::write_store_file(pos(), spec);
     common::stock().PriceFactor = 100;
@@ -138,11 +138,11 @@ TEST_F(StoreFileTest, AShortStoreFileReadsAsZeros) {
     EXPECT_EQ(f.TaxRates, (std::array<int64_t, 11>{}));
     EXPECT_EQ(f.CategoryNames[0], std::string(14, '\0'));
 
-    spec.records = 80;  // up to name 199
+    spec.records = 80;  // names 0 to 204
     testing_support::write_store_file(pos(), spec);
     ASSERT_TRUE(common::ReadViewerStoreFile(f));
     EXPECT_EQ(f.CategoryNames[0], "KEPT          ");
-    EXPECT_EQ(f.CategoryNames[200], std::string(14, '\0'));
+    EXPECT_EQ(f.CategoryNames[205], std::string(14, '\0'));
     EXPECT_EQ(f.TaxRates[1], 7250);
 }
 

@@ -1,0 +1,345 @@
+#include "receive/drive_menu.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/choicelist.h"
+#include "common/errorsound.h"
+#include "common/fieldedit.h"
+#include "common/keyreader.h"
+#include "common/opening.h"
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "common/textblock.h"
+#include "common/windows.h"
+#include "console/errors.h"
+#include "console/files.h"
+#include "console/screen.h"
+#include "console/shell.h"
+#include "receive/probe_file.h"
+#include "receive/receive_texts.h"
+#include "receive/stock_index.h"
+
+namespace receive {
+
+namespace {
+
+constexpr int kListingFile = 1;
+constexpr char kDriveProbe[] = "LKUHLKH.SDR";
+constexpr char kSourceProbe[] = "A.TMP";
+constexpr char kTableListing[] = "FILENAME.XQZ";
+constexpr int kHelpLines = 10;
+
+common::Shared& Sh() { return common::shared(); }
+
+void Text(int row, int column, const std::string& text) {
+    con::locate_cursor(row, std::max(column, 1));
+    con::print_text(text);
+}
+
+int Centred(const std::string& text) { return 40 - static_cast<int>(text.size()) / 2; }
+
+std::string Trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+void EnsureTexts() {
+    if (!common::text_has("DriveMenuItems")) LoadReceiveTexts();
+}
+
+// A drive is a letter A-Z and a colon; anything else is refused as a bad file name under
+// the handler the caller armed.
+bool CheckDrive(const std::string& drive, const std::string& name) {
+    if (drive.size() == 2 && drive[0] >= 'A' && drive[0] <= 'Z' && drive[1] == ':') return true;
+    con::raise_error(con::err::BadFileName, "OPEN " + drive + name);
+    return false;
+}
+
+// A one-character drive field at (column, row), edited in 15 on `background`.
+class DriveField {
+public:
+    DriveField(int column, int row, int background, const std::string& key_map)
+        : column_(column), row_(row) {
+        std::string command = key_map;
+        int ending = 0;
+        common::EditField(command, ending, column_, row_, colour_, text, "", settings_, save_);
+        settings_[common::slot::Editable] = 1;
+        settings_[common::slot::Rows] = 1;
+        settings_[common::slot::MaxLength] = 1;
+        settings_[common::slot::RowWidth] = 1;
+        settings_[common::slot::FieldFore] = 15;
+        settings_[common::slot::FieldBack] = background;
+    }
+
+    // Edits until [ENTER] or [ESC], then finishes the field; returns 13 or 27.
+    int Edit() {
+        int ending = 0;
+        do {
+            std::string command;
+            common::EditField(command, ending, column_, row_, colour_, text, "", settings_, save_);
+        } while (ending != 13 && ending != 27);
+        std::string command = "END";
+        int end_key = 0;
+        common::EditField(command, end_key, column_, row_, colour_, text, "", settings_, save_);
+        return ending;
+    }
+
+    std::string text;
+
+private:
+    int column_, row_;
+    int colour_ = common::shared().ColorMode;
+    common::FieldSettings settings_{};
+    std::string save_;
+};
+
+// ---- the drive menu ------------------------------------------------------------------
+
+void DrawHelp(int reason) {
+    common::DrawShadowWindow(3, 2, 76, 12, 1, 0);
+    common::text_restore(reason == 0 ? "DriveHelpNotOnDrive" : "DriveHelpNoTables");
+    for (int i = 1; i <= kHelpLines; ++i) Text(i + 2, 6, common::text_read());
+}
+
+std::vector<std::string> MenuItems() {
+    std::vector<std::string> items(5);
+    common::text_restore("DriveMenuItems");
+    for (int i = 1; i <= 4; ++i) items[size_t(i)] = common::text_read();
+    items[1] += "  " + Sh().DataDrive;
+    if (!Sh().DataPath.empty()) items[2].clear();
+    return items;
+}
+
+void BlankMenuInside() {
+    if (Sh().ColorMode != 0) con::color_set(15, 1);
+    for (int row = 17; row <= 23; ++row) Text(row, 20, std::string(41, ' '));
+}
+
+// The probe of a new drive: LKUHLKH.SDR is made there and left behind; when that name is
+// taken, a scratch file of another name is made and removed again.
+void ProbeNewDrive(const std::string& drive) {
+    if (!CheckDrive(drive, kDriveProbe)) return;
+    bool created = false;
+    const std::string made = CreateProbeFile(drive, kDriveProbe, created);
+    if (created && made != drive + kDriveProbe) DeleteProbeFile(made);
+}
+
+// Item 2: asks for the new drive letter and probes it. True when DataDrive holds a new
+// drive that took the probe; false to go back to the menu.
+bool EnterNewDrive() {
+    auto& sh = Sh();
+    BlankMenuInside();
+    Text(17, 30, "Enter new drive letter");
+    Text(19, 40, sh.DataDrive);
+    Text(21, 34, "[ESC] = Cancel");
+    DriveField field(40, 19, 3, "J");
+    field.text = sh.DataDrive.substr(0, 1);
+    const int ending = field.Edit();
+    sh.NewDrive = field.text + ":";
+    if (sh.NewDrive == sh.DataDrive || ending == 27) {
+        BlankMenuInside();
+        return false;
+    }
+
+    // The disk-error dialog names DataDrive: let it name the new drive meanwhile.
+    std::swap(sh.NewDrive, sh.DataDrive);
+    do {
+        common::arm_disk_error_handler();
+        sh.ErrorFlag = 0;
+        ProbeNewDrive(sh.DataDrive);
+        con::file_close_all();
+    } while (sh.ErrorFlag == 1);
+    common::disarm_handlers();
+    if (sh.ErrorFlag == 0) return true;
+    std::swap(sh.NewDrive, sh.DataDrive);
+    BlankMenuInside();
+    return false;
+}
+
+// ---- the copy ----------------------------------------------------------------------------
+
+void DrawCopyScreen() {
+    const auto& sh = Sh();
+    if (sh.ColorMode != 0)
+        con::color_set(0, 7);
+    else
+        con::color_set(sh.MonoForeground, 0);
+    con::cls_screen();
+    common::DrawShadowWindow(5, 8, 72, 8, 1, 0);
+    Text(9, 15, "Enter the drive letter of the drive you want the files");
+    const std::string what = sh.DataFileName + ".TBL and " + sh.DataFileName + ".IDX copied from.";
+    Text(10, Centred(what), what);
+    Text(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
+    if (sh.ColorMode != 0)
+        con::color_set(15, 5);
+    else
+        con::color_set(0, sh.MonoForeground);
+    Text(12, 39, " :");
+}
+
+// The probe of the source drive, with the typed drive in DataDrive for the dialog. True
+// when it passed; false when the user gave the drive up (choice 2).
+bool ProbeSourceDrive(const std::string& source) {
+    auto& sh = Sh();
+    std::string old_drive = source;
+    std::swap(old_drive, sh.DataDrive);
+    bool created = false;
+    std::string made;
+    do {
+        common::arm_disk_error_handler();
+        sh.ErrorFlag = 0;
+        made.clear();
+        if (CheckDrive(source, kSourceProbe)) made = CreateProbeFile(source, kSourceProbe, created);
+    } while (sh.ErrorFlag == 1);
+    const bool passed = sh.ErrorFlag == 0;
+    if (passed && created) DeleteProbeFile(made);
+    sh.DataDrive = old_drive;
+    return passed;
+}
+
+// The store name of the last stock table listed on the source drive (the disk-error
+// handler is armed); DataFileName stays "*" when there is none.
+void FindTableName(const std::string& source) {
+    auto& sh = Sh();
+    con::shell_dir(source + "*.TBL", source + kTableListing, false);
+    if (con::file_open(kListingFile, source + kTableListing, con::OpenMode::Input)) {
+        std::string item;
+        while (!con::file_eof(kListingFile)) {
+            if (!con::input_item(kListingFile, item)) break;
+            if (item.size() >= 12 && item.compare(9, 3, "TBL") == 0)
+                sh.DataFileName = Trimmed(item.substr(0, 8));
+        }
+    }
+    con::file_close_all();
+    con::file_delete(source + kTableListing);
+}
+
+// The extension of the first of .IDX and .TBL missing on the source drive, or "".
+std::string MissingFile(const std::string& source) {
+    auto& sh = Sh();
+    common::arm_silent_handler();
+    sh.ErrorFlag = 0;
+    for (const char* extension : {".IDX", ".TBL"}) {
+        con::file_open(kListingFile, source + sh.DataFileName + extension, con::OpenMode::Input);
+        con::file_close(kListingFile);
+        if (sh.ErrorFlag != 0) return extension;
+    }
+    common::disarm_handlers();
+    return {};
+}
+
+// Reports a file missing on the source drive; the silent handler stays armed.
+void ShowMissingFile(const std::string& extension) {
+    auto& sh = Sh();
+    common::DrawShadowWindow(15, 19, 50, 3, 4, 0);
+    const std::string text = "The file " + sh.DataFileName + extension + " is not on the disk.";
+    Text(20, Centred(text), text);
+    common::ErrorSound();
+    common::GetKeyPolling(0);
+    if (sh.ColorMode != 0) con::color_set(-1, 7);
+    con::view_print(19, 24);
+    con::cls_screen(2);
+    con::view_print();
+}
+
+// Copies one file into the working folder, whole or not at all.
+bool CopyFile(const std::string& from, const std::string& to) {
+    int failed = 0;
+    con::arm_silent(&failed);
+    const bool copied = con::file_copy(from, to);
+    con::disarm_handler();
+    return copied && failed == 0;
+}
+
+// With the stock table and index already in use, both are read again from the copies.
+void ReloadStockTable() {
+    auto& stock = common::stock();
+    if (stock.StockIndexText.empty()) return;
+    common::OpenStockTable();
+    stock.StockIndexText.clear();
+    std::string byte;
+    if (OpenIndexFile(byte)) {
+        con::file_close(kIndexFile);
+        LoadIndex(stock.StockIndexText);
+    }
+}
+
+void ShowCopyResult(const std::string& failed_file) {
+    if (failed_file.empty()) {
+        common::DrawShadowWindow(20, 20, 40, 3, 1, 0);
+        Text(21, 29, "Files have been copied.");
+    } else {
+        common::DrawShadowWindow(20, 20, 40, 3, 4, 0);
+        const std::string text = "The file " + failed_file + " was not copied.";
+        Text(21, Centred(text), text);
+        common::ErrorSound();
+    }
+    common::GetKeyPolling(0);
+}
+
+}  // namespace
+
+void StockTableDriveMenu(int& reason) {
+    auto& sh = Sh();
+    EnsureTexts();
+    if (sh.ColorMode != 0) con::color_set(15, 7);
+    con::cls_screen();
+    DrawHelp(reason);
+    common::DrawShadowWindow(18, 16, 45, 9, 1, 0);
+    const std::vector<std::string> items = MenuItems();
+
+    reason = 1;
+    for (;;) {
+        int ending = 0;
+        do {
+            common::ChooseFromList(15, 22, 4, items, 2, reason, ending, 0);
+        } while (ending != 13 && ending != 27);
+        if (ending == 27 || reason == 4) common::GoodbyeExit();
+        if (reason == 1) return;
+        if (reason == 3) {
+            sh.DataFileName = "*";
+            CopyStockTableFromDrive();
+            reason = 3;
+            return;
+        }
+        if (reason == 2 && EnterNewDrive()) return;
+    }
+}
+
+void CopyStockTableFromDrive() {
+    auto& sh = Sh();
+    DrawCopyScreen();
+    DriveField field(39, 12, 5, "JU");
+    for (;;) {
+        if (field.Edit() == 27) {
+            common::disarm_handlers();
+            return;
+        }
+        const std::string source = field.text + ":";
+        if (!ProbeSourceDrive(source)) continue;
+        if (sh.DataFileName == "*") FindTableName(source);
+        const std::string missing = MissingFile(source);
+        if (!missing.empty()) {
+            ShowMissingFile(missing);
+            continue;
+        }
+        break;
+    }
+
+    const std::string source = field.text + ":";
+    const std::string name = sh.DataFileName;
+    std::string failed_file;
+    for (const char* extension : {".IDX", ".TBL", ".CAT"}) {
+        const bool copied = CopyFile(source + name + extension, name + extension);
+        if (!copied && failed_file.empty() && std::string(extension) != ".CAT")
+            failed_file = name + extension;
+    }
+    ReloadStockTable();
+    ShowCopyResult(failed_file);
+}
+
+}  // namespace receive

@@ -1,0 +1,25 @@
+// Scratch files that show whether a folder or drive takes files. A probe never touches a
+// file it did not create: when the probe's name is taken, it uses another name.
+#pragma once
+
+#include <string>
+
+namespace receive {
+
+// Creates an empty scratch file `prefix` + `name` (an 8.3 name) exclusively, under the
+// handler the caller armed; when a file of that name exists already, the next free name
+// of the same extension is tried ("A.TMP", then "A001.TMP", "A002.TMP" ...). Returns the
+// name created ("" when the create failed; the failure went to the armed handler) and
+// sets `created` to whether a file was made. Every name being taken counts as a probe
+// that passed without a file.
+std::string CreateProbeFile(const std::string& prefix, const std::string& name, bool& created);
+
+// The n-th name CreateProbeFile tries for `name` (n = 0 is `name` itself).
+std::string ProbeFileName(const std::string& name, int n);
+
+// Deletes a scratch file this station created. One that is gone already (another
+// station removed it) is no error; any other failure goes to the disk-error handler, which
+// is left armed on return.
+void DeleteProbeFile(const std::string& path);
+
+}  // namespace receive

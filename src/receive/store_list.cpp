@@ -1,0 +1,213 @@
+#include "receive/store_list.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/fieldedit.h"
+#include "common/opening.h"
+#include "common/shared.h"
+#include "common/windows.h"
+#include "console/errors.h"
+#include "console/files.h"
+#include "console/screen.h"
+#include "console/shell.h"
+#include "receive/probe_file.h"
+
+namespace receive {
+
+namespace {
+
+constexpr int kListingFile = 1;
+constexpr char kListing[] = "TEMP.DAT";
+constexpr char kWriteProbe[] = "QZXJJXZQ.KXQ";
+
+// The picker's grid: 16 rows from screen row 8, columns 9 apart from column 3.
+constexpr int kGridTop = 8, kGridBottom = 23, kGridRows = 16;
+constexpr int kGridLeft = 3, kGridStep = 9;
+
+void Text(int row, int column, const std::string& text) {
+    con::locate_cursor(row, column);
+    con::print_text(text);
+}
+
+std::string Trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// a comes after b: byte by byte as unsigned codes, the shorter first on a common start.
+bool Greater(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x > y;
+    }
+    return a.size() > b.size();
+}
+
+void DrawWaitNotice() {
+    const auto& sh = common::shared();
+    if (sh.ColorMode != 0)
+        con::color_set(15, 7);
+    else
+        con::color_set(sh.MonoForeground, 0);
+    con::cls_screen();
+    if (sh.ColorMode != 0) {
+        common::DrawShadowWindow(17, 10, 47, 3, 1, 15);
+        con::color_set(15);
+    }
+    con::cursor_visible(false);
+    con::locate_cursor(11, 20);
+    con::print_text("Please wait while I read some file names.", true);
+}
+
+// The write probe of the data folder, under the disk-error handler: choice 1 of its dialog
+// tries again, choice 2 ends the program.
+void ProbeDataFolder() {
+    auto& sh = common::shared();
+    for (;;) {
+        common::arm_disk_error_handler();
+        sh.ErrorFlag = 0;
+        bool created = false;
+        const std::string probe = CreateProbeFile(sh.DataPath, kWriteProbe, created);
+        if (sh.ErrorFlag == 1) continue;
+        if (sh.ErrorFlag == 2) con::end_program();
+        if (created) DeleteProbeFile(probe);
+        return;
+    }
+}
+
+// Reads the bare listing into names 0, 1, ... (at most kMaxStoreNames); returns how many.
+int ReadListing(std::vector<std::string>& names) {
+    int count = 0;
+    if (!con::file_open(kListingFile, kListing, con::OpenMode::Input)) return count;
+    if (con::file_length(kListingFile) >= 2) {
+        std::string line;
+        while (count < kMaxStoreNames && !con::file_eof(kListingFile)) {
+            if (!con::line_input(kListingFile, line)) break;
+            names[static_cast<size_t>(count++)] = StoreNameOfListingLine(line);
+        }
+    }
+    con::file_close(kListingFile);
+    return count;
+}
+
+}  // namespace
+
+std::string StoreNameOfListingLine(const std::string& line) {
+    const size_t dot = line.find('.');
+    if (dot == std::string::npos) return {};
+    return UpperAscii(Trimmed(line.substr(0, dot)));
+}
+
+void SortStoreNames(std::vector<std::string>& names, int last_index) {
+    last_index = std::min(last_index, static_cast<int>(names.size()) - 1);
+    const int count = last_index + 1;
+    for (int gap = count / 2; gap > 0; gap /= 2) {
+        for (int i = gap; i <= last_index; ++i) {
+            for (int j = i - gap; j >= 0 && Greater(names[size_t(j)], names[size_t(j + gap)]);
+                 j -= gap)
+                std::swap(names[size_t(j)], names[size_t(j + gap)]);
+        }
+    }
+}
+
+void ListStockTables(std::vector<std::string>& names, int& last_index) {
+    names.assign(kMaxStoreNames, std::string());
+    DrawWaitNotice();
+    ProbeDataFolder();
+
+    // The disk-error handler stays armed through the listing and the sort.
+    auto& sh = common::shared();
+    sh.ErrorFlag = 0;
+    con::shell_dir("*.POS", kListing, true);
+    last_index = ReadListing(names) - 1;
+    if (last_index >= 0) SortStoreNames(names, last_index);
+    common::disarm_handlers();
+}
+
+void ChooseStockTable(std::string& selected_name, std::vector<std::string>& names, int& key,
+                      int& index) {
+    auto& sh = common::shared();
+    if (names.empty()) names.resize(1);
+    const int last = std::clamp(key, 0, std::min(static_cast<int>(names.size()), kMaxStoreNames) - 1);
+
+    if (sh.ColorMode != 0)
+        con::color_set(0, 7);
+    else
+        con::color_set(sh.MonoForeground, 0);
+    con::cls_screen();
+    common::DrawShadowWindow(5, 1, 70, 5, 5, 0);
+    Text(2, 9, "Use arrow keys to choose stock table file, then press [ENTER].");
+    if (sh.DataPath.empty()) Text(3, 18, "Press [TAB] to change to another disk drive.");
+    Text(4, 30, "Press [ESC] to quit.");
+    common::DrawShadowWindow(1, 7, 79, 18, 1, 0);
+    for (int i = 0; i <= last; ++i) {
+        std::string& name = names[size_t(i)];
+        if (name.size() > 8) name.resize(8);
+        con::locate_cursor(kGridTop + i % kGridRows, kGridLeft + kGridStep * (i / kGridRows));
+        con::print_raw(name);
+    }
+
+    int column = kGridLeft, row = kGridTop;
+    common::FieldSettings settings{};
+    settings[common::slot::Editable] = 0;
+    settings[common::slot::Rows] = 1;
+    settings[common::slot::MaxLength] = 8;
+    settings[common::slot::RowWidth] = 8;
+    settings[common::slot::FieldBack] = 3;
+    settings[common::slot::FieldFore] = 15;
+    const std::string picture;
+    std::string save;
+    int colour = sh.ColorMode;
+    int ending = 0;
+    std::string command = "J";
+    common::EditField(command, ending, column, row, colour, selected_name, picture, settings, save);
+
+    for (;;) {
+        const int t = (column - kGridLeft) / kGridStep * kGridRows + (row - kGridTop);
+        selected_name = names[size_t(t)];
+        int vertical = 0, horizontal = 0;
+        do {
+            command = "S";
+            common::EditField(command, ending, column, row, colour, selected_name, picture,
+                              settings, save);
+            vertical = settings[common::slot::MoveVertical];
+            horizontal = settings[common::slot::MoveHorizontal];
+        } while (ending != 9 && ending != 27 && vertical == 0 && horizontal == 0);
+        command = "END";
+        int end_key = 0;
+        common::EditField(command, end_key, column, row, colour, selected_name, picture, settings,
+                          save);
+        con::color_set(15);
+
+        if (vertical == -1 && t > 0) {
+            if (--row < kGridTop) row = kGridBottom, column -= kGridStep;
+        } else if (vertical == 1 && t < last) {
+            if (++row > kGridBottom) row = kGridTop, column += kGridStep;
+        } else if (horizontal == -1 && t > kGridRows - 1) {
+            column -= kGridStep;
+        } else if (horizontal == 1 && t + kGridRows - 1 < last) {
+            column += kGridStep;
+        }
+
+        if (ending == 13 || (ending == 9 && sh.DataPath.empty())) {
+            command = "END";
+            common::EditField(command, end_key, column, row, colour, selected_name, picture,
+                              settings, save);
+            index = t;
+            key = ending;
+            return;
+        }
+        if (ending == 27) common::GoodbyeExit();
+    }
+}
+
+}  // namespace receive

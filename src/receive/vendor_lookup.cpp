@@ -1,0 +1,301 @@
+#include "receive/vendor_lookup.h"
+
+#include <string_view>
+
+#include "common/errorsound.h"
+#include "common/fieldedit.h"
+#include "common/keyreader.h"
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "common/windows.h"
+#include "console/files.h"
+#include "console/numtext.h"
+#include "console/screen.h"
+
+namespace receive {
+
+// The stock table viewer (its own screen); it leaves the highlighted item's stock number.
+void StockTableViewer(double& stockNumber);
+
+namespace {
+
+// Stock record fields the look-up reads.
+constexpr int kDescription = 0, kPrice = 1, kStockNumber = 8, kVendorStock = 12;
+
+constexpr int kListRows = 6;
+constexpr char kListLegend[] =
+    "[ ] [ ] [PAGE UP] [PAGE DOWN] [HOME] [END]  [ENTER]=Use this item  [ESC]=Cancel ";
+
+enum class Colours { Panel, Table, Marker, Legend, Highlight };
+
+void SetColours(Colours c) {
+    const auto& sh = common::shared();
+    if (sh.ColorMode == 0) {
+        const bool inverse = c == Colours::Marker || c == Colours::Legend || c == Colours::Highlight;
+        if (inverse)
+            con::color_set(0, sh.MonoForeground);
+        else
+            con::color_set(sh.MonoForeground, 0);
+        return;
+    }
+    switch (c) {
+        case Colours::Panel: con::color_set(15, 6); break;
+        case Colours::Table: con::color_set(15, 1); break;
+        case Colours::Marker: con::color_set(15, 3); break;
+        case Colours::Legend: con::color_set(15, 7); break;
+        case Colours::Highlight: con::color_set(15, 5); break;
+    }
+}
+
+void Text(int row, int column, std::string_view text) {
+    con::locate_cursor(row, column);
+    con::print_raw(text);
+}
+
+std::string Fit(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string Trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+const common::StockFieldsView& Fields() { return common::stock().StockFields; }
+
+bool ReadSlot(int slot) { return con::get_record(common::kStockFile, slot + 1L); }
+
+// The page line's row, when it lies on the screen.
+bool OnScreen(int row) { return row >= 1 && row <= con::kRows; }
+
+void ClearLegendBar() {
+    SetColours(Colours::Legend);
+    Text(25, 1, std::string(80, ' '));
+    con::locate_cursor(25, 1);
+}
+
+void PanelLines(const char* const (&lines)[4]) {
+    SetColours(Colours::Panel);
+    for (int i = 0; i < 4; ++i) Text(8 + i, 4, Fit(lines[i], 15));
+}
+
+void DrawStart(common::FieldSettings& settings, std::string& save) {
+    ClearLegendBar();
+    SetColours(Colours::Table);
+    Text(6, 4, std::string(14, ' '));
+    Text(7, 4, std::string(14, ' '));
+    static const char* const kPrompts[4] = {"", "[F1]=View table", "[ESC]=Cancel", ""};
+    PanelLines(kPrompts);
+
+    settings[common::slot::Editable] = 1;
+    settings[common::slot::Rows] = 2;
+    settings[common::slot::MaxLength] = 30;
+    settings[common::slot::RowWidth] = 15;
+    settings[common::slot::FieldBack] = 3;
+    settings[common::slot::FieldFore] = 15;
+    std::string command = "I", text;
+    int ending = 0, colour = common::shared().ColorMode;
+    common::EditField(command, ending, 4, 6, colour, text, "", settings, save);
+}
+
+// Edits the search text once; returns the field-ending code.
+int EditSearchText(std::string& search, common::FieldSettings& settings, std::string& save) {
+    int colour = common::shared().ColorMode;
+    int ending = 0, end_key = 0;
+    std::string command;
+    common::EditField(command, ending, 4, 6, colour, search, "", settings, save);
+    command = "END";
+    common::EditField(command, end_key, 4, 6, colour, search, "", settings, save);
+    return ending;
+}
+
+// The first slot from `from` on whose vendor stock number holds `search`, or 0. The slot
+// counter at row 12, column 9 shows each slot while it is searched.
+int Scan(int from, const std::string& search) {
+    const int slots = common::stock().StockSlots;
+    for (int slot = from; slot <= slots; ++slot) {
+        SetColours(Colours::Panel);
+        con::locate_cursor(12, 9);
+        con::print_using_string("#####", {slot});
+        if (!ReadSlot(slot)) return 0;
+        if (VendorStockMatches(Fields().text(kVendorStock), search)) return slot;
+    }
+    return 0;
+}
+
+void ShowHit(int row) {
+    static const char* const kChoices[4] = {"[F1] View table", "1 Correct item",
+                                            "2 Continue look", "3 Cancel"};
+    PanelLines(kChoices);
+    SetColours(Colours::Table);
+    if (!OnScreen(row)) return;
+    con::locate_cursor(row, 28);
+    con::print_using_string("##############", {Fields().value(kStockNumber)});
+    Text(row, 53, Fit(Fields().text(kDescription), 24));
+}
+
+void Exit() {
+    SetColours(Colours::Table);
+    Text(23, 6, std::string(9, ' '));
+}
+
+int WaitKeyCode() {
+    common::GetKeyPolling(0);
+    return common::shared().KeyCode;
+}
+
+void DrawList(int top, int current) {
+    SetColours(Colours::Marker);
+    con::locate_cursor(17, 19);
+    con::print_raw("\xB4" + con::format_using("#####", current) + "\xC3");
+    for (int i = 0; i < kListRows; ++i) {
+        const int slot = top + i;
+        ReadSlot(slot);
+        SetColours(slot == current ? Colours::Highlight : Colours::Table);
+        const auto& f = Fields();
+        Text(18 + i, 2,
+             VendorListRow(f.text(kStockNumber), f.text(kDescription), f.text(kPrice),
+                           f.text(kVendorStock)));
+    }
+}
+
+// The six-row list from the hit at `current`; it ends the look-up with [ENTER] or [ESC].
+void RunList(int current, double& stock_number) {
+    const int slots = common::stock().StockSlots;
+    ClearLegendBar();
+    SetColours(Colours::Table);
+    common::DrawBoxFrame(1, 17, 80, 8);
+    SetColours(Colours::Table);
+    Text(25, 1, kListLegend);
+    Text(25, 2, "\x18");
+    Text(25, 6, "\x19");
+    int top = current;
+    if (top > slots - 5) top = slots - 5;
+    if (top < 1) top = 1;
+
+    for (;;) {
+        DrawList(top, current);
+        switch (WaitKeyCode()) {
+            case 27:
+                Exit();
+                return;
+            case 13:
+                ReadSlot(current);
+                stock_number = Fields().value(kStockNumber);
+                Exit();
+                return;
+            case 72:
+                if (--current < top && --top < 1) current = 1, top = 1;
+                break;
+            case 80:
+                if (current < slots && ++current == top + kListRows) ++top;
+                break;
+            case 73:
+                top -= kListRows, current -= kListRows;
+                if (top < 1) top = 1;
+                if (current < 1) current = 1;
+                break;
+            case 81:
+                top += kListRows, current += kListRows;
+                if (top > slots - 5) top = slots - 5;
+                if (top < 1) top = 1;
+                if (current > slots) current = slots;
+                break;
+            case 71:
+                top = 1, current = 1;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+enum class SearchEnd { Done, BackToStart };
+
+// Searches from slot 1 and holds each hit up to the user.
+SearchEnd Search(const std::string& search, int row, double& stock_number) {
+    int from = 1;
+    for (;;) {
+        const int hit = Scan(from, search);
+        if (hit == 0) {
+            SetColours(Colours::Table);
+            Text(8, 7, "NOT FOUND");
+            common::ErrorSound();
+            return SearchEnd::BackToStart;
+        }
+        ShowHit(row);
+        const double hit_number = Fields().value(kStockNumber);
+        for (bool waiting = true; waiting;) {
+            switch (WaitKeyCode()) {
+                case 1:
+                case 13:
+                    stock_number = hit_number;
+                    Exit();
+                    return SearchEnd::Done;
+                case 59:
+                    RunList(hit, stock_number);
+                    return SearchEnd::Done;
+                case 3:
+                case 27:
+                    return SearchEnd::BackToStart;
+                case 2:
+                    from = hit + 1;
+                    waiting = false;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool VendorStockMatches(const std::string& vendor_stock, const std::string& search) {
+    std::string upper = vendor_stock;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper.find(search) != std::string::npos;
+}
+
+std::string VendorListRow(const std::string& stock_number_text, const std::string& description,
+                          const std::string& price_text, const std::string& vendor_stock) {
+    std::string number = stock_number_text.size() > 13
+                             ? stock_number_text.substr(stock_number_text.size() - 13)
+                             : std::string(13 - stock_number_text.size(), ' ') + stock_number_text;
+    std::string row = " " + number + "\xB3" + Fit(description, 24) + "\xB3" +
+                      con::format_using("####.##", con::number_value(price_text) / 100) + "\xB3" +
+                      Fit(vendor_stock, 30);
+    // An overflowing price ("%" and more digits) must not push the row off its line.
+    if (row.size() > 78) row.resize(78);
+    return row;
+}
+
+void VendorStockLookup(int& row, double& stock_number) {
+    common::FieldSettings settings{};
+    std::string search, save;
+    for (;;) {
+        DrawStart(settings, save);
+        for (;;) {
+            const int ending = EditSearchText(search, settings, save);
+            if (ending == 27) {
+                stock_number = 0;
+                Exit();
+                return;
+            }
+            if (ending == 314) {
+                StockTableViewer(stock_number);
+                return;
+            }
+            if (ending != 13) continue;
+            search = Trimmed(search);
+            if (!search.empty()) break;
+            common::ErrorSound();
+        }
+        if (Search(search, row, stock_number) == SearchEnd::Done) return;
+    }
+}
+
+}  // namespace receive

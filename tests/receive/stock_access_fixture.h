@@ -1,0 +1,120 @@
+// Fixture of the store list, vendor look-up and drive menu tests: a headless console on a
+// virtual clock, receive's text block and options, fresh shared variables, a working folder
+// of its own (the process's current folder for the test) and a disk-error handler that
+// records each dialog and answers with scripted choices.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/profile.h"
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "console/console.h"
+#include "receive/receive_texts.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+namespace stock_access_test {
+
+namespace fs = std::filesystem;
+using testing_support::file_present;
+using testing_support::read_file;
+using testing_support::write_file;
+
+class StockAccessTest : public ::testing::Test {
+protected:
+    struct Dialog {
+        int code;
+        std::string drive;  // DataDrive while the dialog was up
+    };
+
+    StockAccessTest() {
+        fs::create_directory(work_);
+        old_cwd_ = fs::current_path();
+        fs::current_path(work_);
+        con::reload_drive_table();
+        restart();
+        common::set_disk_error_handler([this](int code) {
+            dialogs_.push_back({code, common::shared().DataDrive});
+            const int choice = choices_.empty() ? 2 : choices_.front();
+            if (!choices_.empty()) choices_.pop_front();
+            if (on_dialog_) on_dialog_();
+            common::shared().ErrorFlag = choice;
+        });
+    }
+    ~StockAccessTest() override {
+        h_.reset();
+        common::set_disk_error_handler(nullptr);
+        fs::current_path(old_cwd_);
+        con::reload_drive_table();
+        common::profile() = {};
+        common::shared() = {};
+        common::stock() = {};
+        common::stock_options() = {};
+    }
+
+    // A fresh console and shared variables; the folders and their files stay.
+    void restart() {
+        h_.reset();
+        h_ = std::make_unique<testing_support::Harness>("12-15-2026 10:00:00");
+        common::profile() = {};
+        common::shared() = {};
+        common::stock() = {};
+        common::stock_options() = {};
+        common::shared().DataDrive = "C:";
+        receive::LoadReceiveTexts();
+        dialogs_.clear();
+        choices_.clear();
+        shown_.clear();
+    }
+
+    testing_support::Harness& h() { return *h_; }
+
+    // Runs `body` with the key script `keys`, noting the screen before each key; the status
+    // of Harness::run. `returned` tells whether the body came back (no program end).
+    int run(const std::string& keys, const std::function<void()>& body) {
+        shown_.clear();
+        returned_ = false;
+        h_->on_key([this](size_t) { shown_ += h_->screen() + "\n"; });
+        h_->keys(keys);
+        return h_->run([&] {
+            body();
+            returned_ = true;
+        });
+    }
+    bool showed(const std::string& text) const {
+        return shown_.find(text) != std::string::npos || h_->shows(text);
+    }
+    // The text of the shown page at (row, column), `width` characters, as UTF-8.
+    std::string text_at(int row, int column, int width) const {
+        return con::cp437_to_utf8(h_->row_bytes(row).substr(size_t(column - 1), size_t(width)));
+    }
+    // The two error-sound tones per refusal.
+    int error_sounds() const {
+        int n = 0;
+        for (double f : h_->tones())
+            if (f == 1500) ++n;
+        return n;
+    }
+
+    testing_support::TempFolder folder_;
+    const std::string work_ = folder_ / "work";
+    fs::path old_cwd_;
+    std::vector<Dialog> dialogs_;
+    std::deque<int> choices_;
+    std::function<void()> on_dialog_;
+    std::string shown_;
+    bool returned_ = false;
+
+private:
+    std::unique_ptr<testing_support::Harness> h_;
+};
+
+}  // namespace stock_access_test

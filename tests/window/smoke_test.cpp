@@ -1,0 +1,315 @@
+// The real window under Xvfb: a small program opens it, keys typed with xdotool reach the
+// program as PC keys, the window shows the cells the program wrote (read back from the
+// window's pixels and matched against the console's glyphs), Alt+Enter toggles full screen
+// without reaching the program, and closing the window ends the program cleanly.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/screen.h"
+#include "console/window/font.h"
+#include "console/window/render.h"
+
+// X's macros (None, Bool, ...) after everything else.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const kTitle = "window-smoke";
+
+std::string find_in_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t at = 0;
+    while (at <= all.size()) {
+        const size_t end = all.find(':', at);
+        const std::string dir = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return {};
+}
+
+// Starts `args` with `env` added to the environment; the child leaves CONSOLE unset so
+// that the program opens its window.
+pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+            int keep_fd = -1) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // nothing outlives a test that dies
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    unsetenv("CONSOLE");
+    unsetenv("CONSOLE_KEYS");
+    unsetenv("CONSOLE_SCREEN");
+    unsetenv("CONSOLE_CLOCK");
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keep_fd) close(fd);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// Waits up to `seconds` for the child; its exit status, or -1 when it did not end.
+int wait_for_exit(pid_t pid, double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (Clock::now() > until) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool eventually(double seconds, const std::function<bool()>& done) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+}
+
+class WindowSmoke : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (find_in_path("Xvfb").empty() || find_in_path("xdotool").empty())
+            GTEST_SKIP() << "Xvfb and xdotool are needed for the window smoke test (packages xvfb, xdotool)";
+        dir_ = fs::temp_directory_path() / ("windowsmoke-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        start_xvfb();
+        glyphs_ = con::window::load_glyphs();
+        for (int b = 255; b >= 1; --b) by_glyph_[glyphs_.glyphs[b]] = static_cast<char>(b);
+        for (int b = 126; b >= 32; --b) by_glyph_[glyphs_.glyphs[b]] = static_cast<char>(b);
+    }
+
+    void TearDown() override {
+        if (program_ > 0 && wait_for_exit(program_, 0) < 0) {
+            kill(program_, SIGKILL);
+            waitpid(program_, nullptr, 0);
+        }
+        if (display_) XCloseDisplay(display_);
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            if (wait_for_exit(xvfb_, 5) < 0) {
+                kill(xvfb_, SIGKILL);
+                waitpid(xvfb_, nullptr, 0);
+            }
+        }
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    void start_xvfb() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
+                       "-nolisten", "tcp", "-noreset"},
+                      {}, fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_name_ = ":" + number;
+        display_ = XOpenDisplay(display_name_.c_str());
+        ASSERT_NE(display_, nullptr);
+        // A request about a window that went away must not end the test process.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+
+    void start_program() {
+        exit_file_ = dir_ / "exit.txt";
+        program_ = spawn({WINDOW_SMOKE_PROGRAM},
+                         {{"DISPLAY", display_name_}, {"WINDOW_SMOKE_EXIT_FILE", exit_file_.string()},
+                          {"ALSOFT_DRIVERS", "null"}});
+        ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window()) != 0; }))
+            << "the window did not appear";
+    }
+
+    Window find_window() {
+        Window root_return, parent, *children = nullptr;
+        unsigned n = 0;
+        Window found = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &n)) return 0;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            char* name = nullptr;
+            XWindowAttributes a;
+            if (XFetchName(display_, children[i], &name) && name) {
+                if (std::string(name) == kTitle && XGetWindowAttributes(display_, children[i], &a) &&
+                    a.map_state == IsViewable)
+                    found = children[i];
+                XFree(name);
+            }
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    void xdotool(const std::vector<std::string>& words) {
+        std::vector<std::string> args{"xdotool"};
+        args.insert(args.end(), words.begin(), words.end());
+        const pid_t pid = spawn(args, {{"DISPLAY", display_name_}});
+        ASSERT_EQ(wait_for_exit(pid, 10), 0) << "xdotool " << words.front();
+    }
+
+    void type(const std::vector<std::string>& keys) {
+        xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        std::vector<std::string> words{"key", "--delay", "40"};
+        words.insert(words.end(), keys.begin(), keys.end());
+        xdotool(words);
+    }
+
+    // The window's pixels as 0xRRGGBB, taken from the screen where the window is.
+    bool grab(std::vector<uint32_t>& px, int& w, int& h) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display_, window_, &a)) return false;
+        const Window root = DefaultRootWindow(display_);
+        int x0 = 0, y0 = 0;
+        Window child;
+        if (!XTranslateCoordinates(display_, window_, root, 0, 0, &x0, &y0, &child)) return false;
+        w = std::min(a.width, DisplayWidth(display_, DefaultScreen(display_)) - x0);
+        h = std::min(a.height, DisplayHeight(display_, DefaultScreen(display_)) - y0);
+        if (x0 < 0 || y0 < 0 || w <= 0 || h <= 0) return false;
+        XImage* img = XGetImage(display_, root, x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                AllPlanes, ZPixmap);
+        if (!img) return false;
+        auto channel = [](unsigned long p, unsigned long mask) {
+            return mask ? static_cast<uint32_t>((p & mask) >> __builtin_ctzl(mask)) : 0u;
+        };
+        px.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned long p = XGetPixel(img, x, y);
+                px[static_cast<size_t>(y) * w + x] = channel(p, img->red_mask) << 16 |
+                                                     channel(p, img->green_mask) << 8 |
+                                                     channel(p, img->blue_mask);
+            }
+        XDestroyImage(img);
+        return true;
+    }
+
+    // The text of row `row`, columns 1..`cols`, read from the window's pixels: each cell
+    // must be drawn in `fg` on `bg` exactly as one of the console's glyphs ("?" if not).
+    std::string shown_row(int row, int cols, int fg, int bg) {
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        if (!grab(px, w, h) || w < con::window::kFrameWidth || h < con::window::kFrameHeight) return "(no window)";
+        const uint32_t fg_rgb = con::default_rgb(fg), bg_rgb = con::default_rgb(bg);
+        std::string text;
+        for (int c = 0; c < cols; ++c) {
+            con::window::Glyph g{};
+            bool clean = true;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const uint32_t p = px[static_cast<size_t>((row - 1) * 16 + y) * w + c * 8 + x];
+                    if (p == fg_rgb) g[y] |= static_cast<uint8_t>(0x80 >> x);
+                    else if (p != bg_rgb) clean = false;
+                }
+            const auto it = by_glyph_.find(g);
+            text += clean && it != by_glyph_.end() ? it->second : '?';
+        }
+        return text;
+    }
+
+    bool row_shows(int row, const std::string& want, int fg = 7, int bg = 0) {
+        return shown_row(row, static_cast<int>(want.size()), fg, bg) == want;
+    }
+
+    void send_close() {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = window_;
+        ev.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window_, False, NoEventMask, &ev);
+        XFlush(display_);
+    }
+
+    fs::path dir_, exit_file_;
+    pid_t xvfb_ = -1, program_ = -1;
+    std::string display_name_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    con::window::GlyphSet glyphs_;
+    std::map<con::window::Glyph, char> by_glyph_;
+};
+
+TEST_F(WindowSmoke, KeysReachTheProgramAndTheWindowShowsItsCells) {
+    start_program();
+    ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }))
+        << "row 1 shows \"" << shown_row(1, 19, 15, 1) << "\"";
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(display_, window_, &a));
+    EXPECT_EQ(a.width, 640);
+    EXPECT_EQ(a.height, 400);
+
+    type({"F1", "alt+1", "shift+Tab", "Down", "Return", "ctrl+Return", "a"});
+    const std::vector<std::string> want = {"0,59", "0,120", "0,15", "0,80", "13", "10", "97"};
+    eventually(10, [&] { return row_shows(3 + static_cast<int>(want.size()) - 1, want.back()); });
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(shown_row(3 + static_cast<int>(i), 6, 7, 0), want[i] + std::string(6 - want[i].size(), ' '))
+            << "key " << i + 1;
+
+    // Alt+Enter: full screen and back, and no key for the program.
+    type({"alt+Return"});
+    EXPECT_TRUE(eventually(5, [&] {
+        return XGetWindowAttributes(display_, window_, &a) && a.width == 800 && a.height == 600;
+    })) << "full screen: " << a.width << " x " << a.height;
+    type({"alt+Return"});
+    EXPECT_TRUE(eventually(5, [&] {
+        return XGetWindowAttributes(display_, window_, &a) && a.width == 640 && a.height == 400;
+    })) << "back in the window: " << a.width << " x " << a.height;
+    type({"b"});
+    EXPECT_TRUE(eventually(5, [&] { return row_shows(10, "98"); }))
+        << "the next key after Alt+Enter is on row 10: \"" << shown_row(10, 6, 7, 0) << "\"";
+
+    // Closing the window ends the program through its exit hooks, with status 0.
+    send_close();
+    const int status = wait_for_exit(program_, 10);
+    program_ = -1;
+    EXPECT_EQ(status, 0);
+    std::ifstream in(exit_file_);
+    std::string word;
+    in >> word;
+    EXPECT_EQ(word, "closed") << "the exit hook ran";
+}
+
+TEST_F(WindowSmoke, EscEndsTheProgramAndTheWindowCloses) {
+    start_program();
+    ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));
+    type({"Escape"});
+    EXPECT_EQ(wait_for_exit(program_, 10), 0);
+    program_ = -1;
+    EXPECT_EQ(find_window(), 0u);
+}
+
+}  // namespace
