@@ -92,6 +92,20 @@ void LoadIndex_Baseline(benchmark::State& state) {
     }
 }
 
+// For reference: the bulk read alone, on the index already open with records of N bytes
+// (what LoadIndex costs beyond the existence test and the open).
+void IndexRead(benchmark::State& state) {
+    table();
+    con::file_open(receive::kIndexFile, "B:BENCH.IDX", con::OpenMode::Random, kSlots,
+                   con::Access::Read, con::Create::NoCreate);
+    for (auto _ : state) {
+        std::string text;
+        common::ReadIndexText(receive::kIndexFile, kSlots, ' ', text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    con::file_close_all();
+}
+
 // ---- finding a stock number -----------------------------------------------------------------
 
 void find_through_layer(benchmark::State& state, const std::vector<double>& numbers) {
@@ -177,6 +191,7 @@ void ScanTable_Baseline(benchmark::State& state) {
 
 BENCHMARK(LoadIndex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadIndex_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IndexRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindHit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindHit_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindMiss)->Unit(benchmark::kMicrosecond);
@@ -195,11 +210,15 @@ public:
     }
     void print_ratios() const {
         std::printf("\nratio to baseline (goal: at most 2.0)\n");
-        for (const char* name : {"LoadIndex", "FindHit", "FindMiss", "ScanTable"}) {
+        const std::vector<std::pair<std::string, std::string>> pairs = {
+            {"LoadIndex", "LoadIndex_Baseline"}, {"IndexRead", "LoadIndex_Baseline"},
+            {"FindHit", "FindHit_Baseline"},     {"FindMiss", "FindMiss_Baseline"},
+            {"ScanTable", "ScanTable_Baseline"}};
+        for (const auto& [name, baseline] : pairs) {
             const auto mine = times_.find(name);
-            const auto base = times_.find(std::string(name) + "_Baseline");
+            const auto base = times_.find(baseline);
             if (mine == times_.end() || base == times_.end() || base->second <= 0) continue;
-            std::printf("  %-10s %6.2f\n", name, mine->second / base->second);
+            std::printf("  %-10s %6.2f\n", name.c_str(), mine->second / base->second);
         }
     }
 

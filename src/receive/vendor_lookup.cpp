@@ -11,11 +11,9 @@
 #include "console/files.h"
 #include "console/numtext.h"
 #include "console/screen.h"
+#include "receive/stock_viewer.h"
 
 namespace receive {
-
-// The stock table viewer (its own screen); it leaves the highlighted item's stock number.
-void StockTableViewer(double& stockNumber);
 
 namespace {
 
@@ -286,7 +284,7 @@ void VendorStockLookup(int& row, double& stock_number) {
                 return;
             }
             if (ending == 314) {
-                StockTableViewer(stock_number);
+                StockTableViewer(stock_number, common::stock().StockIndexText);
                 return;
             }
             if (ending != 13) continue;

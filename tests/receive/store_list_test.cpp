@@ -2,7 +2,6 @@
 #include "receive/store_list.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 
 #include "receive/probe_file.h"
@@ -10,6 +9,11 @@
 
 namespace stock_access_test {
 namespace {
+
+// "N00", "N01" ...
+std::string numbered(const char* prefix, int i) {
+    return prefix + std::string(i < 10 ? "0" : "") + std::to_string(i);
+}
 
 class StoreListTest : public StockAccessTest {
 protected:
@@ -110,9 +114,7 @@ TEST_F(StoreListTest, OneStoreAndNoStore) {
 
 TEST_F(StoreListTest, AtMost71NamesAreListed) {
     for (int i = 0; i < 80; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "S%02d.POS", i);
-        touch(name);
+        touch(numbered("S", i) + ".POS");
     }
     const int last = list();
     EXPECT_EQ(last, receive::kMaxStoreNames - 1);
@@ -192,11 +194,7 @@ protected:
     // The picker over `count` names N00, N01 ... (last index count - 1).
     Pick pick(const std::string& keys, int count = 20) {
         std::vector<std::string> names(receive::kMaxStoreNames);
-        for (int i = 0; i < count; ++i) {
-            char name[8];
-            std::snprintf(name, sizeof name, "N%02d", i);
-            names[size_t(i)] = name;
-        }
+        for (int i = 0; i < count; ++i) names[size_t(i)] = numbered("N", i);
         return pick(keys, names, count - 1);
     }
     Pick pick(const std::string& keys, std::vector<std::string>& names, int last) {
@@ -234,19 +232,13 @@ TEST_F(StorePickerTest, ArrowsMoveOverTheGridWithinTheNames) {
         const Pick p = pick(c.keys);
         EXPECT_EQ(p.index, c.index) << c.keys;
         EXPECT_EQ(p.key, 13) << c.keys;
-        char name[8];
-        std::snprintf(name, sizeof name, "N%02d", c.index);
-        EXPECT_EQ(p.selected, std::string(name) + "     ") << c.keys;
+        EXPECT_EQ(p.selected, numbered("N", c.index) + "     ") << c.keys;
     }
 }
 
 TEST_F(StorePickerTest, DrawsTheNamesInColumnsAndHighlightsTheCursor) {
     std::vector<std::string> names(receive::kMaxStoreNames);
-    for (int i = 0; i < 71; ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "N%02d", i);
-        names[size_t(i)] = name;
-    }
+    for (int i = 0; i < 71; ++i) names[size_t(i)] = numbered("N", i);
     EXPECT_EQ(pick(times("{DOWN}", 17) + "{ENTER}", names, 70).index, 17);
     EXPECT_TRUE(showed("Use arrow keys to choose stock table file, then press [ENTER]."));
     EXPECT_TRUE(showed("Press [TAB] to change to another disk drive."));

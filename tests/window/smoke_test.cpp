@@ -3,6 +3,7 @@
 // window's pixels and matched against the console's glyphs), Alt+Enter toggles full screen
 // without reaching the program, and closing the window ends the program cleanly.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -54,10 +55,15 @@ std::string find_in_path(const std::string& name) {
 // Starts `args` with `env` added to the environment; the child leaves CONSOLE unset so
 // that the program opens its window.
 pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-            int keep_fd = -1) {
+            int keep_fd = -1, bool quiet = false) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // nothing outlives a test that dies
+    if (quiet) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+    }
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     unsetenv("CONSOLE");
     unsetenv("CONSOLE_KEYS");
@@ -126,7 +132,7 @@ protected:
         ASSERT_EQ(pipe(fds), 0);
         xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24",
                        "-nolisten", "tcp", "-noreset"},
-                      {}, fds[1]);
+                      {}, fds[1], true);
         close(fds[1]);
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
@@ -196,7 +202,13 @@ protected:
         if (!XTranslateCoordinates(display_, window_, root, 0, 0, &x0, &y0, &child)) return false;
         w = std::min(a.width, DisplayWidth(display_, DefaultScreen(display_)) - x0);
         h = std::min(a.height, DisplayHeight(display_, DefaultScreen(display_)) - y0);
-        if (x0 < 0 || y0 < 0 || w <= 0 || h <= 0) return false;
+        if (x0 < 0 || y0 < 0) {
+            // With no window manager the window lands at -1,-1; bring all of it on screen.
+            XMoveWindow(display_, window_, 0, 0);
+            XSync(display_, False);
+            return false;
+        }
+        if (w <= 0 || h <= 0) return false;
         XImage* img = XGetImage(display_, root, x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h),
                                 AllPlanes, ZPixmap);
         if (!img) return false;

@@ -1,0 +1,252 @@
+// The page editor's field loop: the stock number and the pieces of each line are typed in
+// numeric entry fields (edit mode) or the page is only scrolled (view mode); the keys that
+// end an entry move the cursor, total the page, save it or leave.
+#include "receive/page_editor.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "common/errorsound.h"
+#include "common/keyreader.h"
+#include "common/numentry.h"
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "console/console.h"
+#include "receive/page_list.h"
+#include "receive/page_screen_text.h"
+#include "receive/state.h"
+#include "receive/steps.h"
+#include "receive/stock_viewer.h"
+#include "receive/vendor_lookup.h"
+
+namespace receive {
+
+namespace {
+
+constexpr int kStockColumn = 28;
+constexpr int kPiecesColumn = 43;
+constexpr int kStar = 42;
+
+int32_t ClampToInt32(double value) {
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+void ClearLines() {
+    auto& st = state();
+    st.LineStock.fill(0);
+    st.LinePieces.fill(0);
+    st.LineText.fill("");
+}
+
+// The item of a stock number, looked up in the stock table. Without an open table no
+// number can be found.
+bool LookUpStockNumber(double stock_number, std::string& description) {
+    if (!con::file_is_open(common::kStockFile)) return false;
+    if (common::FindStockRecord(stock_number) == 0) return false;
+    description = common::stock().StockFields.text(0);
+    return true;
+}
+
+void ShowInvalidStockNumber() {
+    const auto& sh = common::shared();
+    if (sh.ColorMode)
+        con::color_set(31);
+    else
+        con::color_set(0, sh.MonoForeground);
+    PutScreenText(con::screen().cursor_row(), 53, "INVALID STOCK NUMBER!!!!!");
+    common::ErrorSound();
+    common::ErrorSound();
+    if (sh.ColorMode)
+        con::color_set(15);
+    else
+        con::color_set(7, 0);
+}
+
+// One entry in the field of the current line, its look-ups, and the field stored. Returns
+// false when the stock number typed or brought is not in the stock table: the entry then
+// starts again on the same field.
+bool EnterCurrentField() {
+    auto& st = state();
+    auto& ed = page_editor();
+    const size_t line = size_t(ed.CurrentLine());
+    const bool stock_field = ed.Column == 1;
+    int row = ed.CursorRow + kFirstLineRow - 1;
+
+    std::string mask;
+    int whole = 0, decimals = 0;
+    double value = 0;
+    if (stock_field) {
+        mask = "##############";
+        value = st.LineStock[line];
+    } else {
+        const int pieces = st.LinePieces[line];
+        if (pieces % 1000 == 0) {
+            mask = "#####";
+            whole = pieces / 1000;
+        } else {
+            mask = "#####.###";
+            whole = pieces;
+        }
+        decimals = 1;
+    }
+    int key = 1, fresh = 0;
+    common::EnterNumber(stock_field ? kStockColumn : kPiecesColumn, row, mask, whole, key, fresh,
+                        decimals, value);
+    ed.LastKey = key;
+    double result = stock_field ? value : whole;
+
+    if (key == kStar && stock_field) {
+        VendorStockLookup(row, value);
+        result = value;
+        DrawPageScreen();
+    } else if (key == con::pc::F1) {
+        StockTableViewer(value, common::stock().StockIndexText);
+        if (stock_field) result = value;
+        DrawPageScreen();
+    }
+
+    if (!stock_field) {
+        st.LinePieces[line] = decimals == 1 ? ClampToInt32(result) : ClampToInt32(result * 1000);
+        return true;
+    }
+    st.LineStock[line] = result;
+    if (result == 0) {
+        st.LineText[line].clear();
+        st.LinePieces[line] = 0;
+        return true;
+    }
+    if (LookUpStockNumber(result, st.LineText[line])) return true;
+    ShowInvalidStockNumber();
+    return false;
+}
+
+void ShowPageTotal() {
+    const auto& st = state();
+    long long total = 0;
+    for (int k = 1; k <= kLinesPerPage; ++k) total += st.LinePieces[size_t(k)];
+    PutScreenText(22, 5, con::format_using("#######.###", double(total) / 1000));
+}
+
+// The last key's effect. Returns true with `next` set when the editor is left.
+bool ActOnKey(Step& next) {
+    auto& st = state();
+    auto& ed = page_editor();
+    const bool inventory = common::shared().InventoryMode != 0;
+    int key = ed.LastKey;
+    if (key == 13) {
+        if (++ed.Column != 3) return false;
+        ed.Column = 1;
+        key = con::pc::Down;
+    }
+    switch (key) {
+        case 9:
+            // The header form belongs to receiving pages; a count slip has no page name.
+            if (!PageEditable() || inventory) {
+                common::ErrorSound();
+                return false;
+            }
+            con::file_close(common::kStockFile);
+            st.CurrentHeaderField = 1;
+            next = Step::HeaderChange;
+            return true;
+        case 27:
+            con::file_close(common::kStockFile);
+            if (inventory)
+                next = Step::CountSlipMap;
+            else
+                next = st.CurrentPage == 0 ? Step::HeaderFresh : Step::PageList;
+            return true;
+        case con::pc::F4:
+            ShowPageTotal();
+            return false;
+        case con::pc::F3:
+            if (!PageEditable()) {
+                common::ErrorSound();
+                return false;
+            }
+            con::file_close(common::kStockFile);
+            next = Step::SavePage;
+            return true;
+        case con::pc::Right:
+        case con::pc::Left:
+            ed.Column = 3 - ed.Column;
+            return false;
+        default:
+            MoveEditorCursor(key, ed.CursorRow, ed.TopLine);
+            return false;
+    }
+}
+
+}  // namespace
+
+void MoveEditorCursor(int key_code, int& cursor_row, int& top_line) {
+    switch (key_code) {
+        case con::pc::Home:
+            cursor_row = 1;
+            top_line = 1;
+            break;
+        case con::pc::End:
+            cursor_row = kWindowRows;
+            top_line = kLastTopLine;
+            break;
+        case con::pc::Up:
+            if (--cursor_row == 0) {
+                cursor_row = 1;
+                if (top_line > 1) --top_line;
+            }
+            break;
+        case con::pc::Down:
+            if (top_line + cursor_row - 1 <= kLinesPerPage - 1 && ++cursor_row == kWindowRows + 1) {
+                cursor_row = kWindowRows;
+                if (top_line < kLastTopLine) ++top_line;
+            }
+            break;
+        case con::pc::PgUp:
+            top_line -= kWindowRows;
+            if (top_line < 1) top_line = 1;
+            break;
+        case con::pc::PgDn:
+            if (cursor_row + top_line + kWindowRows <= kLinesPerPage) {
+                top_line += kWindowRows;
+                if (top_line + kWindowRows > kLinesPerPage) top_line = kLastTopLine;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+Step PageEditor(Step entry) {
+    auto& ed = page_editor();
+    auto& sh = common::shared();
+    if (entry == Step::EditorNewPage) {
+        ClearLines();
+        page_list().PageSummaries.clear();
+    }
+    DrawPageScreen();
+    // Under the disk-error handler; after its choices 1 and 2 the table may stay closed,
+    // and then no stock number is found.
+    common::OpenStockTable();
+    ed.CursorRow = 1;
+    ed.TopLine = 1;
+    DrawPageLines();
+    ed.Column = 1;
+
+    const bool edit = PageEditable();
+    for (;;) {
+        if (edit) {
+            if (!EnterCurrentField()) continue;
+        } else {
+            common::GetKeyPolling(0);
+            ed.LastKey = sh.KeyCode;
+        }
+        Step next;
+        if (ActOnKey(next)) return next;
+        DrawPageLines();
+    }
+}
+
+}  // namespace receive

@@ -1,0 +1,227 @@
+// The receiving page list and the load of the page chosen in it.
+#include "receive/page_list.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/datafile.h"
+#include "common/errorsound.h"
+#include "common/keyreader.h"
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "common/windows.h"
+#include "console/console.h"
+#include "receive/page_screen_text.h"
+
+namespace receive {
+
+PageListState& page_list() {
+    static PageListState s;
+    return s;
+}
+
+namespace {
+
+constexpr int kRowWidth = 68;  // columns 6-73
+constexpr int kFirstRow = 3;   // screen row of list row 1
+constexpr int kThumbColumn = 74;
+constexpr uint8_t kBar = 179;
+
+const std::string& RowPicture() {
+    static const std::string picture = [] {
+        const std::string bar(1, static_cast<char>(kBar));
+        return "########" + bar + "P###" + bar + "\\" + std::string(34, ' ') + "\\" + bar +
+               "\\" + std::string(8, ' ') + "\\" + bar + "\\" + std::string(4, ' ') + "\\";
+    }();
+    return picture;
+}
+
+// A frame line of columns 14-67: `junction` at the four column separators, `fill` between.
+std::string ColumnLine(uint8_t junction, uint8_t fill) {
+    std::string line(54, static_cast<char>(fill));
+    for (int col : {14, 19, 56, 67}) line[size_t(col - 14)] = static_cast<char>(junction);
+    return line;
+}
+
+void SetRowColours(bool highlighted) {
+    const auto& sh = common::shared();
+    if (sh.ColorMode)
+        con::color_set(15, highlighted ? 3 : 1);
+    else if (highlighted)
+        con::color_set(0, sh.MonoForeground);
+    else
+        con::color_set(sh.MonoForeground, 0);
+}
+
+void DrawListScreen() {
+    const auto& st = state();
+    if (common::shared().ColorMode) con::color_set(0, 7);
+    con::cls_screen();
+
+    PutScreenText(1, 1, " File name: " + st.PageFileName);
+    PutScreenText(1, 27, "File created: " + st.FileCreatedText);
+    PutScreenText(1, 63, "Pages in file:" + con::number_text(st.PageCount) + " ");
+    PutScreenText(25, 1,
+                  " Choose page to view / edit or press [TAB] to enter new page.     "
+                  "[ESC]=Cancel");
+
+    common::DrawShadowWindow(4, 2, 72, 22, 1, 0);
+    PutScreenText(2, 14, ColumnLine(209, 205));
+    PutScreenText(23, 14, ColumnLine(207, 205));
+    const std::string separators = ColumnLine(kBar, ' ');
+    for (int row = 3; row <= 22; ++row) PutScreenText(row, 14, separators);
+}
+
+// Every page of the file, as the list shows it. The file is read without the update lock.
+void ReadPageSummaries() {
+    auto& list = page_list();
+    const int pages = state().PageCount;
+    list.PageSummaries.assign(size_t(pages) + 1, PageSummary{});
+    common::OpenDataFile(1, kPageRecordBytes, 1, state().PageExtension, "", con::Create::NoCreate);
+    std::string record;
+    for (int p = 1; p <= pages; ++p) {
+        record.clear();
+        con::read_record(1, ReceivingPageRecord(p), record);
+        list.PageSummaries[size_t(p)] = GetPageSummary(record);
+    }
+    con::file_close(1);
+}
+
+void DrawListRows() {
+    const auto& list = page_list();
+    const int pages = state().PageCount;
+    const int highlighted = list.ListTop + list.ListRow - 1;
+    const int thumb = ListThumbRow(highlighted, pages);
+    for (int i = 1; i <= kListRows; ++i) {
+        SetRowColours(i == list.ListRow);
+        const int page = list.ListTop + i - 1;
+        if (page <= pages && size_t(page) < list.PageSummaries.size())
+            PutScreenText(i + kFirstRow - 1, 6, PageRowText(list.PageSummaries[size_t(page)]));
+        SetRowColours(false);
+        PutScreenText(i + kFirstRow - 1, kThumbColumn,
+                      std::string(1, static_cast<char>(i == thumb ? 219 : 176)));
+    }
+}
+
+}  // namespace
+
+std::string PageRowText(const PageSummary& page) {
+    std::string row = con::format_using(
+        RowPicture(), {page.invoice, page.page, page.vendor, page.date, page.time});
+    // A number too wide for its place makes the row longer; the frame and the scroll bar
+    // keep their columns.
+    if (row.size() > size_t(kRowWidth)) row.resize(size_t(kRowWidth));
+    return row;
+}
+
+void MoveListCursor(int key_code, int page_count, int& list_top, int& list_row) {
+    switch (key_code) {
+        case con::pc::Home:
+            list_row = 1;
+            list_top = 1;
+            break;
+        case con::pc::End:
+            if (page_count >= kListRows) {
+                list_row = kListRows;
+                list_top = page_count - (kListRows - 1);
+            } else {
+                list_row = page_count;
+                list_top = 1;
+            }
+            break;
+        case con::pc::Up:
+            if (--list_row == 0) {
+                list_row = 1;
+                if (list_top > 1) --list_top;
+            }
+            break;
+        case con::pc::Down:
+            if (list_top + list_row - 1 < page_count && ++list_row == kListRows + 1) {
+                list_row = kListRows;
+                ++list_top;
+            }
+            break;
+        case con::pc::PgUp:
+            list_top -= kListRows;
+            if (list_top < 1) list_top = 1;
+            break;
+        case con::pc::PgDn:
+            if (page_count >= list_row + list_top + kListRows) {
+                list_top += kListRows;
+                if (list_top + kListRows > page_count) list_top = page_count - (kListRows - 1);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+int ListThumbRow(int highlighted_page, int page_count) {
+    if (page_count <= 0) return 1;
+    return static_cast<int>(std::nearbyint(double(highlighted_page - 1) / page_count * 19)) + 1;
+}
+
+Step ReceivingPageList() {
+    auto& st = state();
+    auto& list = page_list();
+    auto& sh = common::shared();
+    if (st.PageCount <= 0) return Step::HeaderFresh;
+
+    DrawListScreen();
+    ReadPageSummaries();
+    st.CurrentPage = 0;
+    list.ListRow = 1;
+    list.ListTop = 1;
+    DrawListRows();
+    for (;;) {
+        common::GetKeyPolling(0);
+        switch (sh.KeyCode) {
+            case 13:
+                return Step::OpenListedPage;
+            case 27:
+                return Step::CheckPageFile;
+            case 9:
+                if (st.MenuChoice != 1) return Step::HeaderFresh;
+                common::ErrorSound();
+                break;
+            default:
+                MoveListCursor(sh.KeyCode, st.PageCount, list.ListTop, list.ListRow);
+                break;
+        }
+        DrawListRows();
+    }
+}
+
+Step OpenListedPage() {
+    auto& st = state();
+    const auto& list = page_list();
+    st.HeaderFields = {};
+    // After the disk-error dialog's choices 1 and 2 the table may still be closed: the lines
+    // then load without descriptions.
+    const bool table_open = common::OpenStockTable();
+
+    const int page = list.ListTop + list.ListRow - 1;
+    st.CurrentPage = page;
+    const PageSummary summary = size_t(page) < list.PageSummaries.size()
+                                    ? list.PageSummaries[size_t(page)]
+                                    : PageSummary{};
+    st.HeaderFields[1] = summary.vendor;
+    st.HeaderFields[2] = con::number_text(summary.invoice);
+    st.HeaderFields[3] = con::number_text(summary.page);
+
+    common::OpenDataFile(1, kPageRecordBytes, 1, st.PageExtension, "", con::Create::NoCreate);
+    st.LineText.fill("");
+    con::beep_tone();
+    std::string record;
+    con::read_record(1, ReceivingPageRecord(page), record);
+    GetPageLines(record, st.LineStock, st.LinePieces);
+    for (int k = 1; k <= kLinesPerPage; ++k) {
+        if (!table_open || st.LineStock[size_t(k)] == 0) continue;
+        if (common::FindStockRecord(st.LineStock[size_t(k)]) > 0)
+            st.LineText[size_t(k)] = common::stock().StockFields.text(0);
+    }
+    con::file_close(1);
+    return Step::EditorCommon;
+}
+
+}  // namespace receive

@@ -1,0 +1,245 @@
+// The stock table viewer: its opening (write test, stock table, store or category file,
+// first drawing) and its key loop.
+#include "receive/stock_viewer.h"
+
+#include <string>
+#include <utility>
+
+#include "common/datafile.h"
+#include "common/keyreader.h"
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "common/storefile.h"
+#include "console/errors.h"
+#include "console/files.h"
+#include "console/screen.h"
+
+namespace receive {
+
+namespace viewer {
+
+namespace {
+
+// Probe names: TEST.TMP, or, while another file holds that name, TEST1.TMP ... TEST9.TMP.
+std::string probe_name(int attempt) {
+    return attempt == 0 ? "TEST.TMP" : "TEST" + std::to_string(attempt) + ".TMP";
+}
+constexpr int kProbeNames = 10;
+
+// Deletes the probe file this station made. A probe that another station deleted first is
+// no failure; any other failure is shown through the disk-error handler.
+void delete_probe(const std::string& path) {
+    common::Shared& sh = common::shared();
+    const int flag = sh.ErrorFlag;
+    common::arm_silent_handler();
+    sh.ErrorFlag = 0;
+    const bool deleted = con::file_delete(path);
+    const bool gone = !deleted && con::last_error() == con::err::FileNotFound;
+    sh.ErrorFlag = flag;
+    common::arm_disk_error_handler();
+    if (!deleted && !gone) con::file_delete(path);
+}
+
+void read_names_and_rates(ViewerState& v) {
+    common::Shared& sh = common::shared();
+    common::arm_silent_handler();
+    sh.ErrorFlag = 0;
+    common::OpenDataFile(kProbeFile, common::kStoreRecordLength, 3, ".POS", sh.DataFileName);
+    con::file_close(kProbeFile);
+    common::disarm_handlers();
+
+    common::StoreFile store;
+    if (sh.ErrorFlag == 0) {
+        common::ReadViewerStoreFile(store);
+        v.seventhColumnFlag = store.SeventhColumnFlag;
+    } else {
+        common::ReadCategoryFile(store);
+        v.seventhColumnFlag = 0;
+    }
+    for (size_t k = 0; k < v.nameTable.size(); ++k) {
+        v.nameTable[k][0] = store.CategoryNames[k];
+        v.nameTable[k][1] = store.VendorNames[k];
+    }
+    v.rateTable = store.TaxRates;
+}
+
+void clear_for_opening() {
+    if (common::shared().ColorMode != 0) {
+        con::color_set(15, 7);
+        con::cls_screen();
+        con::color_set(15, 5);
+    } else {
+        con::cls_screen();
+    }
+}
+
+// One pass of the key loop for a key that did not leave the viewer.
+void handle_key(ViewerState& v) {
+    const int slots = common::stock().StockSlots;
+    if (v.key == 59) {
+        v.savedRow = v.highlightRow;
+        v.highlightRow = 0;
+        DrawStockList(v);
+        SearchMenu(v);
+        ClearChartArea();
+        v.highlightRow = v.savedRow;
+    }
+    NormalColours();
+    if (v.key == 73) {
+        v.topSlot -= kListRows;
+        if (v.topSlot < 1) v.topSlot = 1;
+        DrawStockList(v);
+    }
+    if (v.key == 81) {
+        v.topSlot += kListRows;
+        if (v.topSlot > slots - (kListRows - 1)) v.topSlot = slots - (kListRows - 1);
+        DrawStockList(v);
+    }
+    if (v.key == 71) {
+        v.topSlot = 1;
+        v.highlightRow = 1;
+        DrawStockList(v);
+    }
+    if (v.key == 79) {
+        v.topSlot = LastUsedSlot();
+        v.highlightRow = 1;
+        DrawStockList(v);
+    }
+    if (v.key == 77) {
+        ++v.cellColumn;
+        if (v.cellColumn == 7 && v.seventhColumnFlag == 0) v.cellColumn = 8;
+    }
+    if (v.cellColumn == 10) {
+        v.cellColumn = 1;
+        ++v.highlightRow;
+    }
+    if (v.key == 75) {
+        --v.cellColumn;
+        if (v.cellColumn == 7 && v.seventhColumnFlag == 0) v.cellColumn = 6;
+    }
+    if (v.cellColumn == 0) v.cellColumn = 9;
+    if (v.key == 72) --v.highlightRow;
+    if (v.highlightRow == 0 && v.topSlot > 1) {
+        --v.topSlot;
+        v.highlightRow = 1;
+        DrawStockList(v);
+    }
+    if (v.highlightRow == 0) v.highlightRow = 1;
+    if (v.key == 80) ++v.highlightRow;
+    if (v.highlightRow == kListRows + 1) {
+        if (v.topSlot + (kListRows - 1) < slots) {
+            ++v.topSlot;
+            v.highlightRow = kListRows;
+            DrawStockList(v);
+        }
+        v.highlightRow = kListRows;
+    }
+    DrawStockList(v);
+    DrawSlotCounter(v);
+}
+
+}  // namespace
+
+void ProbeDataDrive() {
+    common::Shared& sh = common::shared();
+    common::arm_disk_error_handler();
+    sh.ErrorFlag = 0;
+    for (int attempt = 0; attempt < kProbeNames; ++attempt) {
+        const std::string path = sh.DataDrive + probe_name(attempt);
+        bool existed = false;
+        if (con::file_create_exclusive(path, "", &existed)) {
+            delete_probe(path);
+            break;
+        }
+        if (!existed) break;  // the disk-error handler has shown the failure
+    }
+    sh.ErrorFlag = 0;
+}
+
+void OpenViewer(ViewerState& v) {
+    clear_for_opening();
+    ProbeDataDrive();
+    common::OpenStockTable();
+    read_names_and_rates(v);
+
+    NormalColours();
+    con::cls_screen();
+    v.searchFrom = 1;
+    v.priceMask = "####.##";
+    common::MaskDecimalPoint(v.priceMask);
+    BuildLayoutLines(v);
+    v.highlightRow = 1;
+    v.topSlot = 1;
+    v.drawnLayout = 2;
+    DrawStockList(v);
+
+    for (int row = 20; row <= 23; ++row) {
+        con::locate_cursor(row, 1);
+        con::print_raw("\xB3");
+        con::locate_cursor(row, 80);
+        con::print_raw("\xB3");
+    }
+    DrawViewerLegend();
+    con::locate_cursor(25, 2);
+    con::print_raw("\x18");
+    con::locate_cursor(25, 6);
+    con::print_raw("\x19");
+    DrawSlotCounter(v);
+}
+
+void ViewerKeyLoop(ViewerState& v) {
+    static const int kNoClock = 0;
+    for (;;) {
+        common::GetKeyPolling(kNoClock);
+        v.key = common::shared().KeyCode;
+        if (v.key == 9) {
+            v.layout = 1 - v.layout;
+            DrawStockList(v);
+        }
+        if (v.key == 13) return;
+        if (v.key == 27) {
+            v.stockNumber = 0;
+            return;
+        }
+        handle_key(v);
+    }
+}
+
+}  // namespace viewer
+
+namespace {
+
+// Puts the caller's index in StockIndexText for one call of the viewer, when the caller
+// passed another text than StockIndexText itself.
+class IndexInPlace {
+public:
+    explicit IndexInPlace(const std::string& index) {
+        std::string& shared = common::stock().StockIndexText;
+        if (&index == &shared) return;
+        saved_ = std::move(shared);
+        shared = index;
+        swapped_ = true;
+    }
+    ~IndexInPlace() {
+        if (swapped_) common::stock().StockIndexText = std::move(saved_);
+    }
+    IndexInPlace(const IndexInPlace&) = delete;
+    IndexInPlace& operator=(const IndexInPlace&) = delete;
+
+private:
+    std::string saved_;
+    bool swapped_ = false;
+};
+
+}  // namespace
+
+void StockTableViewer(double& stockNumber, const std::string& index) {
+    IndexInPlace in_place(index);
+    viewer::ViewerState v;
+    v.stockNumber = stockNumber;
+    viewer::OpenViewer(v);
+    viewer::ViewerKeyLoop(v);
+    stockNumber = v.stockNumber;
+}
+
+}  // namespace receive

@@ -1,0 +1,123 @@
+// The viewer's search scans: one pass over the stock table behind the last hit, wrapping
+// once, that shows the number of each slot it reads; the list put on a hit; and the last
+// used slot for [END]. All of them read the table in slot order, so the record layer's
+// read-ahead serves them and a scan costs one pass over the file.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "console/files.h"
+#include "console/numtext.h"
+#include "console/screen.h"
+#include "receive/stock_viewer.h"
+
+namespace receive::viewer {
+
+namespace {
+
+std::string_view field_of(const std::string& record, int k) {
+    const common::FieldPlace place = common::StockFieldPlace(k);
+    const size_t offset = static_cast<size_t>(place.offset);
+    if (offset >= record.size()) return {};
+    return std::string_view(record).substr(offset, static_cast<size_t>(place.width));
+}
+
+// Whether `text` (capitals) occurs in `field` once its letters a-z are capitals.
+bool contains_upper(std::string_view field, const std::string& text) {
+    if (text.empty() || text.size() > field.size()) return false;
+    char upper[64];
+    const size_t n = std::min(field.size(), sizeof upper);
+    for (size_t i = 0; i < n; ++i) {
+        const char c = field[i];
+        upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return std::string_view(upper, n).find(text) != std::string_view::npos;
+}
+
+int byte_of(std::string_view field) {
+    return field.empty() ? 0 : static_cast<unsigned char>(field[0]);
+}
+
+// The counter of a running scan: under the category and vendor prompt, else in the
+// prompt row of the other entries.
+void print_scan_counter(int kind, int slot) {
+    if (kind == 4 || kind == 5)
+        con::locate_cursor(22, 22);
+    else
+        con::locate_cursor(23, 38);
+    con::print_using_string("####", {slot});
+}
+
+// Tests slots first..last; the slot of the first match, or 0.
+int scan_pass(const ViewerState& v, int kind, int first, int last) {
+    for (int s = first; s <= last; ++s) {
+        con::get_record(common::kStockFile, static_cast<long>(s) + 1);
+        print_scan_counter(kind, s);
+        if (RecordMatches(v, kind)) return s;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool RecordMatches(const ViewerState& v, int kind) {
+    if (!con::file_is_open(common::kStockFile)) return false;
+    const std::string& record = con::record_buffer(common::kStockFile);
+    switch (kind) {
+        case 2: return contains_upper(field_of(record, 0), v.searchText);
+        case 3: return con::number_value(field_of(record, 1)) == v.searchValue;
+        case 4: return byte_of(field_of(record, 5)) == v.searchValue;
+        case 5: return byte_of(field_of(record, 6)) == v.searchValue;
+        case 6: return con::number_value(field_of(record, 2)) == v.searchValue;
+        case 7: return contains_upper(field_of(record, 12), v.searchText);
+        default: return false;
+    }
+}
+
+int ScanStockTable(ViewerState& v, int kind) {
+    const int slots = common::stock().StockSlots;
+    const int ref = v.searchFrom;
+    int h = scan_pass(v, kind, ref + 1, slots);
+    // The second pass ends at the slot of the last hit, and never runs past the table.
+    if (h == 0 && ref >= 1) h = scan_pass(v, kind, 1, std::min(ref, slots));
+    return h;
+}
+
+void ShowSearchHit(ViewerState& v) {
+    const int slots = common::stock().StockSlots;
+    v.searchFrom = v.hitSlot;
+    v.topSlot = v.hitSlot;
+    if (v.topSlot > slots - (kListRows - 1)) v.topSlot = slots - (kListRows - 1);
+    if (v.topSlot < 1) v.topSlot = 1;
+    v.highlightRow = v.hitSlot - v.topSlot + 1;
+    KeepListInTable(v);
+    if (v.searchFrom < 1) v.searchFrom = 1;
+    DrawStockList(v);
+    v.savedRow = v.highlightRow;
+}
+
+int LastUsedSlot() {
+    if (!con::file_is_open(common::kStockFile)) return 0;
+    const std::string& record = con::record_buffer(common::kStockFile);
+    // Blocks of slots from the end of the table, each read front to back; the blocks grow
+    // while they stay empty.
+    constexpr int kFirstBlock = 64, kLargestBlock = 4096;
+    int block = kFirstBlock;
+    for (int high = common::stock().StockSlots; high >= 1;) {
+        const int low = std::max(1, high - block + 1);
+        int used = 0;
+        for (int s = low; s <= high; ++s) {
+            con::get_record(common::kStockFile, static_cast<long>(s) + 1);
+            if (con::number_value(field_of(record, 8)) != 0) used = s;
+        }
+        if (used != 0) return used;
+        high = low - 1;
+        block = std::min(block * 2, kLargestBlock);
+    }
+    return 0;
+}
+
+}  // namespace receive::viewer
