@@ -107,7 +107,8 @@ const std::vector<Department>& departments() {
 // A twelve-digit item number with its check digit, as printed under a bar code.
 double item_number(int department, int item) {
     const long long body = 7148000000LL + department * 10000LL + item;  // 11 digits
-    const std::string digits = "0" + std::to_string(body);
+    std::string digits(1, '0');
+    digits += std::to_string(body);
     int odd = 0, even = 0;
     for (size_t i = 0; i < digits.size(); ++i) (i % 2 == 0 ? odd : even) += digits[i] - '0';
     const int check = (10 - (odd * 3 + even) % 10) % 10;

@@ -243,7 +243,7 @@ Step PageEditor(Step entry) {
             common::GetKeyPolling(0);
             ed.LastKey = sh.KeyCode;
         }
-        Step next;
+        Step next = Step::EditorCommon;
         if (ActOnKey(next)) return next;
         DrawPageLines();
     }

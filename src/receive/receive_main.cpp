@@ -1,13 +1,36 @@
 #include "receive/receive_main.h"
 
-#include "console/console.h"
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "console/runtime.h"
+#include "receive/handoff.h"
+#include "receive/main_flow.h"
+#include "receive/state.h"
+#include "receive/steps.h"
 
 namespace receive {
 
-void ReceivingMain(const std::string&) {
-    con::cls_screen();
-    con::print_text("receive", true);
-    con::end_program();
+void ReceivingMain(const std::string& command_line) {
+    common::shared() = {};
+    common::stock() = {};
+    state() = {};
+    SetUpProgram();
+    SetUpScreen();
+    ReadHandOffFile();
+    ChooseMode(command_line);
+    OpeningScreens();
+
+    // A store named by the hand-off file skips the picker, until its index is found missing.
+    bool have_store = !common::shared().DataFileName.empty();
+    if (have_store) state().PageFileName = common::shared().DataFileName + state().PageExtension;
+    for (;;) {
+        if (!have_store) ChooseStore();
+        have_store = false;
+        ReadStoreFile();
+        if (IndexCheck()) break;
+    }
+    ReminderAndStockTable();
+    RunSteps(Step::CheckPageFile);
 }
 
 void receive_main() { ReceivingMain(con::command_line()); }

@@ -6,7 +6,7 @@
 #include "common/opening.h"
 #include "common/textblock.h"
 #include "receive/drive_menu.h"
-#include "receive/drive_menu.h"
+#include "receive/stock_viewer.h"
 
 namespace receive {
 
@@ -275,7 +275,7 @@ const char* const kReceiveTexts =
 
 void LoadReceiveTexts() {
     common::text_load(std::string(common::kOpeningTexts) + common::kCalculatorTexts +
-                      kReceiveTexts + kDriveMenuTexts);
+                      kReceiveTexts + kDriveMenuTexts + kViewerTexts);
 }
 
 void EnsureReceiveTexts() {

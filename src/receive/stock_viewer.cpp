@@ -10,35 +10,15 @@
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/storefile.h"
-#include "console/errors.h"
 #include "console/files.h"
 #include "console/screen.h"
+#include "receive/probe_file.h"
 
 namespace receive {
 
 namespace viewer {
 
 namespace {
-
-// Probe names: TEST.TMP, or, while another file holds that name, TEST1.TMP ... TEST9.TMP.
-std::string probe_name(int attempt) {
-    return attempt == 0 ? "TEST.TMP" : "TEST" + std::to_string(attempt) + ".TMP";
-}
-constexpr int kProbeNames = 10;
-
-// Deletes the probe file this station made. A probe that another station deleted first is
-// no failure; any other failure is shown through the disk-error handler.
-void delete_probe(const std::string& path) {
-    common::Shared& sh = common::shared();
-    const int flag = sh.ErrorFlag;
-    common::arm_silent_handler();
-    sh.ErrorFlag = 0;
-    const bool deleted = con::file_delete(path);
-    const bool gone = !deleted && con::last_error() == con::err::FileNotFound;
-    sh.ErrorFlag = flag;
-    common::arm_disk_error_handler();
-    if (!deleted && !gone) con::file_delete(path);
-}
 
 void read_names_and_rates(ViewerState& v) {
     common::Shared& sh = common::shared();
@@ -144,15 +124,9 @@ void ProbeDataDrive() {
     common::Shared& sh = common::shared();
     common::arm_disk_error_handler();
     sh.ErrorFlag = 0;
-    for (int attempt = 0; attempt < kProbeNames; ++attempt) {
-        const std::string path = sh.DataDrive + probe_name(attempt);
-        bool existed = false;
-        if (con::file_create_exclusive(path, "", &existed)) {
-            delete_probe(path);
-            break;
-        }
-        if (!existed) break;  // the disk-error handler has shown the failure
-    }
+    bool created = false;
+    const std::string probe = CreateProbeFile(sh.DataDrive, "TEST.TMP", created);
+    if (created) DeleteProbeFile(probe);
     sh.ErrorFlag = 0;
 }
 

@@ -24,6 +24,9 @@ namespace receive {
 // handler is armed, and the screen holds the viewer's last picture.
 void StockTableViewer(double& stockNumber, const std::string& index);
 
+// The viewer's texts (text block source), part of receive's block: SearchMenu (4 items).
+extern const char* const kViewerTexts;
+
 namespace viewer {
 
 inline constexpr int kListRows = 15;

@@ -190,6 +190,7 @@ TEST_F(PagerTest, TheTextsHaveTheirLineCountsAndWidths) {
         const char* next;  // starting point after it, "" for the end of the block
     };
     int longest = 0;
+    common::text_load(receive::kReceiveTexts);  // receive's own items alone: ReceivingHelp ends it
     for (const Text& t : {Text{"InventoryHelpOrganizing", 73, "InventoryHelpEntering"},
                           Text{"InventoryHelpEntering", 52, "ReceivingHelp"},
                           Text{"ReceivingHelp", 97, ""}}) {

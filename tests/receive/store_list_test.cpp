@@ -257,7 +257,8 @@ TEST_F(StorePickerTest, HighlightFollowsTheCursor) {
     h().on_key([&](size_t) { highlight_backgrounds.push_back(h().bg(9, 3)); });
     Pick p;
     p.key = 2;
-    run("{DOWN}{ENTER}", [&] { receive::ChooseStockTable(p.selected, names, p.key, p.index); });
+    h().keys("{DOWN}{ENTER}");
+    h().run([&] { receive::ChooseStockTable(p.selected, names, p.key, p.index); });
     ASSERT_EQ(highlight_backgrounds.size(), 2u);
     EXPECT_EQ(highlight_backgrounds[0], 1);  // name 1 before the move
     EXPECT_EQ(highlight_backgrounds[1], 3);  // highlighted after it
@@ -287,7 +288,10 @@ TEST_F(StorePickerTest, LongNamesAreShownAndChosenCut) {
 }
 
 TEST_F(StorePickerTest, EscapeEndsTheProgramThroughGoodbye) {
-    pick("{ESC}");
+    std::vector<std::string> names = {"A", "B"};
+    Pick p;
+    p.key = 1;
+    run("{ESC}", [&] { receive::ChooseStockTable(p.selected, names, p.key, p.index); });
     EXPECT_FALSE(returned_);
     EXPECT_TRUE(h().shows("Goodbye."));
 }

@@ -15,7 +15,10 @@ constexpr int kRow = 10;  // the page line's screen row
 
 class VendorLookupTest : public StockAccessTest {
 protected:
-    VendorLookupTest() { con::map_drive('G', folder_.path()); }
+    VendorLookupTest() {
+        fs::create_directory(drive_g_);
+        con::map_drive('G', drive_g_);
+    }
 
     // A table of `size_code` (1000 slots for 11) whose slot n holds stock number 100000 + n
     // and vendor stock number "VS" + n in four digits + "Q", unless `items` are given.
@@ -35,11 +38,12 @@ protected:
             else
                 spec.items.push_back(item);
         }
-        testing_support::write_stock_table(folder_.path(), "MYSTORE", spec);
+        testing_support::write_stock_table(drive_g_, "MYSTORE", spec);
         auto& sh = common::shared();
         sh.DataDrive = "G:";
         sh.DataFileName = "MYSTORE";
         ASSERT_TRUE(common::OpenStockTable());
+        ASSERT_EQ(common::stock().StockSlots, slots);
     }
     static std::string four(int n) {
         std::string s = std::to_string(n);
@@ -71,6 +75,8 @@ protected:
         EXPECT_EQ(h().run([&] { receive::VendorStockLookup(row, stock_number); }), 0);
         return stock_number;
     }
+    const std::string drive_g_ = folder_ / "driveg";
+
     static std::string line(const std::vector<std::string>& screen, int row) {
         return screen[size_t(row - 1)];
     }
@@ -130,7 +136,7 @@ TEST_F(VendorLookupTest, HitsOneAfterAnotherThenNotFoundThenAgainFromTheStart) {
     EXPECT_EQ(line(hit7, 12).substr(8, 5), "    7");  // the slot counter
     // Then slot 30, then nothing further.
     EXPECT_EQ(line(screens_[5], kRow).substr(27, 14), "          3030");
-    EXPECT_NE(line(screens_[6], 8).find("NOT FOUND"), std::string::npos);
+    EXPECT_EQ(line(screens_[6], 9).substr(3, 15), "[F1]=View table");  // the field again
     EXPECT_EQ(line(screens_[6], 12).substr(8, 5), " 1000");  // every slot was searched
     EXPECT_EQ(line(screens_[6], 6).substr(3, 3), "ABC");     // the text is kept
     EXPECT_EQ(error_sounds(), 1);
@@ -156,9 +162,17 @@ TEST_F(VendorLookupTest, CancelAtTheHitGoesBackToTheFieldWithTheText) {
     open_table();
     lookup_noting("VS0005Q{ENTER}{ESC}3{ESC}");
     // ESC at the prompt: back to the field, not out of the look-up; "3" goes on editing.
-    EXPECT_EQ(line(screens_[8], 6).substr(3, 7), "VS0005Q");
-    EXPECT_EQ(line(screens_[8], 9).substr(3, 15), "[F1]=View table");
-    EXPECT_EQ(line(screens_[8], 10).substr(3, 15), "[ESC]=Cancel   ");
+    EXPECT_EQ(line(screens_[9], 6).substr(3, 7), "VS0005Q");
+    EXPECT_EQ(line(screens_[9], 9).substr(3, 15), "[F1]=View table");
+    EXPECT_EQ(line(screens_[9], 10).substr(3, 15), "[ESC]=Cancel   ");
+}
+
+TEST_F(VendorLookupTest, F1InTheFieldHandsOverToTheViewer) {
+    open_table();
+    EXPECT_EQ(lookup("{F1}{ENTER}"), 100001);  // the viewer's first row
+    restart();
+    open_table();
+    EXPECT_EQ(lookup("{F1}{ESC}"), 0);
 }
 
 TEST_F(VendorLookupTest, OtherKeysAtTheHitAreIgnored) {
@@ -216,12 +230,12 @@ TEST_F(VendorLookupTest, PricesAreShownInHundredthsWhateverThePriceFactor) {
 }
 
 TEST_F(VendorLookupTest, AScanReadsTheTableInLargeBlocks) {
-    open_table({}, 110, false);  // 100,000 empty slots
-    ASSERT_EQ(common::stock().StockSlots, 100000);
+    open_table({}, 40, false);  // 30,000 empty slots
+    ASSERT_EQ(common::stock().StockSlots, 30000);
     const long long before = con::file_read_calls();
     EXPECT_EQ(lookup("NOWHERE{ENTER}{ESC}"), 0);
-    EXPECT_LT(con::file_read_calls() - before, 1000);
-    EXPECT_NE(h().row(12).find("100000"), std::string::npos);
+    EXPECT_LT(con::file_read_calls() - before, 300);  // not one per slot
+    EXPECT_EQ(text_at(12, 9, 5), "30000");
 }
 
 }  // namespace

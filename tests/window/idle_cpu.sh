@@ -16,7 +16,7 @@ Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>"$fifo" 2>/dev/null &
 xvfb=$!
 read -r display <"$fifo"
 rm -f "$fifo"
-DISPLAY=":$display" CONSOLE= ALSOFT_DRIVERS=null "$program" >/dev/null 2>&1 &
+DISPLAY=":$display" CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-} "$program" >/dev/null 2>&1 &
 prog=$!
 cleanup() { kill "$prog" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; }
 trap cleanup EXIT

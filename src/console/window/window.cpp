@@ -136,11 +136,13 @@ void on_display() {
     upload_dirty_rows();
     const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
     glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     const double scale = std::min(static_cast<double>(w) / kFrameWidth, static_cast<double>(h) / kFrameHeight);
     const double qw = std::round(kFrameWidth * scale), qh = std::round(kFrameHeight * scale);
     const double x0 = std::floor((w - qw) / 2), y0 = std::floor((h - qh) / 2);
+    if (qw < w || qh < h) {  // bars beside or above the frame
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     const double u = static_cast<double>(kFrameWidth) / v.tex_w, t = static_cast<double>(kFrameHeight) / v.tex_h;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -31,7 +31,7 @@ void smoke_body() {
     con::locate_cursor(1, 1);
     con::print_text(" Window smoke test ");
     con::color_set(7, 0);
-    con::screen().cursor_visible(true);
+    con::screen().cursor_visible(std::getenv("NOCUR") == nullptr);
     for (int row = 3;; ++row) {
         con::locate_cursor(25, 1);
         const con::KeyString k = con::wait_key();

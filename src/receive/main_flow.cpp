@@ -1,0 +1,349 @@
+// receive's spine: start-up, mode and store, the stock table set-up, and the loop of steps
+// that runs from the FILE STATUS screen and its main menu to the work screens and back.
+#include "receive/main_flow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "common/choicelist.h"
+#include "common/current_drive.h"
+#include "common/datafile.h"
+#include "common/errorsound.h"
+#include "common/keyreader.h"
+#include "common/opening.h"
+#include "common/profile.h"
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "common/storefile.h"
+#include "common/textblock.h"
+#include "common/videopages.h"
+#include "common/windows.h"
+#include "console/console.h"
+#include "receive/disk_errors.h"
+#include "receive/drive_menu.h"
+#include "receive/handoff.h"
+#include "receive/receive_texts.h"
+#include "receive/state.h"
+#include "receive/steps.h"
+#include "receive/stock_index.h"
+#include "receive/stock_viewer.h"
+#include "receive/store_list.h"
+
+namespace receive {
+
+namespace {
+
+constexpr int kFile = 1;  // store file, then index file during start-up
+constexpr int kMenuItems = 8;
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool Colour() { return common::shared().ColorMode != 0; }
+
+// The screen colours of most of receive's screens: 15 on 7 in the colour look.
+void GreyScreenColours() {
+    if (Colour()) con::color_set(15, 7);
+}
+
+void SetPageFileName() {
+    state().PageFileName = common::shared().DataFileName + state().PageExtension;
+}
+
+// The data folder of the store file's record 8, bytes 1-40: none when they hold a zero
+// byte, otherwise trimmed and taken as stored.
+std::string DataFolderField(const std::string& field) {
+    if (field.find('\0') != std::string::npos) return {};
+    return Trim(field);
+}
+
+}  // namespace
+
+void SetUpProgram() {
+    common::profile() = {};
+    // The main menu comes back after ESC with no item highlighted.
+    common::profile().choice.clamp_sel = false;
+    LoadReceiveTexts();
+    InstallDiskErrorHandler();
+}
+
+void SetUpScreen() {
+    auto& sh = common::shared();
+    con::width_set(80);
+    common::arm_silent_handler();
+    con::screen().width_set(80, 25);
+    common::disarm_handlers();
+    sh.ColorMode = 1;
+    common::CheckVideoPages();
+    common::GetCurrentDrive(sh.DataDrive);
+}
+
+void ChooseMode(const std::string& command_line) {
+    auto& sh = common::shared();
+    const bool inventory =
+        command_line.find("INV") != std::string::npos || state().ModeNumber == 1;
+    sh.InventoryMode = inventory ? 1 : 0;
+    sh.ModeWord = inventory ? "Inventory" : "Receiving";
+    state().PageExtension = inventory ? ".INV" : ".RCV";
+}
+
+void OpeningScreens() {
+    common::text_restore(common::shared().InventoryMode ? "TITLE_INVENTORY" : "TITLE_RECEIVING");
+    common::BannerScreen();
+    common::WelcomeScreen();
+}
+
+void ChooseStore() {
+    auto& sh = common::shared();
+    std::vector<std::string> names;
+    int last = -1;
+    int index = 0;
+    // The second listing of a folder that showed no store: when it finds stores, the
+    // drive menu's "try again" and "new drive" come back to it.
+    bool second_listing = false;
+    for (;;) {
+        ListStockTables(names, last);
+        if (last < 0) {
+            if (!second_listing) {
+                second_listing = true;
+                continue;
+            }
+            second_listing = false;
+            if (Colour())
+                con::color_set(15, 7);
+            else
+                con::color_set(sh.MonoForeground, 0);
+            con::cls_screen();
+            int reason = 1;  // there are no stock tables on this drive
+            StockTableDriveMenu(reason);
+            continue;
+        }
+        if (last == 0) {
+            index = 0;
+            break;
+        }
+        int key = last;
+        std::string selected;
+        ChooseStockTable(selected, names, key, index);
+        if (key != 9) break;
+        int result = 0;  // the stock table wanted is not on this drive
+        StockTableDriveMenu(result);
+        if (result == 3) break;  // tables copied: the entry highlighted at [TAB]
+    }
+    const size_t at = static_cast<size_t>(std::clamp(index, 0, std::max(last, 0)));
+    sh.DataFileName = Upper(Trim(at < names.size() ? names[at] : std::string()));
+    SetPageFileName();
+}
+
+void ReadStoreFile() {
+    auto& sh = common::shared();
+    const std::string name = sh.DataFileName + ".POS";
+    common::arm_silent_handler();
+    sh.ErrorFlag = 0;
+    con::file_open(kFile, name, con::OpenMode::Input);
+    con::file_close(kFile);
+    if (sh.ErrorFlag == 0 &&
+        con::file_open(kFile, name, con::OpenMode::Random, common::kStoreRecordLength,
+                       con::Access::Read, con::Create::NoCreate)) {
+        std::string record;
+        if (con::read_record(kFile, 8, record)) {
+            sh.DataPath = DataFolderField(common::BytesAt(record, 1, 40));
+            if (sh.DataPath.find(':') != std::string::npos)
+                sh.DataDrive = common::StoreDataDrive(sh.DataPath, sh.DataDrive);
+        }
+        if (con::read_record(kFile, 3, record)) {
+            sh.ErrorFlag = 0;
+            common::ApplyDisplayMode(common::ByteAt(record, 20));
+        }
+        con::file_close(kFile);
+    }
+    common::disarm_handlers();
+}
+
+bool IndexCheck() {
+    auto& sh = common::shared();
+    std::string index_byte;
+    const bool found = OpenIndexFile(index_byte);
+    con::color_set(-1, Colour() ? 7 : 0);
+    con::cls_screen();
+    if (found) return true;
+
+    common::DrawShadowWindow(2, 8, 77, 5, 5, 0);
+    con::file_close(kFile);
+    con::locate_cursor(9, 10);
+    con::print_raw("There is no file " + sh.DataFileName + ".IDX on drive " + sh.DataDrive +
+                   "   Cannot continue.");
+    con::locate_cursor(11, 35);
+    con::print_text("Press any key.");
+    common::ErrorSound();
+    common::GetKeyPolling(0);
+    return false;
+}
+
+namespace {
+
+// Opens the stock table as file 2, read-only, under the disk-error handler, binds
+// StockFields and takes StockSlots from the header; a header that cannot be read leaves
+// StockSlots as it was. Files 1 and 2 are closed afterwards.
+void ReadStockTableHeader() {
+    const auto& sh = common::shared();
+    common::arm_disk_error_handler();
+    con::file_close(common::kStockFile);
+    if (sh.DataPath.empty())
+        con::file_open(common::kStockFile, sh.DataDrive + sh.DataFileName + ".TBL",
+                       con::OpenMode::Random, common::kStockRecordLength, con::Access::Read,
+                       con::Create::NoCreate);
+    else
+        common::OpenDataFile(common::kStockFile, common::kStockRecordLength, 1, ".TBL",
+                             sh.DataFileName, con::Create::NoCreate);
+    common::BindStockFields();
+    if (con::get_record(common::kStockFile, 1)) {
+        const std::string& header = con::record_buffer(common::kStockFile);
+        const int size_code = header.size() > 8 ? static_cast<unsigned char>(header[8]) : 0;
+        common::stock().StockSlots = common::SlotsFromSizeCode(size_code);
+    }
+    common::disarm_handlers();
+    con::file_close(kFile);
+    con::file_close(common::kStockFile);
+}
+
+}  // namespace
+
+void ReminderAndStockTable() {
+    GreyScreenColours();
+    con::cls_screen();
+    common::DrawShadowWindow(7, 8, 66, 8, 1, 0);
+    common::text_restore("StartReminder");
+    for (int i = 0; i < 6; ++i) {
+        con::locate_cursor(9 + i, 10);
+        con::print_text(common::text_read());
+    }
+    for (int i = 0; i < 3; ++i) common::ErrorSound();
+    common::DrawShadowWindow(35, 20, 11, 3, 1, 0);
+
+    ReadStockTableHeader();
+    LoadIndex(common::stock().StockIndexText);
+
+    GreyScreenColours();
+    con::view_print(20, 24);
+    con::cls_screen(2);
+    con::view_print();
+}
+
+std::vector<std::string> MainMenuItems() {
+    std::vector<std::string> items(kMenuItems + 1);
+    common::text_restore("MainMenu");
+    for (int i = 1; i <= kMenuItems; ++i) items[static_cast<size_t>(i)] = common::text_read();
+    if (!common::shared().DataPath.empty()) {
+        items[4].clear();
+        items[5].clear();
+    }
+    return items;
+}
+
+namespace {
+
+void DrawFileStatus() {
+    auto& st = state();
+    GreyScreenColours();
+    con::view_print();
+    con::cls_screen();
+    common::DrawShadowWindow(18, 19, 42, 6, 1, 0);
+    con::locate_cursor(20, 33);
+    con::print_text("FILE STATUS");
+    con::locate_cursor(21, 25);
+    con::print_raw("File name: " + st.PageFileName);
+    con::locate_cursor(22, 22);
+    con::print_raw("File created: " + st.FileCreatedText);
+    con::locate_cursor(23, 21);
+    con::print_text("Pages in file:" + con::number_text(st.PagesInFile) + " ");
+    st.PageCount = st.PagesInFile;
+    common::DrawShadowWindow(20, 1, 38, 17, 1, 0);
+}
+
+// Item 8: back to QUORRAL when the hand-off file asked for it, else the good-bye screen.
+void EndProgram() {
+    if (state().ReturnNumber != 0) {
+        HandBackAndEnd();
+        return;  // QUORRAL could not be started: the menu again
+    }
+    common::GoodbyeExit();
+}
+
+}  // namespace
+
+Step FileStatusScreen() {
+    auto& st = state();
+    const bool inventory = common::shared().InventoryMode != 0;
+    DrawFileStatus();
+    const std::vector<std::string> items = MainMenuItems();
+    st.MenuChoice = 1;
+    for (;;) {
+        int key = 0;
+        common::ChooseFromList(0, 22, kMenuItems, items, 2, st.MenuChoice, key, 0);
+        switch (st.MenuChoice) {
+        case 1:
+            if (inventory) return Step::CountSlipMap;
+            if (st.PageCount != 0) return Step::PageList;
+            common::ErrorSound();
+            break;
+        case 2: {
+            double stock_number = 0;
+            StockTableViewer(stock_number, common::stock().StockIndexText);
+            return Step::CheckPageFile;
+        }
+        case 3:
+            return inventory ? Step::CountSlipMap : Step::PageList;
+        case 4:
+            CopyFileToDrive();
+            return Step::CheckPageFile;
+        case 5:
+            CopyStockTableFromDrive();  // reads the copied table's header and index again
+            return Step::CheckPageFile;
+        case 6:
+            EraseFile();
+            return Step::CheckPageFile;
+        case 7:
+            ShowInstructions();
+            return Step::FileStatus;
+        case 8:
+            EndProgram();
+            return Step::FileStatus;
+        default:
+            break;  // ESC: the menu again, no item highlighted
+        }
+    }
+}
+
+void RunSteps(Step first) {
+    Step step = first;
+    for (;;) {
+        switch (step) {
+        case Step::CheckPageFile: step = CheckPageFile(); break;
+        case Step::FileStatus: step = FileStatusScreen(); break;
+        case Step::PageList: step = ReceivingPageList(); break;
+        case Step::OpenListedPage: step = OpenListedPage(); break;
+        case Step::HeaderFresh:
+        case Step::HeaderNextPage:
+        case Step::HeaderChange: step = PageHeaderForm(step); break;
+        case Step::EditorNewPage:
+        case Step::EditorCommon: step = PageEditor(step); break;
+        case Step::SavePage: step = SavePage(); break;
+        case Step::CountSlipMap: step = CountSlipMap(); break;
+        case Step::LoadCountSlip: step = LoadCountSlip(); break;
+        }
+    }
+}
+
+}  // namespace receive

@@ -1,0 +1,124 @@
+// One whole run of the built receive program, driven by a key script: the welcome screen,
+// the store picker, one page of three lines, the save and the end. The page file it leaves
+// is checked byte by byte.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::write_file;
+
+std::string Int32(int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+std::string Double(double v) {
+    std::string s(8, '\0');
+    std::memcpy(s.data(), &v, 8);  // little-endian IEEE 754 on this machine
+    return s;
+}
+std::string Line(double stock, int32_t pieces) { return Double(stock) + Int32(pieces); }
+
+// Runs `program` in `folder` with the extra environment `env`; returns its exit status.
+int RunProgram(const std::string& program, const std::vector<std::string>& env) {
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        if (var.rfind("CONSOLE", 0) == 0) continue;  // our own settings only
+        vars.push_back(var);
+    }
+    vars.insert(vars.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    char* argv[] = {arg0.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ScriptedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("TEST_BIN_DIR");
+        ASSERT_NE(bin, nullptr) << "TEST_BIN_DIR names the folder of the built programs";
+        const std::string built = std::string(bin) + "/receive";
+        ASSERT_TRUE(fs::exists(built)) << built;
+        program_ = folder_ / "receive";
+        fs::copy_file(built, program_);
+        // Two stores, so that the picker is shown; the page goes to MAIN.
+        WriteStore("ANNEX", {testing_support::stock_item(1, 9, "ANNEX ITEM", 100)});
+        WriteStore("MAIN", {testing_support::stock_item(1, 42, "BLUE WIDGET", 199),
+                            testing_support::stock_item(2, 4711, "RED WIDGET", 250),
+                            testing_support::stock_item(7, 123456789012.0, "GREEN GADGET", 999)});
+    }
+    void WriteStore(const std::string& name, std::vector<testing_support::StockItem> items) {
+        testing_support::StockTableSpec table;
+        table.size_code = 11;
+        table.items = std::move(items);
+        testing_support::write_stock_table(folder_.path(), name, table);
+        testing_support::write_store_file(folder_ / (name + ".POS"), {});
+    }
+
+    testing_support::TempFolder folder_;
+    std::string program_;
+};
+
+TEST_F(ScriptedRunTest, APageOfThreeLinesIsSavedInTheReceivingFile) {
+    const std::string keys = folder_ / "keys.txt";
+    const std::string screen = folder_ / "screen.txt";
+    write_file(keys,
+               "x{ENTER}"                               // banner, welcome screen
+               "{UNTIL \"Use arrow keys\" 10}{DOWN}{ENTER}"  // picker: MAIN
+               "{UNTIL \"FILE STATUS\" 10}3{ENTER}"     // main menu: enter pieces
+               "acme supply{ENTER}1234{ENTER}1{TAB}"    // page header
+               "42{ENTER}5{ENTER}"                      // three lines
+               "4711{ENTER}12{ENTER}"
+               "123456789012{ENTER}3{ENTER}"
+               "{F3}{UNTIL \"PAGE SAVED\" 10}x"         // save
+               "{ESC}{ESC}x"                            // next page's header, page list, status key
+               "{UNTIL \"FILE STATUS\" 10}{SNAP}8{ENTER}"  // end program
+               "{UNTIL \"Goodbye.\" 10}x");             // the console's end prompt
+    const int status = RunProgram(program_, {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen,
+                                             "CONSOLE_CLOCK=12-15-2026 09:05:00"});
+    ASSERT_EQ(status, 0) << read_file(screen);
+
+    const std::string snaps = read_file(screen);
+    EXPECT_NE(snaps.find("File name: MAIN.RCV"), std::string::npos);
+    EXPECT_NE(snaps.find("Pages in file: 1"), std::string::npos);
+
+    const std::string bytes = read_file(folder_ / "MAIN.RCV");
+    ASSERT_EQ(bytes.size(), 2u * 792u);
+    std::string header = "12-15-2026" + std::string(2, '\0') + " 9:05a" + "    ";
+    header.resize(792, '\0');
+    EXPECT_EQ(bytes.substr(0, 792), header);
+
+    std::string page = Int32(1234) + Int32(1) + "ACME SUPPLY" + std::string(25, ' ') +
+                       "12-15-2026" + " 9:05a" + std::string(12, '\0');
+    page += Line(42, 5000) + Line(4711, 12000) + Line(123456789012.0, 3000);
+    page.resize(792, '\0');
+    EXPECT_EQ(bytes.substr(792), page);
+
+    EXPECT_FALSE(fs::exists(folder_ / "ANNEX.RCV"));
+    EXPECT_FALSE(fs::exists(folder_ / "QUORRAL.DAT"));
+}
+
+}  // namespace
