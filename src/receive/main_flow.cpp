@@ -224,6 +224,7 @@ void ReminderAndStockTable() {
     GreyScreenColours();
     con::cls_screen();
     common::DrawShadowWindow(7, 8, 66, 8, 1, 0);
+    EnsureReceiveTexts();
     common::text_restore("StartReminder");
     for (int i = 0; i < 6; ++i) {
         con::locate_cursor(9 + i, 10);
@@ -243,6 +244,7 @@ void ReminderAndStockTable() {
 
 std::vector<std::string> MainMenuItems() {
     std::vector<std::string> items(kMenuItems + 1);
+    EnsureReceiveTexts();
     common::text_restore("MainMenu");
     for (int i = 1; i <= kMenuItems; ++i) items[static_cast<size_t>(i)] = common::text_read();
     if (!common::shared().DataPath.empty()) {

@@ -39,7 +39,8 @@ void DrawForm() {
     con::cls_screen();
     common::DrawShadowWindow(15, 8, 50, 9, 1, 0);
     PutScreenText(9, 30, "ENTER NEW PAGE DATA");
-    for (int k = 1; k <= 3; ++k) PutScreenText(FieldRow(k), kFields[k].label_column, kFields[k].label);
+    for (int k = 1; k <= 3; ++k)
+        PutScreenText(FieldRow(k), kFields[k].label_column, kFields[k].label);
     PutScreenText(15, 22, "[TAB] Continue        [ESC] Cancel");
 
     if (colour) con::color_set(15, 3);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/fieldedit.h"
 
@@ -106,6 +107,8 @@ inline constexpr int kNameChartPages = 7;
 int ScanStockTable(ViewerState& v, int kind);
 // Whether the record in file 2's buffer matches search kind `kind`.
 bool RecordMatches(const ViewerState& v, int kind);
+// The scan counter's text: `slot` through the picture "####" (written into `text`).
+std::string_view ScanCounterText(int slot, char (&text)[16]);
 // Puts the list on hitSlot.
 void ShowSearchHit(ViewerState& v);
 // The highest used slot (stock number other than 0), 0 when every slot is empty.

@@ -3,6 +3,7 @@
 // used slot for [END]. All of them read the table in slot order, so the record layer's
 // read-ahead serves them and a scan costs one pass over the file.
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -48,7 +49,8 @@ void print_scan_counter(int kind, int slot) {
         con::locate_cursor(22, 22);
     else
         con::locate_cursor(23, 38);
-    con::print_using_string("####", {slot});
+    char text[16];
+    con::print_raw(ScanCounterText(slot, text));
 }
 
 // Tests slots first..last; the slot of the first match, or 0.
@@ -62,6 +64,28 @@ int scan_pass(const ViewerState& v, int kind, int first, int last) {
 }
 
 }  // namespace
+
+std::string_view ScanCounterText(int slot, char (&text)[16]) {
+    // The picture "####" for a slot number, without the general formatter: a scan prints
+    // one counter per slot, and the formatter's float conversion would cost more than the
+    // record read itself.
+    if (slot < 0) {
+        const std::string t = con::format_using("####", slot);
+        const size_t n = std::min(t.size(), sizeof text);
+        std::memcpy(text, t.data(), n);
+        return std::string_view(text, n);
+    }
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, slot);
+    const size_t n = static_cast<size_t>(end - digits);
+    size_t at = 0;
+    if (n > 4)
+        text[at++] = '%';
+    else
+        for (; at < 4 - n; ++at) text[at] = ' ';
+    std::memcpy(text + at, digits, n);
+    return std::string_view(text, at + n);
+}
 
 bool RecordMatches(const ViewerState& v, int kind) {
     if (!con::file_is_open(common::kStockFile)) return false;

@@ -42,14 +42,15 @@ protected:
     ~MainFlowTest() override {
         con::set_program_path(old_folder_, old_name_);
         fs::current_path(old_cwd_);
-        common::set_disk_error_handler(nullptr);
         h_.reset();
         Reset();
+        // Other suites run without receive's handler and options.
+        common::set_disk_error_handler(nullptr);
+        common::profile() = {};
     }
     static void Reset() {
         common::shared() = {};
         common::stock() = {};
-        common::profile() = {};
         receive::state() = {};
         receive::SetUpProgram();
         common::shared().DataDrive = "C:";

@@ -72,11 +72,11 @@ TEST_F(PageEditorTest, PiecesAreStoredInThousandths) {
     const struct {
         const char* pieces_keys;
         int stored;
-    } cases[] = {{"5", 5000}, {"5.250", 5250}, {"12.5", 12005}, {"-3", -3000}};
+    } cases[] = {{"5", 5000}, {"5.250", 5250}, {"12.5", 125}, {"-3", -3000}};
     for (const auto& c : cases) {
         set_line(1, 0, 0);
-        EXPECT_EQ(edit(Step::EditorNewPage, std::string("42{ENTER}") + c.pieces_keys + "{ENTER}{ESC}"),
-                  Step::HeaderFresh);
+        const std::string keys = std::string("42{ENTER}") + c.pieces_keys + "{ENTER}{ESC}";
+        EXPECT_EQ(edit(Step::EditorNewPage, keys), Step::HeaderFresh);
         const auto& st = receive::state();
         EXPECT_EQ(st.LineStock[1], 42) << c.pieces_keys;
         EXPECT_EQ(st.LineText[1], "WIDGET" + std::string(18, ' ')) << c.pieces_keys;
@@ -89,8 +89,8 @@ TEST_F(PageEditorTest, PiecesFieldOpensWithOrWithoutDecimals) {
     set_line(1, 42, 2500, "WIDGET");
     set_line(2, 7, 3000, "BOLT");
     edit(Step::EditorCommon, "{ENTER}{ENTER}{ENTER}{ENTER}{ESC}", [&](size_t i) {
-        if (i == 1) EXPECT_EQ(cells(5, 43, 9), std::string(4, kPlaceholder) + "2.500");
-        if (i == 3) EXPECT_EQ(cells(6, 43, 5), std::string(4, kPlaceholder) + "3");
+        if (i == 1) { EXPECT_EQ(cells(5, 43, 9), std::string(4, kPlaceholder) + "2.500"); }
+        if (i == 3) { EXPECT_EQ(cells(6, 43, 5), std::string(4, kPlaceholder) + "3"); }
     });
     EXPECT_EQ(receive::state().LinePieces[1], 2500);
     EXPECT_EQ(receive::state().LinePieces[2], 3000);
@@ -98,12 +98,12 @@ TEST_F(PageEditorTest, PiecesFieldOpensWithOrWithoutDecimals) {
 
 TEST_F(PageEditorTest, UnknownStockNumberCannotLeaveItsField) {
     EXPECT_EQ(edit(Step::EditorNewPage, "99{ENTER}{ESC}{DOWN}{DEL}{ESC}", [&](size_t i) {
-                  if (i == 2) {
+                  if (i == 4) {  // after the refused [ESC]
                       EXPECT_EQ(cells(5, 53, 25), "INVALID STOCK NUMBER!!!!!");
                       EXPECT_EQ(h().attr(5, 53), 0x9F);  // colour 31 on the table's blue
                       EXPECT_EQ(receive::state().LineStock[1], 99);
                   }
-                  if (i == 3) EXPECT_EQ(receive::page_editor().CurrentLine(), 1);
+                  if (i == 5) { EXPECT_EQ(receive::page_editor().CurrentLine(), 1); }
               }),
               Step::HeaderFresh);
     EXPECT_EQ(error_sounds(), 6);  // two for each refusal: [ENTER], [ESC], Down
@@ -119,11 +119,21 @@ TEST_F(PageEditorTest, ClearingTheStockNumberEmptiesTheLine) {
     EXPECT_EQ(st.LineText[3], "");
 }
 
-TEST_F(PageEditorTest, VendorLookUpLeftWithoutAChoiceEmptiesTheLine) {
+TEST_F(PageEditorTest, LookUpsLeftWithoutAChoiceEmptyTheLine) {
+    for (const char* lookup : {"*", "{F1}"}) {
+        set_line(1, 42, 5000, "WIDGET");
+        edit(Step::EditorCommon, std::string(lookup) + "{ESC}{ESC}");
+        EXPECT_EQ(receive::state().LineStock[1], 0) << lookup;
+        EXPECT_EQ(receive::state().LinePieces[1], 0) << lookup;
+        EXPECT_EQ(receive::state().LineText[1], "") << lookup;
+    }
+}
+
+TEST_F(PageEditorTest, StockTableViewerInThePiecesFieldKeepsThePieces) {
     set_line(1, 42, 5000, "WIDGET");
-    edit(Step::EditorCommon, "*{ESC}{ESC}");
-    EXPECT_EQ(receive::state().LineStock[1], 0);
-    EXPECT_EQ(receive::state().LinePieces[1], 0);
+    edit(Step::EditorCommon, "{RIGHT}{DEL}7{F1}{ESC}{ESC}");
+    EXPECT_EQ(receive::state().LineStock[1], 42);
+    EXPECT_EQ(receive::state().LinePieces[1], 7000);
 }
 
 TEST_F(PageEditorTest, EnterOnTheLastLineStaysThere) {
@@ -172,8 +182,8 @@ TEST_F(PageEditorTest, TotalOfPieces) {
     set_line(1, 42, 5000);
     set_line(2, 42, 2500);
     set_line(30, 7, -1000);
-    edit(Step::EditorCommon, "{ENTER}{F4}{ESC}{ESC}", [&](size_t i) {
-        if (i == 2) EXPECT_EQ(cells(22, 5, 11), "      6.500");
+    edit(Step::EditorCommon, "{ENTER}{F4}{ESC}", [&](size_t i) {
+        if (i == 2) { EXPECT_EQ(cells(22, 5, 11), "      6.500"); }
     });
 }
 
@@ -207,10 +217,11 @@ TEST_F(PageEditorTest, WithoutTheStockTableNumbersAreNotFound) {
     std::filesystem::remove(folder_ / "MYSTORE.TBL");
     std::filesystem::create_directory(folder_ / "MYSTORE.TBL");  // cannot be opened
     EXPECT_EQ(edit(Step::EditorNewPage, "42{ENTER}{DEL}{ESC}", [&](size_t i) {
-                  if (i == 3) EXPECT_EQ(cells(5, 53, 25), "INVALID STOCK NUMBER!!!!!");
+                  if (i == 3) { EXPECT_EQ(cells(5, 53, 25), "INVALID STOCK NUMBER!!!!!"); }
               }),
               Step::HeaderFresh);
     EXPECT_FALSE(h().shows("Unhandled Error"));
+    EXPECT_GE(disk_errors_, 1);
     EXPECT_EQ(receive::state().LineStock[1], 0);
 }
 

@@ -96,7 +96,7 @@ TEST_F(PageHeaderTest, BlackAndWhiteEditsInTheFieldEditorsColours) {
     common::shared().ColorMode = 0;
     common::shared().MonoForeground = 7;
     form(Step::HeaderFresh, "{TAB}", [&](size_t i) {
-        if (i == 0) EXPECT_EQ(h().attr(11, 27), 0x70);  // 0 on 7
+        if (i == 0) { EXPECT_EQ(h().attr(11, 27), 0x70); }  // 0 on 7
     });
 }
 

@@ -90,15 +90,16 @@ TEST_F(PageListTest, FivePagesFillFiveRowsAndEndHighlightsTheLast) {
                       EXPECT_EQ(cells(1, 1, 23), " File name: MYSTORE.RCV");
                       EXPECT_EQ(cells(1, 27, 31), "File created: 12-01-2026  8:30a");
                       EXPECT_EQ(cells(1, 63, 17), "Pages in file: 5 ");
-                      EXPECT_EQ(cells(25, 1, 79),
+                      EXPECT_EQ(cells(25, 1, 80),
                                 " Choose page to view / edit or press [TAB] to enter new "
-                                "page.     [ESC]=Cancel");
+                                "page.     [ESC]=Cancel  ");
                       EXPECT_EQ(cells(3, 6, 68), page_row(1));
                       EXPECT_EQ(cells(7, 6, 68), page_row(5));
                       EXPECT_EQ(h().attr(3, 6), 0x3F);  // highlighted: 15 on 3
                       EXPECT_EQ(h().attr(4, 6), 0x1F);  // others: 15 on 1
                       // Rows without a page keep the separators.
-                      EXPECT_EQ(cells(8, 6, 15), std::string(8, ' ') + bar() + "    " + bar() + " ");
+                      EXPECT_EQ(cells(8, 6, 15),
+                                std::string(8, ' ') + bar() + "    " + bar() + " ");
                       EXPECT_EQ(h().ch(2, 14), 209);
                       EXPECT_EQ(h().ch(23, 56), 207);
                       EXPECT_EQ(h().ch(3, 74), 219);  // thumb on page 1
@@ -123,7 +124,7 @@ TEST_F(PageListTest, PgDnAndPgUpScrollTwentyFivePages) {
             EXPECT_EQ(h().attr(3, 6), 0x3F);
             EXPECT_EQ(cells(22, 6, 68), page_row(25));
         }
-        if (i == 2) EXPECT_EQ(cells(3, 6, 68), page_row(1));
+        if (i == 2) { EXPECT_EQ(cells(3, 6, 68), page_row(1)); }
     });
 }
 
@@ -157,7 +158,7 @@ TEST_F(PageListTest, TabIsRefusedWhenOnlyViewing) {
 TEST_F(PageListTest, HoldsMorePagesThanNineHundredTen) {
     write_numbered_pages(1000);
     EXPECT_EQ(list("{END}{ENTER}", [&](size_t i) {
-                  if (i == 1) EXPECT_EQ(cells(22, 6, 8), "    2000");
+                  if (i == 1) { EXPECT_EQ(cells(22, 6, 8), "    2000"); }
               }),
               Step::OpenListedPage);
     EXPECT_EQ(receive::page_list().PageSummaries.size(), 1001u);
@@ -226,13 +227,15 @@ TEST_F(OpenListedPageTest, PageBeyondTheEndOfTheFileOpensEmpty) {
 
 TEST_F(OpenListedPageTest, WithoutTheStockTableLinesLoadWithoutDescriptions) {
     std::filesystem::create_directory(folder_ / "MYSTORE.TBL");  // cannot be opened
-    common::stock().StockIndexText = testing_support::stock_index_bytes(spec_) + std::string(20, ' ');
+    common::stock().StockIndexText =
+        testing_support::stock_index_bytes(spec_) + std::string(20, ' ');
     EXPECT_EQ(open(2), Step::EditorCommon);
     const auto& st = receive::state();
     EXPECT_EQ(st.LineStock[1], 42);
     EXPECT_EQ(st.LinePieces[1], 5000);
     EXPECT_EQ(st.LineText[1], "");
     EXPECT_FALSE(h().shows("Unhandled Error"));
+    EXPECT_GE(disk_errors_, 1);
 }
 
 }  // namespace

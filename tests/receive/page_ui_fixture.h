@@ -31,8 +31,14 @@ protected:
         spec_.size_code = 11;  // 1000 slots
         spec_.items = {testing_support::stock_item(3, 42, "WIDGET"),
                        testing_support::stock_item(9, 7, "BOLT")};
+        // The disk-error dialog answered with choice 2: stop the disk access, go on.
+        common::set_disk_error_handler([this](int) {
+            ++disk_errors_;
+            common::shared().ErrorFlag = 2;
+        });
     }
     ~PageUiTest() override {
+        common::set_disk_error_handler(nullptr);
         receive::page_list() = {};
         receive::page_editor() = {};
     }
@@ -71,7 +77,8 @@ protected:
     // `count` pages numbered 1..count, invoice 1000 + page.
     void write_numbered_pages(int count) {
         std::vector<TestPage> pages;
-        for (int p = 1; p <= count; ++p) pages.push_back({1000 + p, p, "VENDOR " + std::to_string(p), {}});
+        for (int p = 1; p <= count; ++p)
+            pages.push_back({1000 + p, p, "VENDOR " + std::to_string(p), {}});
         write_pages(pages);
     }
 
@@ -86,7 +93,9 @@ protected:
     }
 
     // cp437 bytes of row `row`, columns `col` .. col + len - 1.
-    std::string cells(int row, int col, int len) { return h().row_bytes(row).substr(size_t(col - 1), size_t(len)); }
+    std::string cells(int row, int col, int len) {
+        return h().row_bytes(row).substr(size_t(col - 1), size_t(len));
+    }
 
     // Error sounds in the tones played: each is a 1500 Hz and a 1000 Hz tone.
     int error_sounds() {
@@ -98,6 +107,7 @@ protected:
     }
 
     testing_support::StockTableSpec spec_;
+    int disk_errors_ = 0;  // disk-error dialogs shown
 };
 
 inline std::string bar() { return std::string(1, '\xB3'); }

@@ -55,12 +55,17 @@ int RunProgram(const std::string& program, const std::vector<std::string>& env) 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The folder of the built programs: TEST_BIN_DIR, else the test program's own folder (the
+// build puts every program into one folder).
+std::string BuiltProgramsFolder() {
+    if (const char* bin = std::getenv("TEST_BIN_DIR"); bin != nullptr && *bin != '\0') return bin;
+    return fs::read_symlink("/proc/self/exe").parent_path().string();
+}
+
 class ScriptedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("TEST_BIN_DIR");
-        ASSERT_NE(bin, nullptr) << "TEST_BIN_DIR names the folder of the built programs";
-        const std::string built = std::string(bin) + "/receive";
+        const std::string built = BuiltProgramsFolder() + "/receive";
         ASSERT_TRUE(fs::exists(built)) << built;
         program_ = folder_ / "receive";
         fs::copy_file(built, program_);

@@ -100,7 +100,7 @@ TEST_F(StockViewerTest, TabShowsTheVendorStockNumberLayout) {
     EXPECT_EQ(h().row(4), "  123456789012│HAMMER 16 OZ            │  12.99│1│HM-16                         ");
     EXPECT_EQ(h().row(19), "┌─────────────┴────────────────────────┴───────┴─┴─────────────────────────────┐");
     // The digit 9 switches back like TAB.
-    EXPECT_EQ(view("9"), 3);
+    EXPECT_EQ(view("{TAB}9"), 3);
     EXPECT_EQ(text_at(2, 51, 8), "CATEGORY");
 }
 
@@ -137,7 +137,7 @@ TEST_F(StockViewerTest, BlackAndWhiteColours) {
     EXPECT_EQ(h().attr(19, 5), 0x0F);  // closing line
     EXPECT_EQ(h().attr(4, 5), 0x07);   // list row 7 on 0 whatever MonoForeground is
     EXPECT_EQ(h().attr(5, 5), 0x70);   // highlighted row 0 on 7
-    EXPECT_EQ(h().attr(1, 5), 0xF0);   // counter 0 on MonoForeground
+    EXPECT_EQ(h().attr(1, 5), 0x70);   // counter 0 on MonoForeground (15 taken as 7)
 }
 
 TEST_F(StockViewerTest, EnterReturnsTheHighlightedStockNumberAndEscapeZero) {
@@ -153,10 +153,11 @@ TEST_F(StockViewerTest, EnterReturnsTheHighlightedStockNumberAndEscapeZero) {
     for (const Case& c : cases) {
         restart();
         common::shared().ColorMode = c.color_mode;
-        EXPECT_EQ(view(c.keys), 0) << c.keys;
+        EXPECT_EQ(view(c.keys, [] {
+            EXPECT_FALSE(con::handler_armed());
+            EXPECT_TRUE(con::file_is_open(common::kStockFile));
+        }), 0) << c.keys;
         EXPECT_EQ(result, c.result) << c.keys;
-        EXPECT_FALSE(con::handler_armed());
-        EXPECT_TRUE(con::file_is_open(common::kStockFile));
     }
 }
 
@@ -171,10 +172,11 @@ TEST_F(StockViewerTest, SecondCallReopensTheTableAndLeavesItForTheLookUp) {
     StockTableSpec bigger = two_items();
     bigger.size_code = 16;
     write_table(bigger);
-    EXPECT_EQ(view("{ESC}"), 0);
-    EXPECT_EQ(common::stock().StockSlots, 6000);
-    EXPECT_EQ(common::FindStockRecord(42), 2);
-    EXPECT_EQ(common::FindStockRecord(123456789012), 1);
+    EXPECT_EQ(view("{ESC}", [] {
+        EXPECT_EQ(common::stock().StockSlots, 6000);
+        EXPECT_EQ(common::FindStockRecord(42), 2);
+        EXPECT_EQ(common::FindStockRecord(123456789012), 1);
+    }), 0);
 }
 
 // A table of 5000 slots with the used slots at the front (slots 1-40, stock numbers 1000 +

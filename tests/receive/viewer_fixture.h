@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,10 +84,14 @@ protected:
 
     // Runs the viewer with `keys`; the harness status (3 when the script ran out while the
     // viewer waited for a key, the screen then as the last key left it).
-    int view(const std::string& keys) {
+    // `after` runs right after the viewer returned, while its files are still open.
+    int view(const std::string& keys, const std::function<void()>& after = {}) {
         h_->keys(keys);
         result = -1;
-        return h_->run([this] { receive::StockTableViewer(result, common::stock().StockIndexText); });
+        return h_->run([&] {
+            receive::StockTableViewer(result, common::stock().StockIndexText);
+            if (after) after();
+        });
     }
 
     testing_support::Harness& h() { return *h_; }

@@ -71,6 +71,7 @@ TEST_F(ViewerSearchTest, EveryKindFindsItsHitsInSlotOrderAndRepeatWalksOn) {
     };
     for (const Case& c : cases) {
         restart();
+        write_table(search_table());  // the index in memory again
         std::string keys = "{F1}" + c.search;
         for (size_t i = 0; i < c.hits.size(); ++i) {
             if (i > 0) keys += "8";
@@ -192,6 +193,16 @@ TEST_F(ViewerSearchTest, TheNameChartPages) {
     EXPECT_TRUE(h().sounds().empty());
 }
 
+TEST_F(ViewerSearchTest, TheStockNumberSearchUsesTheIndexPassedIn) {
+    const std::string index = common::stock().StockIndexText;
+    common::stock().StockIndexText.clear();
+    h().keys("{F1}11005{ENTER}{ESC}{ENTER}");
+    double number = -1;
+    EXPECT_EQ(h().run([&] { receive::StockTableViewer(number, index); }), 0);
+    EXPECT_EQ(number, 1005);
+    EXPECT_EQ(common::stock().StockIndexText, "");
+}
+
 // --- the scan and the hit, driven directly ------------------------------------------------
 
 class ViewerScanTest : public ViewerSearchTest {
@@ -213,6 +224,13 @@ TEST_F(ViewerScanTest, TheFirstScanTestsSlotTwoFirstAndSlotOneLast) {
     EXPECT_EQ(vw::ScanStockTable(v, 7), 0);
     EXPECT_EQ(text_at(23, 38, 4), "   1");
     EXPECT_EQ(con::record_buffer(common::kStockFile).substr(0, 10), "RED WIDGET");
+}
+
+TEST(ViewerScanCounter, ShowsTheSlotAsThePictureFormatDoes) {
+    for (int slot : {0, 1, 42, 999, 9999, 10000, 123456, 2147483647, -5}) {
+        char text[16];
+        EXPECT_EQ(std::string(vw::ScanCounterText(slot, text)), con::format_using("####", slot)) << slot;
+    }
 }
 
 TEST_F(ViewerScanTest, AHitNearTheEndFillsTheLastPage) {

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/errors.h"
@@ -50,7 +52,9 @@ struct View {
     int dirty_top = 0, dirty_bottom = -1;  // pixel rows of `frame` not yet uploaded
     bool fullscreen = false;
     GLuint texture = 0;
+    GLuint framebuffer = 0;  // the texture as a framebuffer to copy from, when GL has them
     int tex_w = kFrameWidth, tex_h = kFrameHeight;
+    std::vector<uint8_t> staging;  // rows on their way to the texture: BGRA, bottom row first
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::atomic<bool> program_done{false};
 };
@@ -109,55 +113,107 @@ void follow_fullscreen() {
         glutLeaveFullScreen();
 }
 
+// The texture holds the frame bottom row first (GL's way) in BGRA, the window's own
+// layout. Uploads the rows that changed; returns them as frame pixel rows top..bottom
+// (bottom < top when none).
+std::pair<int, int> upload_dirty_rows() {
+    View& v = *g_view;
+    const std::pair<int, int> band{v.dirty_top, v.dirty_bottom};
+    if (v.dirty_bottom < v.dirty_top) return band;
+    const int rows = v.dirty_bottom - v.dirty_top + 1;
+    v.staging.resize(static_cast<size_t>(rows) * kFrameWidth * 4);
+    uint8_t* out = v.staging.data();
+    for (int y = v.dirty_bottom; y >= v.dirty_top; --y) {
+        const uint8_t* in = v.frame.data() + static_cast<size_t>(y) * kFrameWidth * 3;
+        for (int x = 0; x < kFrameWidth; ++x, in += 3, out += 4) {
+            out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 0xFF;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, v.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kFrameHeight - 1 - v.dirty_bottom, kFrameWidth, rows, GL_BGRA,
+                    GL_UNSIGNED_BYTE, v.staging.data());
+    v.dirty_top = 0;
+    v.dirty_bottom = -1;
+    return band;
+}
+
+// Where the frame goes in the window: scaled to fit with its shape kept.
+struct Placement {
+    int w, h;          // window
+    double x0, y0;     // frame's bottom-left corner
+    double qw, qh;     // frame's size
+};
+
+Placement placement() {
+    Placement p{glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), 0, 0, 0, 0};
+    const double scale = std::min(static_cast<double>(p.w) / kFrameWidth, static_cast<double>(p.h) / kFrameHeight);
+    p.qw = std::round(kFrameWidth * scale), p.qh = std::round(kFrameHeight * scale);
+    p.x0 = std::floor((p.w - p.qw) / 2), p.y0 = std::floor((p.h - p.qh) / 2);
+    return p;
+}
+
+// Draws frame pixel rows top..bottom into the window, scaled without smoothing.
+void draw_rows(const Placement& p, int top, int bottom) {
+    View& v = *g_view;
+    // In GL's bottom-up rows of the frame, and where they land in the window.
+    const int src0 = kFrameHeight - 1 - bottom, src1 = kFrameHeight - top;
+    const double dst0 = p.y0 + std::round(src0 * p.qh / kFrameHeight);
+    const double dst1 = p.y0 + std::round(src1 * p.qh / kFrameHeight);
+    glViewport(0, 0, p.w, p.h);
+    if (v.framebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, v.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, src0, kFrameWidth, src1, static_cast<GLint>(p.x0), static_cast<GLint>(dst0),
+                          static_cast<GLint>(p.x0 + p.qw), static_cast<GLint>(dst1), GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        return;
+    }
+    const double u = static_cast<double>(kFrameWidth) / v.tex_w;
+    const double t0 = static_cast<double>(src0) / v.tex_h, t1 = static_cast<double>(src1) / v.tex_h;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, p.w, 0, p.h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, v.texture);
+    glBegin(GL_QUADS);
+    glTexCoord2d(0, t0), glVertex2d(p.x0, dst0);
+    glTexCoord2d(u, t0), glVertex2d(p.x0 + p.qw, dst0);
+    glTexCoord2d(u, t1), glVertex2d(p.x0 + p.qw, dst1);
+    glTexCoord2d(0, t1), glVertex2d(p.x0, dst1);
+    glEnd();
+}
+
+// The whole window (freeglut calls this when it was uncovered or resized).
+void on_display() {
+    upload_dirty_rows();
+    const Placement p = placement();
+    if (p.qw < p.w || p.qh < p.h) {  // bars beside or above the frame
+        glViewport(0, 0, p.w, p.h);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    draw_rows(p, 0, kFrameHeight - 1);
+    glFlush();
+}
+
+// Only the rows that changed: a blinking cursor redraws one row of cells, not the window.
+void draw_changes() {
+    const auto [top, bottom] = upload_dirty_rows();
+    if (bottom < top) return;
+    draw_rows(placement(), top, bottom);
+    glFlush();
+}
+
 void on_timer(int) {
     if (g_view->program_done) {
         glutLeaveMainLoop();
         return;
     }
-    if (refresh_frame()) glutPostRedisplay();
+    if (refresh_frame()) draw_changes();
     follow_fullscreen();
     glutTimerFunc(kFrameMs, on_timer, 0);
-}
-
-void upload_dirty_rows() {
-    View& v = *g_view;
-    if (v.dirty_bottom < v.dirty_top) return;
-    glBindTexture(GL_TEXTURE_2D, v.texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, v.dirty_top, kFrameWidth, v.dirty_bottom - v.dirty_top + 1,
-                    GL_RGB, GL_UNSIGNED_BYTE,
-                    v.frame.data() + static_cast<size_t>(v.dirty_top) * kFrameWidth * 3);
-    v.dirty_top = 0;
-    v.dirty_bottom = -1;
-}
-
-// The frame, scaled to fit the window with its shape kept, pixels kept square-edged.
-void on_display() {
-    View& v = *g_view;
-    upload_dirty_rows();
-    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
-    glViewport(0, 0, w, h);
-    const double scale = std::min(static_cast<double>(w) / kFrameWidth, static_cast<double>(h) / kFrameHeight);
-    const double qw = std::round(kFrameWidth * scale), qh = std::round(kFrameHeight * scale);
-    const double x0 = std::floor((w - qw) / 2), y0 = std::floor((h - qh) / 2);
-    if (qw < w || qh < h) {  // bars beside or above the frame
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    const double u = static_cast<double>(kFrameWidth) / v.tex_w, t = static_cast<double>(kFrameHeight) / v.tex_h;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, w, 0, h, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, v.texture);
-    glBegin(GL_QUADS);  // the frame's first row is its top
-    glTexCoord2d(0, 0), glVertex2d(x0, y0 + qh);
-    glTexCoord2d(u, 0), glVertex2d(x0 + qw, y0 + qh);
-    glTexCoord2d(u, t), glVertex2d(x0 + qw, y0);
-    glTexCoord2d(0, t), glVertex2d(x0, y0);
-    glEnd();
-    glutSwapBuffers();
 }
 
 void on_reshape(int, int) { glutPostRedisplay(); }
@@ -190,17 +246,24 @@ bool display_usable(const std::string& title) {
 }
 
 void create_window(const std::string& title) {
+    // Mesa's software renderer (no GPU, as under Xvfb) would wake a thread per core for
+    // every frame; a 640 x 400 frame a few times a second is cheaper drawn on this thread.
+    setenv("LP_NUM_THREADS", "0", 0);
     std::string name = title;
     int argc = 1;
     char* argv[] = {name.data(), nullptr};
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    // Single-buffered: a change is drawn into the window as it is, so only the rows that
+    // changed need drawing.
+    glutInitDisplayMode(GLUT_RGBA | GLUT_SINGLE);
     glutInitWindowSize(kFrameWidth, kFrameHeight);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutCreateWindow(title.c_str());
 
     View& v = *g_view;
-    const bool any_size = glewInit() == GLEW_OK && (GLEW_VERSION_2_0 || GLEW_ARB_texture_non_power_of_two);
+    const bool glew = glewInit() == GLEW_OK;
+    const bool any_size = glew && (GLEW_VERSION_2_0 || GLEW_ARB_texture_non_power_of_two);
+    const bool framebuffers = any_size && (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object);
     v.tex_w = any_size ? kFrameWidth : 1024;
     v.tex_h = any_size ? kFrameHeight : 512;
     glGenTextures(1, &v.texture);
@@ -210,7 +273,17 @@ void create_window(const std::string& title) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, v.tex_w, v.tex_h, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, v.tex_w, v.tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    if (framebuffers) {
+        glGenFramebuffers(1, &v.framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, v.framebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.texture, 0);
+        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &v.framebuffer);
+            v.framebuffer = 0;
+        }
+    }
 
     glutDisplayFunc(on_display);
     glutReshapeFunc(on_reshape);

@@ -1,7 +1,8 @@
 // A small program for the window's smoke test and idle measurement: it opens the console
 // window, shows a title row, and writes each key it receives on a row of its own as its
 // bytes ("0,59" for F1, "13" for Enter). Esc ends it. When the window is closed its exit
-// hook writes "closed" into the file named by WINDOW_SMOKE_EXIT_FILE.
+// hook writes "closed" into the file named by WINDOW_SMOKE_EXIT_FILE. With the argument
+// "hidden" the text cursor stays hidden, as on a menu screen.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,7 +32,8 @@ void smoke_body() {
     con::locate_cursor(1, 1);
     con::print_text(" Window smoke test ");
     con::color_set(7, 0);
-    con::screen().cursor_visible(std::getenv("NOCUR") == nullptr);
+    const auto& args = con::program_args();
+    con::screen().cursor_visible(args.empty() || args.front() != "hidden");
     for (int row = 3;; ++row) {
         con::locate_cursor(25, 1);
         const con::KeyString k = con::wait_key();

@@ -1,0 +1,138 @@
+// The stock table viewer on a 100,000-slot table (12 MB): a search scan that finds nothing
+// (every slot read, its number shown in the scan counter) and [END] on a table whose used
+// slots are at the front (every slot read from the end back), each beside one plain
+// buffered read of the same file. The last lines give each one's time as a multiple of the
+// plain read's (goal: within 2x).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "console/dospath.h"
+#include "console/files.h"
+#include "receive/stock_viewer.h"
+#include "support/fixtures.h"
+
+namespace {
+
+constexpr int kSizeCode = 110;  // 110 x 1000 - 10000 = 100,000 slots
+constexpr int kSlots = 100000;
+constexpr int kLength = common::kStockRecordLength;
+
+// Two tables: FULL has an item in every slot, FRONT only in the first 100.
+struct Tables {
+    testing_support::TempFolder dir;
+
+    Tables() {
+        write("FULL", kSlots);
+        write("FRONT", 100);
+        con::map_drive('B', dir.path());
+        common::shared().DataDrive = "B:";
+    }
+    void write(const std::string& name, int used) {
+        testing_support::StockTableSpec spec;
+        spec.size_code = kSizeCode;
+        spec.records = kSlots + 1;
+        for (int slot = 1; slot <= used; ++slot) {
+            auto item = testing_support::stock_item(slot, 500000 + slot, "ITEM " + std::to_string(slot), 1999);
+            item.vendor_stock = "VS-" + std::to_string(slot);
+            spec.items.push_back(item);
+        }
+        testing_support::write_stock_table(dir.path(), name, spec, false);
+    }
+    std::string path(const std::string& name) const { return dir / (name + ".TBL"); }
+};
+
+Tables& tables() {
+    static Tables t;
+    return t;
+}
+
+void open_table(const std::string& name) {
+    tables();
+    common::shared().DataFileName = name;
+    common::OpenStockTable();
+}
+
+void ScanMiss(benchmark::State& state) {
+    open_table("FULL");
+    receive::viewer::ViewerState v;
+    v.searchText = "NOWHERE";
+    long long calls = 0;
+    for (auto _ : state) {
+        const long long before = con::file_read_calls();
+        benchmark::DoNotOptimize(receive::viewer::ScanStockTable(v, 2));
+        calls = con::file_read_calls() - before;
+    }
+    state.counters["read_calls"] = double(calls);
+    con::file_close_all();
+}
+
+void EndKey(benchmark::State& state) {
+    open_table("FRONT");
+    long long calls = 0;
+    for (auto _ : state) {
+        const long long before = con::file_read_calls();
+        benchmark::DoNotOptimize(receive::viewer::LastUsedSlot());
+        calls = con::file_read_calls() - before;
+    }
+    state.counters["read_calls"] = double(calls);
+    con::file_close_all();
+}
+
+// One plain buffered read of the whole table, record by record.
+void PlainRead(benchmark::State& state) {
+    const std::string path = tables().path("FULL");
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        std::vector<char> buffer(1 << 18);
+        std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+        char record[kLength];
+        long sum = 0;
+        while (std::fread(record, 1, kLength, f) == static_cast<size_t>(kLength)) sum += record[46];
+        std::fclose(f);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(ScanMiss)->Unit(benchmark::kMillisecond);
+BENCHMARK(EndKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void print_ratios() const {
+        std::printf("\nratio to one plain buffered read of the table (goal: at most 2.0)\n");
+        const auto base = times_.find("PlainRead");
+        if (base == times_.end() || base->second <= 0) return;
+        for (const char* name : {"ScanMiss", "EndKey"}) {
+            const auto mine = times_.find(name);
+            if (mine != times_.end()) std::printf("  %-10s %6.2f\n", name, mine->second / base->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    return 0;
+}
