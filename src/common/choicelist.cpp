@@ -4,6 +4,7 @@
 #include "common/keyreader.h"
 #include "common/profile.h"
 #include "common/shared.h"
+#include "common/screen_text.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 
@@ -23,13 +24,6 @@ struct List {
     bool empty(int i) const { return item(i).empty(); }
 };
 
-void normal_colours() {
-    const Shared& sh = shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
-}
 
 void highlight_colours() {
     const Shared& sh = shared();
@@ -60,7 +54,7 @@ void draw(const List& l, int& sel) {
         if (i == sel)
             highlight_colours();
         else
-            normal_colours();
+            SetNormalColours();
         con::print_text(" " + l.item(i) + " ");
     }
 }
@@ -105,7 +99,7 @@ void ChooseFromList(int top, int column, int count, const std::vector<std::strin
 
         if (code == 27) {
             if (o.esc_sets_sel) sel = 27;
-            normal_colours();
+            SetNormalColours();
             return;
         }
         if (code == 72 || code == 80) {
@@ -114,16 +108,16 @@ void ChooseFromList(int top, int column, int count, const std::vector<std::strin
             continue;
         }
         if (code == 13) {
-            normal_colours();
+            SetNormalColours();
             return;
         }
         if (o.tab_end_key != 0 && code == 9) {
             endKey = o.tab_end_key;
-            normal_colours();
+            SetNormalColours();
             return;
         }
         if (code >= 59 && code <= 68) {
-            normal_colours();
+            SetNormalColours();
             return;
         }
         if (code >= 1 && code <= count) {

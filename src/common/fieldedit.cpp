@@ -8,6 +8,7 @@
 #include "common/errorsound.h"
 #include "common/keyreader.h"
 #include "common/profile.h"
+#include "common/screen_text.h"
 #include "console/keyboard.h"
 #include "console/numtext.h"
 #include "console/screen.h"
@@ -70,20 +71,6 @@ void load_key_map(const std::string& command, FieldSettings& s) {
     }
 }
 
-// Writes `text` at (row, column), cut to what the screen can show; nothing off the screen.
-void put_text(int row, int column, std::string_view text) {
-    const int columns = con::screen().columns();
-    if (row < 1 || row > con::kRows || column > columns || text.empty()) return;
-    if (column < 1) {
-        const size_t skip = static_cast<size_t>(1 - column);
-        if (skip >= text.size()) return;
-        text.remove_prefix(skip);
-        column = 1;
-    }
-    text = text.substr(0, static_cast<size_t>(columns - column + 1));
-    con::locate_cursor(row, column);
-    con::print_raw(text);
-}
 
 void place_cursor(int row, int column) {
     con::locate_cursor(std::clamp(row, 1, con::kRows),
@@ -160,7 +147,7 @@ void Field::draw() const {
     for (int i = 1; i <= g_.rows; ++i) {
         const size_t from = static_cast<size_t>(i - 1) * g_.width;
         if (from >= text_.size()) break;
-        put_text(row_ + i - 1, column_, std::string_view(text_).substr(from, g_.width));
+        PutClippedText(row_ + i - 1, column_, std::string_view(text_).substr(from, g_.width));
     }
 }
 
@@ -361,11 +348,11 @@ void Field::finish() {
         return;
     }
     if (value == 0 && s_[slot::BlankZero] != 0) {
-        put_text(row_, column_, std::string(g_.width, ' '));
+        PutClippedText(row_, column_, std::string(g_.width, ' '));
         text_.clear();
         return;
     }
-    put_text(row_, column_, shown);
+    PutClippedText(row_, column_, shown);
     std::string back;
     const int last = std::min(column_ + g_.width - 1, con::screen().columns());
     for (int c = std::max(column_, 1); c <= last; ++c)

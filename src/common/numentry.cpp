@@ -9,6 +9,7 @@
 #include "common/keyreader.h"
 #include "common/profile.h"
 #include "common/shared.h"
+#include "common/screen_text.h"
 #include "console/keyboard.h"
 #include "console/numtext.h"
 #include "console/screen.h"
@@ -27,27 +28,7 @@ const NumberEntryOptions& opts() { return profile().number; }
 
 bool is_extended(const con::KeyString& key) { return key.size() >= 2 && key[0] == '\0'; }
 
-// Writes `text` at (row, column), cut to what the screen can show.
-void put_text(int row, int column, std::string_view text) {
-    const int columns = con::screen().columns();
-    if (row < 1 || row > con::kRows || column > columns || text.empty()) return;
-    if (column < 1) {
-        const size_t skip = static_cast<size_t>(1 - column);
-        if (skip >= text.size()) return;
-        text.remove_prefix(skip);
-        column = 1;
-    }
-    con::locate_cursor(row, column);
-    con::print_raw(text.substr(0, static_cast<size_t>(columns - column + 1)));
-}
 
-void normal_colours() {
-    const Shared& sh = shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
-}
 
 class Entry {
 public:
@@ -133,8 +114,8 @@ void Entry::display() {
     }
     if (dot_ != 0 && dot_ - 1 >= n_) shown_ += '.';
 
-    put_text(row_, column_, shown_);
-    if (value_ == 0 && sign_ == -1) put_text(row_, column_ + width_ - 1, "-");
+    PutClippedText(row_, column_, shown_);
+    if (value_ == 0 && sign_ == -1) PutClippedText(row_, column_ + width_ - 1, "-");
     cursor_to_last_column();
 }
 
@@ -151,7 +132,7 @@ void Entry::toggle_decimals() {
         con::color_set(-1, 1);
     else
         con::color_set(sh.MonoForeground, 0);
-    put_text(row_, column_, std::string(mask_.size(), ' '));
+    PutClippedText(row_, column_, std::string(mask_.size(), ' '));
     const size_t dot = mask_.find('.');
     if (dot == std::string::npos) {
         mask_ += ".###";
@@ -265,7 +246,7 @@ void EnterNumber(int column, int row, std::string& mask, int& whole, int& endKey
     Entry entry(column, row, mask, fresh, decimalsAllowed, value, endKey);
     endKey = entry.run();
 
-    normal_colours();
+    SetNormalColours();
     con::screen().cursor_visible(false);
     if (mask.find('.') == std::string::npos) decimalsAllowed = 0;
     whole = std::fabs(value) <= 999999999 ? static_cast<int>(std::nearbyint(value)) : 0;

@@ -142,16 +142,7 @@ Step LoadCountSlip() {
     const bool table_open = common::OpenStockTable();
 
     common::OpenDataFile(1, kPageRecordBytes, 1, st.PageExtension, "", con::Create::NoCreate);
-    st.LineText.fill("");
-    std::string record;
-    con::read_record(1, CountSlipRecord(st.CurrentPage), record);
-    GetPageLines(record, st.LineStock, st.LinePieces);
-    for (int k = 1; k <= kLinesPerPage; ++k) {
-        if (!table_open || st.LineStock[size_t(k)] == 0) continue;
-        if (common::FindStockRecord(st.LineStock[size_t(k)]) > 0)
-            st.LineText[size_t(k)] = common::stock().StockFields.text(0);
-    }
-    con::file_close(1);
+    LoadPageLines(CountSlipRecord(st.CurrentPage), table_open);
     return Step::EditorCommon;
 }
 

@@ -9,6 +9,7 @@
 #include "common/datafile.h"
 #include "common/keyreader.h"
 #include "common/shared.h"
+#include "common/stocktable.h"
 #include "common/windows.h"
 #include "console/console.h"
 #include "receive/disk_errors.h"
@@ -124,6 +125,20 @@ void GetPageLines(std::string_view record, LineStocks& stock, LinePiecesArray& p
         stock[size_t(x)] = GetDouble(record, at);
         pieces[size_t(x)] = GetInt32(record, at + 8);
     }
+}
+
+void LoadPageLines(long record_number, bool table_open) {
+    auto& st = state();
+    st.LineText.fill("");
+    std::string record;
+    con::read_record(1, record_number, record);
+    GetPageLines(record, st.LineStock, st.LinePieces);
+    for (int k = 1; k <= kLinesPerPage; ++k) {
+        if (!table_open || st.LineStock[size_t(k)] == 0) continue;
+        if (common::FindStockRecord(st.LineStock[size_t(k)]) > 0)
+            st.LineText[size_t(k)] = common::stock().StockFields.text(0);
+    }
+    con::file_close(1);
 }
 
 // ---- receiving page header fields ------------------------------------------------------------

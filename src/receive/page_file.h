@@ -76,6 +76,9 @@ using LinePiecesArray = std::array<int, kLinesPerPage + 1>;
 void PutPageLines(std::string& record, const LineStocks& stock, const LinePiecesArray& pieces);
 // Lines 1-60 out of a page record (a short record reads as empty lines); element 0 is 0.
 void GetPageLines(std::string_view record, LineStocks& stock, LinePiecesArray& pieces);
+// Loads the page or slip in `record` of the open page file (file 1) into the line arrays,
+// with each line's description from the stock table when it is open; closes file 1.
+void LoadPageLines(long record, bool table_open);
 
 // ---- receiving page header fields -----------------------------------------------------------
 struct PageSummary {

@@ -210,17 +210,8 @@ Step OpenListedPage() {
     st.HeaderFields[3] = con::number_text(summary.page);
 
     common::OpenDataFile(1, kPageRecordBytes, 1, st.PageExtension, "", con::Create::NoCreate);
-    st.LineText.fill("");
     con::beep_tone();
-    std::string record;
-    con::read_record(1, ReceivingPageRecord(page), record);
-    GetPageLines(record, st.LineStock, st.LinePieces);
-    for (int k = 1; k <= kLinesPerPage; ++k) {
-        if (!table_open || st.LineStock[size_t(k)] == 0) continue;
-        if (common::FindStockRecord(st.LineStock[size_t(k)]) > 0)
-            st.LineText[size_t(k)] = common::stock().StockFields.text(0);
-    }
-    con::file_close(1);
+    LoadPageLines(ReceivingPageRecord(page), table_open);
     return Step::EditorCommon;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
+#include "common/screen_text.h"
 
 namespace receive {
 
@@ -12,11 +12,7 @@ namespace receive {
 // names and descriptions come from files), with no line end. Text beyond column 80 is cut
 // off, so a long value never moves to the next row or scrolls the screen.
 inline void PutScreenText(int row, int column, std::string_view text) {
-    const int room = con::screen().columns() - column + 1;
-    if (room <= 0) return;
-    if (text.size() > size_t(room)) text = text.substr(0, size_t(room));
-    con::locate_cursor(row, column);
-    con::print_raw(text);
+    common::PutClippedText(row, column, text);
 }
 
 }  // namespace receive
