@@ -1,8 +1,6 @@
 // The drive menu of the store choice and the copy of a stock table from another drive.
 #include "receive/drive_menu.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "common/stocktable.h"
