@@ -33,7 +33,7 @@ namespace viewer {
 inline constexpr int kListRows = 15;
 inline constexpr int kProbeFile = 4;  // write probe, store file and category file
 
-// The viewer's own state, for one call (the names of the specification).
+// The viewer's own state, kept for one call.
 struct ViewerState {
     double stockNumber = 0;   // stock number of the highlighted row as last drawn
     int layout = 0;           // 0 category and vendor columns, 1 vendor stock number
