@@ -26,4 +26,13 @@ void SetNormalColours() {
         con::color_set(sh.MonoForeground, 0);
 }
 
+void ClearScreenIn(int fg, int bg) {
+    const Shared& sh = shared();
+    if (sh.ColorMode != 0)
+        con::color_set(fg, bg);
+    else
+        con::color_set(sh.MonoForeground, 0);
+    con::cls_screen();
+}
+
 }  // namespace common

@@ -13,4 +13,7 @@ void PutClippedText(int row, int column, std::string_view text);
 // black-and-white look.
 void SetNormalColours();
 
+// Clears the screen in fg on bg, or in MonoForeground on 0 in the black-and-white look.
+void ClearScreenIn(int fg, int bg);
+
 }  // namespace common

@@ -7,6 +7,7 @@
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
+#include "common/screen_text.h"
 #include "console/console.h"
 #include "receive/count_slip_map.h"
 #include "receive/page_file.h"
@@ -65,11 +66,7 @@ void Text(int row, int col, const char* text) {
 
 void DrawMapScreen() {
     const auto& sh = common::shared();
-    if (sh.ColorMode)
-        con::color_set(15, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    common::ClearScreenIn(15, 7);
 
     common::DrawShadowWindow(3, 1, 75, 3, 1, 0);
     Text(2, 9, "Press arrows to scan through pages. Press [ENTER] to go to page.");

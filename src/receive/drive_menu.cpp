@@ -14,6 +14,7 @@
 #include "common/stocktable.h"
 #include "common/textblock.h"
 #include "common/windows.h"
+#include "common/screen_text.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/screen.h"
@@ -164,11 +165,7 @@ bool EnterNewDrive() {
 
 void DrawCopyScreen() {
     const auto& sh = Sh();
-    if (sh.ColorMode != 0)
-        con::color_set(0, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    common::ClearScreenIn(0, 7);
     common::DrawShadowWindow(5, 8, 72, 8, 1, 0);
     Text(9, 15, "Enter the drive letter of the drive you want the files");
     const std::string what = sh.DataFileName + ".TBL and " + sh.DataFileName + ".IDX copied from.";

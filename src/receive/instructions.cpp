@@ -8,6 +8,7 @@
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
+#include "common/screen_text.h"
 #include "console/numtext.h"
 #include "console/screen.h"
 #include "receive/receive_texts.h"
@@ -75,12 +76,7 @@ std::vector<std::string> ReadText(const char* label, int n) {
 
 // The inventory mode's "Choose document." menu: 1 or 2, or 0 for Cancel and ESC.
 int ChooseDocument() {
-    const auto& sh = common::shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    common::ClearScreenIn(15, 7);
     common::DrawShadowWindow(20, 8, 40, 9, 1, 0);
     con::locate_cursor(9, 32);
     con::print_text("Choose document.");

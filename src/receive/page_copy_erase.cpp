@@ -10,6 +10,7 @@
 #include "common/keyreader.h"
 #include "common/shared.h"
 #include "common/windows.h"
+#include "common/screen_text.h"
 #include "console/console.h"
 #include "receive/disk_errors.h"
 #include "receive/page_file.h"
@@ -24,12 +25,7 @@ void Text(int row, int col, const std::string& text) {
 }
 
 void ClearInScreenColours() {
-    const auto& sh = common::shared();
-    if (sh.ColorMode)
-        con::color_set(0, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    common::ClearScreenIn(0, 7);
 }
 
 // A one-row editable text field in 15 on 5.

@@ -5,6 +5,7 @@
 
 #include "common/shared.h"
 #include "common/windows.h"
+#include "common/screen_text.h"
 #include "console/console.h"
 #include "receive/page_editor.h"
 #include "receive/page_screen_text.h"
@@ -104,12 +105,7 @@ PageEditorState& page_editor() {
 bool PageEditable() { return state().MenuChoice == 3; }
 
 void DrawPageScreen() {
-    const auto& sh = common::shared();
-    if (sh.ColorMode)
-        con::color_set(0, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    common::ClearScreenIn(0, 7);
     DrawRowOne();
     DrawLegend();
     DrawTable();

@@ -7,6 +7,7 @@
 #include "common/opening.h"
 #include "common/shared.h"
 #include "common/windows.h"
+#include "common/screen_text.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/screen.h"
@@ -54,11 +55,7 @@ bool Greater(const std::string& a, const std::string& b) {
 
 void DrawWaitNotice() {
     const auto& sh = common::shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    common::ClearScreenIn(15, 7);
     if (sh.ColorMode != 0) {
         common::DrawShadowWindow(17, 10, 47, 3, 1, 15);
         con::color_set(15);
@@ -139,11 +136,7 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
     if (names.empty()) names.resize(1);
     const int last = std::clamp(key, 0, std::min(static_cast<int>(names.size()), kMaxStoreNames) - 1);
 
-    if (sh.ColorMode != 0)
-        con::color_set(0, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    common::ClearScreenIn(0, 7);
     common::DrawShadowWindow(5, 1, 70, 5, 5, 0);
     Text(2, 9, "Use arrow keys to choose stock table file, then press [ENTER].");
     if (sh.DataPath.empty()) Text(3, 18, "Press [TAB] to change to another disk drive.");
