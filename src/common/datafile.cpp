@@ -1,14 +1,12 @@
 #include "common/datafile.h"
 
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "common/shared.h"
 #include "console/clock.h"
-#include "console/dospath.h"
 #include "console/errors.h"
 #include "console/runtime.h"
 
@@ -16,27 +14,13 @@ namespace common {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // What a lock file looked like right after this process wrote it. A station that takes a
-// lock over writes a new file in its place, which has another modification time.
-struct LockIdentity {
-    fs::file_time_type written;
-    std::uintmax_t size = 0;
-    bool operator==(const LockIdentity&) const = default;
-};
+// lock over writes a new file in its place: it is ours only while all of device, inode,
+// size and modification time still match.
+using LockIdentity = con::FileIdentity;
 
 std::optional<LockIdentity> identity_of(const std::string& dos_path) {
-    const con::HostPath host = con::host_path(dos_path);
-    if (host.error != 0) return std::nullopt;
-    std::error_code ec;
-    if (!fs::is_regular_file(host.path, ec)) return std::nullopt;
-    LockIdentity id;
-    id.written = fs::last_write_time(host.path, ec);
-    if (ec) return std::nullopt;
-    id.size = fs::file_size(host.path, ec);
-    if (ec) return std::nullopt;
-    return id;
+    return con::file_identity(dos_path);
 }
 
 // The locks this process holds, by lock file name. No identity: the file was written but

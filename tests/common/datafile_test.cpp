@@ -300,6 +300,38 @@ TEST_F(DataFileTest, ALockTakenOverByAnotherStationIsNotDeletedByTheCloser) {
     EXPECT_EQ(common::HeldDataLockCount(), 0);
 }
 
+// Another station's lock in the place of ours that matches it in all but one of inode,
+// size and modification time (a coarse time stamp; an inode number used again).
+struct LookAlikeLock {
+    const char* name;
+    bool new_inode;       // renamed into place; else rewritten in the same inode
+    std::string content;
+    long long later_ns;   // added to the modification time of ours
+};
+
+class LookAlikeLockTest : public DataFileTest,
+                          public ::testing::WithParamInterface<LookAlikeLock> {};
+
+TEST_P(LookAlikeLockTest, IsNotDeletedByTheCloser) {
+    ASSERT_TRUE(common::OpenDataFile(1, 12, 4, ".RCV", ""));
+    const auto ours = fs::last_write_time(lock());
+    const LookAlikeLock& other = GetParam();
+    const std::string written = other.new_inode ? lock() + ".tmp" : lock();
+    write_file(written, other.content);
+    fs::last_write_time(written, ours + std::chrono::nanoseconds(other.later_ns));
+    if (other.new_inode) fs::rename(written, lock());
+    common::CloseDataFile(1, ".RCV", "");
+    EXPECT_EQ(read_file(lock()), other.content);
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneFieldDiffers, LookAlikeLockTest,
+    ::testing::Values(LookAlikeLock{"AnotherInode", true, kStop, 0},
+                      LookAlikeLock{"AnotherTime", false, kStop, 1},
+                      LookAlikeLock{"AnotherSize", false, "STOP\r\n", 0}),
+    [](const ::testing::TestParamInfo<LookAlikeLock>& info) { return info.param.name; });
+
 TEST_F(DataFileTest, TheCloserDeletesOnlyALockThisStationWrote) {
     write_foreign_lock(lock());
     ASSERT_TRUE(common::OpenDataFile(1, 12, 1, ".RCV", ""));  // a reader takes no lock
