@@ -19,6 +19,10 @@ namespace con {
 
 namespace {
 
+// Set before main() by the window's entry object, when it is linked in; constant
+// initialised, so no static initialisation order applies.
+WindowRunner linked_window = nullptr;
+
 struct Runtime {
     std::vector<std::string> args;
     std::string folder;
@@ -118,6 +122,7 @@ int console_main(int argc, char** argv, const std::string& title, ProgramBody bo
     set_program_args(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     errors_reset();
 
+    if (!window) window = window_runner();
     ProgramExit how;
     int status = 0;
     if (wants_headless()) {
@@ -141,6 +146,10 @@ int console_main(int argc, char** argv, const std::string& title, ProgramBody bo
     if (how.restart || !how.exec_program.empty()) return exec_next(how);
     return status;
 }
+
+void set_window_runner(WindowRunner runner) { linked_window = runner; }
+
+WindowRunner window_runner() { return linked_window; }
 
 int run_program(const ProgramBody& body, ProgramExit* how) {
     ProgramExit exit;

@@ -1,8 +1,8 @@
 // Program start and end: the runtime that main() of every program calls.
 //   - the working folder becomes the program's own folder;
 //   - the backend is chosen: CONSOLE=headless or CONSOLE_KEYS=FILE run without a window
-//     (headless.h), else the window runner given by the program when there is a display,
-//     else the program says so and ends with status 1;
+//     (headless.h), else the window when the program is linked with it and there is a
+//     display, else the program says so and ends with status 1;
 //   - the program body runs; ProgramExit (errors.h) unwinds to here, the exit hooks run
 //     (files closed, locks released), and a restart or an exec of another program follows.
 #pragma once
@@ -21,8 +21,16 @@ using ProgramBody = std::function<void()>;
 // never throws: it ends the program itself and runs the exit hooks.
 using WindowRunner = int (*)(const std::string& title, const ProgramBody& body);
 
+// `window` is the window runner to use; by default the one registered by the window
+// backend linked into the program (none when the program is built without a window).
 int console_main(int argc, char** argv, const std::string& title, ProgramBody body,
                  WindowRunner window = nullptr);
+
+// The window backend's runner. Linking a program with the window (add_program does) links
+// an object that registers it before main() runs, so the platform core itself never
+// depends on the window's libraries.
+void set_window_runner(WindowRunner runner);
+WindowRunner window_runner();
 
 // Runs `body` in-process, catching ProgramExit, running the exit hooks; returns the status
 // (0 when the body returns). Any other exception is reported on standard error and gives

@@ -284,6 +284,22 @@ TEST_F(RuntimeTest, ConsoleMainGivesTheWindowABodyThatNeverThrows) {
     EXPECT_EQ(status, 6);
 }
 
+// The window registered by the program's link opens when there is a display (this one
+// ends with 7 without running the body); asked for, the headless backend runs instead.
+TEST_F(RuntimeTest, ConsoleMainUsesTheLinkedWindowUnlessHeadlessIsAskedFor) {
+    setenv("DISPLAY", ":99", 1);
+    for (const bool headless : {false, true}) {
+        if (headless) setenv("CONSOLE", "headless", 1);
+        int status = run_child([] {
+            con::set_window_runner([](const std::string& title, const con::ProgramBody&) {
+                return title == "linked" ? 7 : 9;
+            });
+            return con::console_main(1, kArgv, "linked", [] { con::end_program_now(5); });
+        });
+        EXPECT_EQ(status, headless ? 5 : 7);
+    }
+}
+
 TEST_F(RuntimeTest, ConsoleMainExecsTheNextProgram) {
     const fs::path out = dir_ / "args.txt";
     write_text(dir_ / "NEXT", "#!/bin/sh\necho \"$@\" > '" + out.string() + "'\nexit 4\n", true);
