@@ -1,0 +1,118 @@
+#include "include_rules.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace layering {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Headers of the host system: only the console may include them.
+const char* const kHostHeaders[] = {"filesystem", "unistd.h",  "fcntl.h",   "dirent.h",
+                                    "termios.h",  "dlfcn.h",   "ft2build.h"};
+const char* const kHostFolders[] = {"sys/", "linux/", "X11/", "GL/", "AL/"};
+// Parts of the console that nothing above it may include.
+const char* const kBackends[] = {"console/window/", "console/headless/"};
+
+bool starts_with(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+bool is_host_header(const std::string& name) {
+    return std::any_of(std::begin(kHostHeaders), std::end(kHostHeaders),
+                       [&](const char* h) { return name == h; }) ||
+           std::any_of(std::begin(kHostFolders), std::end(kHostFolders),
+                       [&](const char* f) { return starts_with(name, f); });
+}
+
+bool is_backend(const std::string& target) {
+    return std::any_of(std::begin(kBackends), std::end(kBackends),
+                       [&](const char* b) { return starts_with(target, b); });
+}
+
+// The top folder of a path relative to src ("" for a file at the top or outside).
+std::string top_folder(const std::string& rel) {
+    const size_t slash = rel.find('/');
+    return slash == std::string::npos || starts_with(rel, "..") ? "" : rel.substr(0, slash);
+}
+
+// The source tree: its root and its program folders (every top folder but console and
+// common).
+struct Tree {
+    fs::path root;
+    std::vector<std::string> programs;
+    bool is_program(const std::string& folder) const {
+        return std::find(programs.begin(), programs.end(), folder) != programs.end();
+    }
+};
+
+// The included file relative to src: a quoted name is looked for beside the including file
+// first (always so for "./" and "../" names), then from src, as the compiler does.
+std::string target_of(const fs::path& root, const fs::path& file, bool quoted,
+                      const std::string& name) {
+    if (quoted) {
+        const fs::path local = file.parent_path() / name;
+        if (starts_with(name, ".") || fs::exists(local))
+            return fs::relative(local.lexically_normal(), root).lexically_normal().string();
+    }
+    return fs::path(name).lexically_normal().string();
+}
+
+// What is wrong with `file` (in `folder`) including `name` (resolved to `target`); "" when
+// nothing.
+std::string fault_of(const Tree& tree, const std::string& folder, const std::string& name,
+                     const std::string& target) {
+    const std::string to = top_folder(target);
+    if (folder == "console") {
+        if (to == "common") return "the console includes common";
+        if (tree.is_program(to)) return "the console includes a program";
+        return "";
+    }
+    if (folder == "common" && tree.is_program(to)) return "common includes a program";
+    if (tree.is_program(folder) && tree.is_program(to) && to != folder)
+        return "a program includes another program";
+    if (is_host_header(name)) return "a host-system header outside the console";
+    if (is_backend(target)) return "a console backend outside the console";
+    return "";
+}
+
+void check_file(const Tree& tree, const fs::path& file, Report& report) {
+    static const std::regex include_line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    const std::string rel = fs::relative(file, tree.root).string();
+    const std::string folder = top_folder(rel);
+    std::ifstream in(file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::smatch m;
+        if (!std::regex_search(line, m, include_line)) continue;
+        const std::string name = m[2];
+        const std::string target = target_of(tree.root, file, m[1] == "\"", name);
+        const std::string fault = fault_of(tree, folder, name, target);
+        if (!fault.empty())
+            report.faults.push_back(rel + ":" + std::to_string(number) + ": " + fault + ": " + line);
+    }
+    ++report.files;
+}
+
+}  // namespace
+
+Report check_includes(const std::string& src_root) {
+    Report report;
+    Tree tree{fs::canonical(src_root), {}};
+    for (const auto& e : fs::directory_iterator(tree.root)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_directory() && name != "console" && name != "common")
+            tree.programs.push_back(name);
+    }
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(tree.root)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) check_file(tree, f, report);
+    return report;
+}
+
+}  // namespace layering
