@@ -14,17 +14,21 @@ using fs_test::FsTest;
 
 class FileIdentityTest : public FsTest {
 protected:
-    // Sets the modification time of `rel` (seconds and nanoseconds since 1970).
-    void set_modified(const std::string& rel, long long ns) const {
-        const timespec t{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    // Writes `bytes` into `name` in the working folder with the modification time `ns`
+    // (nanoseconds since 1970); its identity afterwards.
+    std::optional<FileIdentity> stamped(const std::string& name, const std::string& bytes,
+                                        long long ns) {
+        write("WORK/" + name, bytes);
+        constexpr long long kSecond = 1'000'000'000;
+        const timespec t{static_cast<time_t>(ns / kSecond), static_cast<long>(ns % kSecond)};
         const timespec times[2] = {t, t};
-        ASSERT_EQ(utimensat(AT_FDCWD, at(rel).c_str(), times, 0), 0);
+        EXPECT_EQ(utimensat(AT_FDCWD, at("WORK/" + name).c_str(), times, 0), 0);
+        return file_identity(name);
     }
 };
 
 TEST_F(FileIdentityTest, NamesTheFileAsTheHostSeesItThroughTheDosName) {
-    write("WORK/_YSTORE.RCV", "\"STOP\"\r\n");
-    set_modified("WORK/_YSTORE.RCV", 1'700'000'000'123'456'789);
+    stamped("_YSTORE.RCV", "\"STOP\"\r\n", 1'700'000'000'123'456'789);
     const auto id = file_identity("_ystore.rcv");
     ASSERT_TRUE(id);
     struct stat st;
@@ -40,14 +44,11 @@ TEST_F(FileIdentityTest, NamesTheFileAsTheHostSeesItThroughTheDosName) {
 // A file that takes the name differs in one field even when the others happen to match.
 TEST_F(FileIdentityTest, AFileWrittenInThePlaceOfAnotherDiffers) {
     const long long when = 1'700'000'000'000'000'000;
-    write("WORK/LOCK.DAT", "AAAA");
-    set_modified("WORK/LOCK.DAT", when);
-    const auto first = file_identity("LOCK.DAT");
+    const auto first = stamped("LOCK.DAT", "AAAA", when);
     ASSERT_TRUE(first);
 
     // Renamed into place with the same bytes and time stamp: another inode.
-    write("WORK/NEW.TMP", "AAAA");
-    set_modified("WORK/NEW.TMP", when);
+    stamped("NEW.TMP", "AAAA", when);
     ASSERT_EQ(std::rename(at("WORK/NEW.TMP").c_str(), at("WORK/LOCK.DAT").c_str()), 0);
     const auto renamed = file_identity("LOCK.DAT");
     ASSERT_TRUE(renamed);
@@ -55,17 +56,13 @@ TEST_F(FileIdentityTest, AFileWrittenInThePlaceOfAnotherDiffers) {
     EXPECT_NE(renamed, first);
 
     // Rewritten in place (the inode stays) with bytes of the same length: another time.
-    write("WORK/LOCK.DAT", "BBBB");
-    set_modified("WORK/LOCK.DAT", when + 1);
-    const auto rewritten = file_identity("LOCK.DAT");
+    const auto rewritten = stamped("LOCK.DAT", "BBBB", when + 1);
     ASSERT_TRUE(rewritten);
     EXPECT_EQ(rewritten->inode, renamed->inode);
     EXPECT_NE(rewritten, renamed);
 
     // The same time again, another length.
-    write("WORK/LOCK.DAT", "BBBBB");
-    set_modified("WORK/LOCK.DAT", when + 1);
-    EXPECT_NE(file_identity("LOCK.DAT"), rewritten);
+    EXPECT_NE(stamped("LOCK.DAT", "BBBBB", when + 1), rewritten);
 }
 
 TEST_F(FileIdentityTest, MissingFilesFoldersAndBadNamesHaveNone) {

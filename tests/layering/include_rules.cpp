@@ -11,30 +11,28 @@ namespace {
 namespace fs = std::filesystem;
 
 // Headers of the host system: only the console may include them.
-const char* const kHostHeaders[] = {"filesystem", "unistd.h",  "fcntl.h",   "dirent.h",
-                                    "termios.h",  "dlfcn.h",   "ft2build.h"};
+const char* const kHostHeaders[] = {"filesystem", "unistd.h", "fcntl.h",   "dirent.h",
+                                    "termios.h",  "dlfcn.h",  "ft2build.h"};
 const char* const kHostFolders[] = {"sys/", "linux/", "X11/", "GL/", "AL/"};
 // Parts of the console that nothing above it may include.
 const char* const kBackends[] = {"console/window/", "console/headless/"};
-
-bool starts_with(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 
 bool is_host_header(const std::string& name) {
     return std::any_of(std::begin(kHostHeaders), std::end(kHostHeaders),
                        [&](const char* h) { return name == h; }) ||
            std::any_of(std::begin(kHostFolders), std::end(kHostFolders),
-                       [&](const char* f) { return starts_with(name, f); });
+                       [&](const char* f) { return name.starts_with(f); });
 }
 
 bool is_backend(const std::string& target) {
     return std::any_of(std::begin(kBackends), std::end(kBackends),
-                       [&](const char* b) { return starts_with(target, b); });
+                       [&](const char* b) { return target.starts_with(b); });
 }
 
 // The top folder of a path relative to src ("" for a file at the top or outside).
 std::string top_folder(const std::string& rel) {
     const size_t slash = rel.find('/');
-    return slash == std::string::npos || starts_with(rel, "..") ? "" : rel.substr(0, slash);
+    return slash == std::string::npos || rel.starts_with("..") ? "" : rel.substr(0, slash);
 }
 
 // The source tree: its root and its program folders (every top folder but console and
@@ -53,14 +51,14 @@ std::string target_of(const fs::path& root, const fs::path& file, bool quoted,
                       const std::string& name) {
     if (quoted) {
         const fs::path local = file.parent_path() / name;
-        if (starts_with(name, ".") || fs::exists(local))
+        if (name.starts_with(".") || fs::exists(local))
             return fs::relative(local.lexically_normal(), root).lexically_normal().string();
     }
     return fs::path(name).lexically_normal().string();
 }
 
-// What is wrong with `file` (in `folder`) including `name` (resolved to `target`); "" when
-// nothing.
+// What is wrong with a file of `folder` including `name` (found at `target`); "" when
+// nothing is.
 std::string fault_of(const Tree& tree, const std::string& folder, const std::string& name,
                      const std::string& target) {
     const std::string to = top_folder(target);
@@ -90,7 +88,8 @@ void check_file(const Tree& tree, const fs::path& file, Report& report) {
         const std::string target = target_of(tree.root, file, m[1] == "\"", name);
         const std::string fault = fault_of(tree, folder, name, target);
         if (!fault.empty())
-            report.faults.push_back(rel + ":" + std::to_string(number) + ": " + fault + ": " + line);
+            report.faults.push_back(rel + ":" + std::to_string(number) + ": " + fault + ": " +
+                                    line);
     }
     ++report.files;
 }
