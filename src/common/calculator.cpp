@@ -7,6 +7,7 @@
 
 #include "common/errorsound.h"
 #include "common/profile.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
@@ -248,10 +249,8 @@ bool split_exponent(const std::string& t, bool& negative, std::string& digits, i
 
 std::string CalculatorNumberText(double value) {
     if (!std::isfinite(value)) return "Error";
-    std::string t = con::number_text(value);
-    const size_t first = t.find_first_not_of(' ');
-    const size_t last = t.find_last_not_of(' ');
-    t = first == std::string::npos ? std::string("0") : t.substr(first, last - first + 1);
+    std::string t = TrimBlanks(con::number_text(value));
+    if (t.empty()) t = "0";
 
     bool negative = false;
     std::string digits;

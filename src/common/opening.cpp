@@ -6,6 +6,7 @@
 
 #include "common/keyreader.h"
 #include "common/profile.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
@@ -30,9 +31,7 @@ const OpeningOptions& opts() { return profile().opening; }
 bool colour_look() { return shared().ColorMode != 0; }
 
 void put(const ScreenText& t) {
-    if (t.row <= 0) return;
-    con::locate_cursor(t.row, t.column);
-    con::print_text(t.text);
+    if (t.row > 0) PutText(t.row, t.column, t.text);
 }
 
 void draw_window(const ScreenWindow& w) {

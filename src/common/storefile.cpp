@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/datafile.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/files.h"
@@ -16,19 +17,6 @@ namespace {
 
 constexpr int kStoreFileNumber = 4;
 constexpr int kNameRecords = 52;  // 52 records of five names hold names 0-255 (and 4 spare)
-
-std::string trim_spaces(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-std::string trim_trailing_spaces(std::string text) {
-    const size_t last = text.find_last_not_of(' ');
-    text.erase(last == std::string::npos ? 0 : last + 1);
-    return text;
-}
 
 bool read(int file_number, long record, std::string& out) {
     return con::read_record(file_number, record, out);
@@ -102,7 +90,7 @@ CodeRange KitchenCodeRange(int first, int last) {
 
 std::string StoreDataPath(const std::string& field) {
     if (field.find('\0') != std::string::npos) return {};
-    std::string path = trim_spaces(field);
+    std::string path = TrimBlanks(field);
     if (!path.empty()) {
         const char end = path.back();
         if (end != '\\' && end != ':' && end != '/') path += '\\';
@@ -113,7 +101,7 @@ std::string StoreDataPath(const std::string& field) {
 std::string StoreDataDrive(const std::string& data_path, const std::string& current) {
     const size_t colon = data_path.find(':');
     if (colon == std::string::npos) return current;
-    return trim_spaces(data_path.substr(0, colon + 1));
+    return TrimBlanks(data_path.substr(0, colon + 1));
 }
 
 StoreLook DisplayLook(int display_mode) {
@@ -185,9 +173,9 @@ bool ReadCategoryFile(StoreFile& out) {
     auto next = [&] { return read(kStoreFileNumber, ++record, r); };
     bool ok = true;
     for (int n = 0; ok && n < kNameCount; ++n)
-        if ((ok = next())) out.CategoryNames[static_cast<size_t>(n)] = trim_trailing_spaces(r);
+        if ((ok = next())) out.CategoryNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
     for (int n = 0; ok && n < kNameCount; ++n)
-        if ((ok = next())) out.VendorNames[static_cast<size_t>(n)] = trim_trailing_spaces(r);
+        if ((ok = next())) out.VendorNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
     for (int n = 0; ok && n <= 10; ++n)
         if ((ok = next())) out.TaxRates[static_cast<size_t>(n)] = rounded_rate(r);
     if (ok && next()) {

@@ -23,8 +23,7 @@ int SlipRow(int slip) { return (slip - 1) / kSlipsPerRow + 6; }
 int SlipColumn(int slip) { return (slip - 1) % kSlipsPerRow + 5; }
 
 void PutGlyph(int row, int col, uint8_t ch) {
-    con::locate_cursor(row, col);
-    con::print_raw(std::string(1, static_cast<char>(ch)));
+    common::PutClippedText(row, col, std::string(1, static_cast<char>(ch)));
 }
 
 // The cell of a slip in its normal look.
@@ -59,23 +58,18 @@ void DrawSlipCursor(int slip) {
     con::print_text(con::format_using("####", double(slip)));
 }
 
-void Text(int row, int col, const char* text) {
-    con::locate_cursor(row, col);
-    con::print_text(text);
-}
-
 void DrawMapScreen() {
     const auto& sh = common::shared();
     common::ClearScreenIn(15, 7);
 
     common::DrawShadowWindow(3, 1, 75, 3, 1, 0);
-    Text(2, 9, "Press arrows to scan through pages. Press [ENTER] to go to page.");
+    common::PutText(2, 9, "Press arrows to scan through pages. Press [ENTER] to go to page.");
     common::DrawShadowWindow(2, 5, 76, 15, 1, 0);
     common::DrawShadowWindow(32, 21, 17, 3, 1, 0);
-    Text(22, 36, "Page    1");
+    common::PutText(22, 36, "Page    1");
     common::DrawShadowWindow(3, 21, 22, 4, 1, 0);
-    Text(22, 8, "= Not entered.");
-    Text(23, 8, "= Entered.");
+    common::PutText(22, 8, "= Not entered.");
+    common::PutText(23, 8, "= Entered.");
     if (sh.ColorMode) {
         con::color_set(3);
         PutGlyph(22, 6, kBlock);
@@ -86,8 +80,8 @@ void DrawMapScreen() {
         PutGlyph(23, 6, kBlock);
     }
     common::DrawShadowWindow(56, 21, 22, 4, 1, 0);
-    Text(22, 62, "Press [ESC]");
-    Text(23, 63, "to cancel.");
+    common::PutText(22, 62, "Press [ESC]");
+    common::PutText(23, 63, "to cancel.");
 
     for (int slip = 1; slip <= kCountSlips; ++slip) DrawSlipCell(slip);
 }

@@ -35,18 +35,7 @@ constexpr int kHelpLines = 10;
 
 common::Shared& Sh() { return common::shared(); }
 
-void Text(int row, int column, const std::string& text) {
-    con::locate_cursor(row, std::max(column, 1));
-    con::print_text(text);
-}
-
 int Centred(const std::string& text) { return 40 - static_cast<int>(text.size()) / 2; }
-
-std::string Trimmed(const std::string& s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 void EnsureTexts() {
     if (!common::text_has("DriveMenuItems")) LoadReceiveTexts();
@@ -103,7 +92,7 @@ private:
 void DrawHelp(int reason) {
     common::DrawShadowWindow(3, 2, 76, 12, 1, 0);
     common::text_restore(reason == 0 ? "DriveHelpNotOnDrive" : "DriveHelpNoTables");
-    for (int i = 1; i <= kHelpLines; ++i) Text(i + 2, 6, common::text_read());
+    for (int i = 1; i <= kHelpLines; ++i) common::PutText(i + 2, 6, common::text_read());
 }
 
 std::vector<std::string> MenuItems() {
@@ -117,7 +106,7 @@ std::vector<std::string> MenuItems() {
 
 void BlankMenuInside() {
     if (Sh().ColorMode != 0) con::color_set(15, 1);
-    for (int row = 17; row <= 23; ++row) Text(row, 20, std::string(41, ' '));
+    for (int row = 17; row <= 23; ++row) common::PutText(row, 20, std::string(41, ' '));
 }
 
 // The probe of a new drive: LKUHLKH.SDR is made there and left behind; when that name is
@@ -134,9 +123,9 @@ void ProbeNewDrive(const std::string& drive) {
 bool EnterNewDrive() {
     auto& sh = Sh();
     BlankMenuInside();
-    Text(17, 30, "Enter new drive letter");
-    Text(19, 40, sh.DataDrive);
-    Text(21, 34, "[ESC] = Cancel");
+    common::PutText(17, 30, "Enter new drive letter");
+    common::PutText(19, 40, sh.DataDrive);
+    common::PutText(21, 34, "[ESC] = Cancel");
     DriveField field(40, 19, 3, "J");
     field.text = sh.DataDrive.substr(0, 1);
     const int ending = field.Edit();
@@ -167,15 +156,15 @@ void DrawCopyScreen() {
     const auto& sh = Sh();
     common::ClearScreenIn(0, 7);
     common::DrawShadowWindow(5, 8, 72, 8, 1, 0);
-    Text(9, 15, "Enter the drive letter of the drive you want the files");
+    common::PutText(9, 15, "Enter the drive letter of the drive you want the files");
     const std::string what = sh.DataFileName + ".TBL and " + sh.DataFileName + ".IDX copied from.";
-    Text(10, Centred(what), what);
-    Text(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
+    common::PutText(10, Centred(what), what);
+    common::PutText(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
     if (sh.ColorMode != 0)
         con::color_set(15, 5);
     else
         con::color_set(0, sh.MonoForeground);
-    Text(12, 39, " :");
+    common::PutText(12, 39, " :");
 }
 
 // The probe of the source drive, with the typed drive in DataDrive for the dialog. True
@@ -208,7 +197,7 @@ void FindTableName(const std::string& source) {
         while (!con::file_eof(kListingFile)) {
             if (!con::input_item(kListingFile, item)) break;
             if (item.size() >= 12 && item.compare(9, 3, "TBL") == 0)
-                sh.DataFileName = Trimmed(item.substr(0, 8));
+                sh.DataFileName = common::TrimBlanks(item.substr(0, 8));
         }
     }
     con::file_close_all();
@@ -234,7 +223,7 @@ void ShowMissingFile(const std::string& extension) {
     auto& sh = Sh();
     common::DrawShadowWindow(15, 19, 50, 3, 4, 0);
     const std::string text = "The file " + sh.DataFileName + extension + " is not on the disk.";
-    Text(20, Centred(text), text);
+    common::PutText(20, Centred(text), text);
     common::ErrorSound();
     common::GetKeyPolling(0);
     if (sh.ColorMode != 0) con::color_set(-1, 7);
@@ -268,11 +257,11 @@ void ReloadStockTable() {
 void ShowCopyResult(const std::string& failed_file) {
     if (failed_file.empty()) {
         common::DrawShadowWindow(20, 20, 40, 3, 1, 0);
-        Text(21, 29, "Files have been copied.");
+        common::PutText(21, 29, "Files have been copied.");
     } else {
         common::DrawShadowWindow(20, 20, 40, 3, 4, 0);
         const std::string text = "The file " + failed_file + " was not copied.";
-        Text(21, Centred(text), text);
+        common::PutText(21, Centred(text), text);
         common::ErrorSound();
     }
     common::GetKeyPolling(0);

@@ -14,6 +14,7 @@
 #include "common/keyreader.h"
 #include "common/opening.h"
 #include "common/profile.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/storefile.h"
@@ -38,18 +39,6 @@ namespace {
 constexpr int kFile = 1;  // store file, then index file during start-up
 constexpr int kMenuItems = 8;
 
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool Colour() { return common::shared().ColorMode != 0; }
 
 // The screen colours of most of receive's screens: 15 on 7 in the colour look.
@@ -65,7 +54,7 @@ void SetPageFileName() {
 // byte, otherwise trimmed and taken as stored.
 std::string DataFolderField(const std::string& field) {
     if (field.find('\0') != std::string::npos) return {};
-    return Trim(field);
+    return common::TrimBlanks(field);
 }
 
 }  // namespace
@@ -142,7 +131,8 @@ void ChooseStore() {
         if (result == 3) break;  // tables copied: the entry highlighted at [TAB]
     }
     const size_t at = static_cast<size_t>(std::clamp(index, 0, std::max(last, 0)));
-    sh.DataFileName = Upper(Trim(at < names.size() ? names[at] : std::string()));
+    sh.DataFileName =
+        common::UpperAscii(common::TrimBlanks(at < names.size() ? names[at] : std::string()));
     SetPageFileName();
 }
 

@@ -19,11 +19,6 @@ namespace receive {
 
 namespace {
 
-void Text(int row, int col, const std::string& text) {
-    con::locate_cursor(row, col);
-    con::print_text(text);
-}
-
 void ClearInScreenColours() {
     common::ClearScreenIn(0, 7);
 }
@@ -105,7 +100,7 @@ bool CopyPageFile(const std::string& source, const std::string& target) {
 
 void MessageWindow(int background, int column, const std::string& text) {
     common::DrawShadowWindow(20, 20, 40, 3, background, 0);
-    Text(21, column, text);
+    common::PutText(21, column, text);
 }
 
 }  // namespace
@@ -116,15 +111,15 @@ void CopyFileToDrive() {
     con::beep_tone();
     ClearInScreenColours();
     common::DrawShadowWindow(6, 8, 70, 8, 1, 0);
-    Text(9, 14, "Enter the drive letter of the drive you want the file");
+    common::PutText(9, 14, "Enter the drive letter of the drive you want the file");
     const std::string copied_to = st.PageFileName + " copied to.";
-    Text(10, 40 - int(copied_to.size()) / 2, copied_to);
-    Text(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
+    common::PutText(10, 40 - int(copied_to.size()) / 2, copied_to);
+    common::PutText(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
     if (sh.ColorMode)
         con::color_set(15, 5);
     else
         con::color_set(0, sh.MonoForeground);
-    Text(12, 39, " :");
+    common::PutText(12, 39, " :");
 
     OneField field(39, 12, 1);
     for (;;) {
@@ -184,8 +179,8 @@ void DeletePageFileLocked() {
 void EraseFile() {
     ClearInScreenColours();
     common::DrawShadowWindow(6, 9, 70, 7, 1, 0);
-    Text(10, 9, "To erase the current file, type the word ERASE and press [ENTER]");
-    Text(14, 30, "Press [ESC] to cancel.");
+    common::PutText(10, 9, "To erase the current file, type the word ERASE and press [ENTER]");
+    common::PutText(14, 30, "Press [ESC] to cancel.");
 
     OneField field(38, 12, 5);
     for (;;) {

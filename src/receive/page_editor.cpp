@@ -14,7 +14,7 @@
 #include "common/stocktable.h"
 #include "console/console.h"
 #include "receive/page_list.h"
-#include "receive/page_screen_text.h"
+#include "common/screen_text.h"
 #include "receive/state.h"
 #include "receive/steps.h"
 #include "receive/stock_viewer.h"
@@ -56,7 +56,7 @@ void ShowInvalidStockNumber() {
         con::color_set(31);
     else
         con::color_set(0, sh.MonoForeground);
-    PutScreenText(con::screen().cursor_row(), 53, "INVALID STOCK NUMBER!!!!!");
+    common::PutClippedText(con::screen().cursor_row(), 53, "INVALID STOCK NUMBER!!!!!");
     common::ErrorSound();
     common::ErrorSound();
     if (sh.ColorMode)
@@ -127,7 +127,7 @@ void ShowPageTotal() {
     const auto& st = state();
     long long total = 0;
     for (int k = 1; k <= kLinesPerPage; ++k) total += st.LinePieces[size_t(k)];
-    PutScreenText(22, 5, con::format_using("#######.###", double(total) / 1000));
+    common::PutClippedText(22, 5, con::format_using("#######.###", double(total) / 1000));
 }
 
 // The last key's effect. Returns true with `next` set when the editor is left.

@@ -8,6 +8,7 @@
 
 #include "common/datafile.h"
 #include "common/keyreader.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
@@ -92,18 +93,9 @@ std::string PageFileHeaderRecord(bool inventory, const std::string& date,
     return rec;
 }
 
-namespace {
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-}  // namespace
-
 std::string CreationTextOf(std::string_view header_record) {
-    return TrimRight(GetText(header_record, kHeaderDateAt, 10)) + " " +
-           TrimRight(GetText(header_record, kHeaderTimeAt, 10));
+    return common::TrimTrailingBlanks(GetText(header_record, kHeaderDateAt, 10)) + " " +
+           common::TrimTrailingBlanks(GetText(header_record, kHeaderTimeAt, 10));
 }
 
 // ---- lines ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/cp437.h"
@@ -39,11 +40,6 @@ void row_colours(bool highlighted) {
         con::color_set(0, 7);
     else
         con::color_set(7, 0);
-}
-
-void print_at(int row, int column, const std::string& bytes) {
-    con::locate_cursor(row, column);
-    con::print_raw(bytes);
 }
 
 // Prints list row r from the record in file 2's buffer.
@@ -112,7 +108,7 @@ void DrawStockList(ViewerState& v) {
     const size_t layout = static_cast<size_t>(v.layout);
     if (v.layout != v.drawnLayout) {
         heading_colours();
-        for (size_t n = 1; n <= 3; ++n) print_at(static_cast<int>(n), 1, v.layoutLines[n][layout]);
+        for (size_t n = 1; n <= 3; ++n) common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
         v.drawnLayout = v.layout;
     }
     KeepListInTable(v);
@@ -133,18 +129,18 @@ void DrawStockList(ViewerState& v) {
         print_list_row(v);
     }
     heading_colours();
-    print_at(19, 1, v.layoutLines[6][layout]);
+    common::PutClippedText(19, 1, v.layoutLines[6][layout]);
 }
 
 void DrawViewerLegend() {
-    print_at(25, 1, kLegend);
-    print_at(24, 1, std::string(1, '\xC0') + std::string(78, kHorizontal) + '\xD9');
+    common::PutClippedText(25, 1, kLegend);
+    common::PutClippedText(24, 1, std::string(1, '\xC0') + std::string(78, kHorizontal) + '\xD9');
 }
 
 void ShowTaxChart(ViewerState& v) {
     if (v.chartKind != 4) ClearChartArea();
     v.chartKind = 4;
-    print_at(20, 13, "Tax rates. Enter the proper tax rate for this item.");
+    common::PutClippedText(20, 13, "Tax rates. Enter the proper tax rate for this item.");
     for (int r = 0; r <= 1; ++r)
         for (int c = 0; c <= 4; ++c) {
             const int n = r + 2 * c;
@@ -155,8 +151,8 @@ void ShowTaxChart(ViewerState& v) {
 }
 
 void ClearChartArea() {
-    print_at(24, 10, std::string(60, kHorizontal));
-    for (int row = 20; row <= 23; ++row) print_at(row, 2, std::string(78, ' '));
+    common::PutClippedText(24, 10, std::string(60, kHorizontal));
+    for (int row = 20; row <= 23; ++row) common::PutClippedText(row, 2, std::string(78, ' '));
 }
 
 void DrawSlotCounter(const ViewerState& v) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/files.h"
@@ -31,10 +32,7 @@ bool contains_upper(std::string_view field, const std::string& text) {
     if (text.empty() || text.size() > field.size()) return false;
     char upper[64];
     const size_t n = std::min(field.size(), sizeof upper);
-    for (size_t i = 0; i < n; ++i) {
-        const char c = field[i];
-        upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    for (size_t i = 0; i < n; ++i) upper[i] = common::UpperAscii(field[i]);
     return std::string_view(upper, n).find(text) != std::string_view::npos;
 }
 
