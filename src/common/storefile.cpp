@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/datafile.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -39,7 +40,7 @@ bool read_names(int file_number, int first_record, std::array<std::string, kName
 void decode_tax_rates(const std::string& record2, std::array<int64_t, 11>& rates) {
     rates[0] = 0;
     for (int n = 1; n <= 10; ++n)
-        rates[static_cast<size_t>(n)] = StoreTaxRate(IntegerAt(record2, 4 * n - 3));
+        rates[static_cast<size_t>(n)] = StoreTaxRate(Int32At(record2, 4 * n - 3));
 }
 
 // A number text rounded half to even; a value that no 4-byte rate can hold counts as 0.
@@ -50,23 +51,6 @@ int64_t rounded_rate(const std::string& text) {
 }
 
 }  // namespace
-
-int ByteAt(const std::string& record, int position) {
-    if (position < 1 || static_cast<size_t>(position) > record.size()) return 0;
-    return static_cast<unsigned char>(record[static_cast<size_t>(position - 1)]);
-}
-
-std::string BytesAt(const std::string& record, int first, int count) {
-    std::string bytes(static_cast<size_t>(count), '\0');
-    for (int i = 0; i < count; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(ByteAt(record, first + i));
-    return bytes;
-}
-
-int32_t IntegerAt(const std::string& record, int first) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(ByteAt(record, first + i)) << (8 * i);
-    return static_cast<int32_t>(v);
-}
 
 int64_t StoreTaxRate(int32_t raw) { return raw > 100000 ? 0 : raw; }
 
@@ -179,7 +163,7 @@ bool ReadCategoryFile(StoreFile& out) {
     for (int n = 0; ok && n <= 10; ++n)
         if ((ok = next())) out.TaxRates[static_cast<size_t>(n)] = rounded_rate(r);
     if (ok && next()) {
-        const int16_t factor = static_cast<int16_t>(ByteAt(r, 1) | (ByteAt(r, 2) << 8));
+        const int16_t factor = Int16At(r, 1);
         stock().PriceFactor = factor == 100 ? 100 : 1;
     }
     con::file_close(kStoreFileNumber);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "common/choicelist.h"
 #include "common/current_drive.h"
 #include "common/datafile.h"

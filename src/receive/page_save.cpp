@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/bytes.h"
 #include "common/datafile.h"
 #include "common/errorsound.h"
 #include "common/keyreader.h"
@@ -50,7 +51,7 @@ bool WriteCountSlip(State& st, PageWrite& w) {
     std::string header;
     if (!con::read_record(1, flag_record, header)) return false;
     header = WholeRecord(std::move(header));
-    header[size_t(SlipFlagOffset(slip))] = entered ? 1 : 0;
+    common::PutByteAt(header, SlipFlagByte(slip), entered ? 1 : 0);
     if (!con::write_record(1, flag_record, header)) return false;
     st.SlipEntered[size_t(slip)] = entered ? 1 : 0;
     return true;
