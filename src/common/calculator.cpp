@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/errorsound.h"
+#include "common/look.h"
 #include "common/profile.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -40,21 +41,13 @@ std::string glyph(int c) { return std::string(1, static_cast<char>(c)); }
 std::string repeat(int c, int n) { return std::string(n, static_cast<char>(c)); }
 
 void face_colours() {
-    const Shared& sh = shared();
     const CalculatorOptions& o = profile().calculator;
-    if (sh.ColorMode != 0)
-        con::color_set(15, 4);
-    else
-        con::color_set(0, o.mono_body_bg >= 0 ? o.mono_body_bg : sh.MonoForeground);
+    SetLook({15, 4}, {0, o.mono_body_bg >= 0 ? o.mono_body_bg : shared().MonoForeground});
 }
 
 void display_colours() {
-    const Shared& sh = shared();
     const CalculatorOptions& o = profile().calculator;
-    if (sh.ColorMode != 0)
-        con::color_set(0, 7);
-    else
-        con::color_set(o.mono_display_fg >= 0 ? o.mono_display_fg : sh.MonoForeground, 0);
+    SetLook({0, 7}, {o.mono_display_fg >= 0 ? o.mono_display_fg : shared().MonoForeground, 0});
 }
 
 std::string right_aligned(const std::string& text, size_t width) {
@@ -83,7 +76,7 @@ void start_drawing_on_page_1() {
 
 void draw_full_face() {
     start_drawing_on_page_1();
-    const bool colour = shared().ColorMode != 0;
+    const bool colour = ColourLook();
     text_restore("CALCULATOR");
     for (int row = 3; row <= 22; ++row) {
         face_colours();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/calculator.h"
+#include "common/look.h"
 #include "common/profile.h"
 #include "common/shared.h"
 #include "console/clock.h"
@@ -43,11 +44,7 @@ double pass_timeout(int clock, const KeyReaderOptions& o) {
 }
 
 void draw_clock(const KeyReaderOptions& o) {
-    const Shared& sh = shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, 1);
-    else
-        con::color_set(o.clock_mono_fg >= 0 ? o.clock_mono_fg : sh.MonoForeground, 0);
+    SetLook({15, 1}, {o.clock_mono_fg >= 0 ? o.clock_mono_fg : shared().MonoForeground, 0});
 
     const std::string open = o.clock_brackets ? std::string(1, static_cast<char>(185)) : "";
     const std::string close = o.clock_brackets ? std::string(1, static_cast<char>(204)) : "";

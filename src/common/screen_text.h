@@ -25,11 +25,4 @@ void PutText(int row, int column, std::string_view text);
 // cut, so it never wraps or scrolls.
 void PutClippedText(int row, int column, std::string_view text);
 
-// The normal colours of menus and forms: 15 on 1, or MonoForeground on 0 in the
-// black-and-white look.
-void SetNormalColours();
-
-// Clears the screen in fg on bg, or in MonoForeground on 0 in the black-and-white look.
-void ClearScreenIn(int fg, int bg);
-
 }  // namespace common

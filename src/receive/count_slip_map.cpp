@@ -4,6 +4,7 @@
 
 #include "common/datafile.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
@@ -28,32 +29,18 @@ void PutGlyph(int row, int col, uint8_t ch) {
 
 // The cell of a slip in its normal look.
 void DrawSlipCell(int slip) {
-    const auto& sh = common::shared();
+    const int mono = common::shared().MonoForeground;
     const bool entered = state().SlipEntered[size_t(slip)] != 0;
-    if (sh.ColorMode)
-        con::color_set(entered ? 5 : 3, 1);
-    else
-        con::color_set(entered ? sh.MonoForeground : 0, 0);
+    common::SetLook({entered ? 5 : 3, 1}, {entered ? mono : 0, 0});
     PutGlyph(SlipRow(slip), SlipColumn(slip), kBlock);
 }
 
 void DrawSlipCursor(int slip) {
-    const auto& sh = common::shared();
+    const int mono = common::shared().MonoForeground;
     const bool entered = state().SlipEntered[size_t(slip)] != 0;
-    if (sh.ColorMode) {
-        con::color_set(entered ? 13 : 11, 1);
-        PutGlyph(SlipRow(slip), SlipColumn(slip), kBlock);
-    } else {
-        if (entered)
-            con::color_set(0, sh.MonoForeground);
-        else
-            con::color_set(sh.MonoForeground, 0);
-        PutGlyph(SlipRow(slip), SlipColumn(slip), 'X');
-    }
-    if (sh.ColorMode)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    common::SetLook({entered ? 13 : 11, 1}, {entered ? 0 : mono, entered ? mono : 0});
+    PutGlyph(SlipRow(slip), SlipColumn(slip), common::ColourLook() ? kBlock : 'X');
+    common::SetNormalColours();
     con::locate_cursor(22, 41);
     con::print_text(con::format_using("####", double(slip)));
 }
@@ -70,7 +57,7 @@ void DrawMapScreen() {
     common::DrawShadowWindow(3, 21, 22, 4, 1, 0);
     common::PutText(22, 8, "= Not entered.");
     common::PutText(23, 8, "= Entered.");
-    if (sh.ColorMode) {
+    if (common::ColourLook()) {
         con::color_set(3);
         PutGlyph(22, 6, kBlock);
         con::color_set(5);

@@ -9,6 +9,7 @@
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/opening.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -105,7 +106,7 @@ std::vector<std::string> MenuItems() {
 }
 
 void BlankMenuInside() {
-    if (Sh().ColorMode != 0) con::color_set(15, 1);
+    common::SetLook({15, 1}, {});
     for (int row = 17; row <= 23; ++row) common::PutText(row, 20, std::string(41, ' '));
 }
 
@@ -160,10 +161,7 @@ void DrawCopyScreen() {
     const std::string what = sh.DataFileName + ".TBL and " + sh.DataFileName + ".IDX copied from.";
     common::PutText(10, Centred(what), what);
     common::PutText(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
-    if (sh.ColorMode != 0)
-        con::color_set(15, 5);
-    else
-        con::color_set(0, sh.MonoForeground);
+    common::SetLook({15, 5}, {0, sh.MonoForeground});
     common::PutText(12, 39, " :");
 }
 
@@ -226,7 +224,7 @@ void ShowMissingFile(const std::string& extension) {
     common::PutText(20, Centred(text), text);
     common::ErrorSound();
     common::GetKeyPolling(0);
-    if (sh.ColorMode != 0) con::color_set(-1, 7);
+    common::SetLook({-1, 7}, {});
     con::view_print(19, 24);
     con::cls_screen(2);
     con::view_print();
@@ -272,7 +270,7 @@ void ShowCopyResult(const std::string& failed_file) {
 void StockTableDriveMenu(int& reason) {
     auto& sh = Sh();
     EnsureTexts();
-    if (sh.ColorMode != 0) con::color_set(15, 7);
+    common::SetLook({15, 7}, {});
     con::cls_screen();
     DrawHelp(reason);
     common::DrawShadowWindow(18, 16, 45, 9, 1, 0);

@@ -13,6 +13,7 @@
 #include "common/datafile.h"
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/opening.h"
 #include "common/profile.h"
 #include "common/screen_text.h"
@@ -40,12 +41,8 @@ namespace {
 constexpr int kFile = 1;  // store file, then index file during start-up
 constexpr int kMenuItems = 8;
 
-bool Colour() { return common::shared().ColorMode != 0; }
-
 // The screen colours of most of receive's screens: 15 on 7 in the colour look.
-void GreyScreenColours() {
-    if (Colour()) con::color_set(15, 7);
-}
+void GreyScreenColours() { common::SetLook({15, 7}, {}); }
 
 void SetPageFileName() {
     state().PageFileName = common::shared().DataFileName + state().PageExtension;
@@ -110,11 +107,7 @@ void ChooseStore() {
                 continue;
             }
             second_listing = false;
-            if (Colour())
-                con::color_set(15, 7);
-            else
-                con::color_set(sh.MonoForeground, 0);
-            con::cls_screen();
+            common::ClearScreenIn(15, 7);
             int reason = 1;  // there are no stock tables on this drive
             StockTableDriveMenu(reason);
             continue;
@@ -166,7 +159,7 @@ bool IndexCheck() {
     auto& sh = common::shared();
     std::string index_byte;
     const bool found = OpenIndexFile(index_byte);
-    con::color_set(-1, Colour() ? 7 : 0);
+    common::SetLook({-1, 7}, {-1, 0});
     con::cls_screen();
     if (found) return true;
 

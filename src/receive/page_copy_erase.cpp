@@ -8,6 +8,7 @@
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
@@ -115,10 +116,7 @@ void CopyFileToDrive() {
     const std::string copied_to = st.PageFileName + " copied to.";
     common::PutText(10, 40 - int(copied_to.size()) / 2, copied_to);
     common::PutText(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
-    if (sh.ColorMode)
-        con::color_set(15, 5);
-    else
-        con::color_set(0, sh.MonoForeground);
+    common::SetLook({15, 5}, {0, sh.MonoForeground});
     common::PutText(12, 39, " :");
 
     OneField field(39, 12, 1);

@@ -9,6 +9,7 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/numentry.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -51,18 +52,11 @@ bool LookUpStockNumber(double stock_number, std::string& description) {
 }
 
 void ShowInvalidStockNumber() {
-    const auto& sh = common::shared();
-    if (sh.ColorMode)
-        con::color_set(31);
-    else
-        con::color_set(0, sh.MonoForeground);
+    common::SetLook({31, -1}, {0, common::shared().MonoForeground});
     common::PutClippedText(con::screen().cursor_row(), 53, "INVALID STOCK NUMBER!!!!!");
     common::ErrorSound();
     common::ErrorSound();
-    if (sh.ColorMode)
-        con::color_set(15);
-    else
-        con::color_set(7, 0);
+    common::SetLook({15, -1}, {7, 0});
 }
 
 // One entry in the field of the current line, its look-ups, and the field stored. Returns

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/windows.h"
@@ -128,12 +129,8 @@ int PageThumbRow(int current_line) {
 }
 
 void DrawPageLines() {
-    const auto& sh = common::shared();
     const auto& ed = page_editor();
-    if (sh.ColorMode)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    common::SetNormalColours();
     const int thumb = PageThumbRow(ed.CurrentLine());
     for (int i = 1; i <= kWindowRows; ++i) {
         const int row = i + kFirstLineRow - 1;

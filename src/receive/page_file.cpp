@@ -8,6 +8,7 @@
 #include "common/bytes.h"
 #include "common/datafile.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -148,7 +149,7 @@ constexpr int kCreateBlockRecords = 16;
 constexpr int kCreateBlockBytes = kCreateBlockRecords * kPageRecordBytes;
 
 void ClearProgressRows() {
-    if (common::shared().ColorMode) con::color_set(15, 7);
+    common::SetLook({15, 7}, {});
     con::screen().view_print(20, 24);
     con::cls_screen(2);
     con::screen().view_print();
@@ -205,10 +206,7 @@ bool PageFileExists() {
     auto& sh = common::shared();
     common::arm_silent_handler();
     sh.ErrorFlag = 0;
-    if (sh.ColorMode)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    common::SetNormalColours();
     con::file_open(1, PageFilePath(), con::OpenMode::Input);
     con::file_close(1);
     common::disarm_handlers();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fieldedit.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/console.h"
@@ -34,8 +35,7 @@ int FieldRow(int field) { return 10 + field; }
 
 void DrawForm() {
     const auto& st = state();
-    const bool colour = common::shared().ColorMode != 0;
-    if (colour) con::color_set(15, 7);
+    common::SetLook({15, 7}, {});
     con::cls_screen();
     common::DrawShadowWindow(15, 8, 50, 9, 1, 0);
     common::PutClippedText(9, 30, "ENTER NEW PAGE DATA");
@@ -43,7 +43,7 @@ void DrawForm() {
         common::PutClippedText(FieldRow(k), kFields[k].label_column, kFields[k].label);
     common::PutClippedText(15, 22, "[TAB] Continue        [ESC] Cancel");
 
-    if (colour) con::color_set(15, 3);
+    common::SetLook({15, 3}, {});
     for (int k = 1; k <= 3; ++k) {
         common::PutClippedText(FieldRow(k), kFieldColumn, std::string(size_t(kFields[k].width), ' '));
         common::PutClippedText(FieldRow(k), kFieldColumn, st.HeaderFields[size_t(k)]);

@@ -7,6 +7,7 @@
 #include "common/datafile.h"
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
@@ -44,18 +45,13 @@ std::string ColumnLine(uint8_t junction, uint8_t fill) {
 }
 
 void SetRowColours(bool highlighted) {
-    const auto& sh = common::shared();
-    if (sh.ColorMode)
-        con::color_set(15, highlighted ? 3 : 1);
-    else if (highlighted)
-        con::color_set(0, sh.MonoForeground);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    const int mono = common::shared().MonoForeground;
+    common::SetLook({15, highlighted ? 3 : 1}, {highlighted ? 0 : mono, highlighted ? mono : 0});
 }
 
 void DrawListScreen() {
     const auto& st = state();
-    if (common::shared().ColorMode) con::color_set(0, 7);
+    common::SetLook({0, 7}, {});
     con::cls_screen();
 
     common::PutClippedText(1, 1, " File name: " + st.PageFileName);

@@ -9,6 +9,7 @@
 #include "common/datafile.h"
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/console.h"
@@ -119,8 +120,7 @@ PageWrite WriteCurrentPage() {
 namespace {
 
 void ShowSavedNotice() {
-    auto& sh = common::shared();
-    if (sh.ColorMode) con::color_set(-1, 7);
+    common::SetLook({-1, 7}, {});
     const std::string blanks(21, ' ');
     for (int row = 2; row <= 24; ++row) {
         con::locate_cursor(row, 1);

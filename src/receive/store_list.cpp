@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/fieldedit.h"
+#include "common/look.h"
 #include "common/opening.h"
 #include "common/shared.h"
 #include "common/windows.h"
@@ -37,9 +38,8 @@ bool Greater(const std::string& a, const std::string& b) {
 }
 
 void DrawWaitNotice() {
-    const auto& sh = common::shared();
     common::ClearScreenIn(15, 7);
-    if (sh.ColorMode != 0) {
+    if (common::ColourLook()) {
         common::DrawShadowWindow(17, 10, 47, 3, 1, 15);
         con::color_set(15);
     }

@@ -5,6 +5,7 @@
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -28,21 +29,13 @@ constexpr char kListLegend[] =
 enum class Colours { Panel, Table, Marker, Legend, Highlight };
 
 void SetColours(Colours c) {
-    const auto& sh = common::shared();
-    if (sh.ColorMode == 0) {
-        const bool inverse = c == Colours::Marker || c == Colours::Legend || c == Colours::Highlight;
-        if (inverse)
-            con::color_set(0, sh.MonoForeground);
-        else
-            con::color_set(sh.MonoForeground, 0);
-        return;
-    }
+    const int mono = common::shared().MonoForeground;
     switch (c) {
-        case Colours::Panel: con::color_set(15, 6); break;
-        case Colours::Table: con::color_set(15, 1); break;
-        case Colours::Marker: con::color_set(15, 3); break;
-        case Colours::Legend: con::color_set(15, 7); break;
-        case Colours::Highlight: con::color_set(15, 5); break;
+        case Colours::Panel: common::SetLook({15, 6}, {mono, 0}); break;
+        case Colours::Table: common::SetLook({15, 1}, {mono, 0}); break;
+        case Colours::Marker: common::SetLook({15, 3}, {0, mono}); break;
+        case Colours::Legend: common::SetLook({15, 7}, {0, mono}); break;
+        case Colours::Highlight: common::SetLook({15, 5}, {0, mono}); break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -30,16 +31,8 @@ std::string cp437(const char* utf8) { return con::utf8_to_cp437(utf8); }
 const char* const kLegend =
     "[ ],[ ],[HOME],[END],[PAGE]=Move [TAB]=Other [F1]=Search [ENTER]=Use [ESC]=Quit";
 
-void heading_colours() { NormalColours(); }
-
 void row_colours(bool highlighted) {
-    const common::Shared& sh = common::shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, highlighted ? 5 : 1);
-    else if (highlighted)
-        con::color_set(0, 7);
-    else
-        con::color_set(7, 0);
+    common::SetLook({15, highlighted ? 5 : 1}, {highlighted ? 0 : 7, highlighted ? 7 : 0});
 }
 
 // Prints list row r from the record in file 2's buffer.
@@ -59,14 +52,6 @@ void print_list_row(const ViewerState& v) {
 }
 
 }  // namespace
-
-void NormalColours() {
-    const common::Shared& sh = common::shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
-}
 
 void BuildLayoutLines(ViewerState& v) {
     const std::string bar(1, kBar);
@@ -107,7 +92,7 @@ void KeepListInTable(ViewerState& v) {
 void DrawStockList(ViewerState& v) {
     const size_t layout = static_cast<size_t>(v.layout);
     if (v.layout != v.drawnLayout) {
-        heading_colours();
+        common::SetNormalColours();
         for (size_t n = 1; n <= 3; ++n) common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
         v.drawnLayout = v.layout;
     }
@@ -128,7 +113,7 @@ void DrawStockList(ViewerState& v) {
         if (highlighted) v.stockNumber = common::stock().StockFields.value(8);
         print_list_row(v);
     }
-    heading_colours();
+    common::SetNormalColours();
     common::PutClippedText(19, 1, v.layoutLines[6][layout]);
 }
 
@@ -156,11 +141,7 @@ void ClearChartArea() {
 }
 
 void DrawSlotCounter(const ViewerState& v) {
-    const common::Shared& sh = common::shared();
-    if (sh.ColorMode != 0)
-        con::color_set(-1, 5);
-    else
-        con::color_set(0, sh.MonoForeground);
+    common::SetLook({-1, 5}, {0, common::shared().MonoForeground});
     con::locate_cursor(1, 3);
     con::print_using_string("#####", {v.topSlot + v.highlightRow - 1});
 }

@@ -6,6 +6,7 @@
 
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
+#include "common/look.h"
 #include "common/numentry.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int kStockNumberKind = 1, kRepeat = 8, kLeaveMenu = 9;
 
 void draw_menu(ViewerState& v) {
-    NormalColours();
+    common::SetNormalColours();
     common::PutClippedText(25, 1, std::string(80, ' '));
     common::PutClippedText(25, 28, "Press [ESC] to cancel search.");
     ClearChartArea();
@@ -35,7 +36,7 @@ void draw_menu(ViewerState& v) {
     common::text_restore("SearchMenu");
     for (int row = 20; row <= 23; ++row) common::PutClippedText(row, 16, common::text_read());
     DrawSlotCounter(v);
-    NormalColours();
+    common::SetNormalColours();
 }
 
 // The menu's own key: digits 1-9 give their value, every other key 0.
