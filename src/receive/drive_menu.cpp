@@ -20,7 +20,7 @@
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/shell.h"
-#include "receive/probe_file.h"
+#include "common/probe_file.h"
 #include "receive/receive_texts.h"
 #include "receive/stock_index.h"
 
@@ -115,8 +115,8 @@ void BlankMenuInside() {
 void ProbeNewDrive(const std::string& drive) {
     if (!CheckDrive(drive, kDriveProbe)) return;
     bool created = false;
-    const std::string made = CreateProbeFile(drive, kDriveProbe, created);
-    if (created && made != drive + kDriveProbe) DeleteProbeFile(made);
+    const std::string made = common::CreateProbeFile(drive, kDriveProbe, created);
+    if (created && made != drive + kDriveProbe) common::DeleteProbeFile(made);
 }
 
 // Item 2: asks for the new drive letter and probes it. True when DataDrive holds a new
@@ -177,10 +177,11 @@ bool ProbeSourceDrive(const std::string& source) {
         common::arm_disk_error_handler();
         sh.ErrorFlag = 0;
         made.clear();
-        if (CheckDrive(source, kSourceProbe)) made = CreateProbeFile(source, kSourceProbe, created);
+        if (CheckDrive(source, kSourceProbe))
+            made = common::CreateProbeFile(source, kSourceProbe, created);
     } while (sh.ErrorFlag == 1);
     const bool passed = sh.ErrorFlag == 0;
-    if (passed && created) DeleteProbeFile(made);
+    if (passed && created) common::DeleteProbeFile(made);
     sh.DataDrive = old_drive;
     return passed;
 }

@@ -9,6 +9,7 @@
 #include "common/fieldedit.h"
 #include "common/keyreader.h"
 #include "common/look.h"
+#include "common/probe_file.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
@@ -73,21 +74,18 @@ bool IsDriveLetter(const std::string& drive) {
     return drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z';
 }
 
-// Creates a scratch file on the drive to see that it takes files.
-bool ProbeDrive(const std::string& drive) {
+// Creates a scratch file on the drive to see that it takes files; `made` names it (empty
+// when every probe name was taken by a file that stays as it is).
+bool ProbeDrive(const std::string& drive, std::string& made) {
+    made.clear();
     if (!IsDriveLetter(drive)) return false;
-    common::arm_silent_handler();
-    const bool ok = con::file_open(3, drive + ":A.TMP", con::OpenMode::Output);
-    con::file_close(3);
+    int failed = 0;
+    con::arm_silent(&failed);
+    bool created = false;
+    const std::string name = common::CreateProbeFile(drive + ":", "A.TMP", created);
     common::disarm_handlers();
-    return ok;
-}
-
-bool DeleteSilently(const std::string& path) {
-    common::arm_silent_handler();
-    const bool ok = con::file_delete(path);
-    common::disarm_handlers();
-    return ok;
+    if (created) made = name;
+    return failed == 0;
 }
 
 // Copies the page file onto the drive's root folder and checks the copy's size.
@@ -134,13 +132,15 @@ void CopyFileToDrive() {
         // The dialog names DataDrive: let it name the target drive meanwhile.
         std::swap(sh.DataDrive, sh.NewDrive);
         int choice = 1;
-        while (!ProbeDrive(drive) && (choice = DiskErrorDialog()) == 1) {
+        std::string probe;
+        while (!ProbeDrive(drive, probe) && (choice = DiskErrorDialog()) == 1) {
         }
         if (choice != 1) {
             std::swap(sh.DataDrive, sh.NewDrive);
             continue;  // back to the drive field, the letter still shown
         }
-        if (!DeleteSilently(drive + ":A.TMP")) DiskErrorDialog();
+        if (!probe.empty()) common::DeleteProbeFile(probe);
+        common::disarm_handlers();
 
         bool copied;
         while (!(copied = CopyPageFile(st.PageFileName, drive + ":\\" + st.PageFileName)) &&

@@ -13,7 +13,7 @@
 #include "common/storefile.h"
 #include "console/files.h"
 #include "console/screen.h"
-#include "receive/probe_file.h"
+#include "common/probe_file.h"
 
 namespace receive {
 
@@ -122,8 +122,8 @@ void ProbeDataDrive() {
     common::arm_disk_error_handler();
     sh.ErrorFlag = 0;
     bool created = false;
-    const std::string probe = CreateProbeFile(sh.DataDrive, "TEST.TMP", created);
-    if (created) DeleteProbeFile(probe);
+    const std::string probe = common::CreateProbeFile(sh.DataDrive, "TEST.TMP", created);
+    if (created) common::DeleteProbeFile(probe);
     sh.ErrorFlag = 0;
 }
 

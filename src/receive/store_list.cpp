@@ -13,7 +13,7 @@
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/shell.h"
-#include "receive/probe_file.h"
+#include "common/probe_file.h"
 
 namespace receive {
 
@@ -56,10 +56,10 @@ void ProbeDataFolder() {
         common::arm_disk_error_handler();
         sh.ErrorFlag = 0;
         bool created = false;
-        const std::string probe = CreateProbeFile(sh.DataPath, kWriteProbe, created);
+        const std::string probe = common::CreateProbeFile(sh.DataPath, kWriteProbe, created);
         if (sh.ErrorFlag == 1) continue;
         if (sh.ErrorFlag == 2) con::end_program();
-        if (created) DeleteProbeFile(probe);
+        if (created) common::DeleteProbeFile(probe);
         return;
     }
 }
