@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/calculator.h"
+#include "common/clock_text.h"
 #include "common/look.h"
 #include "common/profile.h"
 #include "common/shared.h"
@@ -52,16 +53,8 @@ void draw_clock(const KeyReaderOptions& o) {
     con::locate_cursor(o.date_row, o.date_col);
     con::print_text(open + con::date_text() + close);
 
-    const std::string time = con::time_text();  // "HH:MM:SS"
-    const int hour = std::stoi(time.substr(0, 2));
-    int shown = ((hour - 1) % 12) + 1;  // the remainder keeps the dividend's sign
-    if (shown == 0) shown = 12;
-    const std::string suffix = hour > 11 ? "p" : "a";
     con::locate_cursor(o.time_row, o.time_col);
-    con::print_text(open +
-                    con::format_using("##:\\\\!m", {static_cast<double>(shown),
-                                                     time.substr(3, 2), suffix}) +
-                    close);
+    con::print_text(open + Clock12mOf(con::time_text()) + close);
 }
 
 }  // namespace

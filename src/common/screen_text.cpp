@@ -22,6 +22,16 @@ std::string UpperAscii(std::string text) {
     return text;
 }
 
+void CleanFieldText(std::string& text, CleanForm form) {
+    for (char& c : text)
+        if (c == '\0') c = ' ';
+    if (form == CleanForm::Kitchen) {
+        text = TrimTrailingBlanks(text);
+        return;
+    }
+    text = UpperAscii(TrimBlanks(text));
+}
+
 void PutText(int row, int column, std::string_view text) {
     con::locate_cursor(row, column < 1 ? 1 : column);
     con::print_text(text);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/bytes.h"
+#include "common/clock_text.h"
 #include "common/datafile.h"
 #include "common/keyreader.h"
 #include "common/look.h"
@@ -122,19 +123,7 @@ int32_t HeaderNumberValue(const std::string& text) {
 
 // ---- time text -----------------------------------------------------------------------------
 
-std::string Clock12Of(const std::string& time_text) {
-    int hour = 0;
-    size_t i = 0;
-    while (i < time_text.size() && i < 2 && time_text[i] >= '0' && time_text[i] <= '9')
-        hour = hour * 10 + (time_text[i++] - '0');
-    int h = (hour - 1) % 12 + 1;  // C++ keeps the dividend's sign, as the formula wants
-    if (h == 0) h = 12;
-    std::string minutes = time_text.size() >= 5 ? time_text.substr(3, 2) : "00";
-    std::string hours = " " + std::to_string(h);
-    return hours.substr(hours.size() - 2) + ":" + minutes + (hour > 11 ? "p" : "a");
-}
-
-void Clock12Text(std::string& text) { text = Clock12Of(con::time_text()); }
+void Clock12Text(std::string& text) { text = common::Clock12Of(con::time_text()); }
 
 std::string PageFilePath() {
     return common::shared().DataPath + state().PageFileName;

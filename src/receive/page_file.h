@@ -93,10 +93,6 @@ inline int SlipFlagByte(int slip) {
     return kSlipFlagsByte + (slip <= kSlipFlagsPerRecord ? slip : slip - kSlipFlagsPerRecord) - 1;
 }
 
-// ---- time text --------------------------------------------------------------------------------
-// Clock12Text of a console time text "HH:MM:SS": " 9:05a", "12:30p", "12:07a".
-std::string Clock12Of(const std::string& time_text);
-
 // ---- the file on disk ---------------------------------------------------------------------------
 // DataPath + PageFileName.
 std::string PageFilePath();

@@ -1,6 +1,7 @@
 // The page file's layout, the status check and the creation of an inventory file.
 #include <cstring>
 
+#include "common/clock_text.h"
 #include "page_fixture.h"
 #include "receive/steps.h"
 
@@ -18,7 +19,7 @@ TEST(Clock12Text, SixCharactersTwelveHourClock) {
         {"11:59:59", "11:59a"}, {"12:00:00", "12:00p"}, {"12:30:10", "12:30p"},
         {"13:05:00", " 1:05p"}, {"23:59:59", "11:59p"},
     };
-    for (const auto& c : cases) EXPECT_EQ(receive::Clock12Of(c.time), c.text) << c.time;
+    for (const auto& c : cases) EXPECT_EQ(common::Clock12Of(c.time), c.text) << c.time;
 }
 
 TEST(PageLayout, PagesOfAReceivingFileAreNeverNegative) {
