@@ -6,7 +6,9 @@
 #include <string>
 
 #include "common/errorsound.h"
+#include "common/look.h"
 #include "common/profile.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
@@ -39,21 +41,13 @@ std::string glyph(int c) { return std::string(1, static_cast<char>(c)); }
 std::string repeat(int c, int n) { return std::string(n, static_cast<char>(c)); }
 
 void face_colours() {
-    const Shared& sh = shared();
     const CalculatorOptions& o = profile().calculator;
-    if (sh.ColorMode != 0)
-        con::color_set(15, 4);
-    else
-        con::color_set(0, o.mono_body_bg >= 0 ? o.mono_body_bg : sh.MonoForeground);
+    SetLook({15, 4}, {0, o.mono_body_bg >= 0 ? o.mono_body_bg : shared().MonoForeground});
 }
 
 void display_colours() {
-    const Shared& sh = shared();
     const CalculatorOptions& o = profile().calculator;
-    if (sh.ColorMode != 0)
-        con::color_set(0, 7);
-    else
-        con::color_set(o.mono_display_fg >= 0 ? o.mono_display_fg : sh.MonoForeground, 0);
+    SetLook({0, 7}, {o.mono_display_fg >= 0 ? o.mono_display_fg : shared().MonoForeground, 0});
 }
 
 std::string right_aligned(const std::string& text, size_t width) {
@@ -82,7 +76,7 @@ void start_drawing_on_page_1() {
 
 void draw_full_face() {
     start_drawing_on_page_1();
-    const bool colour = shared().ColorMode != 0;
+    const bool colour = ColourLook();
     text_restore("CALCULATOR");
     for (int row = 3; row <= 22; ++row) {
         face_colours();
@@ -248,10 +242,8 @@ bool split_exponent(const std::string& t, bool& negative, std::string& digits, i
 
 std::string CalculatorNumberText(double value) {
     if (!std::isfinite(value)) return "Error";
-    std::string t = con::number_text(value);
-    const size_t first = t.find_first_not_of(' ');
-    const size_t last = t.find_last_not_of(' ');
-    t = first == std::string::npos ? std::string("0") : t.substr(first, last - first + 1);
+    std::string t = TrimBlanks(con::number_text(value));
+    if (t.empty()) t = "0";
 
     bool negative = false;
     std::string digits;

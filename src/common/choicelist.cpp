@@ -4,7 +4,7 @@
 #include "common/keyreader.h"
 #include "common/profile.h"
 #include "common/shared.h"
-#include "common/screen_text.h"
+#include "common/look.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 
@@ -26,12 +26,8 @@ struct List {
 
 
 void highlight_colours() {
-    const Shared& sh = shared();
     const int mono_bg = profile().choice.mono_highlight_bg;
-    if (sh.ColorMode != 0)
-        con::color_set(15, 3);
-    else
-        con::color_set(0, mono_bg >= 0 ? mono_bg : sh.MonoForeground);
+    SetLook({15, 3}, {0, mono_bg >= 0 ? mono_bg : shared().MonoForeground});
 }
 
 void bring_into_range(const List& l, int& sel) {

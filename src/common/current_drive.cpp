@@ -1,5 +1,6 @@
 #include "common/current_drive.h"
 
+#include "common/screen_text.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/screen.h"
@@ -14,19 +15,13 @@ constexpr char kListing[] = "TEMP.DAT";
 // A name that exists nowhere, so that the listing holds only its header and summary.
 constexpr char kProbedName[] = "ESRG31.341";
 
-std::string upper_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // Reads TEMP.DAT up to the line that names the listed folder; returns the last line read.
 std::string header_line() {
     std::string line;
     if (!con::file_open(kListingFile, kListing, con::OpenMode::Input)) return line;
     while (!con::file_eof(kListingFile)) {
         if (!con::line_input(kListingFile, line)) break;
-        if (upper_ascii(line).find("DIRECTORY") != std::string::npos) break;
+        if (UpperAscii(line).find("DIRECTORY") != std::string::npos) break;
     }
     con::file_close(kListingFile);
     return line;

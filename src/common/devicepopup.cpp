@@ -6,6 +6,7 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/screen.h"
@@ -37,10 +38,7 @@ void ErrorPopup(int& code) {
             saved.attr[r][c] = s.screen_attr(kTop + r, kLeft + c);
         }
 
-    if (shared().ColorMode != 0)
-        con::color_set(15, 2);
-    else
-        con::color_set(0, shared().MonoForeground);
+    SetLook({15, 2}, {0, shared().MonoForeground});
     for (int r = kTop; r <= kBottom; ++r) {
         con::locate_cursor(r, kLeft);
         con::print_text(std::string(kColumns, ' '));

@@ -224,9 +224,8 @@ void Field::edit(std::string& command, int& ending) {
             extended_key(static_cast<uint8_t>(key[1]), ending);
         } else {
             uint8_t byte = static_cast<uint8_t>(key[0]);
-            if (opts().always_upper_case || s_[slot::UpperCase] != 0) {
-                if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
-            }
+            if (opts().always_upper_case || s_[slot::UpperCase] != 0)
+                byte = static_cast<uint8_t>(UpperAscii(static_cast<char>(byte)));
             command = std::string(1, static_cast<char>(byte));
             ordinary_key(byte, ending);
         }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/calculator.h"
+#include "common/clock_text.h"
+#include "common/look.h"
 #include "common/profile.h"
 #include "common/shared.h"
 #include "console/clock.h"
@@ -43,11 +45,7 @@ double pass_timeout(int clock, const KeyReaderOptions& o) {
 }
 
 void draw_clock(const KeyReaderOptions& o) {
-    const Shared& sh = shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, 1);
-    else
-        con::color_set(o.clock_mono_fg >= 0 ? o.clock_mono_fg : sh.MonoForeground, 0);
+    SetLook({15, 1}, {o.clock_mono_fg >= 0 ? o.clock_mono_fg : shared().MonoForeground, 0});
 
     const std::string open = o.clock_brackets ? std::string(1, static_cast<char>(185)) : "";
     const std::string close = o.clock_brackets ? std::string(1, static_cast<char>(204)) : "";
@@ -55,16 +53,8 @@ void draw_clock(const KeyReaderOptions& o) {
     con::locate_cursor(o.date_row, o.date_col);
     con::print_text(open + con::date_text() + close);
 
-    const std::string time = con::time_text();  // "HH:MM:SS"
-    const int hour = std::stoi(time.substr(0, 2));
-    int shown = ((hour - 1) % 12) + 1;  // the remainder keeps the dividend's sign
-    if (shown == 0) shown = 12;
-    const std::string suffix = hour > 11 ? "p" : "a";
     con::locate_cursor(o.time_row, o.time_col);
-    con::print_text(open +
-                    con::format_using("##:\\\\!m", {static_cast<double>(shown),
-                                                     time.substr(3, 2), suffix}) +
-                    close);
+    con::print_text(open + Clock12mOf(con::time_text()) + close);
 }
 
 }  // namespace

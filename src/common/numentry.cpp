@@ -7,6 +7,7 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/profile.h"
 #include "common/shared.h"
 #include "common/screen_text.h"
@@ -66,11 +67,8 @@ private:
 };
 
 void Entry::field_colours() const {
-    const Shared& sh = shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, 5);
-    else
-        con::color_set(0, opts().mono_field_back >= 0 ? opts().mono_field_back : sh.MonoForeground);
+    const int mono_back = opts().mono_field_back;
+    SetLook({15, 5}, {0, mono_back >= 0 ? mono_back : shared().MonoForeground});
 }
 
 void Entry::cursor_to_last_column() const {
@@ -127,11 +125,7 @@ void Entry::refuse() const {
 }
 
 void Entry::toggle_decimals() {
-    const Shared& sh = shared();
-    if (sh.ColorMode != 0)
-        con::color_set(-1, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    SetLook({-1, 1}, {shared().MonoForeground, 0});
     PutClippedText(row_, column_, std::string(mask_.size(), ' '));
     const size_t dot = mask_.find('.');
     if (dot == std::string::npos) {

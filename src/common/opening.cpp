@@ -5,7 +5,9 @@
 #include <string>
 
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/profile.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
@@ -27,12 +29,9 @@ constexpr double kGoodbyeSeconds = 2.0;
 constexpr double kGoodbyeStep = 0.25;
 
 const OpeningOptions& opts() { return profile().opening; }
-bool colour_look() { return shared().ColorMode != 0; }
 
 void put(const ScreenText& t) {
-    if (t.row <= 0) return;
-    con::locate_cursor(t.row, t.column);
-    con::print_text(t.text);
+    if (t.row > 0) PutText(t.row, t.column, t.text);
 }
 
 void draw_window(const ScreenWindow& w) {
@@ -41,7 +40,7 @@ void draw_window(const ScreenWindow& w) {
         DrawShadowWindow(w.column, w.row, w.width, w.height, w.background, w.foreground);
         return;
     }
-    if (colour_look()) {
+    if (ColourLook()) {
         DrawShadowPanel(w.column, w.row, w.width, w.height, w.background);
         con::color_set(w.foreground != 0 ? w.foreground : 15);
         DrawBoxFrame(w.column + 1, w.row, w.width - 2, w.height);
@@ -80,7 +79,7 @@ void draw_title_tab() {
     const int first = w.title_column > 0 ? w.title_column : 40 - length / 2;
     con::locate_cursor(1, first - 1);
     con::print_text(std::string(static_cast<size_t>(length) + 2, ' '));
-    if (colour_look()) {
+    if (ColourLook()) {
         con::color_set(8, 7);
         con::print_text(std::string(1, kLowerHalf));
         con::color_set(15, 1);
@@ -93,23 +92,19 @@ void draw_title_tab() {
 void draw_welcome() {
     const WelcomeOptions& w = opts().welcome;
     const Shared& sh = shared();
-    const bool colour = colour_look();
-    if (colour)
-        con::color_set(15, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    const bool colour = ColourLook();
+    ClearScreenIn(15, 7);
     const std::string look_word = colour ? "B & W" : "Color";
 
     draw_window(w.main_window);
-    if (colour) con::color_set(15, 1);
+    SetLook({15, 1}, {});
     draw_title_tab();
 
     if (!w.intro_labels.empty()) {
         const int last = static_cast<int>(w.intro_labels.size()) - 1;
         text_restore(w.intro_labels[static_cast<size_t>(std::clamp(sh.InventoryMode, 0, last))]);
     }
-    if (colour) con::color_set(11);
+    SetLook({11, -1}, {});
     for (int i = 1; i <= 16; ++i) {
         con::locate_cursor(3 + i, 5);
         con::print_text(text_read());
@@ -165,11 +160,10 @@ void BannerScreen() {
     if (b.set_mono >= 0) sh.MonoForeground = b.set_mono;
     if (!b.title_label.empty()) text_restore(b.title_label);
 
-    const bool colour = colour_look();
     if (b.set_foreground)
-        con::color_set(colour ? 15 : sh.MonoForeground, colour ? 7 : 0);
+        SetLook({15, 7}, {sh.MonoForeground, 0});
     else
-        con::color_set(-1, colour ? 7 : 0);
+        SetLook({-1, 7}, {-1, 0});
     con::cls_screen();
     draw_window(b.title_window);
 
@@ -228,11 +222,7 @@ void WelcomeScreen() {
 void GoodbyeExit() {
     const GoodbyeOptions& g = opts().goodbye;
     const Shared& sh = shared();
-    if (colour_look())
-        con::color_set(15, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    ClearScreenIn(15, 7);
     draw_window(g.window);
     con::screen().cursor_visible(false);
     con::locate_cursor(12, 36);

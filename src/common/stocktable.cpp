@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/datafile.h"
 #include "common/shared.h"
 #include "console/files.h"
@@ -15,25 +16,25 @@ namespace common {
 namespace {
 
 constexpr std::array<FieldPlace, kStockFieldCount> kPlaces{{
-    {0, 24},   // 0 description
-    {24, 7},   // 1 regular price
-    {32, 1},   // 2 tax rate number
-    {33, 4},   // 3
-    {37, 4},   // 4
-    {31, 1},   // 5 category
-    {41, 1},   // 6 vendor
-    {42, 4},   // 7 quantity
-    {46, 18},  // 8 stock number
-    {64, 4},   // 9
-    {68, 4},   // 10
-    {72, 4},   // 11
-    {76, 30},  // 12 vendor stock number
-    {106, 4},  // 13 sale price
-    {110, 1},  // 14
-    {111, 4},  // 15
-    {115, 1},  // 16
-    {116, 1},  // 17 regular price has three decimals
-    {117, 1},  // 18 sale price has three decimals
+    {1, 24},   // 0 description
+    {25, 7},   // 1 regular price
+    {33, 1},   // 2 tax rate number
+    {34, 4},   // 3
+    {38, 4},   // 4
+    {32, 1},   // 5 category
+    {42, 1},   // 6 vendor
+    {43, 4},   // 7 quantity
+    {47, 18},  // 8 stock number
+    {65, 4},   // 9
+    {69, 4},   // 10
+    {73, 4},   // 11
+    {77, 30},  // 12 vendor stock number
+    {107, 4},  // 13 sale price
+    {111, 1},  // 14
+    {112, 4},  // 15
+    {116, 1},  // 16
+    {117, 1},  // 17 regular price has three decimals
+    {118, 1},  // 18 sale price has three decimals
 }};
 
 }  // namespace
@@ -56,31 +57,18 @@ StockState& stock() {
 std::string StockFieldsView::text(int k) const {
     if (k < 0 || k >= Bound || k >= kStockFieldCount) return {};
     const FieldPlace place = StockFieldPlace(k);
-    std::string field(static_cast<size_t>(place.width), '\0');
-    if (!con::file_is_open(kStockFile)) return field;
-    const std::string& buffer = con::record_buffer(kStockFile);
-    const size_t offset = static_cast<size_t>(place.offset);
-    if (offset < buffer.size()) {
-        const size_t n = std::min(field.size(), buffer.size() - offset);
-        std::memcpy(field.data(), buffer.data() + offset, n);
-    }
+    std::string field;
+    if (con::file_is_open(kStockFile))
+        field = FieldAt(con::record_buffer(kStockFile), place.first, place.width);
+    field.resize(static_cast<size_t>(place.width), '\0');
     return field;
 }
 
 double StockFieldsView::value(int k) const { return con::number_value(text(k)); }
 
-int StockFieldsView::byte_code(int k) const {
-    const std::string t = text(k);
-    return t.empty() ? 0 : static_cast<unsigned char>(t[0]);
-}
+int StockFieldsView::byte_code(int k) const { return ByteAt(text(k), 1); }
 
-int32_t StockFieldsView::integer(int k) const {
-    const std::string t = text(k);
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4 && i < t.size(); ++i)
-        v |= static_cast<uint32_t>(static_cast<unsigned char>(t[i])) << (8 * i);
-    return static_cast<int32_t>(v);
-}
+int32_t StockFieldsView::integer(int k) const { return Int32At(text(k), 1); }
 
 int SlotsFromSizeCode(int size_code) { return size_code * 1000 - 10000; }
 

@@ -19,10 +19,10 @@ inline constexpr int kStockRecordLength = 120;
 inline constexpr int kStockFieldCount = 19;
 inline constexpr int kIndexFillBytes = 20;
 
-// Where stock record field k (0-18) lies: 0-based offset and width. Fields 5 (category) and
-// 2 (tax) lie before fields 3 and 4.
+// Where stock record field k (0-18) lies: its first byte (1-based) and its width. Fields 5
+// (category) and 2 (tax) lie before fields 3 and 4.
 struct FieldPlace {
-    int offset = 0;
+    int first = 0;
     int width = 0;
 };
 FieldPlace StockFieldPlace(int k);

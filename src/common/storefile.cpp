@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/datafile.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/files.h"
@@ -16,19 +18,6 @@ namespace {
 
 constexpr int kStoreFileNumber = 4;
 constexpr int kNameRecords = 52;  // 52 records of five names hold names 0-255 (and 4 spare)
-
-std::string trim_spaces(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-std::string trim_trailing_spaces(std::string text) {
-    const size_t last = text.find_last_not_of(' ');
-    text.erase(last == std::string::npos ? 0 : last + 1);
-    return text;
-}
 
 bool read(int file_number, long record, std::string& out) {
     return con::read_record(file_number, record, out);
@@ -51,7 +40,7 @@ bool read_names(int file_number, int first_record, std::array<std::string, kName
 void decode_tax_rates(const std::string& record2, std::array<int64_t, 11>& rates) {
     rates[0] = 0;
     for (int n = 1; n <= 10; ++n)
-        rates[static_cast<size_t>(n)] = StoreTaxRate(IntegerAt(record2, 4 * n - 3));
+        rates[static_cast<size_t>(n)] = StoreTaxRate(Int32At(record2, 4 * n - 3));
 }
 
 // A number text rounded half to even; a value that no 4-byte rate can hold counts as 0.
@@ -62,23 +51,6 @@ int64_t rounded_rate(const std::string& text) {
 }
 
 }  // namespace
-
-int ByteAt(const std::string& record, int position) {
-    if (position < 1 || static_cast<size_t>(position) > record.size()) return 0;
-    return static_cast<unsigned char>(record[static_cast<size_t>(position - 1)]);
-}
-
-std::string BytesAt(const std::string& record, int first, int count) {
-    std::string bytes(static_cast<size_t>(count), '\0');
-    for (int i = 0; i < count; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(ByteAt(record, first + i));
-    return bytes;
-}
-
-int32_t IntegerAt(const std::string& record, int first) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(ByteAt(record, first + i)) << (8 * i);
-    return static_cast<int32_t>(v);
-}
 
 int64_t StoreTaxRate(int32_t raw) { return raw > 100000 ? 0 : raw; }
 
@@ -102,7 +74,7 @@ CodeRange KitchenCodeRange(int first, int last) {
 
 std::string StoreDataPath(const std::string& field) {
     if (field.find('\0') != std::string::npos) return {};
-    std::string path = trim_spaces(field);
+    std::string path = TrimBlanks(field);
     if (!path.empty()) {
         const char end = path.back();
         if (end != '\\' && end != ':' && end != '/') path += '\\';
@@ -113,7 +85,7 @@ std::string StoreDataPath(const std::string& field) {
 std::string StoreDataDrive(const std::string& data_path, const std::string& current) {
     const size_t colon = data_path.find(':');
     if (colon == std::string::npos) return current;
-    return trim_spaces(data_path.substr(0, colon + 1));
+    return TrimBlanks(data_path.substr(0, colon + 1));
 }
 
 StoreLook DisplayLook(int display_mode) {
@@ -185,13 +157,13 @@ bool ReadCategoryFile(StoreFile& out) {
     auto next = [&] { return read(kStoreFileNumber, ++record, r); };
     bool ok = true;
     for (int n = 0; ok && n < kNameCount; ++n)
-        if ((ok = next())) out.CategoryNames[static_cast<size_t>(n)] = trim_trailing_spaces(r);
+        if ((ok = next())) out.CategoryNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
     for (int n = 0; ok && n < kNameCount; ++n)
-        if ((ok = next())) out.VendorNames[static_cast<size_t>(n)] = trim_trailing_spaces(r);
+        if ((ok = next())) out.VendorNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
     for (int n = 0; ok && n <= 10; ++n)
         if ((ok = next())) out.TaxRates[static_cast<size_t>(n)] = rounded_rate(r);
     if (ok && next()) {
-        const int16_t factor = static_cast<int16_t>(ByteAt(r, 1) | (ByteAt(r, 2) << 8));
+        const int16_t factor = Int16At(r, 1);
         stock().PriceFactor = factor == 100 ? 100 : 1;
     }
     con::file_close(kStoreFileNumber);

@@ -45,14 +45,7 @@ struct StoreFile {
     std::array<std::string, kNameCount> VendorNames;
 };
 
-// --- field rules -----------------------------------------------------------------------
-// Byte `position` (1-based) of a record as 0-255; 0 beyond its end.
-int ByteAt(const std::string& record, int position);
-// Bytes first .. first + count - 1 (1-based), zero bytes beyond the record's end.
-std::string BytesAt(const std::string& record, int first, int count);
-// 4-byte little-endian signed integer at `first`.
-int32_t IntegerAt(const std::string& record, int first);
-
+// --- field rules (the bytes themselves: common/bytes.h) --------------------------------
 // A tax rate as read from the store file: above 100000 counts as 0.
 int64_t StoreTaxRate(int32_t raw);
 // Decimal code d: above 3 counts as 3; 100 when d = 3, else 1.

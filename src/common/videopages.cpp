@@ -2,6 +2,7 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/profile.h"
 #include "common/shared.h"
 #include "common/windows.h"
@@ -12,13 +13,8 @@ namespace common {
 namespace {
 
 void show_warning() {
-    Shared& sh = shared();
-    const bool colour = sh.ColorMode != 0;
-    if (colour)
-        con::color_set(15, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
-    con::cls_screen();
+    const bool colour = ColourLook();
+    ClearScreenIn(15, 7);
     ErrorSound();
     if (colour) {
         DrawShadowWindow(5, 8, 70, 11, 4, 15);

@@ -4,6 +4,7 @@
 
 #include "common/datafile.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
@@ -23,45 +24,25 @@ int SlipRow(int slip) { return (slip - 1) / kSlipsPerRow + 6; }
 int SlipColumn(int slip) { return (slip - 1) % kSlipsPerRow + 5; }
 
 void PutGlyph(int row, int col, uint8_t ch) {
-    con::locate_cursor(row, col);
-    con::print_raw(std::string(1, static_cast<char>(ch)));
+    common::PutClippedText(row, col, std::string(1, static_cast<char>(ch)));
 }
 
 // The cell of a slip in its normal look.
 void DrawSlipCell(int slip) {
-    const auto& sh = common::shared();
+    const int mono = common::shared().MonoForeground;
     const bool entered = state().SlipEntered[size_t(slip)] != 0;
-    if (sh.ColorMode)
-        con::color_set(entered ? 5 : 3, 1);
-    else
-        con::color_set(entered ? sh.MonoForeground : 0, 0);
+    common::SetLook({entered ? 5 : 3, 1}, {entered ? mono : 0, 0});
     PutGlyph(SlipRow(slip), SlipColumn(slip), kBlock);
 }
 
 void DrawSlipCursor(int slip) {
-    const auto& sh = common::shared();
+    const int mono = common::shared().MonoForeground;
     const bool entered = state().SlipEntered[size_t(slip)] != 0;
-    if (sh.ColorMode) {
-        con::color_set(entered ? 13 : 11, 1);
-        PutGlyph(SlipRow(slip), SlipColumn(slip), kBlock);
-    } else {
-        if (entered)
-            con::color_set(0, sh.MonoForeground);
-        else
-            con::color_set(sh.MonoForeground, 0);
-        PutGlyph(SlipRow(slip), SlipColumn(slip), 'X');
-    }
-    if (sh.ColorMode)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    common::SetLook({entered ? 13 : 11, 1}, {entered ? 0 : mono, entered ? mono : 0});
+    PutGlyph(SlipRow(slip), SlipColumn(slip), common::ColourLook() ? kBlock : 'X');
+    common::SetNormalColours();
     con::locate_cursor(22, 41);
     con::print_text(con::format_using("####", double(slip)));
-}
-
-void Text(int row, int col, const char* text) {
-    con::locate_cursor(row, col);
-    con::print_text(text);
 }
 
 void DrawMapScreen() {
@@ -69,14 +50,14 @@ void DrawMapScreen() {
     common::ClearScreenIn(15, 7);
 
     common::DrawShadowWindow(3, 1, 75, 3, 1, 0);
-    Text(2, 9, "Press arrows to scan through pages. Press [ENTER] to go to page.");
+    common::PutText(2, 9, "Press arrows to scan through pages. Press [ENTER] to go to page.");
     common::DrawShadowWindow(2, 5, 76, 15, 1, 0);
     common::DrawShadowWindow(32, 21, 17, 3, 1, 0);
-    Text(22, 36, "Page    1");
+    common::PutText(22, 36, "Page    1");
     common::DrawShadowWindow(3, 21, 22, 4, 1, 0);
-    Text(22, 8, "= Not entered.");
-    Text(23, 8, "= Entered.");
-    if (sh.ColorMode) {
+    common::PutText(22, 8, "= Not entered.");
+    common::PutText(23, 8, "= Entered.");
+    if (common::ColourLook()) {
         con::color_set(3);
         PutGlyph(22, 6, kBlock);
         con::color_set(5);
@@ -86,8 +67,8 @@ void DrawMapScreen() {
         PutGlyph(23, 6, kBlock);
     }
     common::DrawShadowWindow(56, 21, 22, 4, 1, 0);
-    Text(22, 62, "Press [ESC]");
-    Text(23, 63, "to cancel.");
+    common::PutText(22, 62, "Press [ESC]");
+    common::PutText(23, 63, "to cancel.");
 
     for (int slip = 1; slip <= kCountSlips; ++slip) DrawSlipCell(slip);
 }

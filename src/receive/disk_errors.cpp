@@ -5,6 +5,7 @@
 
 #include "common/devicepopup.h"
 #include "common/errorsound.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
@@ -28,13 +29,8 @@ constexpr int kChoices = 4;
 // leaving the box colours set for its texts.
 void DrawDialogBox(int row, int column, int width, int height, int background) {
     const auto& sh = common::shared();
-    const bool colour = sh.ColorMode != 0;
-    auto box_colours = [&] {
-        if (colour)
-            con::color_set(15, background);
-        else
-            con::color_set(0, sh.MonoForeground);
-    };
+    const bool colour = common::ColourLook();
+    auto box_colours = [&] { common::SetLook({15, background}, {0, sh.MonoForeground}); };
     const std::string blanks(static_cast<size_t>(width), ' ');
     box_colours();
     con::locate_cursor(row, column);
@@ -124,7 +120,7 @@ int DiskErrorDialog() {
     const int choice = DiskErrorChoice();
     sh.ErrorFlag = choice;
     con::cursor_visible(true);
-    if (sh.ColorMode != 0) con::color_set(0, 7);
+    common::SetLook({0, 7}, {});
     if (choice == 3) {
         const std::vector<std::string> args = RestartArguments();
         con::program_restart(&args);

@@ -9,6 +9,7 @@
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/opening.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -19,7 +20,7 @@
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/shell.h"
-#include "receive/probe_file.h"
+#include "common/probe_file.h"
 #include "receive/receive_texts.h"
 #include "receive/stock_index.h"
 
@@ -35,18 +36,7 @@ constexpr int kHelpLines = 10;
 
 common::Shared& Sh() { return common::shared(); }
 
-void Text(int row, int column, const std::string& text) {
-    con::locate_cursor(row, std::max(column, 1));
-    con::print_text(text);
-}
-
 int Centred(const std::string& text) { return 40 - static_cast<int>(text.size()) / 2; }
-
-std::string Trimmed(const std::string& s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 void EnsureTexts() {
     if (!common::text_has("DriveMenuItems")) LoadReceiveTexts();
@@ -103,7 +93,7 @@ private:
 void DrawHelp(int reason) {
     common::DrawShadowWindow(3, 2, 76, 12, 1, 0);
     common::text_restore(reason == 0 ? "DriveHelpNotOnDrive" : "DriveHelpNoTables");
-    for (int i = 1; i <= kHelpLines; ++i) Text(i + 2, 6, common::text_read());
+    for (int i = 1; i <= kHelpLines; ++i) common::PutText(i + 2, 6, common::text_read());
 }
 
 std::vector<std::string> MenuItems() {
@@ -116,8 +106,8 @@ std::vector<std::string> MenuItems() {
 }
 
 void BlankMenuInside() {
-    if (Sh().ColorMode != 0) con::color_set(15, 1);
-    for (int row = 17; row <= 23; ++row) Text(row, 20, std::string(41, ' '));
+    common::SetLook({15, 1}, {});
+    for (int row = 17; row <= 23; ++row) common::PutText(row, 20, std::string(41, ' '));
 }
 
 // The probe of a new drive: LKUHLKH.SDR is made there and left behind; when that name is
@@ -125,8 +115,8 @@ void BlankMenuInside() {
 void ProbeNewDrive(const std::string& drive) {
     if (!CheckDrive(drive, kDriveProbe)) return;
     bool created = false;
-    const std::string made = CreateProbeFile(drive, kDriveProbe, created);
-    if (created && made != drive + kDriveProbe) DeleteProbeFile(made);
+    const std::string made = common::CreateProbeFile(drive, kDriveProbe, created);
+    if (created && made != drive + kDriveProbe) common::DeleteProbeFile(made);
 }
 
 // Item 2: asks for the new drive letter and probes it. True when DataDrive holds a new
@@ -134,9 +124,9 @@ void ProbeNewDrive(const std::string& drive) {
 bool EnterNewDrive() {
     auto& sh = Sh();
     BlankMenuInside();
-    Text(17, 30, "Enter new drive letter");
-    Text(19, 40, sh.DataDrive);
-    Text(21, 34, "[ESC] = Cancel");
+    common::PutText(17, 30, "Enter new drive letter");
+    common::PutText(19, 40, sh.DataDrive);
+    common::PutText(21, 34, "[ESC] = Cancel");
     DriveField field(40, 19, 3, "J");
     field.text = sh.DataDrive.substr(0, 1);
     const int ending = field.Edit();
@@ -167,15 +157,12 @@ void DrawCopyScreen() {
     const auto& sh = Sh();
     common::ClearScreenIn(0, 7);
     common::DrawShadowWindow(5, 8, 72, 8, 1, 0);
-    Text(9, 15, "Enter the drive letter of the drive you want the files");
+    common::PutText(9, 15, "Enter the drive letter of the drive you want the files");
     const std::string what = sh.DataFileName + ".TBL and " + sh.DataFileName + ".IDX copied from.";
-    Text(10, Centred(what), what);
-    Text(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
-    if (sh.ColorMode != 0)
-        con::color_set(15, 5);
-    else
-        con::color_set(0, sh.MonoForeground);
-    Text(12, 39, " :");
+    common::PutText(10, Centred(what), what);
+    common::PutText(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
+    common::SetLook({15, 5}, {0, sh.MonoForeground});
+    common::PutText(12, 39, " :");
 }
 
 // The probe of the source drive, with the typed drive in DataDrive for the dialog. True
@@ -190,10 +177,11 @@ bool ProbeSourceDrive(const std::string& source) {
         common::arm_disk_error_handler();
         sh.ErrorFlag = 0;
         made.clear();
-        if (CheckDrive(source, kSourceProbe)) made = CreateProbeFile(source, kSourceProbe, created);
+        if (CheckDrive(source, kSourceProbe))
+            made = common::CreateProbeFile(source, kSourceProbe, created);
     } while (sh.ErrorFlag == 1);
     const bool passed = sh.ErrorFlag == 0;
-    if (passed && created) DeleteProbeFile(made);
+    if (passed && created) common::DeleteProbeFile(made);
     sh.DataDrive = old_drive;
     return passed;
 }
@@ -208,7 +196,7 @@ void FindTableName(const std::string& source) {
         while (!con::file_eof(kListingFile)) {
             if (!con::input_item(kListingFile, item)) break;
             if (item.size() >= 12 && item.compare(9, 3, "TBL") == 0)
-                sh.DataFileName = Trimmed(item.substr(0, 8));
+                sh.DataFileName = common::TrimBlanks(item.substr(0, 8));
         }
     }
     con::file_close_all();
@@ -234,10 +222,10 @@ void ShowMissingFile(const std::string& extension) {
     auto& sh = Sh();
     common::DrawShadowWindow(15, 19, 50, 3, 4, 0);
     const std::string text = "The file " + sh.DataFileName + extension + " is not on the disk.";
-    Text(20, Centred(text), text);
+    common::PutText(20, Centred(text), text);
     common::ErrorSound();
     common::GetKeyPolling(0);
-    if (sh.ColorMode != 0) con::color_set(-1, 7);
+    common::SetLook({-1, 7}, {});
     con::view_print(19, 24);
     con::cls_screen(2);
     con::view_print();
@@ -268,11 +256,11 @@ void ReloadStockTable() {
 void ShowCopyResult(const std::string& failed_file) {
     if (failed_file.empty()) {
         common::DrawShadowWindow(20, 20, 40, 3, 1, 0);
-        Text(21, 29, "Files have been copied.");
+        common::PutText(21, 29, "Files have been copied.");
     } else {
         common::DrawShadowWindow(20, 20, 40, 3, 4, 0);
         const std::string text = "The file " + failed_file + " was not copied.";
-        Text(21, Centred(text), text);
+        common::PutText(21, Centred(text), text);
         common::ErrorSound();
     }
     common::GetKeyPolling(0);
@@ -283,7 +271,7 @@ void ShowCopyResult(const std::string& failed_file) {
 void StockTableDriveMenu(int& reason) {
     auto& sh = Sh();
     EnsureTexts();
-    if (sh.ColorMode != 0) con::color_set(15, 7);
+    common::SetLook({15, 7}, {});
     con::cls_screen();
     DrawHelp(reason);
     common::DrawShadowWindow(18, 16, 45, 9, 1, 0);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <string_view>
 
 #include "common/shared.h"
+#include "common/store_name.h"
 #include "console/files.h"
 #include "console/numtext.h"
 #include "console/runtime.h"
@@ -15,7 +15,6 @@ namespace receive {
 namespace {
 
 constexpr int kFile = 1;
-constexpr std::string_view kNameMarks = "!#$%&'()-@^_{}~";
 
 // A number item taken as a whole number, cut toward zero and kept within an integer.
 int WholeNumber(const std::string& item) {
@@ -34,16 +33,6 @@ std::string Decimal(int value) {
 
 }  // namespace
 
-bool IsStoreName(const std::string& name) {
-    if (name.empty() || name.size() > 8) return false;
-    for (const char c : name) {
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        const bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit && kNameMarks.find(c) == std::string_view::npos) return false;
-    }
-    return true;
-}
-
 void ReadHandOffFile() {
     auto& sh = common::shared();
     auto& st = state();
@@ -52,7 +41,7 @@ void ReadHandOffFile() {
         std::string name, mode, pass_back, return_number;
         // Each item is read only while the ones before it were there.
         if (con::input_item(kFile, name)) {
-            sh.DataFileName = IsStoreName(name) ? name : "";
+            sh.DataFileName = common::IsStoreName(name) ? name : "";
             if (con::input_item(kFile, mode)) {
                 st.ModeNumber = WholeNumber(mode);
                 if (con::input_item(kFile, pass_back)) {

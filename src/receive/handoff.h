@@ -11,15 +11,10 @@ inline constexpr char kHandOffFile[] = "INVENTOR.DAT";
 inline constexpr char kHandBackFile[] = "QUORRAL.DAT";
 inline constexpr char kConfigurationProgram[] = "QUORRAL";
 
-// Whether `name` may serve as a store name: 1 to 8 characters of the DOS file-name set
-// (letters, digits and ! # $ % & ' ( ) - @ ^ _ { } ~). Anything else could lead the
-// program's file names into another folder.
-bool IsStoreName(const std::string& name);
-
 // Reads INVENTOR.DAT from the working folder under the silent handler and deletes it,
-// whatever it held: DataFileName (only a valid store name, else left empty), ModeNumber,
-// PassBackNumber and ReturnNumber. Items the file does not hold keep their start values
-// (empty, 0). Numbers are cut toward zero.
+// whatever it held: DataFileName (only a valid store name, common::IsStoreName, else left
+// empty), ModeNumber, PassBackNumber and ReturnNumber. Items the file does not hold keep
+// their start values (empty, 0). Numbers are cut toward zero.
 void ReadHandOffFile();
 
 // The line of QUORRAL.DAT without its line end: "MYSTORE",-7,1

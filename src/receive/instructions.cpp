@@ -5,6 +5,7 @@
 
 #include "common/choicelist.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
@@ -93,19 +94,14 @@ int ChooseDocument() {
 }  // namespace
 
 void TextPager(const std::vector<std::string>& lines, int count) {
-    const auto& sh = common::shared();
-    const bool colour = sh.ColorMode != 0;
     int top = 1;
-    if (colour) con::color_set(15, 1);
+    common::SetLook({15, 1}, {});
     con::cls_screen();
-    if (colour)
-        con::color_set(0, 7);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    common::SetLook({0, 7}, {common::shared().MonoForeground, 0});
     con::cursor_visible(false);
     con::locate_cursor(25, 1);
     con::print_text(Legend());
-    if (colour) con::color_set(15, 1);
+    common::SetLook({15, 1}, {});
     DrawPage(lines, top, count);
     con::locate_cursor(24, 1);
     con::print_text(std::string(80, static_cast<char>(205)));

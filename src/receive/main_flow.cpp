@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "common/choicelist.h"
 #include "common/current_drive.h"
 #include "common/datafile.h"
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/opening.h"
 #include "common/profile.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/storefile.h"
@@ -38,24 +41,8 @@ namespace {
 constexpr int kFile = 1;  // store file, then index file during start-up
 constexpr int kMenuItems = 8;
 
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-bool Colour() { return common::shared().ColorMode != 0; }
-
 // The screen colours of most of receive's screens: 15 on 7 in the colour look.
-void GreyScreenColours() {
-    if (Colour()) con::color_set(15, 7);
-}
+void GreyScreenColours() { common::SetLook({15, 7}, {}); }
 
 void SetPageFileName() {
     state().PageFileName = common::shared().DataFileName + state().PageExtension;
@@ -65,7 +52,7 @@ void SetPageFileName() {
 // byte, otherwise trimmed and taken as stored.
 std::string DataFolderField(const std::string& field) {
     if (field.find('\0') != std::string::npos) return {};
-    return Trim(field);
+    return common::TrimBlanks(field);
 }
 
 }  // namespace
@@ -120,11 +107,7 @@ void ChooseStore() {
                 continue;
             }
             second_listing = false;
-            if (Colour())
-                con::color_set(15, 7);
-            else
-                con::color_set(sh.MonoForeground, 0);
-            con::cls_screen();
+            common::ClearScreenIn(15, 7);
             int reason = 1;  // there are no stock tables on this drive
             StockTableDriveMenu(reason);
             continue;
@@ -142,7 +125,8 @@ void ChooseStore() {
         if (result == 3) break;  // tables copied: the entry highlighted at [TAB]
     }
     const size_t at = static_cast<size_t>(std::clamp(index, 0, std::max(last, 0)));
-    sh.DataFileName = Upper(Trim(at < names.size() ? names[at] : std::string()));
+    sh.DataFileName =
+        common::UpperAscii(common::TrimBlanks(at < names.size() ? names[at] : std::string()));
     SetPageFileName();
 }
 
@@ -175,7 +159,7 @@ bool IndexCheck() {
     auto& sh = common::shared();
     std::string index_byte;
     const bool found = OpenIndexFile(index_byte);
-    con::color_set(-1, Colour() ? 7 : 0);
+    common::SetLook({-1, 7}, {-1, 0});
     con::cls_screen();
     if (found) return true;
 

@@ -8,6 +8,8 @@
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
 #include "common/keyreader.h"
+#include "common/look.h"
+#include "common/probe_file.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
@@ -18,11 +20,6 @@
 namespace receive {
 
 namespace {
-
-void Text(int row, int col, const std::string& text) {
-    con::locate_cursor(row, col);
-    con::print_text(text);
-}
 
 void ClearInScreenColours() {
     common::ClearScreenIn(0, 7);
@@ -77,21 +74,18 @@ bool IsDriveLetter(const std::string& drive) {
     return drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z';
 }
 
-// Creates a scratch file on the drive to see that it takes files.
-bool ProbeDrive(const std::string& drive) {
+// Creates a scratch file on the drive to see that it takes files; `made` names it (empty
+// when every probe name was taken by a file that stays as it is).
+bool ProbeDrive(const std::string& drive, std::string& made) {
+    made.clear();
     if (!IsDriveLetter(drive)) return false;
-    common::arm_silent_handler();
-    const bool ok = con::file_open(3, drive + ":A.TMP", con::OpenMode::Output);
-    con::file_close(3);
+    int failed = 0;
+    con::arm_silent(&failed);
+    bool created = false;
+    const std::string name = common::CreateProbeFile(drive + ":", "A.TMP", created);
     common::disarm_handlers();
-    return ok;
-}
-
-bool DeleteSilently(const std::string& path) {
-    common::arm_silent_handler();
-    const bool ok = con::file_delete(path);
-    common::disarm_handlers();
-    return ok;
+    if (created) made = name;
+    return failed == 0;
 }
 
 // Copies the page file onto the drive's root folder and checks the copy's size.
@@ -105,7 +99,7 @@ bool CopyPageFile(const std::string& source, const std::string& target) {
 
 void MessageWindow(int background, int column, const std::string& text) {
     common::DrawShadowWindow(20, 20, 40, 3, background, 0);
-    Text(21, column, text);
+    common::PutText(21, column, text);
 }
 
 }  // namespace
@@ -116,15 +110,12 @@ void CopyFileToDrive() {
     con::beep_tone();
     ClearInScreenColours();
     common::DrawShadowWindow(6, 8, 70, 8, 1, 0);
-    Text(9, 14, "Enter the drive letter of the drive you want the file");
+    common::PutText(9, 14, "Enter the drive letter of the drive you want the file");
     const std::string copied_to = st.PageFileName + " copied to.";
-    Text(10, 40 - int(copied_to.size()) / 2, copied_to);
-    Text(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
-    if (sh.ColorMode)
-        con::color_set(15, 5);
-    else
-        con::color_set(0, sh.MonoForeground);
-    Text(12, 39, " :");
+    common::PutText(10, 40 - int(copied_to.size()) / 2, copied_to);
+    common::PutText(14, 16, "Press [ENTER] to copy.        Press [ESC] to cancel.");
+    common::SetLook({15, 5}, {0, sh.MonoForeground});
+    common::PutText(12, 39, " :");
 
     OneField field(39, 12, 1);
     for (;;) {
@@ -141,13 +132,15 @@ void CopyFileToDrive() {
         // The dialog names DataDrive: let it name the target drive meanwhile.
         std::swap(sh.DataDrive, sh.NewDrive);
         int choice = 1;
-        while (!ProbeDrive(drive) && (choice = DiskErrorDialog()) == 1) {
+        std::string probe;
+        while (!ProbeDrive(drive, probe) && (choice = DiskErrorDialog()) == 1) {
         }
         if (choice != 1) {
             std::swap(sh.DataDrive, sh.NewDrive);
             continue;  // back to the drive field, the letter still shown
         }
-        if (!DeleteSilently(drive + ":A.TMP")) DiskErrorDialog();
+        if (!probe.empty()) common::DeleteProbeFile(probe);
+        common::disarm_handlers();
 
         bool copied;
         while (!(copied = CopyPageFile(st.PageFileName, drive + ":\\" + st.PageFileName)) &&
@@ -184,8 +177,8 @@ void DeletePageFileLocked() {
 void EraseFile() {
     ClearInScreenColours();
     common::DrawShadowWindow(6, 9, 70, 7, 1, 0);
-    Text(10, 9, "To erase the current file, type the word ERASE and press [ENTER]");
-    Text(14, 30, "Press [ESC] to cancel.");
+    common::PutText(10, 9, "To erase the current file, type the word ERASE and press [ENTER]");
+    common::PutText(14, 30, "Press [ESC] to cancel.");
 
     OneField field(38, 12, 5);
     for (;;) {

@@ -9,12 +9,13 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/numentry.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/console.h"
 #include "receive/page_list.h"
-#include "receive/page_screen_text.h"
+#include "common/screen_text.h"
 #include "receive/state.h"
 #include "receive/steps.h"
 #include "receive/stock_viewer.h"
@@ -51,18 +52,11 @@ bool LookUpStockNumber(double stock_number, std::string& description) {
 }
 
 void ShowInvalidStockNumber() {
-    const auto& sh = common::shared();
-    if (sh.ColorMode)
-        con::color_set(31);
-    else
-        con::color_set(0, sh.MonoForeground);
-    PutScreenText(con::screen().cursor_row(), 53, "INVALID STOCK NUMBER!!!!!");
+    common::SetLook({31, -1}, {0, common::shared().MonoForeground});
+    common::PutClippedText(con::screen().cursor_row(), 53, "INVALID STOCK NUMBER!!!!!");
     common::ErrorSound();
     common::ErrorSound();
-    if (sh.ColorMode)
-        con::color_set(15);
-    else
-        con::color_set(7, 0);
+    common::SetLook({15, -1}, {7, 0});
 }
 
 // One entry in the field of the current line, its look-ups, and the field stored. Returns
@@ -127,7 +121,7 @@ void ShowPageTotal() {
     const auto& st = state();
     long long total = 0;
     for (int k = 1; k <= kLinesPerPage; ++k) total += st.LinePieces[size_t(k)];
-    PutScreenText(22, 5, con::format_using("#######.###", double(total) / 1000));
+    common::PutClippedText(22, 5, con::format_using("#######.###", double(total) / 1000));
 }
 
 // The last key's effect. Returns true with `next` set when the editor is left.

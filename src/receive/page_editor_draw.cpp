@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "common/look.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/windows.h"
-#include "common/screen_text.h"
 #include "console/console.h"
 #include "receive/page_editor.h"
-#include "receive/page_screen_text.h"
 #include "receive/state.h"
 
 namespace receive {
@@ -46,53 +46,53 @@ void DrawRowOne() {
     if (common::shared().InventoryMode) {
         std::string number = con::number_text(st.CurrentPage);
         if (!number.empty() && number[0] == ' ') number.erase(0, 1);
-        PutScreenText(1, 32, "Count Slip #" + number);
+        common::PutClippedText(1, 32, "Count Slip #" + number);
         return;
     }
-    PutScreenText(1, 1, " Vendor: " + st.HeaderFields[1]);
-    PutScreenText(1, 50, "Invoice#: " + st.HeaderFields[2]);
-    PutScreenText(1, 72, "Page:" + st.HeaderFields[3]);
+    common::PutClippedText(1, 1, " Vendor: " + st.HeaderFields[1]);
+    common::PutClippedText(1, 50, "Invoice#: " + st.HeaderFields[2]);
+    common::PutClippedText(1, 72, "Page:" + st.HeaderFields[3]);
 }
 
 void DrawLegend() {
-    PutScreenText(25, 1,
+    common::PutClippedText(25, 1,
                   "[TAB] Change page name.  [F1] Stock table.  [F3] Save page to file. "
                   "[ESC] Cancel");
     if (!PageEditable())
-        PutScreenText(25, 1, std::string(67, ' '));
+        common::PutClippedText(25, 1, std::string(67, ' '));
     else if (common::shared().InventoryMode)
-        PutScreenText(25, 1, std::string(25, ' '));
+        common::PutClippedText(25, 1, std::string(25, ' '));
 }
 
 void DrawTable() {
     common::DrawShadowWindow(23, 2, 57, 22, 1, 0);
-    PutScreenText(2, 27, Rule(209));
-    PutScreenText(3, 27,
+    common::PutClippedText(2, 27, Rule(209));
+    common::PutClippedText(3, 27,
                   Glyph(179) + " STOCK NUMBER " + Glyph(179) + "  PIECES " + Glyph(179) +
                       "     DESCRIPTION        ");
-    PutScreenText(4, 24,
+    common::PutClippedText(4, 24,
                   Glyph(199) + Glyph(196, 2) + Glyph(197) + Glyph(196, 14) + Glyph(197) +
                       Glyph(196, 9) + Glyph(197) + Glyph(196, 25) + Glyph(182));
     const std::string empty = Glyph(179) + std::string(14, ' ') + Glyph(179) +
                               std::string(9, ' ') + Glyph(179) + std::string(24, ' ');
     for (int row = kFirstLineRow; row < kFirstLineRow + kWindowRows; ++row)
-        PutScreenText(row, 27, empty);
-    PutScreenText(23, 27, Rule(207));
+        common::PutClippedText(row, 27, empty);
+    common::PutClippedText(23, 27, Rule(207));
 }
 
 void DrawSideWindows() {
     if (PageEditable()) {
         common::DrawShadowWindow(2, 2, 19, 11, 6, 0);
-        PutScreenText(3, 5, "Press [*] to");
-        PutScreenText(4, 5, "enter vendor");
-        PutScreenText(5, 5, "stock number.");
+        common::PutClippedText(3, 5, "Press [*] to");
+        common::PutClippedText(4, 5, "enter vendor");
+        common::PutClippedText(5, 5, "stock number.");
         common::DrawShadowWindow(2, 14, 19, 4, 5, 0);
-        PutScreenText(15, 4, " Press [.] to");
-        PutScreenText(16, 4, "enter decimals");
+        common::PutClippedText(15, 4, " Press [.] to");
+        common::PutClippedText(16, 4, "enter decimals");
     }
     common::DrawShadowWindow(2, 19, 19, 5, 1, 0);
-    PutScreenText(20, 4, "Press [F4] for");
-    PutScreenText(21, 4, "total pieces.");
+    common::PutClippedText(20, 4, "Press [F4] for");
+    common::PutClippedText(21, 4, "total pieces.");
 }
 
 }  // namespace
@@ -129,17 +129,13 @@ int PageThumbRow(int current_line) {
 }
 
 void DrawPageLines() {
-    const auto& sh = common::shared();
     const auto& ed = page_editor();
-    if (sh.ColorMode)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    common::SetNormalColours();
     const int thumb = PageThumbRow(ed.CurrentLine());
     for (int i = 1; i <= kWindowRows; ++i) {
         const int row = i + kFirstLineRow - 1;
-        PutScreenText(row, 25, PageLineText(i + ed.TopLine - 1));
-        PutScreenText(row, kBarColumn, Glyph(i == thumb ? 219 : 176));
+        common::PutClippedText(row, 25, PageLineText(i + ed.TopLine - 1));
+        common::PutClippedText(row, kBarColumn, Glyph(i == thumb ? 219 : 176));
     }
 }
 

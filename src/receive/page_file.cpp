@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
+#include "common/bytes.h"
+#include "common/clock_text.h"
 #include "common/datafile.h"
 #include "common/keyreader.h"
+#include "common/look.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
@@ -16,7 +19,7 @@
 
 namespace receive {
 
-// ---- little-endian fields ----------------------------------------------------------------
+// ---- records --------------------------------------------------------------------------------
 
 namespace {
 
@@ -24,50 +27,7 @@ void Ensure(std::string& buf, size_t size) {
     if (buf.size() < size) buf.resize(size, '\0');
 }
 
-uint8_t ByteAt(std::string_view buf, size_t at) {
-    return at < buf.size() ? static_cast<uint8_t>(buf[at]) : 0;
-}
-
 }  // namespace
-
-void PutInt32(std::string& buf, int at, int32_t value) {
-    Ensure(buf, size_t(at) + 4);
-    uint32_t u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) buf[size_t(at + i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
-int32_t GetInt32(std::string_view buf, int at) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= uint32_t(ByteAt(buf, size_t(at + i))) << (8 * i);
-    return static_cast<int32_t>(u);
-}
-
-void PutDouble(std::string& buf, int at, double value) {
-    Ensure(buf, size_t(at) + 8);
-    uint64_t u;
-    std::memcpy(&u, &value, sizeof u);
-    for (int i = 0; i < 8; ++i) buf[size_t(at + i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
-double GetDouble(std::string_view buf, int at) {
-    uint64_t u = 0;
-    for (int i = 0; i < 8; ++i) u |= uint64_t(ByteAt(buf, size_t(at + i))) << (8 * i);
-    double value;
-    std::memcpy(&value, &u, sizeof value);
-    return value;
-}
-
-void PutText(std::string& buf, int at, std::string_view text, int width) {
-    Ensure(buf, size_t(at + width));
-    for (int i = 0; i < width; ++i)
-        buf[size_t(at + i)] = size_t(i) < text.size() ? text[size_t(i)] : ' ';
-}
-
-std::string GetText(std::string_view buf, int at, int width) {
-    std::string out(size_t(width), '\0');
-    for (int i = 0; i < width; ++i) out[size_t(i)] = static_cast<char>(ByteAt(buf, size_t(at + i)));
-    return out;
-}
 
 std::string WholeRecord(std::string data) {
     data.resize(kPageRecordBytes, '\0');
@@ -87,23 +47,14 @@ std::string PageFileHeaderRecord(bool inventory, const std::string& date,
                                  const std::string& time6) {
     std::string rec(kPageRecordBytes, '\0');
     // Inventory files write the date into a 12-byte field, receiving files into 10 bytes.
-    PutText(rec, kHeaderDateAt, date, inventory ? 12 : 10);
-    PutText(rec, kHeaderTimeAt, time6, 10);
+    common::PutTextAt(rec, kHeaderDateByte, date, inventory ? 12 : 10);
+    common::PutTextAt(rec, kHeaderTimeByte, time6, 10);
     return rec;
 }
 
-namespace {
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-}  // namespace
-
 std::string CreationTextOf(std::string_view header_record) {
-    return TrimRight(GetText(header_record, kHeaderDateAt, 10)) + " " +
-           TrimRight(GetText(header_record, kHeaderTimeAt, 10));
+    return common::TrimTrailingBlanks(common::BytesAt(header_record, kHeaderDateByte, 10)) + " " +
+           common::TrimTrailingBlanks(common::BytesAt(header_record, kHeaderTimeByte, 10));
 }
 
 // ---- lines ---------------------------------------------------------------------------------
@@ -111,9 +62,9 @@ std::string CreationTextOf(std::string_view header_record) {
 void PutPageLines(std::string& record, const LineStocks& stock, const LinePiecesArray& pieces) {
     Ensure(record, kPageRecordBytes);
     for (int x = 1; x <= kLinesPerPage; ++x) {
-        int at = kLinesAt + kPageLineBytes * (x - 1);
-        PutDouble(record, at, stock[size_t(x)]);
-        PutInt32(record, at + 8, pieces[size_t(x)]);
+        const int at = kLinesByte + kPageLineBytes * (x - 1);
+        common::PutDoubleAt(record, at, stock[size_t(x)]);
+        common::PutInt32At(record, at + 8, pieces[size_t(x)]);
     }
 }
 
@@ -121,9 +72,9 @@ void GetPageLines(std::string_view record, LineStocks& stock, LinePiecesArray& p
     stock.fill(0);
     pieces.fill(0);
     for (int x = 1; x <= kLinesPerPage; ++x) {
-        int at = kLinesAt + kPageLineBytes * (x - 1);
-        stock[size_t(x)] = GetDouble(record, at);
-        pieces[size_t(x)] = GetInt32(record, at + 8);
+        const int at = kLinesByte + kPageLineBytes * (x - 1);
+        stock[size_t(x)] = common::DoubleAt(record, at);
+        pieces[size_t(x)] = common::Int32At(record, at + 8);
     }
 }
 
@@ -145,20 +96,20 @@ void LoadPageLines(long record_number, bool table_open) {
 
 void PutPageSummary(std::string& record, const PageSummary& s) {
     Ensure(record, kPageRecordBytes);
-    PutInt32(record, kInvoiceAt, s.invoice);
-    PutInt32(record, kPageNumberAt, s.page);
-    PutText(record, kVendorAt, s.vendor, kVendorWidth);
-    PutText(record, kSaveDateAt, s.date, 10);
-    PutText(record, kSaveTimeAt, s.time, 6);
+    common::PutInt32At(record, kInvoiceByte, s.invoice);
+    common::PutInt32At(record, kPageNumberByte, s.page);
+    common::PutTextAt(record, kVendorByte, s.vendor, kVendorWidth);
+    common::PutTextAt(record, kSaveDateByte, s.date, 10);
+    common::PutTextAt(record, kSaveTimeByte, s.time, 6);
 }
 
 PageSummary GetPageSummary(std::string_view record) {
     PageSummary s;
-    s.invoice = GetInt32(record, kInvoiceAt);
-    s.page = GetInt32(record, kPageNumberAt);
-    s.vendor = GetText(record, kVendorAt, kVendorWidth);
-    s.date = GetText(record, kSaveDateAt, 10);
-    s.time = GetText(record, kSaveTimeAt, 6);
+    s.invoice = common::Int32At(record, kInvoiceByte);
+    s.page = common::Int32At(record, kPageNumberByte);
+    s.vendor = common::BytesAt(record, kVendorByte, kVendorWidth);
+    s.date = common::BytesAt(record, kSaveDateByte, 10);
+    s.time = common::BytesAt(record, kSaveTimeByte, 6);
     return s;
 }
 
@@ -172,19 +123,7 @@ int32_t HeaderNumberValue(const std::string& text) {
 
 // ---- time text -----------------------------------------------------------------------------
 
-std::string Clock12Of(const std::string& time_text) {
-    int hour = 0;
-    size_t i = 0;
-    while (i < time_text.size() && i < 2 && time_text[i] >= '0' && time_text[i] <= '9')
-        hour = hour * 10 + (time_text[i++] - '0');
-    int h = (hour - 1) % 12 + 1;  // C++ keeps the dividend's sign, as the formula wants
-    if (h == 0) h = 12;
-    std::string minutes = time_text.size() >= 5 ? time_text.substr(3, 2) : "00";
-    std::string hours = " " + std::to_string(h);
-    return hours.substr(hours.size() - 2) + ":" + minutes + (hour > 11 ? "p" : "a");
-}
-
-void Clock12Text(std::string& text) { text = Clock12Of(con::time_text()); }
+void Clock12Text(std::string& text) { text = common::Clock12Of(con::time_text()); }
 
 std::string PageFilePath() {
     return common::shared().DataPath + state().PageFileName;
@@ -199,7 +138,7 @@ constexpr int kCreateBlockRecords = 16;
 constexpr int kCreateBlockBytes = kCreateBlockRecords * kPageRecordBytes;
 
 void ClearProgressRows() {
-    if (common::shared().ColorMode) con::color_set(15, 7);
+    common::SetLook({15, 7}, {});
     con::screen().view_print(20, 24);
     con::cls_screen(2);
     con::screen().view_print();
@@ -256,10 +195,7 @@ bool PageFileExists() {
     auto& sh = common::shared();
     common::arm_silent_handler();
     sh.ErrorFlag = 0;
-    if (sh.ColorMode)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    common::SetNormalColours();
     con::file_open(1, PageFilePath(), con::OpenMode::Input);
     con::file_close(1);
     common::disarm_handlers();
@@ -305,7 +241,7 @@ Step CheckPageFile() {
         st.PagesInFile = 0;
         for (int n = 1; n <= kCountSlips; ++n) {
             const std::string& rec = SlipFlagRecord(n) == 1 ? record1 : record2;
-            if (ByteAt(rec, size_t(SlipFlagOffset(n))) != 0) {
+            if (common::ByteAt(rec, SlipFlagByte(n)) != 0) {
                 st.SlipEntered[size_t(n)] = 1;
                 ++st.PagesInFile;
             }

@@ -4,8 +4,8 @@
 // flags, then one record per count slip 1-910.
 //
 // The layout is kept here as small functions over byte buffers, so every reader and writer
-// (and the tests) agree on the offsets. Offsets below are 0-based byte positions within a
-// 792-byte record.
+// (and the tests) agree on the places. Places below are 1-based byte positions within a
+// 792-byte record, read and written with the byte codec (common/bytes.h).
 #pragma once
 
 #include <array>
@@ -25,27 +25,19 @@ constexpr long long kCountFileBytes = 1LL * kPageRecordBytes * kCountFileRecords
 constexpr int kSlipFlagsPerRecord = 500;
 
 // Header record (record 1; in inventory files records 1 and 2 alike).
-constexpr int kHeaderDateAt = 0;      // 10 bytes, MM-DD-YYYY
-constexpr int kHeaderTimeAt = 12;     // 6 bytes from Clock12Text, then 4 spaces
-constexpr int kSlipFlagsAt = 100;     // 500 flag bytes (inventory files)
+constexpr int kHeaderDateByte = 1;    // 10 bytes, MM-DD-YYYY
+constexpr int kHeaderTimeByte = 13;   // 6 bytes from Clock12Text, then 4 spaces
+constexpr int kSlipFlagsByte = 101;   // 500 flag bytes (inventory files)
 
 // Receiving page record.
-constexpr int kInvoiceAt = 0;         // 4-byte integer
-constexpr int kPageNumberAt = 4;      // 4-byte integer
-constexpr int kVendorAt = 8;          // 36 characters
+constexpr int kInvoiceByte = 1;       // 4-byte integer
+constexpr int kPageNumberByte = 5;    // 4-byte integer
+constexpr int kVendorByte = 9;        // 36 characters
 constexpr int kVendorWidth = 36;
-constexpr int kSaveDateAt = 44;       // 10 characters
-constexpr int kSaveTimeAt = 54;       // 6 characters
-constexpr int kLinesAt = 72;          // line X (1-60) at 72 + 12 (X - 1)
+constexpr int kSaveDateByte = 45;     // 10 characters
+constexpr int kSaveTimeByte = 55;     // 6 characters
+constexpr int kLinesByte = 73;        // line X (1-60) from byte 73 + 12 (X - 1)
 
-// ---- little-endian fields ------------------------------------------------------------
-void PutInt32(std::string& buf, int at, int32_t value);
-int32_t GetInt32(std::string_view buf, int at);
-void PutDouble(std::string& buf, int at, double value);
-double GetDouble(std::string_view buf, int at);
-// Text written at `at`, space-padded or cut to `width`.
-void PutText(std::string& buf, int at, std::string_view text, int width);
-std::string GetText(std::string_view buf, int at, int width);
 // A record of exactly 792 bytes: `data` cut or padded with zero bytes.
 std::string WholeRecord(std::string data);
 
@@ -95,15 +87,11 @@ PageSummary GetPageSummary(std::string_view record);
 int32_t HeaderNumberValue(const std::string& text);
 
 // ---- slip flags ------------------------------------------------------------------------------
-// Header record (1 or 2) and byte offset of the flag of slip n (1-1000).
+// Header record (1 or 2) and byte of the flag of slip n (1-1000).
 inline int SlipFlagRecord(int slip) { return slip <= kSlipFlagsPerRecord ? 1 : 2; }
-inline int SlipFlagOffset(int slip) {
-    return kSlipFlagsAt + (slip <= kSlipFlagsPerRecord ? slip : slip - kSlipFlagsPerRecord) - 1;
+inline int SlipFlagByte(int slip) {
+    return kSlipFlagsByte + (slip <= kSlipFlagsPerRecord ? slip : slip - kSlipFlagsPerRecord) - 1;
 }
-
-// ---- time text --------------------------------------------------------------------------------
-// Clock12Text of a console time text "HH:MM:SS": " 9:05a", "12:30p", "12:07a".
-std::string Clock12Of(const std::string& time_text);
 
 // ---- the file on disk ---------------------------------------------------------------------------
 // DataPath + PageFileName.

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "common/fieldedit.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/console.h"
-#include "receive/page_screen_text.h"
+#include "common/screen_text.h"
 #include "receive/state.h"
 #include "receive/steps.h"
 
@@ -34,19 +35,18 @@ int FieldRow(int field) { return 10 + field; }
 
 void DrawForm() {
     const auto& st = state();
-    const bool colour = common::shared().ColorMode != 0;
-    if (colour) con::color_set(15, 7);
+    common::SetLook({15, 7}, {});
     con::cls_screen();
     common::DrawShadowWindow(15, 8, 50, 9, 1, 0);
-    PutScreenText(9, 30, "ENTER NEW PAGE DATA");
+    common::PutClippedText(9, 30, "ENTER NEW PAGE DATA");
     for (int k = 1; k <= 3; ++k)
-        PutScreenText(FieldRow(k), kFields[k].label_column, kFields[k].label);
-    PutScreenText(15, 22, "[TAB] Continue        [ESC] Cancel");
+        common::PutClippedText(FieldRow(k), kFields[k].label_column, kFields[k].label);
+    common::PutClippedText(15, 22, "[TAB] Continue        [ESC] Cancel");
 
-    if (colour) con::color_set(15, 3);
+    common::SetLook({15, 3}, {});
     for (int k = 1; k <= 3; ++k) {
-        PutScreenText(FieldRow(k), kFieldColumn, std::string(size_t(kFields[k].width), ' '));
-        PutScreenText(FieldRow(k), kFieldColumn, st.HeaderFields[size_t(k)]);
+        common::PutClippedText(FieldRow(k), kFieldColumn, std::string(size_t(kFields[k].width), ' '));
+        common::PutClippedText(FieldRow(k), kFieldColumn, st.HeaderFields[size_t(k)]);
     }
 }
 

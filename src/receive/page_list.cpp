@@ -7,11 +7,12 @@
 #include "common/datafile.h"
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
 #include "console/console.h"
-#include "receive/page_screen_text.h"
+#include "common/screen_text.h"
 
 namespace receive {
 
@@ -44,32 +45,27 @@ std::string ColumnLine(uint8_t junction, uint8_t fill) {
 }
 
 void SetRowColours(bool highlighted) {
-    const auto& sh = common::shared();
-    if (sh.ColorMode)
-        con::color_set(15, highlighted ? 3 : 1);
-    else if (highlighted)
-        con::color_set(0, sh.MonoForeground);
-    else
-        con::color_set(sh.MonoForeground, 0);
+    const int mono = common::shared().MonoForeground;
+    common::SetLook({15, highlighted ? 3 : 1}, {highlighted ? 0 : mono, highlighted ? mono : 0});
 }
 
 void DrawListScreen() {
     const auto& st = state();
-    if (common::shared().ColorMode) con::color_set(0, 7);
+    common::SetLook({0, 7}, {});
     con::cls_screen();
 
-    PutScreenText(1, 1, " File name: " + st.PageFileName);
-    PutScreenText(1, 27, "File created: " + st.FileCreatedText);
-    PutScreenText(1, 63, "Pages in file:" + con::number_text(st.PageCount) + " ");
-    PutScreenText(25, 1,
+    common::PutClippedText(1, 1, " File name: " + st.PageFileName);
+    common::PutClippedText(1, 27, "File created: " + st.FileCreatedText);
+    common::PutClippedText(1, 63, "Pages in file:" + con::number_text(st.PageCount) + " ");
+    common::PutClippedText(25, 1,
                   " Choose page to view / edit or press [TAB] to enter new page.     "
                   "[ESC]=Cancel");
 
     common::DrawShadowWindow(4, 2, 72, 22, 1, 0);
-    PutScreenText(2, 14, ColumnLine(209, 205));
-    PutScreenText(23, 14, ColumnLine(207, 205));
+    common::PutClippedText(2, 14, ColumnLine(209, 205));
+    common::PutClippedText(23, 14, ColumnLine(207, 205));
     const std::string separators = ColumnLine(kBar, ' ');
-    for (int row = 3; row <= 22; ++row) PutScreenText(row, 14, separators);
+    for (int row = 3; row <= 22; ++row) common::PutClippedText(row, 14, separators);
 }
 
 // Every page of the file, as the list shows it. The file is read without the update lock.
@@ -96,9 +92,9 @@ void DrawListRows() {
         SetRowColours(i == list.ListRow);
         const int page = list.ListTop + i - 1;
         if (page <= pages && size_t(page) < list.PageSummaries.size())
-            PutScreenText(i + kFirstRow - 1, 6, PageRowText(list.PageSummaries[size_t(page)]));
+            common::PutClippedText(i + kFirstRow - 1, 6, PageRowText(list.PageSummaries[size_t(page)]));
         SetRowColours(false);
-        PutScreenText(i + kFirstRow - 1, kThumbColumn,
+        common::PutClippedText(i + kFirstRow - 1, kThumbColumn,
                       std::string(1, static_cast<char>(i == thumb ? 219 : 176)));
     }
 }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <string>
 
+#include "common/bytes.h"
 #include "common/datafile.h"
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/console.h"
@@ -50,7 +52,7 @@ bool WriteCountSlip(State& st, PageWrite& w) {
     std::string header;
     if (!con::read_record(1, flag_record, header)) return false;
     header = WholeRecord(std::move(header));
-    header[size_t(SlipFlagOffset(slip))] = entered ? 1 : 0;
+    common::PutByteAt(header, SlipFlagByte(slip), entered ? 1 : 0);
     if (!con::write_record(1, flag_record, header)) return false;
     st.SlipEntered[size_t(slip)] = entered ? 1 : 0;
     return true;
@@ -118,8 +120,7 @@ PageWrite WriteCurrentPage() {
 namespace {
 
 void ShowSavedNotice() {
-    auto& sh = common::shared();
-    if (sh.ColorMode) con::color_set(-1, 7);
+    common::SetLook({-1, 7}, {});
     const std::string blanks(21, ' ');
     for (int row = 2; row <= 24; ++row) {
         con::locate_cursor(row, 1);

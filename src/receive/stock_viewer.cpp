@@ -7,12 +7,13 @@
 
 #include "common/datafile.h"
 #include "common/keyreader.h"
+#include "common/look.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/storefile.h"
 #include "console/files.h"
 #include "console/screen.h"
-#include "receive/probe_file.h"
+#include "common/probe_file.h"
 
 namespace receive {
 
@@ -44,13 +45,9 @@ void read_names_and_rates(ViewerState& v) {
 }
 
 void clear_for_opening() {
-    if (common::shared().ColorMode != 0) {
-        con::color_set(15, 7);
-        con::cls_screen();
-        con::color_set(15, 5);
-    } else {
-        con::cls_screen();
-    }
+    common::SetLook({15, 7}, {});
+    con::cls_screen();
+    common::SetLook({15, 5}, {});
 }
 
 // One pass of the key loop for a key that did not leave the viewer.
@@ -64,7 +61,7 @@ void handle_key(ViewerState& v) {
         ClearChartArea();
         v.highlightRow = v.savedRow;
     }
-    NormalColours();
+    common::SetNormalColours();
     if (v.key == 73) {
         v.topSlot -= kListRows;
         if (v.topSlot < 1) v.topSlot = 1;
@@ -125,8 +122,8 @@ void ProbeDataDrive() {
     common::arm_disk_error_handler();
     sh.ErrorFlag = 0;
     bool created = false;
-    const std::string probe = CreateProbeFile(sh.DataDrive, "TEST.TMP", created);
-    if (created) DeleteProbeFile(probe);
+    const std::string probe = common::CreateProbeFile(sh.DataDrive, "TEST.TMP", created);
+    if (created) common::DeleteProbeFile(probe);
     sh.ErrorFlag = 0;
 }
 
@@ -136,7 +133,7 @@ void OpenViewer(ViewerState& v) {
     common::OpenStockTable();
     read_names_and_rates(v);
 
-    NormalColours();
+    common::SetNormalColours();
     con::cls_screen();
     v.searchFrom = 1;
     v.priceMask = "####.##";

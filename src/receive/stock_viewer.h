@@ -91,8 +91,6 @@ void ShowTaxChart(ViewerState& v);
 void ClearChartArea();
 // The slot counter at row 1, columns 3-7, in its colours.
 void DrawSlotCounter(const ViewerState& v);
-// Colours: 15 on 1, black and white MonoForeground on 0.
-void NormalColours();
 
 // --- searches (viewer_search.cpp) ---
 void SearchMenu(ViewerState& v);

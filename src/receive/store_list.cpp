@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/fieldedit.h"
+#include "common/look.h"
 #include "common/opening.h"
 #include "common/shared.h"
 #include "common/windows.h"
@@ -12,7 +13,7 @@
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/shell.h"
-#include "receive/probe_file.h"
+#include "common/probe_file.h"
 
 namespace receive {
 
@@ -26,23 +27,6 @@ constexpr char kWriteProbe[] = "QZXJJXZQ.KXQ";
 constexpr int kGridTop = 8, kGridBottom = 23, kGridRows = 16;
 constexpr int kGridLeft = 3, kGridStep = 9;
 
-void Text(int row, int column, const std::string& text) {
-    con::locate_cursor(row, column);
-    con::print_text(text);
-}
-
-std::string Trimmed(const std::string& s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-std::string UpperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // a comes after b: byte by byte as unsigned codes, the shorter first on a common start.
 bool Greater(const std::string& a, const std::string& b) {
     const size_t n = std::min(a.size(), b.size());
@@ -54,9 +38,8 @@ bool Greater(const std::string& a, const std::string& b) {
 }
 
 void DrawWaitNotice() {
-    const auto& sh = common::shared();
     common::ClearScreenIn(15, 7);
-    if (sh.ColorMode != 0) {
+    if (common::ColourLook()) {
         common::DrawShadowWindow(17, 10, 47, 3, 1, 15);
         con::color_set(15);
     }
@@ -73,10 +56,10 @@ void ProbeDataFolder() {
         common::arm_disk_error_handler();
         sh.ErrorFlag = 0;
         bool created = false;
-        const std::string probe = CreateProbeFile(sh.DataPath, kWriteProbe, created);
+        const std::string probe = common::CreateProbeFile(sh.DataPath, kWriteProbe, created);
         if (sh.ErrorFlag == 1) continue;
         if (sh.ErrorFlag == 2) con::end_program();
-        if (created) DeleteProbeFile(probe);
+        if (created) common::DeleteProbeFile(probe);
         return;
     }
 }
@@ -101,7 +84,7 @@ int ReadListing(std::vector<std::string>& names) {
 std::string StoreNameOfListingLine(const std::string& line) {
     const size_t dot = line.find('.');
     if (dot == std::string::npos) return {};
-    return UpperAscii(Trimmed(line.substr(0, dot)));
+    return common::UpperAscii(common::TrimBlanks(line.substr(0, dot)));
 }
 
 void SortStoreNames(std::vector<std::string>& names, int last_index) {
@@ -138,9 +121,9 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
 
     common::ClearScreenIn(0, 7);
     common::DrawShadowWindow(5, 1, 70, 5, 5, 0);
-    Text(2, 9, "Use arrow keys to choose stock table file, then press [ENTER].");
-    if (sh.DataPath.empty()) Text(3, 18, "Press [TAB] to change to another disk drive.");
-    Text(4, 30, "Press [ESC] to quit.");
+    common::PutText(2, 9, "Use arrow keys to choose stock table file, then press [ENTER].");
+    if (sh.DataPath.empty()) common::PutText(3, 18, "Press [TAB] to change to another disk drive.");
+    common::PutText(4, 30, "Press [ESC] to quit.");
     common::DrawShadowWindow(1, 7, 79, 18, 1, 0);
     for (int i = 0; i <= last; ++i) {
         std::string& name = names[size_t(i)];

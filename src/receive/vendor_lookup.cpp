@@ -5,6 +5,8 @@
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
 #include "common/keyreader.h"
+#include "common/look.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
@@ -27,38 +29,19 @@ constexpr char kListLegend[] =
 enum class Colours { Panel, Table, Marker, Legend, Highlight };
 
 void SetColours(Colours c) {
-    const auto& sh = common::shared();
-    if (sh.ColorMode == 0) {
-        const bool inverse = c == Colours::Marker || c == Colours::Legend || c == Colours::Highlight;
-        if (inverse)
-            con::color_set(0, sh.MonoForeground);
-        else
-            con::color_set(sh.MonoForeground, 0);
-        return;
-    }
+    const int mono = common::shared().MonoForeground;
     switch (c) {
-        case Colours::Panel: con::color_set(15, 6); break;
-        case Colours::Table: con::color_set(15, 1); break;
-        case Colours::Marker: con::color_set(15, 3); break;
-        case Colours::Legend: con::color_set(15, 7); break;
-        case Colours::Highlight: con::color_set(15, 5); break;
+        case Colours::Panel: common::SetLook({15, 6}, {mono, 0}); break;
+        case Colours::Table: common::SetLook({15, 1}, {mono, 0}); break;
+        case Colours::Marker: common::SetLook({15, 3}, {0, mono}); break;
+        case Colours::Legend: common::SetLook({15, 7}, {0, mono}); break;
+        case Colours::Highlight: common::SetLook({15, 5}, {0, mono}); break;
     }
-}
-
-void Text(int row, int column, std::string_view text) {
-    con::locate_cursor(row, column);
-    con::print_raw(text);
 }
 
 std::string Fit(std::string text, size_t width) {
     text.resize(width, ' ');
     return text;
-}
-
-std::string Trimmed(const std::string& s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 const common::StockFieldsView& Fields() { return common::stock().StockFields; }
@@ -70,20 +53,20 @@ bool OnScreen(int row) { return row >= 1 && row <= con::kRows; }
 
 void ClearLegendBar() {
     SetColours(Colours::Legend);
-    Text(25, 1, std::string(80, ' '));
+    common::PutClippedText(25, 1, std::string(80, ' '));
     con::locate_cursor(25, 1);
 }
 
 void PanelLines(const char* const (&lines)[4]) {
     SetColours(Colours::Panel);
-    for (int i = 0; i < 4; ++i) Text(8 + i, 4, Fit(lines[i], 15));
+    for (int i = 0; i < 4; ++i) common::PutClippedText(8 + i, 4, Fit(lines[i], 15));
 }
 
 void DrawStart(common::FieldSettings& settings, std::string& save) {
     ClearLegendBar();
     SetColours(Colours::Table);
-    Text(6, 4, std::string(14, ' '));
-    Text(7, 4, std::string(14, ' '));
+    common::PutClippedText(6, 4, std::string(14, ' '));
+    common::PutClippedText(7, 4, std::string(14, ' '));
     static const char* const kPrompts[4] = {"", "[F1]=View table", "[ESC]=Cancel", ""};
     PanelLines(kPrompts);
 
@@ -131,12 +114,12 @@ void ShowHit(int row) {
     if (!OnScreen(row)) return;
     con::locate_cursor(row, 28);
     con::print_using_string("##############", {Fields().value(kStockNumber)});
-    Text(row, 53, Fit(Fields().text(kDescription), 24));
+    common::PutClippedText(row, 53, Fit(Fields().text(kDescription), 24));
 }
 
 void Exit() {
     SetColours(Colours::Table);
-    Text(23, 6, std::string(9, ' '));
+    common::PutClippedText(23, 6, std::string(9, ' '));
 }
 
 int WaitKeyCode() {
@@ -153,7 +136,7 @@ void DrawList(int top, int current) {
         ReadSlot(slot);
         SetColours(slot == current ? Colours::Highlight : Colours::Table);
         const auto& f = Fields();
-        Text(18 + i, 2,
+        common::PutClippedText(18 + i, 2,
              VendorListRow(f.text(kStockNumber), f.text(kDescription), f.text(kPrice),
                            f.text(kVendorStock)));
     }
@@ -166,9 +149,9 @@ void RunList(int current, double& stock_number) {
     SetColours(Colours::Table);
     common::DrawBoxFrame(1, 17, 80, 8);
     SetColours(Colours::Table);
-    Text(25, 1, kListLegend);
-    Text(25, 2, "\x18");
-    Text(25, 6, "\x19");
+    common::PutClippedText(25, 1, kListLegend);
+    common::PutClippedText(25, 2, "\x18");
+    common::PutClippedText(25, 6, "\x19");
     int top = current;
     if (top > slots - 5) top = slots - 5;
     if (top < 1) top = 1;
@@ -219,7 +202,7 @@ SearchEnd Search(const std::string& search, int row, double& stock_number) {
         const int hit = Scan(from, search);
         if (hit == 0) {
             SetColours(Colours::Table);
-            Text(8, 7, "NOT FOUND");
+            common::PutClippedText(8, 7, "NOT FOUND");
             common::ErrorSound();
             return SearchEnd::BackToStart;
         }
@@ -252,10 +235,7 @@ SearchEnd Search(const std::string& search, int row, double& stock_number) {
 }  // namespace
 
 bool VendorStockMatches(const std::string& vendor_stock, const std::string& search) {
-    std::string upper = vendor_stock;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper.find(search) != std::string::npos;
+    return common::UpperAscii(vendor_stock).find(search) != std::string::npos;
 }
 
 std::string VendorListRow(const std::string& stock_number_text, const std::string& description,
@@ -288,7 +268,7 @@ void VendorStockLookup(int& row, double& stock_number) {
                 return;
             }
             if (ending != 13) continue;
-            search = Trimmed(search);
+            search = common::TrimBlanks(search);
             if (!search.empty()) break;
             common::ErrorSound();
         }

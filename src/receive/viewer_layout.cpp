@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/look.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/cp437.h"
@@ -29,21 +31,8 @@ std::string cp437(const char* utf8) { return con::utf8_to_cp437(utf8); }
 const char* const kLegend =
     "[ ],[ ],[HOME],[END],[PAGE]=Move [TAB]=Other [F1]=Search [ENTER]=Use [ESC]=Quit";
 
-void heading_colours() { NormalColours(); }
-
 void row_colours(bool highlighted) {
-    const common::Shared& sh = common::shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, highlighted ? 5 : 1);
-    else if (highlighted)
-        con::color_set(0, 7);
-    else
-        con::color_set(7, 0);
-}
-
-void print_at(int row, int column, const std::string& bytes) {
-    con::locate_cursor(row, column);
-    con::print_raw(bytes);
+    common::SetLook({15, highlighted ? 5 : 1}, {highlighted ? 0 : 7, highlighted ? 7 : 0});
 }
 
 // Prints list row r from the record in file 2's buffer.
@@ -63,14 +52,6 @@ void print_list_row(const ViewerState& v) {
 }
 
 }  // namespace
-
-void NormalColours() {
-    const common::Shared& sh = common::shared();
-    if (sh.ColorMode != 0)
-        con::color_set(15, 1);
-    else
-        con::color_set(sh.MonoForeground, 0);
-}
 
 void BuildLayoutLines(ViewerState& v) {
     const std::string bar(1, kBar);
@@ -111,8 +92,8 @@ void KeepListInTable(ViewerState& v) {
 void DrawStockList(ViewerState& v) {
     const size_t layout = static_cast<size_t>(v.layout);
     if (v.layout != v.drawnLayout) {
-        heading_colours();
-        for (size_t n = 1; n <= 3; ++n) print_at(static_cast<int>(n), 1, v.layoutLines[n][layout]);
+        common::SetNormalColours();
+        for (size_t n = 1; n <= 3; ++n) common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
         v.drawnLayout = v.layout;
     }
     KeepListInTable(v);
@@ -132,19 +113,19 @@ void DrawStockList(ViewerState& v) {
         if (highlighted) v.stockNumber = common::stock().StockFields.value(8);
         print_list_row(v);
     }
-    heading_colours();
-    print_at(19, 1, v.layoutLines[6][layout]);
+    common::SetNormalColours();
+    common::PutClippedText(19, 1, v.layoutLines[6][layout]);
 }
 
 void DrawViewerLegend() {
-    print_at(25, 1, kLegend);
-    print_at(24, 1, std::string(1, '\xC0') + std::string(78, kHorizontal) + '\xD9');
+    common::PutClippedText(25, 1, kLegend);
+    common::PutClippedText(24, 1, std::string(1, '\xC0') + std::string(78, kHorizontal) + '\xD9');
 }
 
 void ShowTaxChart(ViewerState& v) {
     if (v.chartKind != 4) ClearChartArea();
     v.chartKind = 4;
-    print_at(20, 13, "Tax rates. Enter the proper tax rate for this item.");
+    common::PutClippedText(20, 13, "Tax rates. Enter the proper tax rate for this item.");
     for (int r = 0; r <= 1; ++r)
         for (int c = 0; c <= 4; ++c) {
             const int n = r + 2 * c;
@@ -155,16 +136,12 @@ void ShowTaxChart(ViewerState& v) {
 }
 
 void ClearChartArea() {
-    print_at(24, 10, std::string(60, kHorizontal));
-    for (int row = 20; row <= 23; ++row) print_at(row, 2, std::string(78, ' '));
+    common::PutClippedText(24, 10, std::string(60, kHorizontal));
+    for (int row = 20; row <= 23; ++row) common::PutClippedText(row, 2, std::string(78, ' '));
 }
 
 void DrawSlotCounter(const ViewerState& v) {
-    const common::Shared& sh = common::shared();
-    if (sh.ColorMode != 0)
-        con::color_set(-1, 5);
-    else
-        con::color_set(0, sh.MonoForeground);
+    common::SetLook({-1, 5}, {0, common::shared().MonoForeground});
     con::locate_cursor(1, 3);
     con::print_using_string("#####", {v.topSlot + v.highlightRow - 1});
 }

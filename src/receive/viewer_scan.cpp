@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/bytes.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/files.h"
@@ -21,9 +23,7 @@ namespace {
 
 std::string_view field_of(const std::string& record, int k) {
     const common::FieldPlace place = common::StockFieldPlace(k);
-    const size_t offset = static_cast<size_t>(place.offset);
-    if (offset >= record.size()) return {};
-    return std::string_view(record).substr(offset, static_cast<size_t>(place.width));
+    return common::FieldAt(record, place.first, place.width);
 }
 
 // Whether `text` (capitals) occurs in `field` once its letters a-z are capitals.
@@ -31,15 +31,8 @@ bool contains_upper(std::string_view field, const std::string& text) {
     if (text.empty() || text.size() > field.size()) return false;
     char upper[64];
     const size_t n = std::min(field.size(), sizeof upper);
-    for (size_t i = 0; i < n; ++i) {
-        const char c = field[i];
-        upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    for (size_t i = 0; i < n; ++i) upper[i] = common::UpperAscii(field[i]);
     return std::string_view(upper, n).find(text) != std::string_view::npos;
-}
-
-int byte_of(std::string_view field) {
-    return field.empty() ? 0 : static_cast<unsigned char>(field[0]);
 }
 
 // The counter of a running scan: under the category and vendor prompt, else in the
@@ -93,8 +86,8 @@ bool RecordMatches(const ViewerState& v, int kind) {
     switch (kind) {
         case 2: return contains_upper(field_of(record, 0), v.searchText);
         case 3: return con::number_value(field_of(record, 1)) == v.searchValue;
-        case 4: return byte_of(field_of(record, 5)) == v.searchValue;
-        case 5: return byte_of(field_of(record, 6)) == v.searchValue;
+        case 4: return common::ByteAt(field_of(record, 5), 1) == v.searchValue;
+        case 5: return common::ByteAt(field_of(record, 6), 1) == v.searchValue;
         case 6: return con::number_value(field_of(record, 2)) == v.searchValue;
         case 7: return contains_upper(field_of(record, 12), v.searchText);
         default: return false;

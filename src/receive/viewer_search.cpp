@@ -6,7 +6,9 @@
 
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
+#include "common/look.h"
 #include "common/numentry.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/textblock.h"
@@ -23,29 +25,18 @@ namespace {
 
 constexpr int kStockNumberKind = 1, kRepeat = 8, kLeaveMenu = 9;
 
-void print_at(int row, int column, const std::string& bytes) {
-    con::locate_cursor(row, column);
-    con::print_raw(bytes);
-}
-
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void draw_menu(ViewerState& v) {
-    NormalColours();
-    print_at(25, 1, std::string(80, ' '));
-    print_at(25, 28, "Press [ESC] to cancel search.");
+    common::SetNormalColours();
+    common::PutClippedText(25, 1, std::string(80, ' '));
+    common::PutClippedText(25, 28, "Press [ESC] to cancel search.");
     ClearChartArea();
     v.searchText.clear();
-    print_at(20, 3, "Search by...");
+    common::PutClippedText(20, 3, "Search by...");
     if (!common::text_has("SearchMenu")) LoadReceiveTexts();
     common::text_restore("SearchMenu");
-    for (int row = 20; row <= 23; ++row) print_at(row, 16, common::text_read());
+    for (int row = 20; row <= 23; ++row) common::PutClippedText(row, 16, common::text_read());
     DrawSlotCounter(v);
-    NormalColours();
+    common::SetNormalColours();
 }
 
 // The menu's own key: digits 1-9 give their value, every other key 0.
@@ -85,7 +76,7 @@ void look_up_stock_number(ViewerState& v) {
 }
 
 void search_stock_number(ViewerState& v) {
-    print_at(21, 25, "Enter stock number:");
+    common::PutClippedText(21, 25, "Enter stock number:");
     v.entryKey = 2;
     int scratch = 0;
     do {
@@ -114,11 +105,11 @@ void search_text(ViewerState& v) {
         if (description) {
             s[common::slot::MaxLength] = 24;
             column = 27;
-            print_at(22, 30, "Enter description");
+            common::PutClippedText(22, 30, "Enter description");
         } else {
             s[common::slot::MaxLength] = 30;
             column = 24;
-            print_at(22, 26, "Enter vendor stock number");
+            common::PutClippedText(22, 26, "Enter vendor stock number");
         }
         s[common::slot::RowWidth] = s[common::slot::MaxLength];
         s[common::slot::FieldBack] = 3;
@@ -132,7 +123,7 @@ void search_text(ViewerState& v) {
         std::string finish = "END";
         common::EditField(finish, ending, column, 21, colour, v.searchText, picture, s,
                           v.searchSave);
-        v.searchText = trimmed(v.searchText);
+        v.searchText = common::TrimBlanks(v.searchText);
         v.lastSearchText = v.searchText;
         if (ending == 27 && !v.searchText.empty()) {
             v.searchText.clear();
@@ -148,7 +139,7 @@ void search_text(ViewerState& v) {
 }
 
 void search_price(ViewerState& v) {
-    print_at(21, 30, "Enter price:");
+    common::PutClippedText(21, 30, "Enter price:");
     v.entryKey = 2;
     enter_number(43, 21, "####.##", v.searchValue, v);
     if (v.entryKey == 27) {
@@ -160,7 +151,7 @@ void search_price(ViewerState& v) {
 
 void search_tax_rate(ViewerState& v) {
     ShowTaxChart(v);
-    print_at(23, 28, "Tax rate chart:");
+    common::PutClippedText(23, 28, "Tax rate chart:");
     v.entryKey = 3;
     enter_number(44, 23, "#", v.searchValue, v);
     if (v.entryKey == 27) {
@@ -185,10 +176,10 @@ void search_category_or_vendor(ViewerState& v) {
     con::locate_cursor(2, 40);
     con::print_using_string(con::utf8_to_cp437("│NO. \\             \\ NO. \\             \\"),
                             {word, word});
-    print_at(1, 40, std::string(1, '\xC2') + std::string(38, '\xC4'));
-    print_at(3, 40, con::utf8_to_cp437("┼───┬───────────────┬───┬───────────────"));
+    common::PutClippedText(1, 40, std::string(1, '\xC2') + std::string(38, '\xC4'));
+    common::PutClippedText(3, 40, con::utf8_to_cp437("┼───┬───────────────┬───┬───────────────"));
     ShowNameChart(v);
-    print_at(21, 6, "Enter " + word + " number:");
+    common::PutClippedText(21, 6, "Enter " + word + " number:");
     v.entryKey = 2;
     for (;;) {
         enter_number(29, 21, "###", v.searchValue, v);
@@ -298,7 +289,7 @@ void ShowNameChart(ViewerState& v) {
     }
     const int p = v.searchChartPage;
     const size_t list = v.lastSearch == 5 ? 1 : 0;
-    for (int row = 4; row <= 24; ++row) print_at(row, 41, std::string(39, ' '));
+    for (int row = 4; row <= 24; ++row) common::PutClippedText(row, 41, std::string(39, ' '));
     const std::string row_picture = con::utf8_to_cp437("│###│\\             \\│###│\\             \\");
     auto name_of = [&](int n) {
         return n <= 255 ? v.nameTable[static_cast<size_t>(n)][list] : std::string();
@@ -315,7 +306,7 @@ void ShowNameChart(ViewerState& v) {
 
 void RestoreListHeader(const ViewerState& v) {
     const size_t layout = static_cast<size_t>(v.layout);
-    for (size_t n = 1; n <= 3; ++n) print_at(static_cast<int>(n), 1, v.layoutLines[n][layout]);
+    for (size_t n = 1; n <= 3; ++n) common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
 }
 
 }  // namespace receive::viewer

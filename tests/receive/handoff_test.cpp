@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/shared.h"
+#include "common/store_name.h"
 #include "console/console.h"
 #include "receive/handoff.h"
 #include "receive/state.h"
@@ -110,7 +111,7 @@ TEST_F(HandOffTest, OnlyDosBaseNamesAreTakenAsStores) {
         EXPECT_EQ(receive::state().ModeNumber, 1) << name;
     }
     for (const char* name : {"A", "STORE_1", "my-st~{}", "$#%&'()@", "^!"}) {
-        EXPECT_TRUE(receive::IsStoreName(name)) << name;
+        EXPECT_TRUE(common::IsStoreName(name)) << name;
     }
 }
 

@@ -56,6 +56,16 @@ TEST_F(CopyFileTest, CopiesThePageFileToTheDrivesRoot) {
     EXPECT_EQ(common::shared().DataDrive, "C:");
 }
 
+TEST_F(CopyFileTest, AScratchFileOfAnotherStationOnTheDriveIsLeftAsItIs) {
+    write_file(work_ + "/MYSTORE.RCV", bytes_);
+    write_file(drive_ + "/A.TMP", "someone's");
+    copy("b{ENTER}x");
+    EXPECT_EQ(read_file(drive_ + "/MYSTORE.RCV"), bytes_);
+    EXPECT_EQ(read_file(drive_ + "/A.TMP"), "someone's");
+    EXPECT_FALSE(testing_support::file_present(drive_ + "/A001.TMP"));
+    EXPECT_TRUE(showed("File has been copied."));
+}
+
 TEST_F(CopyFileTest, EscapeTouchesNothing) {
     write_file(work_ + "/MYSTORE.RCV", bytes_);
     copy("{ESC}");

@@ -1,6 +1,7 @@
 // The page file's layout, the status check and the creation of an inventory file.
 #include <cstring>
 
+#include "common/clock_text.h"
 #include "page_fixture.h"
 #include "receive/steps.h"
 
@@ -18,7 +19,7 @@ TEST(Clock12Text, SixCharactersTwelveHourClock) {
         {"11:59:59", "11:59a"}, {"12:00:00", "12:00p"}, {"12:30:10", "12:30p"},
         {"13:05:00", " 1:05p"}, {"23:59:59", "11:59p"},
     };
-    for (const auto& c : cases) EXPECT_EQ(receive::Clock12Of(c.time), c.text) << c.time;
+    for (const auto& c : cases) EXPECT_EQ(common::Clock12Of(c.time), c.text) << c.time;
 }
 
 TEST(PageLayout, PagesOfAReceivingFileAreNeverNegative) {
@@ -34,16 +35,16 @@ TEST(PageLayout, PlacesOfLinesAndFlagsInTheFile) {
     using namespace receive;
     // Line 1 of receiving page 1: 12-byte record 73, file bytes 865-876.
     EXPECT_EQ(LineRecordOf(ReceivingPageRecord(1), 1), 73);
-    EXPECT_EQ(792 * (ReceivingPageRecord(1) - 1) + kLinesAt + 1, 865);
+    EXPECT_EQ(792 * (ReceivingPageRecord(1) - 1) + kLinesByte, 865);
     // Line 60 of count slip 910: 12-byte record 60,192, the file's last 12 bytes.
     EXPECT_EQ(LineRecordOf(CountSlipRecord(910), 60), 60192);
     EXPECT_EQ(60192LL * 12, kCountFileBytes);
     // Slip 5 is byte 105 of record 1; slip 600 byte 200 of record 2, file byte 992.
     EXPECT_EQ(SlipFlagRecord(5), 1);
-    EXPECT_EQ(SlipFlagOffset(5) + 1, 105);
+    EXPECT_EQ(SlipFlagByte(5), 105);
     EXPECT_EQ(SlipFlagRecord(600), 2);
-    EXPECT_EQ(SlipFlagOffset(600) + 1, 200);
-    EXPECT_EQ(792 + SlipFlagOffset(600) + 1, 992);
+    EXPECT_EQ(SlipFlagByte(600), 200);
+    EXPECT_EQ(792 + SlipFlagByte(600), 992);
 }
 
 TEST(PageLayout, LinesAreAStockNumberDoubleAndThousandthsOfPieces) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "common/bytes.h"
 #include "page_fixture.h"
 #include "receive/steps.h"
 
@@ -122,7 +123,7 @@ TEST_F(PageSaveTest, ListedPageIsRewrittenInPlace) {
     EXPECT_EQ(s.page, 9);
     EXPECT_EQ(s.date, "12-16-2026");
     EXPECT_EQ(s.time, " 1:05p");
-    EXPECT_EQ(receive::GetInt32(record(3), 72 + 8), 2500);
+    EXPECT_EQ(common::Int32At(record(3), 73 + 8), 2500);
     EXPECT_EQ(st.PageCount, 3);
     EXPECT_EQ(st.CurrentPage, 0);
 }
@@ -196,7 +197,7 @@ TEST_F(CountSlipSaveTest, MissingInventoryFileIsCreatedInFull) {
     EXPECT_EQ(after.substr(0, 792), header);
     EXPECT_EQ(after.substr(0, 12), "12-15-2026  ");
     EXPECT_EQ(after.substr(792, 792), h2);
-    EXPECT_EQ(receive::GetDouble(after, int(722304 - 12)), 99);
+    EXPECT_EQ(common::DoubleAt(after, int(722304 - 12) + 1), 99);
     EXPECT_EQ(after.substr(1584, 722304 - 1584 - 12), zeros(722304 - 1584 - 12));
 }
 

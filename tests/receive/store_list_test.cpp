@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "receive/probe_file.h"
+#include "common/probe_file.h"
 #include "stock_access_fixture.h"
 
 namespace stock_access_test {
@@ -163,14 +163,14 @@ TEST_F(StoreListTest, GivingTheProbeUpEndsTheProgram) {
 }
 
 TEST_F(StoreListTest, ProbeFilesNeverTouchOtherFiles) {
-    EXPECT_EQ(receive::ProbeFileName("A.TMP", 0), "A.TMP");
-    EXPECT_EQ(receive::ProbeFileName("A.TMP", 1), "A001.TMP");
-    EXPECT_EQ(receive::ProbeFileName("QZXJJXZQ.KXQ", 12), "QZXJJ012.KXQ");
+    EXPECT_EQ(common::ProbeFileName("A.TMP", 0), "A.TMP");
+    EXPECT_EQ(common::ProbeFileName("A.TMP", 1), "A001.TMP");
+    EXPECT_EQ(common::ProbeFileName("QZXJJXZQ.KXQ", 12), "QZXJJ012.KXQ");
 
     write_file(work_ + "/A.TMP", "keep");
     write_file(work_ + "/A001.TMP", "keep too");
     bool created = false;
-    const std::string made = receive::CreateProbeFile("", "A.TMP", created);
+    const std::string made = common::CreateProbeFile("", "A.TMP", created);
     EXPECT_TRUE(created);
     EXPECT_EQ(made, "A002.TMP");
     EXPECT_EQ(read_file(work_ + "/A.TMP"), "keep");
@@ -178,7 +178,7 @@ TEST_F(StoreListTest, ProbeFilesNeverTouchOtherFiles) {
 
     // Removed meanwhile by another station: no dialog.
     fs::remove(work_ + "/A002.TMP");
-    receive::DeleteProbeFile(made);
+    common::DeleteProbeFile(made);
     EXPECT_TRUE(dialogs_.empty());
     common::disarm_handlers();
 }

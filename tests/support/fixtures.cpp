@@ -43,7 +43,7 @@ std::string le32(int32_t value) {
 
 void put_field(std::string& record, int k, const std::string& value) {
     const common::FieldPlace place = common::StockFieldPlace(k);
-    put(record, static_cast<size_t>(place.offset), fit(value, static_cast<size_t>(place.width), '\0'));
+    put(record, static_cast<size_t>(place.first - 1), fit(value, static_cast<size_t>(place.width), '\0'));
 }
 
 }  // namespace

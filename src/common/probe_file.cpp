@@ -1,4 +1,4 @@
-#include "receive/probe_file.h"
+#include "common/probe_file.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 
-namespace receive {
+namespace common {
 
 namespace {
 
@@ -42,8 +42,8 @@ void DeleteProbeFile(const std::string& path) {
     int failed = 0;
     con::arm_silent(&failed);
     con::file_delete(path);
-    common::arm_disk_error_handler();
+    arm_disk_error_handler();
     if (failed != 0 && con::file_exists(path)) con::file_delete(path);
 }
 
-}  // namespace receive
+}  // namespace common

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace receive {
+namespace common {
 
 // Creates an empty scratch file `prefix` + `name` (an 8.3 name) exclusively, under the
 // handler the caller armed; when a file of that name exists already, the next free name
@@ -22,4 +22,4 @@ std::string ProbeFileName(const std::string& name, int n);
 // is left armed on return.
 void DeleteProbeFile(const std::string& path);
 
-}  // namespace receive
+}  // namespace common

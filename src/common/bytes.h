@@ -1,0 +1,31 @@
+// The byte codec of the suite's record layouts: bytes, little-endian signed integers,
+// 8-byte IEEE 754 values and space-padded texts at a place in a record. Places are
+// 1-based, as the record layouts are written: byte 1 is a record's first byte. A read
+// past the record's end gives zero bytes; a write past it first extends the record with
+// zero bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// Byte `position` as 0-255.
+int ByteAt(std::string_view record, int position);
+// Bytes first .. first + count - 1, zero bytes beyond the record's end.
+std::string BytesAt(std::string_view record, int first, int count);
+// The part of bytes first .. first + width - 1 that lies within the record (no copy).
+std::string_view FieldAt(std::string_view record, int first, int width);
+
+int16_t Int16At(std::string_view record, int first);
+int32_t Int32At(std::string_view record, int first);
+double DoubleAt(std::string_view record, int first);
+
+void PutByteAt(std::string& record, int position, int value);
+void PutInt32At(std::string& record, int first, int32_t value);
+void PutDoubleAt(std::string& record, int first, double value);
+// `text` at `first`, space-padded or cut to `width`.
+void PutTextAt(std::string& record, int first, std::string_view text, int width);
+
+}  // namespace common
