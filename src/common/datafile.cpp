@@ -9,6 +9,7 @@
 #include "console/clock.h"
 #include "console/errors.h"
 #include "console/runtime.h"
+#include "console/state_registry.h"
 
 namespace common {
 
@@ -52,6 +53,15 @@ void release_lock(std::string lock) {  // a copy: the caller's text may be the m
 void release_all_locks() {
     while (!held_locks().empty()) release_lock(held_locks().begin()->first);
 }
+
+// Program state: every held lock released, quietly (as on the way out of the program).
+[[maybe_unused]] const bool kStateRegistered =
+    con::register_state(con::StateGroup::Program, [] {
+        int ignored = 0;
+        con::arm_silent(&ignored);
+        release_all_locks();
+        con::disarm_handler();
+    });
 
 // The exit hook holds the token; when the runtime has run or forgotten its hooks the token
 // is gone and the next lock registers the hook again.

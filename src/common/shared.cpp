@@ -1,6 +1,7 @@
 #include "common/shared.h"
 
 #include "console/errors.h"
+#include "console/state_registry.h"
 
 namespace common {
 
@@ -15,6 +16,15 @@ Shared& shared() {
     static Shared s;
     return s;
 }
+
+namespace {
+// Program state: the shared variables as at program start, no disk-error handler.
+[[maybe_unused]] const bool kStateRegistered =
+    con::register_state(con::StateGroup::Program, [] {
+        shared() = {};
+        disk_handler() = nullptr;
+    });
+}  // namespace
 
 void arm_silent_handler() { con::arm_silent(&shared().ErrorFlag); }
 

@@ -10,6 +10,7 @@
 #include "common/shared.h"
 #include "console/files.h"
 #include "console/numtext.h"
+#include "console/state_registry.h"
 
 namespace common {
 
@@ -53,6 +54,15 @@ StockState& stock() {
     static StockState s;
     return s;
 }
+
+namespace {
+// Program state: no stock table loaded, the default options.
+[[maybe_unused]] const bool kStateRegistered =
+    con::register_state(con::StateGroup::Program, [] {
+        stock() = {};
+        stock_options() = {};
+    });
+}  // namespace
 
 std::string StockFieldsView::text(int k) const {
     if (k < 0 || k >= Bound || k >= kStockFieldCount) return {};

@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "console/errors.h"
+#include "console/state_registry.h"
 
 namespace common {
 
@@ -20,6 +21,10 @@ Block& block() {
     static Block b;
     return b;
 }
+
+// Program state: no text block loaded.
+[[maybe_unused]] const bool kStateRegistered =
+    con::register_state(con::StateGroup::Program, [] { block() = {}; });
 
 // Splits one source line into items: commas separate, quotes protect.
 void split_items(std::string_view line, std::vector<std::string>& out) {

@@ -1,4 +1,5 @@
 #include "console/clock.h"
+#include "console/state_registry.h"
 
 #include <chrono>
 #include <cmath>
@@ -187,5 +188,12 @@ std::string time_text() { return time_text_of(clock().seconds_since_midnight());
 void sleep_seconds(double seconds) {
     if (seconds > 0) clock().sleep(seconds);
 }
+
+namespace {
+// Platform state: back to the real clock.
+[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
+    set_clock(nullptr);
+});
+}  // namespace
 
 }  // namespace con

@@ -12,3 +12,4 @@
 #include "console/screen.h"
 #include "console/shell.h"
 #include "console/sound.h"
+#include "console/state_registry.h"

@@ -16,6 +16,7 @@
 
 #include "console/errors.h"
 #include "console/fs_host.h"
+#include "console/state_registry.h"
 
 namespace con {
 namespace {
@@ -348,5 +349,12 @@ std::optional<std::string> drive_folder(char letter) {
     std::lock_guard lock(table_mutex);
     return loaded_table().drives[letter - 'A'];
 }
+
+namespace {
+// Platform state: the drive table as the environment gives it.
+[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
+    reload_drive_table();
+});
+}  // namespace
 
 }  // namespace con

@@ -3,6 +3,7 @@
 #include "console/error_box.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/state_registry.h"
 
 namespace con {
 
@@ -112,5 +113,12 @@ void end_program_now(int status) {
     e.status = status;
     throw e;
 }
+
+namespace {
+// Program state: no handler armed, no last error.
+[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Program, [] {
+    errors_reset();
+});
+}  // namespace
 
 }  // namespace con

@@ -17,6 +17,7 @@
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
+#include "console/state_registry.h"
 
 namespace con {
 namespace {
@@ -554,5 +555,12 @@ void files_reset() {
     std::lock_guard lock(files_mutex);
     for (int n = 1; n <= kMaxFileNumber; ++n) close_number(n);
 }
+
+namespace {
+// Program state: every file closed.
+[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Program, [] {
+    files_reset();
+});
+}  // namespace
 
 }  // namespace con

@@ -4,6 +4,7 @@
 
 #include "console/clock.h"
 #include "console/errors.h"
+#include "console/state_registry.h"
 
 namespace con {
 
@@ -140,5 +141,12 @@ KeyQueue& keyboard() {
     static KeyQueue q;
     return q;
 }
+
+namespace {
+// Platform state: no pending keys, no script feeder, no interrupt.
+[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
+    keyboard().reset();
+});
+}  // namespace
 
 }  // namespace con

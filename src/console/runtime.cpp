@@ -14,6 +14,7 @@
 
 #include "console/files.h"
 #include "console/headless/headless.h"
+#include "console/state_registry.h"
 
 namespace con {
 
@@ -282,5 +283,18 @@ std::string environ_string(const std::string& name) {
     const char* v = std::getenv(name.c_str());
     return v ? v : "";
 }
+
+namespace {
+// Program state: no exit hooks registered (forgotten, not run).
+[[maybe_unused]] const bool kProgramStateRegistered = register_state(StateGroup::Program, [] {
+    clear_exit_hooks();
+});
+// Platform state: no arguments; the program's folder and name read again from the system.
+[[maybe_unused]] const bool kPlatformStateRegistered = register_state(StateGroup::Platform, [] {
+    rt().args.clear();
+    rt().folder.clear();
+    rt().name.clear();
+});
+}  // namespace
 
 }  // namespace con

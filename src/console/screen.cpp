@@ -2,6 +2,7 @@
 
 #include "console/clock.h"
 #include "console/errors.h"
+#include "console/state_registry.h"
 
 namespace con {
 
@@ -418,5 +419,12 @@ uint32_t ega_rgb(int value) {
     };
     return (level(2, 5) << 16) | (level(1, 4) << 8) | level(0, 3);
 }
+
+namespace {
+// Platform state: the console back to its start-up state.
+[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
+    screen().reset();
+});
+}  // namespace
 
 }  // namespace con

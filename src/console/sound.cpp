@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "console/clock.h"
+#include "console/state_registry.h"
 
 namespace con {
 
@@ -53,5 +54,13 @@ void sound_log_clear() {
     std::lock_guard<std::mutex> lock(state().mu);
     state().log.clear();
 }
+
+namespace {
+// Platform state: silent, nothing played.
+[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
+    set_sound_player(nullptr);
+    sound_log_clear();
+});
+}  // namespace
 
 }  // namespace con

@@ -102,6 +102,12 @@ PageEditorState& page_editor() {
     return s;
 }
 
+namespace {
+// Program state: the page editor as at program start.
+[[maybe_unused]] const bool kStateRegistered =
+    con::register_state(con::StateGroup::Program, [] { page_editor() = {}; });
+}  // namespace
+
 bool PageEditable() { return state().MenuChoice == 3; }
 
 void DrawPageScreen() {

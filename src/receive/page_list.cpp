@@ -22,6 +22,12 @@ PageListState& page_list() {
 }
 
 namespace {
+// Program state: the page list as at program start.
+[[maybe_unused]] const bool kStateRegistered =
+    con::register_state(con::StateGroup::Program, [] { page_list() = {}; });
+}  // namespace
+
+namespace {
 
 constexpr int kRowWidth = 68;  // columns 6-73
 constexpr int kFirstRow = 3;   // screen row of list row 1

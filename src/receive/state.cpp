@@ -1,10 +1,18 @@
 #include "receive/state.h"
 
+#include "console/state_registry.h"
+
 namespace receive {
 
 State& state() {
     static State s;
     return s;
 }
+
+namespace {
+// Program state: receive's own variables as at program start.
+[[maybe_unused]] const bool kStateRegistered =
+    con::register_state(con::StateGroup::Program, [] { state() = {}; });
+}  // namespace
 
 }  // namespace receive

@@ -1,0 +1,40 @@
+// One reset for all module state. Every module that keeps state between calls registers a
+// reset of it here, in one of two groups:
+//   - Program: what one run of a program builds up: its options, shared variables, tables,
+//     text block, its own state, the armed and registered handlers; open files are closed
+//     and held locks released;
+//   - Platform: the console itself: screen, keys with the script feeder, clock, drives,
+//     runtime, sound.
+// A module registers from its own source file, so the reset is there whenever the module's
+// state is linked in:
+//   namespace {
+//   [[maybe_unused]] const bool kRegistered =
+//       con::register_state(con::StateGroup::Program, [] { shared() = {}; });
+//   }
+// Resets run in no particular order, so each one stands on its own (and asks nothing of the
+// user: a failure while releasing something passes silently).
+//
+// The test harness resets both groups in one call (reset_all_state). An in-process restart
+// (the program's main flow run again) calls reset_for_restart.
+#pragma once
+
+#include <functional>
+
+namespace con {
+
+enum class StateGroup { Program, Platform };
+
+// Adds `reset` to `group`. Returns true (for use in an initializer).
+bool register_state(StateGroup group, std::function<void()> reset);
+
+// Runs every reset of one group, or of both (the program group first).
+void reset_state(StateGroup group);
+void reset_program_state();
+void reset_all_state();
+
+// Before the main flow runs again in-process: the program group, then the screen goes back
+// to 80 x 25 text mode (page 0 written and shown, the whole screen as scroll region) with
+// the standard palette and foreground 7 on background 0. Keys, clock, drives and sound stay.
+void reset_for_restart();
+
+}  // namespace con
