@@ -1,6 +1,7 @@
 #include "common/videopages.h"
 
 #include "common/errorsound.h"
+#include "common/keyhooks.h"
 #include "common/keyreader.h"
 #include "common/profile.h"
 #include "common/shared.h"
@@ -12,6 +13,7 @@ namespace common {
 namespace {
 
 void show_warning() {
+    const NoIdle no_idle;
     Shared& sh = shared();
     const bool colour = sh.ColorMode != 0;
     if (colour)
