@@ -7,6 +7,7 @@
 
 #include "common/errorsound.h"
 #include "common/look.h"
+#include "common/keyhooks.h"
 #include "common/profile.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -128,9 +129,10 @@ void key_help() {
     con::print_text("->");
     con::locate_cursor(18, 54);
     con::print_text("ENTER");
-    const auto& idle = profile().calculator.help_idle;
+    const auto& help_idle = profile().calculator.help_idle;
+    const bool idle = help_idle && !IdleSuppressed();
     for (;;) {
-        if (idle) idle();
+        if (idle) help_idle();
         if (!con::keyboard().wait_key(idle ? 0.25 : kKeyWait).empty()) return;
     }
 }

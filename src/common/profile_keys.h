@@ -18,6 +18,7 @@ struct KeyReaderOptions {
     bool clock_brackets = false;  // monitor: 185 before and 204 after the date and the time
     int clock_mono_fg = -1;       // black-and-white clock colour on 0; -1: MonoForeground
 
+    // The two hooks are installed for a scope by KeyWaitHooks (common/keyhooks.h).
     // Asked once when a wait begins: true ends it at once with KeyCode 0, leaving the
     // queue untouched (kitchen: RefreshFlag already set).
     std::function<bool()> before_wait;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/keyhooks.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -176,10 +177,10 @@ TEST_F(KeyReaderTest, MonitorPollingReaderWithADialectOfItsOwn) {
 
 TEST_F(KeyReaderTest, IdleHookRunsOnEveryPassWithoutSpinning) {
     int passes = 0;
-    common::profile().keys.idle = [&](bool) {
+    const common::KeyWaitHooks hooks([&](bool) {
         ++passes;
         return false;
-    };
+    });
     EXPECT_EQ(read_one("{WAIT 2}x"), 0);
     // A pass every quarter second: about 8 passes for 2 seconds, not thousands.
     EXPECT_GE(passes, 4);
@@ -187,12 +188,12 @@ TEST_F(KeyReaderTest, IdleHookRunsOnEveryPassWithoutSpinning) {
 }
 
 TEST_F(KeyReaderTest, IdleHookEndsTheWaitWithCodeZeroAndDropsThatPassesKey) {
-    common::profile().keys.idle = [](bool key_taken) { return key_taken; };
+    const common::KeyWaitHooks hooks([](bool key_taken) { return key_taken; });
     EXPECT_EQ(read_one("7"), 0);
 }
 
 TEST_F(KeyReaderTest, BeforeWaitHookLeavesTheQueueAlone) {
-    common::profile().keys.before_wait = [] { return true; };
+    const common::KeyWaitHooks hooks({}, [] { return true; });
     size_t left = 0;
     ASSERT_EQ(run("", [&] {
         con::keyboard().push("7");

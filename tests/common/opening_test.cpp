@@ -22,8 +22,6 @@ const char kTestBlock[] =
 class Opening : public ::testing::Test {
 protected:
     explicit Opening(const std::string& clock = "12-15-2026 10:00:00") : h(clock) {
-        common::shared() = {};
-        common::profile() = {};
         common::text_load(std::string(common::kOpeningTexts) + kTestBlock);
     }
 

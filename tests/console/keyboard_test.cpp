@@ -7,6 +7,7 @@
 
 #include "console/clock.h"
 #include "console/errors.h"
+#include "console/state_registry.h"
 
 namespace {
 
@@ -16,14 +17,8 @@ using con::KeyQueue;
 
 class KeyQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        keyboard().reset();
-        con::set_clock(nullptr);
-    }
-    void TearDown() override {
-        keyboard().reset();
-        con::set_clock(nullptr);
-    }
+    void SetUp() override { con::reset_all_state(); }
+    void TearDown() override { con::reset_all_state(); }
 };
 
 TEST_F(KeyQueueTest, HoldsFifteenKeysAndDropsFurtherOnes) {

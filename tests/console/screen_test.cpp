@@ -10,6 +10,7 @@
 #include "console/clock.h"
 #include "console/errors.h"
 #include "console/screen.h"
+#include "console/state_registry.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         con::arm_handler([this](int code) { errors.push_back(code); });
     }
-    void TearDown() override { con::disarm_handler(); }
+    void TearDown() override { con::reset_all_state(); }
 
     // Text of a row of page 0 without its trailing blanks.
     std::string row(int r, int page = 0) const {
@@ -231,7 +232,6 @@ TEST_F(ScreenTest, BellPausesAQuarterSecondOnTheProgramClock) {
     s.print_text("a\x07\x07" "b");
     EXPECT_NEAR(con::clock().seconds_since_midnight(), 3600.5, 1e-9);
     EXPECT_EQ(row(1), "ab");
-    con::set_clock(nullptr);
 }
 
 // --- the scroll region ------------------------------------------------------------------------

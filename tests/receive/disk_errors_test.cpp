@@ -18,17 +18,9 @@ namespace {
 class DiskErrorTest : public ::testing::Test {
 protected:
     DiskErrorTest() : h_(std::make_unique<testing_support::Harness>()) {
-        common::profile() = {};
-        common::shared() = {};
-        receive::state() = {};
         common::shared().DataDrive = "C:";
         receive::InstallDiskErrorHandler();
         DrawSomething();
-    }
-    ~DiskErrorTest() override {
-        common::set_disk_error_handler(nullptr);
-        h_.reset();
-        common::shared() = {};
     }
 
     // A screen with text and colours to compare against afterwards.

@@ -18,7 +18,7 @@ class DriveMenuTest : public StockAccessTest {
 protected:
     DriveMenuTest() {
         fs::create_directory(drive_b_);
-        con::map_drive('B', drive_b_);
+        map_drive('B', drive_b_);
     }
 
     // Runs the menu with `reason`; returns what it left there (-1 when the program ended).
@@ -140,7 +140,6 @@ TEST_F(DriveMenuTest, ProblemFixedProbesAgain) {
     EXPECT_EQ(dialogs_.size(), 1u);
     EXPECT_TRUE(file_present(folder_ / "driveq/LKUHLKH.SDR"));
     EXPECT_EQ(common::shared().DataDrive, "Q:");
-    con::map_drive('Q', "");
 }
 
 TEST_F(DriveMenuTest, OnlyALetterIsADrive) {
@@ -242,7 +241,6 @@ TEST_F(DriveMenuTest, FilesCopiedOntoThemselvesStayWhole) {
     EXPECT_EQ(work("MYSTORE.CAT"), "old categories");
     EXPECT_TRUE(showed("Files have been copied."));
     EXPECT_EQ(files_in(work_), (Names{"MYSTORE.CAT", "MYSTORE.IDX", "MYSTORE.TBL"}));
-    con::map_drive('W', "");
 }
 
 TEST_F(DriveMenuTest, TheSourceProbeLeavesOtherFilesAlone) {

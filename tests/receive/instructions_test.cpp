@@ -20,14 +20,7 @@ namespace {
 class PagerTest : public ::testing::Test {
 protected:
     PagerTest() : h_(std::make_unique<testing_support::Harness>()) {
-        common::profile() = {};
-        common::shared() = {};
-        receive::state() = {};
         receive::LoadReceiveTexts();
-    }
-    ~PagerTest() override {
-        h_.reset();
-        common::shared() = {};
     }
 
     // A text of n lines "line 1" ... "line n" in an array as large as the pager needs.

@@ -32,29 +32,13 @@ using testing_support::write_file;
 class MainFlowTest : public ::testing::Test {
 protected:
     MainFlowTest() : h_(std::make_unique<testing_support::Harness>()) {
-        Reset();
-        old_cwd_ = fs::current_path();
-        fs::current_path(folder_.path());
-        old_folder_ = con::program_folder();
-        old_name_ = con::program_name();
-        con::set_program_path(folder_.path(), "receive");
-    }
-    ~MainFlowTest() override {
-        con::set_program_path(old_folder_, old_name_);
-        fs::current_path(old_cwd_);
-        h_.reset();
-        Reset();
-        // Other suites run without receive's handler and options.
-        common::set_disk_error_handler(nullptr);
-        common::profile() = {};
-    }
-    static void Reset() {
-        common::shared() = {};
-        common::stock() = {};
-        receive::state() = {};
         receive::SetUpProgram();
         common::shared().DataDrive = "C:";
+        old_cwd_ = fs::current_path();
+        fs::current_path(folder_.path());
+        con::set_program_path(folder_.path(), "receive");
     }
+    ~MainFlowTest() override { fs::current_path(old_cwd_); }
 
     int Run(const std::string& keys, const std::function<void()>& body) {
         h_->keys(keys);
@@ -95,7 +79,6 @@ protected:
 private:
     std::unique_ptr<testing_support::Harness> h_;
     fs::path old_cwd_;
-    std::string old_folder_, old_name_;
 };
 
 // ---- mode choice ------------------------------------------------------------------------
