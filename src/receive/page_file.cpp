@@ -235,6 +235,7 @@ bool CreateCountFile() {
                 block.clear();
             }
         }
+        ok = ok && con::file_sync(1);
         ClearProgressRows();
     }
     if (!ok && began) {

@@ -105,6 +105,8 @@ PageWrite WriteCurrentPage() {
             ok = WriteReceivingPage(st, records, date, time6, w);
         }
     }
+    // On the disk before PAGE SAVED shows, and so is the name of a file this save made.
+    ok = ok && con::file_sync(1);
     if (!ok && began) {
         con::file_close(1);
         con::file_delete(PageFilePath());
