@@ -442,6 +442,15 @@ bool file_is_open(int number) {
     return find(number) != nullptr;
 }
 
+bool open_file_host(int number, int& fd, std::string& host) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    if (!f || f->fd < 0) return false;
+    fd = f->fd;
+    host = f->host;
+    return true;
+}
+
 bool get_record(int number, long record) {
     std::lock_guard lock(files_mutex);
     OpenFile* f = find(number);

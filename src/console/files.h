@@ -1,5 +1,6 @@
 // Files by number, as the programs use them. Names are DOS paths (dospath.h). Every open
-// shares reading and writing with other processes; nothing takes byte-range locks.
+// shares reading and writing with other processes; the only byte-range lock is the one a
+// caller takes with file_try_lock.
 // Every failing operation goes through raise_error() and returns false (or an empty value),
 // so the armed handler decides what happens and the program goes on.
 #pragma once
@@ -82,6 +83,18 @@ long long file_length(int number);
 bool file_sync(int number);
 // Whether the open under `number` created the file (a record file that did not exist).
 bool file_created(int number);
+
+// ---- locks on open record files ----
+enum class ByteLock { Granted, Busy, Unsupported };
+// Tries once to lock `length` bytes at `offset` of the file open under `number` for this
+// open alone: the lock holds against every other open of the file (other processes, and
+// other opens in this one) and is released when the file is closed. Busy: another open
+// holds a lock there. Unsupported: no lock can be taken (the file system takes none, or
+// nothing is open). Raises nothing.
+ByteLock file_try_lock(int number, long long offset, long long length);
+// Whether the file open under `number` is still the file of its name: not removed, and the
+// name still leads to it (same device and inode). Raises nothing.
+bool file_still_named(int number);
 
 // ---- whole files and folders (no file number) ----
 bool file_delete(const std::string& path);

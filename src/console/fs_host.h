@@ -28,6 +28,10 @@ int sync_folder_of(const std::string& host);
 // A name for a temporary file in the same folder as `host`, unique to this process.
 std::string temp_beside(const std::string& host);
 
+// The descriptor and host path of the file open under `number`; false when none is open
+// there (or a NoCreate file that is still missing).
+bool open_file_host(int number, int& fd, std::string& host);
+
 // Whole-file operations on host paths. Each returns 0 or the console error number.
 int host_read_all(const std::string& host, std::string& out);
 int host_replace(const std::string& host, std::string_view content);
