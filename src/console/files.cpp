@@ -37,6 +37,8 @@ struct OpenFile {
     std::string record;        // the record buffer
     std::string scratch;       // one record read straight from the file
     bool last_incomplete = false;  // the last record read was past the end or short
+    bool created = false;          // this open (or the first write) made the file
+    bool folder_synced = false;    // the folder was synced since the file was created
 
     // Read-ahead of sequential record reads: bytes [block_start, block_start + block_len).
     std::vector<char> block;
@@ -82,6 +84,24 @@ int open_flags(const OpenFile& f) {
         case Access::ReadWrite: break;
     }
     return O_RDWR;
+}
+
+// Opens a record file; with `create`, notes whether this open made the file. The create is
+// exclusive first, so a file that another process made meanwhile is never taken for ours.
+int open_record_fd(OpenFile& f, Create create) {
+    const int flags = open_flags(f) | O_CLOEXEC;
+    if (create == Create::NoCreate) return open(f.host.c_str(), flags);
+    for (int tries = 0; tries < 3; ++tries) {
+        int fd = open(f.host.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            f.created = true;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+        fd = open(f.host.c_str(), flags);
+        if (fd >= 0 || errno != ENOENT) return fd;  // ENOENT: removed again meanwhile
+    }
+    return open(f.host.c_str(), flags | O_CREAT, 0666);
 }
 
 // A NoCreate file that was missing at the open: looks again whether it exists by now.
@@ -190,7 +210,7 @@ bool write_record_from(OpenFile& f, long record, std::string_view data, int& cod
     drop_block(f);
     f.last_record = 0;
     if (f.fd < 0) {
-        f.fd = open(f.host.c_str(), open_flags(f) | O_CREAT | O_CLOEXEC, 0666);
+        f.fd = open_record_fd(f, Create::Yes);
         if (f.fd < 0) {
             code = host_error(errno, f.host);
             return false;
@@ -273,6 +293,10 @@ int text_read_error(OpenFile& f) {
 }
 
 bool read_item(OpenFile& f, std::string& out, int& code) {
+    if (f.in_errno) {  // kept from an end test
+        code = text_read_error(f);
+        return false;
+    }
     int c;
     while ((c = peek(f)) == ' ' || c == '\t' || is_line_end(c)) take(f);
     if (c < 0) {
@@ -305,6 +329,10 @@ bool read_item(OpenFile& f, std::string& out, int& code) {
 }
 
 bool read_line(OpenFile& f, std::string& out, int& code) {
+    if (f.in_errno) {  // kept from an end test
+        code = text_read_error(f);
+        return false;
+    }
     int c = peek(f);
     if (c < 0) {
         code = text_read_error(f);
@@ -347,9 +375,7 @@ int open_fd(OpenFile& f, Create create, int& code) {
         case OpenMode::Input: fd = open(f.host.c_str(), O_RDONLY | O_CLOEXEC); break;
         case OpenMode::Output: fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); break;
         case OpenMode::Append: fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666); break;
-        case OpenMode::Random:
-            fd = open(f.host.c_str(), open_flags(f) | O_CLOEXEC | (create == Create::Yes ? O_CREAT : 0), 0666);
-            break;
+        case OpenMode::Random: fd = open_record_fd(f, create); break;
     }
     if (fd < 0) {
         code = host_error(errno, f.host);
@@ -417,6 +443,15 @@ bool file_is_open(int number) {
     return find(number) != nullptr;
 }
 
+bool open_file_host(int number, int& fd, std::string& host) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    if (!f || f->fd < 0) return false;
+    fd = f->fd;
+    host = f->host;
+    return true;
+}
+
 bool get_record(int number, long record) {
     std::lock_guard lock(files_mutex);
     OpenFile* f = find(number);
@@ -469,7 +504,12 @@ long record_count(int number) {
         raise_error(err::BadFileNameOrNumber, place_of("LOF", number));
         return 0;
     }
-    if (is_text_output(*f)) flush_text(*f);
+    if (is_text_output(*f)) {
+        if (int code = flush_text(*f)) {
+            raise_error(code, place_of("LOF", number));
+            return 0;
+        }
+    }
     return long(length_of(*f) / f->reclen);
 }
 
@@ -521,11 +561,8 @@ bool file_eof(int number) {
         raise_error(err::BadFileNameOrNumber, place_of("EOF", number));
         return true;
     }
-    if (is_text_input(*f)) {
-        bool end = peek(*f) < 0;
-        f->in_errno = 0;
-        return end;
-    }
+    // A read error counts as the end here and is kept for the next read to report.
+    if (is_text_input(*f)) return peek(*f) < 0;
     if (f->mode == OpenMode::Random) return f->last_incomplete;
     return true;
 }
@@ -544,6 +581,30 @@ long long file_length(int number) {
         }
     }
     return length_of(*f);
+}
+
+bool file_sync(int number) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    if (!f) return fail(err::BadFileNameOrNumber, place_of("SYNC", number));
+    int code = is_text_output(*f) ? flush_text(*f) : 0;
+    if (!code && f->fd >= 0) {
+        if (int e = sync_fd(f->fd)) code = error_from_errno(e);
+    }
+    if (!code && f->created && !f->folder_synced) {
+        if (int e = sync_folder_of(f->host))
+            code = error_from_errno(e);
+        else
+            f->folder_synced = true;
+    }
+    if (code) return fail(code, place_of("SYNC", number));
+    return true;
+}
+
+bool file_created(int number) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    return f != nullptr && f->created;
 }
 
 long long file_read_calls() {

@@ -1,5 +1,6 @@
 // Files by number, as the programs use them. Names are DOS paths (dospath.h). Every open
-// shares reading and writing with other processes; nothing takes byte-range locks.
+// shares reading and writing with other processes; the only byte-range lock is the one a
+// caller takes with file_try_lock.
 // Every failing operation goes through raise_error() and returns false (or an empty value),
 // so the armed handler decides what happens and the program goes on.
 #pragma once
@@ -72,11 +73,29 @@ bool input_item(int number, std::string& out);
 bool line_input(int number, std::string& out);
 // Writes text; newline adds CR LF.
 bool file_print(int number, std::string_view text, bool newline = true);
-// Text input: nothing is left to read. Record file: the last record read lay past the end
-// or was short. Text output: always true.
+// Text input: nothing is left to read (a read error counts as the end and is reported by
+// the next read). Record file: the last record read lay past the end or was short. Text
+// output: always true.
 bool file_eof(int number);
 // Length in bytes of the open file (0 for a missing NoCreate file).
 long long file_length(int number);
+// Puts everything written through `number` on the disk (pending text first); when this
+// open created the file, its folder is synced too, so the new name survives a power cut.
+bool file_sync(int number);
+// Whether the open under `number` created the file (a record file that did not exist).
+bool file_created(int number);
+
+// ---- locks on open record files ----
+enum class ByteLock { Granted, Busy, Unsupported };
+// Tries once to lock `length` bytes at `offset` of the file open under `number` for this
+// open alone: the lock holds against every other open of the file (other processes, and
+// other opens in this one) and is released when the file is closed. Busy: another open
+// holds a lock there. Unsupported: no lock can be taken (the file system takes none, or
+// nothing is open). Raises nothing.
+ByteLock file_try_lock(int number, long long offset, long long length);
+// Whether the file open under `number` is still the file of its name: not removed, and the
+// name still leads to it (same device and inode). Raises nothing.
+bool file_still_named(int number);
 
 // ---- whole files and folders (no file number) ----
 bool file_delete(const std::string& path);
@@ -89,12 +108,13 @@ bool dir_exists(const std::string& path);
 // without raising an error when it exists (`*existed` is then set); other failures raise.
 bool file_create_exclusive(const std::string& path, std::string_view content,
                            bool* existed = nullptr);
-// Replaces `path` atomically by `content` (write a temporary file beside it, rename over).
+// Replaces `path` atomically by `content` (write a temporary file beside it, sync it, rename
+// over, sync the folder), so the new content is on the disk when it returns.
 bool file_replace(const std::string& path, std::string_view content);
 // Whole-file read (for small files); false and raise on failure.
 bool file_read_all(const std::string& path, std::string& out);
-// Copies a file in-process to a temporary name beside the target, then renames it over the
-// target. Raises on failure; the target is untouched then.
+// Copies a file in-process to a temporary name beside the target, syncs it, renames it over
+// the target and syncs the folder. Raises on failure; the target is untouched then.
 bool file_copy(const std::string& from, const std::string& to);
 // Size in bytes, -1 when missing.
 long long file_size(const std::string& path);

@@ -18,8 +18,19 @@ int host_error(int e, const std::string& host);
 // Writes all of `data` at the current position; false (errno set) on failure.
 bool write_fully(int fd, const char* data, size_t size);
 
+// fsync of `fd`, retried when interrupted; a file that cannot be synced (a device, a pipe)
+// counts as synced. Returns 0 or the errno.
+int sync_fd(int fd);
+// Syncs the folder that holds `host`, so that a name just created or renamed there
+// survives a power cut. Returns 0 or the errno.
+int sync_folder_of(const std::string& host);
+
 // A name for a temporary file in the same folder as `host`, unique to this process.
 std::string temp_beside(const std::string& host);
+
+// The descriptor and host path of the file open under `number`; false when none is open
+// there (or a NoCreate file that is still missing).
+bool open_file_host(int number, int& fd, std::string& host);
 
 // Whole-file operations on host paths. Each returns 0 or the console error number.
 int host_read_all(const std::string& host, std::string& out);

@@ -48,13 +48,6 @@ void SetPageFileName() {
     state().PageFileName = common::shared().DataFileName + state().PageExtension;
 }
 
-// The data folder of the store file's record 8, bytes 1-40: none when they hold a zero
-// byte, otherwise trimmed and taken as stored.
-std::string DataFolderField(const std::string& field) {
-    if (field.find('\0') != std::string::npos) return {};
-    return common::TrimBlanks(field);
-}
-
 }  // namespace
 
 void SetUpProgram() {
@@ -91,7 +84,7 @@ void OpeningScreens() {
     common::WelcomeScreen();
 }
 
-void ChooseStore() {
+void ChooseStore(bool even_one) {
     auto& sh = common::shared();
     std::vector<std::string> names;
     int last = -1;
@@ -112,7 +105,7 @@ void ChooseStore() {
             StockTableDriveMenu(reason);
             continue;
         }
-        if (last == 0) {
+        if (last == 0 && !even_one) {
             index = 0;
             break;
         }
@@ -142,7 +135,7 @@ void ReadStoreFile() {
                        con::Access::Read, con::Create::NoCreate)) {
         std::string record;
         if (con::read_record(kFile, 8, record)) {
-            sh.DataPath = DataFolderField(common::BytesAt(record, 1, 40));
+            sh.DataPath = common::StoreDataPath(common::BytesAt(record, 1, 40));
             if (sh.DataPath.find(':') != std::string::npos)
                 sh.DataDrive = common::StoreDataDrive(sh.DataPath, sh.DataDrive);
         }

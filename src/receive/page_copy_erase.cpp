@@ -157,13 +157,15 @@ void CopyFileToDrive() {
 
 namespace {
 
-// Deletes the page file while holding the update lock. A failed delete shows the
-// disk-error dialog: choice 1 tries again, anything else gives up.
+// Deletes the page file while holding the update lock (without a data folder, the lock of
+// the open file: it stays open until the file is gone). Nothing here shows the unhandled
+// error box: a failed delete shows the disk-error dialog, choice 1 tries again, anything
+// else gives up.
 void DeletePageFileLocked() {
     auto& st = state();
     for (;;) {
+        common::arm_silent_handler();
         common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
-        con::file_close(1);
         common::arm_silent_handler();
         const bool deleted = con::file_delete(PageFilePath());
         common::CloseDataFile(1, st.PageExtension, "");

@@ -1,6 +1,7 @@
 // Files by number: record files, text input and output, NoCreate opens, whole-file
 // operations and the atomic create / replace / copy.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -320,6 +321,62 @@ TEST_F(Files, CloseAllClosesEveryNumberAndWritesPendingText) {
     EXPECT_FALSE(file_is_open(200));
     EXPECT_EQ(read("WORK/A.TXT"), "pending\r\n");
     EXPECT_TRUE(file_open(1, "A.TXT", OpenMode::Input));
+}
+
+TEST_F(Files, AReadErrorSeenByTheEndTestIsReportedByTheNextRead) {
+    // A child's memory read at offset 0 fails with an I/O error while the child lives and
+    // reads as the end once it is gone: the error must not get lost in between.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    const bool opened = file_open(1, "/proc/" + std::to_string(child) + "/mem", OpenMode::Input);
+    const bool at_end = opened && file_eof(1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (!opened) GTEST_SKIP() << "no access to a child's memory here";
+    EXPECT_TRUE(at_end);
+    EXPECT_TRUE(errors.empty());
+    std::string item = "keep";
+    EXPECT_FALSE(input_item(1, item));
+    EXPECT_EQ(item, "keep");
+    EXPECT_EQ(errors, std::vector<int>{err::DeviceIO});
+}
+
+TEST_F(Files, PendingTextThatCannotBeWrittenIsReported) {
+    for (bool by_sync : {false, true}) {
+        errors.clear();
+        ASSERT_TRUE(file_open(1, "/dev/full", OpenMode::Output));
+        ASSERT_TRUE(file_print(1, "pending"));
+        if (by_sync)
+            EXPECT_FALSE(file_sync(1));
+        else
+            EXPECT_EQ(record_count(1), 0);
+        EXPECT_EQ(errors, std::vector<int>{err::DiskFull}) << by_sync;
+        file_close(1);
+    }
+}
+
+TEST_F(Files, SyncWritesPendingTextAndKnowsWhetherTheOpenMadeTheFile) {
+    ASSERT_TRUE(file_open(1, "NEW.RCV", OpenMode::Random, 8));
+    EXPECT_TRUE(file_created(1));
+    ASSERT_TRUE(write_record(1, 1, "PAGE"));
+    EXPECT_TRUE(file_sync(1));
+    file_close(1);
+    ASSERT_TRUE(file_open(1, "NEW.RCV", OpenMode::Random, 8));
+    EXPECT_FALSE(file_created(1));
+    file_close(1);
+
+    ASSERT_TRUE(file_open(2, "T.TXT", OpenMode::Output));
+    ASSERT_TRUE(file_print(2, "line"));
+    EXPECT_TRUE(file_sync(2));
+    EXPECT_EQ(read("WORK/T.TXT"), "line\r\n");
+    file_close(2);
+    EXPECT_FALSE(file_sync(2));
+    EXPECT_FALSE(file_created(2));
+    EXPECT_EQ(errors, std::vector<int>{err::BadFileNameOrNumber});
 }
 
 // ---- whole files ----

@@ -272,6 +272,24 @@ TEST(ScriptDriver, HookRunsBeforeEachKey) {
     EXPECT_EQ(calls, (std::vector<std::pair<size_t, size_t>>{{0, 0}, {1, 0}, {2, 1}, {3, 0}}));
 }
 
+TEST(ScriptDriver, ASnapshotThatCannotBeWrittenEndsTheRunWithStatus1) {
+    for (const std::string script : {"{SNAP}a", "a"}) {  // a script snapshot, the last one
+        Harness h;
+        con::headless::ScriptDriver d(parsed(script));
+        d.set_snapshot_file("/dev/full");
+        d.install();
+        int status = -1;
+        try {
+            for (;;) con::wait_key();
+        } catch (const con::ProgramExit& e) {
+            status = e.status;
+        }
+        d.uninstall();
+        EXPECT_EQ(status, con::exit_status::Failure) << script;
+        EXPECT_NE(d.end_reason().find("/dev/full"), std::string::npos) << script;
+    }
+}
+
 TEST(ScriptDriver, SnapshotsAppendToTheFileAndResumeGoesOn) {
     Harness h;
     const std::string file = ::testing::TempDir() + "/snaps_" +

@@ -136,8 +136,10 @@ TEST_F(MainFlowTest, DataFolderOfTheStoreFile) {
         std::string path, drive;
     };
     for (const Case& c : {Case{"  F:\\POS\\  ", false, "F:\\POS\\", "F:"},
-                          Case{"\\\\SERVER\\POS", false, "\\\\SERVER\\POS", "C:"},
-                          Case{"G:DATA", false, "G:DATA", "G:"},
+                          Case{"F:\\POS", false, "F:\\POS\\", "F:"},
+                          Case{"F:", false, "F:", "F:"},
+                          Case{"\\\\SERVER\\POS", false, "\\\\SERVER\\POS\\", "C:"},
+                          Case{"G:DATA", false, "G:DATA\\", "G:"},
                           Case{"", false, "", "C:"},
                           Case{"", true, "", "C:"}}) {
         testing_support::StoreFileSpec spec;
@@ -354,15 +356,15 @@ TEST_F(MainFlowTest, ItemFiveReadsTheCopiedStockTableAgain) {
 // ---- the whole start-up ----------------------------------------------------------------------
 
 // A hand-off file naming a store whose index is missing: the message, then the picker,
-// which takes the only store of the folder.
+// shown even for the only store of the folder.
 TEST_F(MainFlowTest, AHandOffStoreWithoutIndexLeadsToThePicker) {
     WriteStore();
     write_file(folder_ / "INVENTOR.DAT", "\"GONE\",1,0,0\r\n");
     std::string shown;
     h().on_key([&](size_t) { shown += h().screen(); });
-    // Banner, welcome, the missing-index message, then the key that closes the reminder
-    // once the new count file exists; the script ends in the main menu.
-    const int status = Run("x{ENTER}xx", [] { receive::ReceivingMain(""); });
+    // Banner, welcome, the missing-index message, the picker, then the key that closes the
+    // reminder once the new count file exists; the script ends in the main menu.
+    const int status = Run("x{ENTER}x{ENTER}x", [] { receive::ReceivingMain(""); });
     EXPECT_EQ(status, 3);
     EXPECT_NE(shown.find("There is no file GONE.IDX on drive"), std::string::npos);
     const auto& sh = common::shared();
