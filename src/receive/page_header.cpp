@@ -5,10 +5,10 @@
 
 #include "common/look.h"
 #include "common/screen_field.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/console.h"
-#include "common/screen_text.h"
 #include "receive/state.h"
 #include "receive/steps.h"
 
