@@ -153,7 +153,7 @@ void apply_pending(Calc& c, int size) {
 enum class Next { Stay, Redraw, Close };
 
 Next handle_key(Calc& c, int& size, const con::KeyString& key) {
-    const bool extended = key.size() >= 2 && key[0] == '\0';
+    const bool extended = con::is_ext_key(key);
     const char ch = extended ? '\0' : key[0];
 
     const bool digit = ch >= '0' && ch <= '9';

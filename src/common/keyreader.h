@@ -15,6 +15,10 @@ namespace common {
 // How long one pass of a key wait waits on the queue when it has work between passes.
 constexpr double kKeyWaitSeconds = 0.25;
 
+// A key that stands for nothing: none, a lone zero byte, or an extended key of code 0.
+// (Whether a key is extended: con::is_ext_key.)
+bool IsNoKey(const con::KeyString& key);
+
 // Alt+1..Alt+9, Alt+0 become F1..F10; Alt+- and Alt+= become F11 and F12.
 con::KeyString AltRemap(const con::KeyString& key);
 

@@ -27,10 +27,6 @@ constexpr double kLargestLimit = 1e15;
 
 const NumberEntryOptions& opts() { return profile().number; }
 
-bool is_extended(const con::KeyString& key) { return key.size() >= 2 && key[0] == '\0'; }
-
-
-
 class Entry {
 public:
     Entry(int column, int row, std::string& mask, int& fresh, int& decimals, double& value,
@@ -184,9 +180,9 @@ int Entry::run() {
             continue;
         }
         const con::KeyString& key = raw.key;
-        if (key.empty() || (key[0] == '\0' && (key.size() < 2 || key[1] == '\0'))) continue;
+        if (IsNoKey(key)) continue;
 
-        const bool ext = is_extended(key);
+        const bool ext = con::is_ext_key(key);
         const int ch = ext ? 0 : static_cast<uint8_t>(key[0]);
         const int code = ext ? static_cast<uint8_t>(key[1]) : 0;
         const bool escape =

@@ -7,7 +7,6 @@
 
 #include "common/choicelist.h"
 #include "common/errorsound.h"
-#include "common/fieldedit.h"
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/opening.h"
@@ -21,6 +20,7 @@
 #include "console/screen.h"
 #include "console/shell.h"
 #include "common/probe_file.h"
+#include "common/screen_field.h"
 #include "receive/receive_texts.h"
 #include "receive/stock_index.h"
 
@@ -50,43 +50,16 @@ bool CheckDrive(const std::string& drive, const std::string& name) {
     return false;
 }
 
-// A one-character drive field at (column, row), edited in 15 on `background`.
-class DriveField {
-public:
-    DriveField(int column, int row, int background, const std::string& key_map)
-        : column_(column), row_(row) {
-        std::string command = key_map;
-        int ending = 0;
-        common::EditField(command, ending, column_, row_, colour_, text, "", settings_, save_);
-        settings_[common::slot::Editable] = 1;
-        settings_[common::slot::Rows] = 1;
-        settings_[common::slot::MaxLength] = 1;
-        settings_[common::slot::RowWidth] = 1;
-        settings_[common::slot::FieldFore] = 15;
-        settings_[common::slot::FieldBack] = background;
-    }
-
-    // Edits until [ENTER] or [ESC], then finishes the field; returns 13 or 27.
-    int Edit() {
-        int ending = 0;
-        do {
-            std::string command;
-            common::EditField(command, ending, column_, row_, colour_, text, "", settings_, save_);
-        } while (ending != 13 && ending != 27);
-        std::string command = "END";
-        int end_key = 0;
-        common::EditField(command, end_key, column_, row_, colour_, text, "", settings_, save_);
-        return ending;
-    }
-
-    std::string text;
-
-private:
-    int column_, row_;
-    int colour_ = common::shared().ColorMode;
-    common::FieldSettings settings_{};
-    std::string save_;
-};
+// A one-character drive field at (column, row), edited in 15 on `background` until
+// [ENTER] or [ESC].
+common::ScreenField DriveField(int column, int row, int background, const char* key_map) {
+    common::FieldSpec spec;
+    spec.column = column;
+    spec.row = row;
+    spec.back = background;
+    spec.key_map = key_map;
+    return common::ScreenField(spec);
+}
 
 // ---- the drive menu ------------------------------------------------------------------
 
@@ -127,9 +100,9 @@ bool EnterNewDrive() {
     common::PutText(17, 30, "Enter new drive letter");
     common::PutText(19, 40, sh.DataDrive);
     common::PutText(21, 34, "[ESC] = Cancel");
-    DriveField field(40, 19, 3, "J");
+    common::ScreenField field = DriveField(40, 19, 3, "J");
     field.text = sh.DataDrive.substr(0, 1);
-    const int ending = field.Edit();
+    const int ending = field.EditAndFinish();
     sh.NewDrive = field.text + ":";
     if (sh.NewDrive == sh.DataDrive || ending == 27) {
         BlankMenuInside();
@@ -298,9 +271,9 @@ void StockTableDriveMenu(int& reason) {
 void CopyStockTableFromDrive() {
     auto& sh = Sh();
     DrawCopyScreen();
-    DriveField field(39, 12, 5, "JU");
+    common::ScreenField field = DriveField(39, 12, 5, "JU");
     for (;;) {
-        if (field.Edit() == 27) {
+        if (field.EditAndFinish() == 27) {
             common::disarm_handlers();
             return;
         }

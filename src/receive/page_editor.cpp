@@ -9,13 +9,14 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/list_cursor.h"
 #include "common/look.h"
 #include "common/numentry.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/console.h"
 #include "receive/page_list.h"
-#include "common/screen_text.h"
 #include "receive/state.h"
 #include "receive/steps.h"
 #include "receive/stock_viewer.h"
@@ -169,49 +170,12 @@ bool ActOnKey(Step& next) {
             ed.Column = 3 - ed.Column;
             return false;
         default:
-            MoveEditorCursor(key, ed.CursorRow, ed.TopLine);
+            common::MoveListCursor(key, kWindowRows, kLinesPerPage, ed.TopLine, ed.CursorRow);
             return false;
     }
 }
 
 }  // namespace
-
-void MoveEditorCursor(int key_code, int& cursor_row, int& top_line) {
-    switch (key_code) {
-        case con::pc::Home:
-            cursor_row = 1;
-            top_line = 1;
-            break;
-        case con::pc::End:
-            cursor_row = kWindowRows;
-            top_line = kLastTopLine;
-            break;
-        case con::pc::Up:
-            if (--cursor_row == 0) {
-                cursor_row = 1;
-                if (top_line > 1) --top_line;
-            }
-            break;
-        case con::pc::Down:
-            if (top_line + cursor_row - 1 <= kLinesPerPage - 1 && ++cursor_row == kWindowRows + 1) {
-                cursor_row = kWindowRows;
-                if (top_line < kLastTopLine) ++top_line;
-            }
-            break;
-        case con::pc::PgUp:
-            top_line -= kWindowRows;
-            if (top_line < 1) top_line = 1;
-            break;
-        case con::pc::PgDn:
-            if (cursor_row + top_line + kWindowRows <= kLinesPerPage) {
-                top_line += kWindowRows;
-                if (top_line + kWindowRows > kLinesPerPage) top_line = kLastTopLine;
-            }
-            break;
-        default:
-            break;
-    }
-}
 
 Step PageEditor(Step entry) {
     auto& ed = page_editor();

@@ -219,5 +219,15 @@ TEST_F(KeyReaderTest, RawKeyRemapsAltAndRunsTheCalculatorOnF2) {
     EXPECT_EQ(got[3].key, "x");
 }
 
+TEST(KeyKinds, KeysThatStandForNothing) {
+    EXPECT_TRUE(common::IsNoKey(""));
+    EXPECT_TRUE(common::IsNoKey(std::string(1, '\0')));
+    EXPECT_TRUE(common::IsNoKey(con::ext_key(0)));
+    EXPECT_FALSE(common::IsNoKey(con::ext_key(72)));
+    EXPECT_FALSE(common::IsNoKey("a"));
+    EXPECT_TRUE(con::is_ext_key(con::ext_key(72)));
+    EXPECT_FALSE(con::is_ext_key("a"));
+}
+
 }  // namespace
 }  // namespace toolkit_test
