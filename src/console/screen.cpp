@@ -425,6 +425,7 @@ ScreenSnapshot Screen::snapshot() const {
     std::lock_guard lock(mu_);
     ScreenSnapshot s;
     s.page = pages_[visual_];
+    s.visual_page = visual_;
     s.columns = columns_;
     s.cursor_row = row_;
     s.cursor_col = col_;

@@ -36,6 +36,7 @@ struct Page {
 // What a backend needs to draw one frame: the shown page and the cursor.
 struct ScreenSnapshot {
     Page page;
+    int visual_page = 0;
     int columns = 80;
     int cursor_row = 1, cursor_col = 1;
     bool cursor_visible = false;              // false too while another page is shown
