@@ -59,12 +59,16 @@ void render_cell(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase pha
     }
 }
 
+void render_row(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase phase, int row,
+                std::vector<uint8_t>& rgb) {
+    const int cols = shown_columns(s);
+    for (int c = 1; c <= cols; ++c) render_cell(s, glyphs, phase, row, c, rgb);
+}
+
 void render_frame(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase phase,
                   std::vector<uint8_t>& rgb) {
     rgb.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight * 3, 0);
-    const int cols = shown_columns(s);
-    for (int r = 1; r <= kRows; ++r)
-        for (int c = 1; c <= cols; ++c) render_cell(s, glyphs, phase, r, c, rgb);
+    for (int r = 1; r <= kRows; ++r) render_row(s, glyphs, phase, r, rgb);
 }
 
 }  // namespace con::window

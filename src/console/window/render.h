@@ -30,9 +30,12 @@ BlinkPhase blink_phase(double seconds);
 void render_frame(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase phase,
                   std::vector<uint8_t>& rgb);
 // Draws one cell (1-based), with the cursor when it stands there, into a frame that
-// render_frame() has sized; for blink changes, which touch only a few cells.
+// render_frame() has sized.
 void render_cell(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase phase, int row,
                  int col, std::vector<uint8_t>& rgb);
+// Draws every cell of one row (1-based) into a frame that render_frame() has sized.
+void render_row(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase phase, int row,
+                std::vector<uint8_t>& rgb);
 // Whether the text blink phase changes anything on `s` (a shown cell has the blink bit).
 bool shows_blinking(const ScreenSnapshot& s);
 

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/sound.h"
+#include "console/window/damage.h"
 #include "console/window/font.h"
 #include "console/window/keymap.h"
 #include "console/window/render.h"
@@ -45,11 +45,11 @@ constexpr int kFrameMs = 16;  // how often the model is looked at
 struct View {
     GlyphSet glyphs;
     std::vector<uint8_t> frame;  // kFrameWidth x kFrameHeight RGB
-    ScreenSnapshot snap;
-    uint64_t drawn_change = 0;
-    bool blinking = false;       // the shown page has blinking cells
-    BlinkPhase phase;
-    int dirty_top = 0, dirty_bottom = -1;  // pixel rows of `frame` not yet uploaded
+    ScreenSnapshot snap;         // the model as `frame` shows it
+    bool drawn = false;          // `frame` holds a drawing of `snap`
+    BlinkPhase phase;            // the phase `frame` is drawn in
+    Damage unsent;               // rows of `frame` not yet uploaded
+    int window_w = kFrameWidth, window_h = kFrameHeight;  // as the last reshape gave it
     bool fullscreen = false;
     GLuint texture = 0;
     GLuint framebuffer = 0;  // the texture as a framebuffer to copy from, when GL has them
@@ -65,41 +65,32 @@ double seconds_running() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_view->start).count();
 }
 
-void mark_rows(int first_row, int last_row) {
-    View& v = *g_view;
-    v.dirty_top = v.dirty_bottom < v.dirty_top ? (first_row - 1) * kGlyphHeight
-                                               : std::min(v.dirty_top, (first_row - 1) * kGlyphHeight);
-    v.dirty_bottom = std::max(v.dirty_bottom, last_row * kGlyphHeight - 1);
-}
-
-// Brings the frame up to date with the model and the blink phase; true when it changed.
+// Brings the frame up to date with the model and the blink phase: renders the rows that
+// changed and keeps them for the upload. True when any did.
 bool refresh_frame() {
     View& v = *g_view;
     const BlinkPhase phase = blink_phase(seconds_running());
-    if (screen().change_count() != v.drawn_change) {
-        v.snap = screen().snapshot();
-        v.drawn_change = v.snap.change;
-        v.blinking = shows_blinking(v.snap);
-        v.phase = phase;
-        render_frame(v.snap, v.glyphs, phase, v.frame);
-        mark_rows(1, kRows);
-        return true;
+    Damage d;
+    if (!v.drawn || screen().change_count() != v.snap.change) {
+        // The model is copied under its lock; the rendering works on the copy.
+        ScreenSnapshot now = screen().snapshot();
+        if (v.drawn)
+            d = damage_between(v.snap, now);
+        else
+            d.full = true;
+        v.snap = now;
+        v.drawn = true;
     }
-    const bool text_turned = phase.text_on != v.phase.text_on && v.blinking;
-    const bool cursor_turned = phase.cursor_on != v.phase.cursor_on && v.snap.cursor_visible;
+    d |= blink_damage(v.snap, v.phase, phase);
     v.phase = phase;
-    if (!text_turned && !cursor_turned) return false;
-    const int cols = v.snap.columns == 40 ? 40 : 80;
-    for (int r = 1; r <= kRows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            const bool blinks = text_turned && (v.snap.page.cells[r - 1][c - 1].attr & 0x80);
-            const bool cursor = cursor_turned && r == v.snap.cursor_row && c == v.snap.cursor_col;
-            if (!blinks && !cursor) continue;
-            render_cell(v.snap, v.glyphs, phase, r, c, v.frame);
-            mark_rows(r, r);
-        }
+    if (d.full) {
+        render_frame(v.snap, v.glyphs, phase, v.frame);
+    } else {
+        for (int r = 1; r <= kRows; ++r)
+            if (d.has(r)) render_row(v.snap, v.glyphs, phase, r, v.frame);
     }
-    return true;
+    v.unsent |= d;
+    return d.any();
 }
 
 void follow_fullscreen() {
@@ -113,28 +104,36 @@ void follow_fullscreen() {
         glutLeaveFullScreen();
 }
 
+// Frame pixel rows of cell rows first..last.
+int top_pixel(int first_row) { return (first_row - 1) * kGlyphHeight; }
+int bottom_pixel(int last_row) { return last_row * kGlyphHeight - 1; }
+
 // The texture holds the frame bottom row first (GL's way) in BGRA, the window's own
-// layout. Uploads the rows that changed; returns them as frame pixel rows top..bottom
-// (bottom < top when none).
-std::pair<int, int> upload_dirty_rows() {
+// layout. Uploads frame pixel rows top..bottom.
+void upload_pixel_rows(int top, int bottom) {
     View& v = *g_view;
-    const std::pair<int, int> band{v.dirty_top, v.dirty_bottom};
-    if (v.dirty_bottom < v.dirty_top) return band;
-    const int rows = v.dirty_bottom - v.dirty_top + 1;
+    const int rows = bottom - top + 1;
     v.staging.resize(static_cast<size_t>(rows) * kFrameWidth * 4);
     uint8_t* out = v.staging.data();
-    for (int y = v.dirty_bottom; y >= v.dirty_top; --y) {
+    for (int y = bottom; y >= top; --y) {
         const uint8_t* in = v.frame.data() + static_cast<size_t>(y) * kFrameWidth * 3;
         for (int x = 0; x < kFrameWidth; ++x, in += 3, out += 4) {
             out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 0xFF;
         }
     }
     glBindTexture(GL_TEXTURE_2D, v.texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kFrameHeight - 1 - v.dirty_bottom, kFrameWidth, rows, GL_BGRA,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kFrameHeight - 1 - bottom, kFrameWidth, rows, GL_BGRA,
                     GL_UNSIGNED_BYTE, v.staging.data());
-    v.dirty_top = 0;
-    v.dirty_bottom = -1;
-    return band;
+}
+
+// Uploads the rows rendered since the last upload, a run of adjacent rows at a time (all
+// of the frame at once after a full redraw); returns them.
+Damage upload_rows() {
+    View& v = *g_view;
+    const Damage sent = v.unsent;
+    for (const auto& [first, last] : damaged_runs(sent)) upload_pixel_rows(top_pixel(first), bottom_pixel(last));
+    v.unsent = Damage{};
+    return sent;
 }
 
 // Where the frame goes in the window: scaled to fit with its shape kept.
@@ -145,7 +144,7 @@ struct Placement {
 };
 
 Placement placement() {
-    Placement p{glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), 0, 0, 0, 0};
+    Placement p{g_view->window_w, g_view->window_h, 0, 0, 0, 0};
     const double scale = std::min(static_cast<double>(p.w) / kFrameWidth, static_cast<double>(p.h) / kFrameHeight);
     p.qw = std::round(kFrameWidth * scale), p.qh = std::round(kFrameHeight * scale);
     p.x0 = std::floor((p.w - p.qw) / 2), p.y0 = std::floor((p.h - p.qh) / 2);
@@ -187,7 +186,7 @@ void draw_rows(const Placement& p, int top, int bottom) {
 
 // The whole window (freeglut calls this when it was uncovered or resized).
 void on_display() {
-    upload_dirty_rows();
+    upload_rows();
     const Placement p = placement();
     if (p.qw < p.w || p.qh < p.h) {  // bars beside or above the frame
         glViewport(0, 0, p.w, p.h);
@@ -200,9 +199,10 @@ void on_display() {
 
 // Only the rows that changed: a blinking cursor redraws one row of cells, not the window.
 void draw_changes() {
-    const auto [top, bottom] = upload_dirty_rows();
-    if (bottom < top) return;
-    draw_rows(placement(), top, bottom);
+    const Damage sent = upload_rows();
+    if (!sent.any()) return;
+    const Placement p = placement();
+    for (const auto& [first, last] : damaged_runs(sent)) draw_rows(p, top_pixel(first), bottom_pixel(last));
     glFlush();
 }
 
@@ -216,7 +216,11 @@ void on_timer(int) {
     glutTimerFunc(kFrameMs, on_timer, 0);
 }
 
-void on_reshape(int, int) { glutPostRedisplay(); }
+void on_reshape(int w, int h) {
+    g_view->window_w = w;
+    g_view->window_h = h;
+    glutPostRedisplay();
+}
 
 // freeglut reports CapsLock as Shift; the X event's own state does not.
 Modifiers current_modifiers() {
