@@ -1,8 +1,10 @@
-// Byte ranges of record files: fresh reads past the read-ahead block, small writes in place.
+// Byte ranges of record files: fresh reads past the read-ahead block, small writes in place,
+// and the range reader over a file number.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "console/files.h"
+#include "console/range_reader.h"
 #include "fs_fixture.h"
 
 namespace {
@@ -107,6 +109,43 @@ TEST_F(FileRanges, FailuresGoThroughTheArmedHandler) {
     }
     EXPECT_EQ(out, "kept");
     EXPECT_EQ(read("WORK/R.DAT"), "0123456789");
+}
+
+// ---- the same through the range reader over a file number ----
+
+class NumberRanges : public FsTest {};
+
+TEST_F(NumberRanges, ReadAndWriteGoThroughTheFileNumber) {
+    write("WORK/POLE.DAT", "0123456789");
+    ASSERT_TRUE(file_open(3, "POLE.DAT", OpenMode::Random, 20));
+    NumberRangeReader file(3);
+    std::string out;
+    EXPECT_EQ(file.read(4, 3, out), 0);
+    EXPECT_EQ(out, "456");
+    EXPECT_EQ(file.write(9, "X"), 0);
+    EXPECT_EQ(read("WORK/POLE.DAT"), "012345678X");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(NumberRanges, FailuresRaiseAndReturnTheirErrorNumber) {
+    write("WORK/POLE.DAT", "0123456789");
+    ASSERT_TRUE(file_open(3, "POLE.DAT", OpenMode::Random, 20, Access::Read));
+    NumberRangeReader file(3), closed(7);
+    std::string out;
+    EXPECT_EQ(file.write(0, "x"), err::PathAccess);
+    EXPECT_EQ(closed.read(0, 1, out), err::BadFileNameOrNumber);
+    EXPECT_EQ(errors, (std::vector<int>{err::PathAccess, err::BadFileNameOrNumber}));
+}
+
+// A reader that only reads refuses writes without raising anything.
+TEST(RangeReaderBase, WriteOfAReadOnlyReaderIsPathAccess) {
+    struct Empty final : RangeReader {
+        int read(long long, size_t, std::string& out) override {
+            out.clear();
+            return 0;
+        }
+    } empty;
+    EXPECT_EQ(empty.write(0, "x"), err::PathAccess);
 }
 
 }  // namespace
