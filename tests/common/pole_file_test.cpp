@@ -6,6 +6,8 @@
 
 #include "common/pole_file.h"
 #include "console/errors.h"
+#include "support/fixtures.h"
+#include "support/pole_fixtures.h"
 
 namespace {
 
@@ -194,6 +196,38 @@ TEST(PoleReadOrder, AFailedReadStopsAtOnceWithItsError) {
         EXPECT_EQ(r.error, con::err::DiskNotReady) << fail_at;
         EXPECT_EQ(file.reads.size(), fail_at);
     }
+}
+
+// ---- the register's write, as the fixtures and the simulator do it ----
+
+TEST(PoleFixtures, RingingAnItemWritesOnlyItsBytesInPlace) {
+    testing_support::TempFolder dir;
+    std::string before(90, 'q');  // bytes the register keeps elsewhere, and a longer file
+    testing_support::write_file(dir / "POLE.DAT", before);
+    const PoleLines item = testing_support::pole_lines("SODA", "1.25", -32768, 2);
+    testing_support::ring_pole_item(dir / "POLE.DAT", item);
+    std::string after = testing_support::read_file(dir / "POLE.DAT");
+    ASSERT_EQ(after.size(), 90u);
+    EXPECT_EQ(*common::DecodePoleLines(after), item);
+    EXPECT_EQ(after.substr(40, 15), before.substr(40, 15));  // record 3 bytes 1-15 untouched
+    EXPECT_EQ(after.substr(56, 2), std::string(2, '\0'));
+    EXPECT_EQ(after.substr(60), before.substr(60));          // no totals given
+
+    const PoleTotals totals = testing_support::pole_totals(125, 9, 134);
+    testing_support::ring_pole_item(dir / "POLE.DAT", item, totals);
+    after = testing_support::read_file(dir / "POLE.DAT");
+    EXPECT_EQ(common::DecodePoleTotals(after.substr(60)), totals);
+    EXPECT_EQ(after.substr(75), std::string(5, '\0') + before.substr(80));
+
+    testing_support::ring_pole_item(dir / "NEW.DAT", item);  // created when missing
+    EXPECT_EQ(testing_support::read_file(dir / "NEW.DAT").size(), 60u);
+}
+
+TEST(PoleFixtures, ImagesAreCutToTheirLength) {
+    testing_support::PoleFileSpec spec{testing_support::pole_lines("A", "B", 1), {}, 59};
+    EXPECT_EQ(testing_support::pole_file_bytes(spec), common::EncodePoleFile(spec.lines, {}).substr(0, 59));
+    spec.length = 0;
+    EXPECT_EQ(testing_support::pole_file_bytes(spec), "");
 }
 
 // ---- robustness: any bytes decode without fault ----
