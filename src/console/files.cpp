@@ -197,6 +197,32 @@ bool read_record_into(OpenFile& f, long record, std::string& out, int& code) {
     return true;
 }
 
+// Ready to write: the read-ahead block dropped, a missing NoCreate file created.
+bool attach_for_write(OpenFile& f, int& code) {
+    drop_block(f);
+    f.last_record = 0;
+    if (f.fd >= 0) return true;
+    f.fd = open_record_fd(f, Create::Yes);
+    if (f.fd >= 0) return true;
+    code = host_error(errno, f.host);
+    return false;
+}
+
+// pwrite of all `size` bytes at `offset`; false with the error number in `code`.
+bool write_at(int fd, const char* bytes, size_t size, off_t offset, int& code) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite(fd, bytes + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            code = n < 0 ? error_from_errno(errno) : err::DiskFull;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
 bool write_record_from(OpenFile& f, long record, std::string_view data, int& code) {
     off_t offset;
     if (!record_offset(f, record, offset)) {
@@ -207,15 +233,7 @@ bool write_record_from(OpenFile& f, long record, std::string_view data, int& cod
         code = err::PathAccess;
         return false;
     }
-    drop_block(f);
-    f.last_record = 0;
-    if (f.fd < 0) {
-        f.fd = open_record_fd(f, Create::Yes);
-        if (f.fd < 0) {
-            code = host_error(errno, f.host);
-            return false;
-        }
-    }
+    if (!attach_for_write(f, code)) return false;
     const size_t len = size_t(f.reclen);
     const char* bytes = data.data();
     if (data.size() < len) {
@@ -223,17 +241,56 @@ bool write_record_from(OpenFile& f, long record, std::string_view data, int& cod
         f.scratch.resize(len, '\0');
         bytes = f.scratch.data();
     }
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = pwrite(f.fd, bytes + done, len - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            code = n < 0 ? error_from_errno(errno) : err::DiskFull;
-            return false;
-        }
-        done += size_t(n);
+    return write_at(f.fd, bytes, len, offset, code);
+}
+
+// ---- byte ranges ----
+
+constexpr size_t kMaxRangeLength = 16 * 1024 * 1024;
+
+bool range_fits(long long offset, size_t length) {
+    return offset >= 0 && length <= kMaxRangeLength && offset <= LLONG_MAX - (long long)length;
+}
+
+// Reads straight from the file, so the next record read never takes a block older than
+// this read.
+bool read_range(OpenFile& f, long long offset, size_t length, std::string& out, int& code) {
+    if (!range_fits(offset, length)) {
+        code = err::IllegalFunctionCall;
+        return false;
     }
+    if (!readable(f)) {
+        code = err::PathAccess;
+        return false;
+    }
+    drop_block(f);
+    f.last_record = 0;
+    if (!attach_missing(f)) {
+        out.clear();
+        return true;
+    }
+    std::string bytes(length, '\0');
+    ssize_t n = read_at(f.fd, bytes.data(), length, off_t(offset));
+    if (n < 0) {
+        code = error_from_errno(errno);
+        return false;
+    }
+    bytes.resize(size_t(n));
+    out = std::move(bytes);
     return true;
+}
+
+bool write_range(OpenFile& f, long long offset, std::string_view bytes, int& code) {
+    if (!range_fits(offset, bytes.size())) {
+        code = err::IllegalFunctionCall;
+        return false;
+    }
+    if (!writable(f)) {
+        code = err::PathAccess;
+        return false;
+    }
+    if (!attach_for_write(f, code)) return false;
+    return write_at(f.fd, bytes.data(), bytes.size(), off_t(offset), code);
 }
 
 long long length_of(OpenFile& f) {
@@ -494,6 +551,24 @@ bool write_record(int number, long record, std::string_view data) {
     int code = err::BadFileNameOrNumber;
     if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
     else if (f && write_record_from(*f, record, data, code)) return true;
+    return fail(code, place_of("PUT", number));
+}
+
+bool file_read_at(int number, long long offset, size_t length, std::string& out) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && read_range(*f, offset, length, out, code)) return true;
+    return fail(code, place_of("GET", number));
+}
+
+bool file_write_at(int number, long long offset, std::string_view bytes) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && write_range(*f, offset, bytes, code)) return true;
     return fail(code, place_of("PUT", number));
 }
 

@@ -62,6 +62,16 @@ int record_length(int number);
 // hundred KB; the block is dropped on any write, close, or non-sequential read, so a plain
 // re-read of a record always sees the file as it is now.
 
+// ---- byte ranges of record files ----
+// Up to `length` bytes at 0-based `offset` of open record file `number`, one pread loop, never
+// from (and dropping) the read-ahead block; fewer at the end of the file, nothing zero-filled.
+// A missing NoCreate file gives "". Failures raise (armed handler) and return false; a
+// negative offset or a length over 16 MB is error 5.
+bool file_read_at(int number, long long offset, size_t length, std::string& out);
+// `bytes` at `offset` in one pwrite loop (a few bytes inside a record); past the end extends
+// (the gap reads as zero bytes). A missing NoCreate file is created by the write.
+bool file_write_at(int number, long long offset, std::string_view bytes);
+
 // ---- text files ----
 // One text item: leading blanks, tabs and line ends skipped; a quoted item without its
 // quotes (anything after the closing quote up to the comma or line end is dropped);
