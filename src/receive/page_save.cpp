@@ -85,7 +85,7 @@ bool WriteReceivingPage(const State& st, int& records, const std::string& date,
 
 PageWrite WriteCurrentPage() {
     auto& st = state();
-    const bool inventory = common::shared().InventoryMode != 0;
+    const bool inventory = state().InventoryMode != 0;
     PageWrite w;
     bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
     common::arm_silent_handler();
@@ -148,7 +148,7 @@ Step SavePage() {
     }
     ShowSavedNotice();
 
-    if (common::shared().InventoryMode) return Step::CountSlipMap;
+    if (state().InventoryMode) return Step::CountSlipMap;
     st.PageCount = w.pages_after;
     if (st.CurrentPage != 0) {
         st.CurrentPage = 0;
