@@ -43,12 +43,12 @@ std::string repeat(int c, int n) { return std::string(n, static_cast<char>(c)); 
 
 void face_colours() {
     const CalculatorOptions& o = profile().calculator;
-    SetLook({15, 4}, {0, o.mono_body_bg >= 0 ? o.mono_body_bg : shared().MonoForeground});
+    SetLook({15, 4}, {0, o.mono_body_bg.value_or(shared().MonoForeground)});
 }
 
 void display_colours() {
     const CalculatorOptions& o = profile().calculator;
-    SetLook({0, 7}, {o.mono_display_fg >= 0 ? o.mono_display_fg : shared().MonoForeground, 0});
+    SetLook({0, 7}, {o.mono_display_fg.value_or(shared().MonoForeground), 0});
 }
 
 std::string right_aligned(const std::string& text, size_t width) {

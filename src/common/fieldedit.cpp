@@ -143,8 +143,8 @@ void Field::start() {
     if (colour_ == 0) {
         s_[slot::FieldFore] = 0;
         s_[slot::FieldBack] = 7;
-    } else if (opts().colour_field_fore >= 0) {
-        s_[slot::FieldFore] = opts().colour_field_fore;
+    } else if (opts().colour_field_fore) {
+        s_[slot::FieldFore] = *opts().colour_field_fore;
     }
     con::color_set(s_[slot::FieldFore], s_[slot::FieldBack]);
     set_cursor_shape();
@@ -316,7 +316,7 @@ void Field::finish() {
     s_[slot::UpperCase] = 0;
     con::color_set(s_[slot::SavedFore], s_[slot::SavedBack]);
     s_[slot::Started] = 0;
-    if (colour_ != 0 && opts().colour_finish_fore >= 0) con::color_set(opts().colour_finish_fore);
+    if (colour_ != 0 && opts().colour_finish_fore) con::color_set(*opts().colour_finish_fore);
     if (!numeric()) {
         draw();
         return;

@@ -42,7 +42,7 @@ double pass_timeout(int clock, const KeyReaderOptions& o, bool idle) {
 }
 
 void draw_clock(const KeyReaderOptions& o) {
-    SetLook({15, 1}, {o.clock_mono_fg >= 0 ? o.clock_mono_fg : shared().MonoForeground, 0});
+    SetLook({15, 1}, {o.clock_mono_fg.value_or(shared().MonoForeground), 0});
 
     const std::string open = o.clock_brackets ? std::string(1, static_cast<char>(185)) : "";
     const std::string close = o.clock_brackets ? std::string(1, static_cast<char>(204)) : "";

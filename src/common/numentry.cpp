@@ -63,8 +63,7 @@ private:
 };
 
 void Entry::field_colours() const {
-    const int mono_back = opts().mono_field_back;
-    SetLook({15, 5}, {0, mono_back >= 0 ? mono_back : shared().MonoForeground});
+    SetLook({15, 5}, {0, opts().mono_field_back.value_or(shared().MonoForeground)});
 }
 
 void Entry::cursor_to_last_column() const {

@@ -27,6 +27,7 @@
 #include "receive/disk_errors.h"
 #include "receive/drive_menu.h"
 #include "receive/handoff.h"
+#include "receive/profile.h"
 #include "receive/receive_texts.h"
 #include "receive/state.h"
 #include "receive/steps.h"
@@ -51,9 +52,7 @@ void SetPageFileName() {
 }  // namespace
 
 void SetUpProgram() {
-    common::profile() = {};
-    // The main menu comes back after ESC with no item highlighted.
-    common::profile().choice.clamp_sel = false;
+    common::profile() = ReceiveProfile();
     LoadReceiveTexts();
     InstallDiskErrorHandler();
 }
@@ -70,16 +69,16 @@ void SetUpScreen() {
 }
 
 void ChooseMode(const std::string& command_line) {
-    auto& sh = common::shared();
-    const bool inventory =
-        command_line.find("INV") != std::string::npos || state().ModeNumber == 1;
-    sh.InventoryMode = inventory ? 1 : 0;
-    sh.ModeWord = inventory ? "Inventory" : "Receiving";
-    state().PageExtension = inventory ? ".INV" : ".RCV";
+    auto& st = state();
+    const bool inventory = command_line.find("INV") != std::string::npos || st.ModeNumber == 1;
+    st.InventoryMode = inventory ? 1 : 0;
+    st.ModeWord = inventory ? "Inventory" : "Receiving";
+    st.PageExtension = inventory ? ".INV" : ".RCV";
+    SetWelcomeMode(common::profile());
 }
 
 void OpeningScreens() {
-    common::text_restore(common::shared().InventoryMode ? "TITLE_INVENTORY" : "TITLE_RECEIVING");
+    common::text_restore(state().InventoryMode ? "TITLE_INVENTORY" : "TITLE_RECEIVING");
     common::BannerScreen();
     common::WelcomeScreen();
 }
@@ -264,7 +263,7 @@ void EndProgram() {
 
 Step FileStatusScreen() {
     auto& st = state();
-    const bool inventory = common::shared().InventoryMode != 0;
+    const bool inventory = state().InventoryMode != 0;
     DrawFileStatus();
     const std::vector<std::string> items = MainMenuItems();
     st.MenuChoice = 1;

@@ -7,7 +7,8 @@
 
 namespace receive {
 
-// receive's options for the shared routines, its text block and its disk-error handler.
+// receive's options for the shared routines (ReceiveProfile), its text block and its
+// disk-error handler.
 void SetUpProgram();
 
 // The screen mode, the look, the video-page test and the current drive.
@@ -15,7 +16,7 @@ void SetUpScreen();
 
 // Inventory mode when the command line holds the capital letters INV anywhere or the
 // hand-off file's ModeNumber is 1; receiving mode otherwise. Sets InventoryMode, ModeWord
-// and PageExtension.
+// and PageExtension, and the welcome screen of the mode in the profile.
 void ChooseMode(const std::string& command_line);
 
 // The banner (the title of the mode) and the welcome screen.

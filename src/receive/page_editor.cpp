@@ -129,7 +129,7 @@ void ShowPageTotal() {
 bool ActOnKey(Step& next) {
     auto& st = state();
     auto& ed = page_editor();
-    const bool inventory = common::shared().InventoryMode != 0;
+    const bool inventory = state().InventoryMode != 0;
     int key = ed.LastKey;
     if (key == 13) {
         if (++ed.Column != 3) return false;

@@ -214,7 +214,7 @@ void NoPageFile() {
 
 Step CheckPageFile() {
     auto& st = state();
-    const bool inventory = common::shared().InventoryMode != 0;
+    const bool inventory = state().InventoryMode != 0;
     bool created = false;
     while (!PageFileExists()) {
         if (inventory && !created) {

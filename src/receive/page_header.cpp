@@ -45,7 +45,8 @@ void DrawForm() {
 
     common::SetLook({15, 3}, {});
     for (int k = 1; k <= 3; ++k) {
-        common::PutClippedText(FieldRow(k), kFieldColumn, std::string(size_t(kFields[k].width), ' '));
+        common::PutClippedText(FieldRow(k), kFieldColumn,
+                               std::string(size_t(kFields[k].width), ' '));
         common::PutClippedText(FieldRow(k), kFieldColumn, st.HeaderFields[size_t(k)]);
     }
 }

@@ -99,7 +99,8 @@ void DrawListRows() {
         SetRowColours(i == list.ListRow);
         const int page = list.ListTop + i - 1;
         if (page <= pages && size_t(page) < list.PageSummaries.size())
-            common::PutClippedText(i + kFirstRow - 1, 6, PageRowText(list.PageSummaries[size_t(page)]));
+            common::PutClippedText(i + kFirstRow - 1, 6,
+                                   PageRowText(list.PageSummaries[size_t(page)]));
         SetRowColours(false);
         common::PutClippedText(i + kFirstRow - 1, kThumbColumn,
                       std::string(1, static_cast<char>(i == thumb ? 219 : 176)));

@@ -85,7 +85,7 @@ bool WriteReceivingPage(const State& st, int& records, const std::string& date,
 
 PageWrite WriteCurrentPage() {
     auto& st = state();
-    const bool inventory = common::shared().InventoryMode != 0;
+    const bool inventory = state().InventoryMode != 0;
     PageWrite w;
     // A failing open is the save's failure, for the disk-error dialog of the caller.
     common::arm_silent_handler();
@@ -152,7 +152,7 @@ Step SavePage() {
     }
     ShowSavedNotice();
 
-    if (common::shared().InventoryMode) return Step::CountSlipMap;
+    if (state().InventoryMode) return Step::CountSlipMap;
     st.PageCount = w.pages_after;
     if (st.CurrentPage != 0) {
         st.CurrentPage = 0;

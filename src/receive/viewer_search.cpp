@@ -291,7 +291,8 @@ void ShowNameChart(ViewerState& v) {
 
 void RestoreListHeader(const ViewerState& v) {
     const size_t layout = static_cast<size_t>(v.layout);
-    for (size_t n = 1; n <= 3; ++n) common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
+    for (size_t n = 1; n <= 3; ++n)
+            common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
 }
 
 }  // namespace receive::viewer

@@ -135,7 +135,7 @@ TEST_F(DiskErrorTest, ChoiceThreeRestartsInTheModeItRunsIn) {
     EXPECT_TRUE(h().exit_info().restart);
     EXPECT_TRUE(h().exit_info().exec_args.empty());
 
-    common::shared().InventoryMode = 1;
+    receive::state().InventoryMode = 1;
     EXPECT_EQ(run("3", [] { receive::DiskErrorDialog(); }), 0);
     EXPECT_TRUE(h().exit_info().restart);
     EXPECT_EQ(h().exit_info().exec_args, std::vector<std::string>{"INV"});

@@ -144,7 +144,7 @@ TEST_F(PagerTest, ReceivingModeShowsItsTextAndEscReturns) {
 }
 
 TEST_F(PagerTest, InventoryModeChoosesADocumentUntilCancel) {
-    common::shared().InventoryMode = 1;
+    receive::state().InventoryMode = 1;
     std::vector<std::string> seen;
     h().on_key([&](size_t) {
         if (h().shows("Choose document.")) seen.push_back("menu");
@@ -160,7 +160,7 @@ TEST_F(PagerTest, InventoryModeChoosesADocumentUntilCancel) {
 }
 
 TEST_F(PagerTest, TheShorterTextShowsNoLinesOfTheLongerOne) {
-    common::shared().InventoryMode = 1;
+    receive::state().InventoryMode = 1;
     std::string rows_at_end;
     h().on_key([&](size_t i) {
         if (i == 6) rows_at_end = h().screen();  // before the second ESC: the 52-line text at END

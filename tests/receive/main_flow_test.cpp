@@ -94,9 +94,9 @@ TEST_F(MainFlowTest, ModeChoice) {
                           Case{"", 1, 1}, Case{"", 2, 0}, Case{"inv", 1, 1}}) {
         receive::state().ModeNumber = c.mode_number;
         receive::ChooseMode(c.command_line);
-        const auto& sh = common::shared();
-        EXPECT_EQ(sh.InventoryMode, c.inventory) << c.command_line << " " << c.mode_number;
-        EXPECT_EQ(sh.ModeWord, c.inventory ? "Inventory" : "Receiving");
+        const auto& st = receive::state();
+        EXPECT_EQ(st.InventoryMode, c.inventory) << c.command_line << " " << c.mode_number;
+        EXPECT_EQ(st.ModeWord, c.inventory ? "Inventory" : "Receiving");
         EXPECT_EQ(receive::state().PageExtension, c.inventory ? ".INV" : ".RCV");
     }
 }
@@ -369,7 +369,7 @@ TEST_F(MainFlowTest, AHandOffStoreWithoutIndexLeadsToThePicker) {
     EXPECT_NE(shown.find("There is no file GONE.IDX on drive"), std::string::npos);
     const auto& sh = common::shared();
     EXPECT_EQ(sh.DataFileName, "MYSTORE");
-    EXPECT_EQ(sh.InventoryMode, 1);  // ModeNumber 1
+    EXPECT_EQ(receive::state().InventoryMode, 1);  // ModeNumber 1
     EXPECT_EQ(receive::state().PageFileName, "MYSTORE.INV");
     EXPECT_FALSE(file_present(folder_ / "INVENTOR.DAT"));
     EXPECT_TRUE(h().shows("FILE STATUS"));

@@ -37,7 +37,7 @@ protected:
     }
 
     void set_mode(bool inventory) {
-        common::shared().InventoryMode = inventory ? 1 : 0;
+        receive::state().InventoryMode = inventory ? 1 : 0;
         auto& st = receive::state();
         st.PageExtension = inventory ? ".INV" : ".RCV";
         st.PageFileName = "MYSTORE" + st.PageExtension;

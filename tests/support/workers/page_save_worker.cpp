@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
         auto& sh = common::shared();
         sh.DataPath = here ? "" : folder;
         sh.DataFileName = "MYSTORE";
-        sh.InventoryMode = 0;
         auto& st = receive::state();
+        st.InventoryMode = 0;
         st.PageExtension = ".RCV";
         st.PageFileName = "MYSTORE.RCV";
         for (int i = 1; i <= pages; ++i) {
