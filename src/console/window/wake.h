@@ -20,7 +20,8 @@ public:
 
     enum class Woken { Input, Notified, Deadline };
     // Waits until `fd` can be read, notify() was called, or `seconds` have passed
-    // (negative: no deadline). Input wins when several hold.
+    // (negative: no deadline). Input wins when several hold. Every wait uses up the
+    // notifies before it: the caller looks at the model after each wait.
     Woken wait(int fd, double seconds);
 
 private:
