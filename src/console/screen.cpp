@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <utility>
+
 #include "console/clock.h"
 #include "console/errors.h"
 #include "console/state_registry.h"
@@ -33,6 +35,12 @@ Screen::Screen() { reset_locked(); }
 void Screen::touch() {
     changed_ = false;
     change_.fetch_add(1, std::memory_order_acq_rel);
+    if (listener_) listener_();
+}
+
+void Screen::on_change(std::function<void()> listener) {
+    std::lock_guard lock(mu_);
+    listener_ = std::move(listener);
 }
 
 void Screen::touch_if_changed(const CursorMark& before) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -141,6 +142,10 @@ public:
     // --- for backends (any thread) ---------------------------------------------
     uint64_t change_count() const { return change_.load(std::memory_order_acquire); }
     ScreenSnapshot snapshot() const;
+    // Called after every change, on the thread that made it and under the model's lock: it
+    // must return at once and must not use the screen (a backend wakes its thread). nullptr
+    // for none.
+    void on_change(std::function<void()> listener);
 
 private:
     // The cursor as a change compares it.
@@ -180,6 +185,7 @@ private:
     std::array<uint8_t, 16> palette_{};
     std::atomic<bool> fullscreen_{false};
     std::atomic<uint64_t> change_{1};
+    std::function<void()> listener_;
 };
 
 // The program-wide console.

@@ -315,6 +315,23 @@ TEST_F(WindowSmoke, KeysReachTheProgramAndTheWindowShowsItsCells) {
     EXPECT_EQ(word, "closed") << "the exit hook ran";
 }
 
+TEST_F(WindowSmoke, ALostDisplayEndsTheProgramThroughItsExitHooks) {
+    start_program();
+    ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    kill(xvfb_, SIGKILL);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+    const int status = wait_for_exit(program_, 10);
+    program_ = -1;
+    EXPECT_EQ(status, 1);
+    std::ifstream in(exit_file_);
+    std::string word;
+    in >> word;
+    EXPECT_EQ(word, "closed") << "the exit hook ran before the process ended";
+}
+
 TEST_F(WindowSmoke, EscEndsTheProgramAndTheWindowCloses) {
     start_program();
     ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));

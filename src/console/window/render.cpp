@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace con::window {
 
@@ -29,6 +30,14 @@ bool cursor_line(const ScreenSnapshot& s, int y) {
 BlinkPhase blink_phase(double seconds) {
     return {std::fmod(seconds, 2 * kTextBlinkSeconds) < kTextBlinkSeconds,
             std::fmod(seconds, 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds};
+}
+
+double next_blink_edge(double seconds, bool cursor_shown, bool text_blinks) {
+    auto next = [seconds](double half) { return (std::floor(seconds / half) + 1) * half; };
+    double edge = std::numeric_limits<double>::infinity();
+    if (cursor_shown) edge = next(kCursorBlinkSeconds);
+    if (text_blinks) edge = std::min(edge, next(kTextBlinkSeconds));
+    return edge;
 }
 
 bool shows_blinking(const ScreenSnapshot& s) {

@@ -25,6 +25,10 @@ constexpr double kTextBlinkSeconds = 32.0 / 70.0;
 constexpr double kCursorBlinkSeconds = 16.0 / 70.0;
 // The phase at `seconds` of a steady clock.
 BlinkPhase blink_phase(double seconds);
+// The time of the first blink edge after `seconds` (on the same clock) that changes the
+// screen: the cursor's when it is shown, the text's when a shown cell blinks; infinity
+// when nothing blinks.
+double next_blink_edge(double seconds, bool cursor_shown, bool text_blinks);
 
 // Draws `s` into `rgb` (kFrameWidth x kFrameHeight, 3 bytes a pixel, top row first).
 void render_frame(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase phase,
