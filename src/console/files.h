@@ -110,6 +110,9 @@ bool file_still_named(int number);
 // ---- whole files and folders (no file number) ----
 bool file_delete(const std::string& path);
 bool file_rename(const std::string& from, const std::string& to);
+// Renames the file `from` to `to`, replacing a file of that name in one step, and syncs
+// the folder so the new name survives a power cut.
+bool file_rename_over(const std::string& from, const std::string& to);
 bool dir_make(const std::string& path);
 // A file exists when it can be opened for text input: a folder is not a file.
 bool file_exists(const std::string& path);

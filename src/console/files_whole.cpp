@@ -276,6 +276,18 @@ bool file_rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool file_rename_over(const std::string& from, const std::string& to) {
+    const std::string place = "NAME " + from + " AS " + to;
+    std::string src, dst;
+    if (!resolve(from, src, place) || !resolve(to, dst, place)) return false;
+    struct stat st;
+    if (lstat(src.c_str(), &st) != 0) return fail(host_error(errno, src), place);
+    if (S_ISDIR(st.st_mode)) return fail(err::PathAccess, place);
+    if (rename(src.c_str(), dst.c_str()) != 0) return fail(host_error(errno, dst), place);
+    if (int e = sync_folder_of(dst)) return fail(error_from_errno(e), place);
+    return true;
+}
+
 bool dir_make(const std::string& path) {
     const std::string place = "MKDIR " + path;
     std::string host;

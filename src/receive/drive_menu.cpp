@@ -204,13 +204,49 @@ void ShowMissingFile(const std::string& extension) {
     con::view_print();
 }
 
-// Copies one file into the working folder, whole or not at all.
-bool CopyFile(const std::string& from, const std::string& to) {
+// One step of the table copy under the silent handler; false when it failed.
+template <typename Step>
+bool Silently(Step step) {
     int failed = 0;
     con::arm_silent(&failed);
-    const bool copied = con::file_copy(from, to);
+    const bool done = step();
     con::disarm_handler();
-    return copied && failed == 0;
+    return done && failed == 0;
+}
+
+// The temporary name in the working folder that a copied file has until every file of the
+// table is there: "MYSTORE.~ID" for "MYSTORE.IDX".
+std::string TemporaryName(const std::string& name, const std::string& extension) {
+    return name + ".~" + extension.substr(1, 2);
+}
+
+// Copies the store's .IDX and .TBL (and the .CAT when the source has one) from `source`
+// into the working folder: each to a temporary name first, then all renamed into place,
+// so a copy that fails half-way (a full disk) leaves the old files whole. Returns the name
+// of the file that was not copied, "" when all were.
+std::string CopyTableFiles(const std::string& source, const std::string& name) {
+    std::vector<std::pair<std::string, std::string>> copied;  // temporary, final name
+    std::string failed;
+    for (const std::string extension : {".IDX", ".TBL", ".CAT"}) {
+        const std::string from = source + name + extension;
+        if (extension == ".CAT" && !con::file_exists(from)) continue;  // the old one stays
+        const std::string temporary = TemporaryName(name, extension);
+        if (!Silently([&] { return con::file_copy(from, temporary); })) {
+            failed = name + extension;
+            break;
+        }
+        copied.emplace_back(temporary, name + extension);
+    }
+    while (failed.empty() && !copied.empty()) {
+        const auto [temporary, final_name] = copied.front();
+        if (!Silently([&] { return con::file_rename_over(temporary, final_name); }))
+            failed = final_name;
+        else
+            copied.erase(copied.begin());
+    }
+    for (const auto& file : copied)
+        Silently([&] { return con::file_delete(file.first); });
+    return failed;
 }
 
 // With the stock table and index already in use, both are read again from the copies.
@@ -288,15 +324,9 @@ void CopyStockTableFromDrive() {
         break;
     }
 
-    const std::string source = field.text + ":";
-    const std::string name = sh.DataFileName;
-    std::string failed_file;
-    for (const char* extension : {".IDX", ".TBL", ".CAT"}) {
-        const bool copied = CopyFile(source + name + extension, name + extension);
-        if (!copied && failed_file.empty() && std::string(extension) != ".CAT")
-            failed_file = name + extension;
-    }
-    ReloadStockTable();
+    const std::string failed_file = CopyTableFiles(field.text + ":", sh.DataFileName);
+    // A table in use is read again only from a complete copy.
+    if (failed_file.empty()) ReloadStockTable();
     ShowCopyResult(failed_file);
 }
 

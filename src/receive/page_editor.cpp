@@ -43,10 +43,23 @@ void ClearLines() {
     st.LineText.fill("");
 }
 
+// The stock table for a number's check. One that is not open (its folder was gone when the
+// editor opened it) is opened again under the disk-error dialog, whose choice 1 tries
+// again; after any other choice it stays closed until the next check tries once more.
+bool StockTableOpen() {
+    if (con::file_is_open(common::kStockFile)) return true;
+    auto& sh = common::shared();
+    do {
+        sh.ErrorFlag = 0;
+        if (common::OpenStockTable()) return true;
+    } while (sh.ErrorFlag == 1);
+    return false;
+}
+
 // The item of a stock number, looked up in the stock table. Without an open table no
 // number can be found.
 bool LookUpStockNumber(double stock_number, std::string& description) {
-    if (!con::file_is_open(common::kStockFile)) return false;
+    if (!StockTableOpen()) return false;
     if (common::FindStockRecord(stock_number) == 0) return false;
     description = common::stock().StockFields.text(0);
     return true;

@@ -409,6 +409,19 @@ TEST_F(Files, DeleteRenameAndMakeFolder) {
     EXPECT_EQ(file_size("C:\\MYSTORE"), -1);
 }
 
+TEST_F(Files, RenameOverReplacesTheTargetInOneStep) {
+    write("WORK/NEW.~ID", "new");
+    write("WORK/MYSTORE.IDX", "old");
+    EXPECT_TRUE(file_rename_over("NEW.~ID", "MYSTORE.IDX"));
+    EXPECT_EQ(read("WORK/MYSTORE.IDX"), "new");
+    EXPECT_EQ(names_in("WORK"), std::vector<std::string>{"MYSTORE.IDX"});
+    make_folder("WORK/SUB");
+    EXPECT_FALSE(file_rename_over("GONE.~ID", "MYSTORE.IDX"));
+    EXPECT_FALSE(file_rename_over("SUB", "MYSTORE.IDX"));
+    EXPECT_EQ(errors, (std::vector<int>{err::FileNotFound, err::PathAccess}));
+    EXPECT_EQ(read("WORK/MYSTORE.IDX"), "new");
+}
+
 TEST_F(Files, ExclusiveCreateTakesAFreeNameOnly) {
     bool existed = true;
     EXPECT_TRUE(file_create_exclusive("_YSTORE.KIT", "\"STOP\"\r\n", &existed));

@@ -1,6 +1,8 @@
 // The page save: the bytes of the page file after each kind of save, the disk-error path,
 // and two stations appending pages at the same time.
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,6 +224,58 @@ TEST_F(PageSaveTest, FailedWriteShowsTheDialogNeverPageSaved) {
     EXPECT_TRUE(saw_dialog_);
     EXPECT_FALSE(saw_saved_);
     EXPECT_FALSE(lock_file_present());
+}
+
+TEST_F(PageSaveTest, AFailedFirstSaveLeavesAFileItDidNotCreate) {
+    std::filesystem::create_symlink("/dev/full", page_path());  // there, empty, not writable
+    fill_page("V", "1", "1");
+    EXPECT_EQ(save("2"), Step::EditorCommon);
+    EXPECT_TRUE(std::filesystem::is_symlink(page_path()));
+}
+
+TEST_F(PageSaveTest, AFailedFirstSaveRemovesTheFileItCreated) {
+    // A disk that is full after the header record: the page itself cannot be written.
+    fill_page("V", "1", "1");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);
+        const bool ok = receive::WriteCurrentPage().ok;
+        _exit(ok ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(testing_support::file_present(page_path()));
+    EXPECT_FALSE(lock_file_present());
+}
+
+// Without a data folder, a page-file name taken by a folder: the save and the creation of
+// a count file report it in the disk-error dialog, never in the unhandled-error box.
+TEST_F(PageSaveTest, AnOpenThatFailsWithoutADataFolderGoesToTheDialog) {
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    for (const bool inventory : {false, true}) {
+        common::shared().DataPath.clear();
+        set_mode(inventory);
+        std::filesystem::create_directory(page_path());
+        bool unhandled = false;
+        h().on_key([&](size_t) { unhandled = unhandled || h().shows("Unhandled"); });
+        if (inventory) {
+            EXPECT_EQ(run("2", [] { receive::CheckPageFile(); }), 0);
+        } else {
+            fill_page("V", "1", "1");
+            Step next = Step::SavePage;
+            EXPECT_EQ(run("2", [&] { next = receive::SavePage(); }), 0);
+            EXPECT_EQ(next, Step::EditorCommon);
+        }
+        EXPECT_FALSE(unhandled) << inventory;
+        EXPECT_FALSE(h().shows("Unhandled")) << inventory;
+        EXPECT_TRUE(std::filesystem::is_directory(page_path())) << inventory;
+    }
+    std::filesystem::current_path(old_cwd);
 }
 
 TEST_F(PageSaveTest, ChoiceOneSavesAgainOnceTheProblemIsFixed) {
