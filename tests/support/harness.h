@@ -18,11 +18,18 @@
 
 namespace testing_support {
 
+// Selects the real program clock (below).
+struct RealClock {};
+inline constexpr RealClock kRealClock{};
+
 class Harness {
 public:
     // Resets the console (screen, keys, files, error handler, sounds, exit hooks) and
     // installs a virtual clock at `clock` ("MM-DD-YYYY HH:MM:SS").
     explicit Harness(const std::string& clock = "12-15-2026 10:00:00");
+    // The same reset on the real program clock: {WAIT s} and timed pauses take real time
+    // (runs beside real writer processes). clock() is not available then.
+    explicit Harness(RealClock);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -41,7 +48,7 @@ public:
     // Keys of the last run's script that the program took (or that are still pending).
     size_t keys_given() const;
 
-    // The virtual clock.
+    // The virtual clock (not with kRealClock).
     con::VirtualClock& clock() const;
 
     // Screen access (shown page unless a page is given).
