@@ -96,18 +96,8 @@ void drop_block(OpenFile& f) {
     f.next_block_size = kFirstBlock;
 }
 
-// pread until `size` bytes or the end of the file; returns the bytes read or -1.
 ssize_t read_at(int fd, char* buf, size_t size, off_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        ++read_calls;
-        ssize_t n = pread(fd, buf + done, size - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += size_t(n);
-    }
-    return ssize_t(done);
+    return read_fully_at(fd, buf, size, offset, &read_calls);
 }
 
 bool record_offset(const OpenFile& f, long record, off_t& offset) {
@@ -618,6 +608,19 @@ long long file_length(int number) {
         }
     }
     return length_of(*f);
+}
+
+ssize_t read_fully_at(int fd, char* buf, size_t size, off_t offset, long long* calls) {
+    size_t done = 0;
+    while (done < size) {
+        if (calls) ++*calls;
+        ssize_t n = pread(fd, buf + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
 }
 
 long long file_read_calls() {

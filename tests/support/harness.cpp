@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/bounded_reader.h"
+
 namespace testing_support {
 
 namespace {
@@ -14,6 +16,7 @@ void reset_console() {
     con::clear_exit_hooks();
     con::sound_log_clear();
     con::set_sound_player(nullptr);
+    con::BoundedReader::abandon_all();
 }
 
 int page_or_shown(int page) { return page < 0 ? con::screen().visual_page() : page; }
