@@ -221,17 +221,17 @@ bool range_fits(long long offset, size_t length) {
     return offset >= 0 && length <= kMaxRangeLength && offset <= LLONG_MAX - (long long)length;
 }
 
+// 0, or the error of reading (or writing) this range of the file.
+int range_refusal(const OpenFile& f, long long offset, size_t length, bool write) {
+    if (!range_fits(offset, length)) return err::IllegalFunctionCall;
+    if (write ? !writable(f) : !readable(f)) return err::PathAccess;
+    return 0;
+}
+
 // Reads straight from the file, so the next record read never takes a block older than
 // this read.
 bool read_range(OpenFile& f, long long offset, size_t length, std::string& out, int& code) {
-    if (!range_fits(offset, length)) {
-        code = err::IllegalFunctionCall;
-        return false;
-    }
-    if (!readable(f)) {
-        code = err::PathAccess;
-        return false;
-    }
+    if ((code = range_refusal(f, offset, length, false))) return false;
     drop_block(f);
     f.last_record = 0;
     if (!attach_missing(f)) {
@@ -250,14 +250,7 @@ bool read_range(OpenFile& f, long long offset, size_t length, std::string& out, 
 }
 
 bool write_range(OpenFile& f, long long offset, std::string_view bytes, int& code) {
-    if (!range_fits(offset, bytes.size())) {
-        code = err::IllegalFunctionCall;
-        return false;
-    }
-    if (!writable(f)) {
-        code = err::PathAccess;
-        return false;
-    }
+    if ((code = range_refusal(f, offset, bytes.size(), true))) return false;
     if (!attach_for_write(f, code)) return false;
     return write_at(f.fd, bytes.data(), bytes.size(), off_t(offset), code);
 }

@@ -76,6 +76,13 @@ protected:
             r.wait(0);
         }
     }
+    // A read of SLOW.DAT that stays at the gate, left from a pass of its own.
+    void start_stuck_read(BoundedReader& r) {
+        write("SLOW.DAT", "GATE");
+        r.request("C:\\SLOW.DAT");
+        r.wait(0.01);
+        ASSERT_EQ(r.answer("C:\\SLOW.DAT").status, BoundedAnswer::Pending);
+    }
     double seconds_of(const std::function<void()>& f) {
         auto start = std::chrono::steady_clock::now();
         f();
@@ -110,6 +117,12 @@ TEST_F(BoundedReads, AnswersWithWhatTheJobKeptAndTheFilesIdentity) {
     EXPECT_EQ(probe.answer("C:\\REG1\\POLE.DAT").identity, a.identity);
     EXPECT_EQ(probe.answer("C:\\REG1\\POLE.DAT").bytes, "");
     EXPECT_EQ(reads.answer("C:\\OTHER.DAT").status, BoundedAnswer::None);
+
+    // A share in the form the register setup shows, resolved on the worker.
+    map_share("\\\\REG1\\C:", root);
+    reads.request("\\\\reg1\\C:\\REG1\\POLE.DAT");
+    reads.wait(5);
+    EXPECT_EQ(reads.answer("\\\\reg1\\C:\\REG1\\POLE.DAT").identity, a.identity);
     EXPECT_TRUE(errors.empty());  // never the error dispatch
 }
 
@@ -186,12 +199,9 @@ TEST_F(BoundedReads, OneReadPerPathAndPassHoweverOftenItIsRequested) {
 }
 
 TEST_F(BoundedReads, AReadLeftFromAnEarlierPassIsPendingAndNotWaitedFor) {
-    write("SLOW.DAT", "GATE");
     write("FAST.DAT", "fast");
     BoundedReader reads(job(), Create::Yes);
-    reads.request("C:\\SLOW.DAT");
-    reads.wait(0.01);
-    EXPECT_EQ(reads.answer("C:\\SLOW.DAT").status, BoundedAnswer::Pending);
+    start_stuck_read(reads);
 
     advance(0.1);
     reads.request("C:\\SLOW.DAT");
@@ -208,13 +218,11 @@ TEST_F(BoundedReads, AReadLeftFromAnEarlierPassIsPendingAndNotWaitedFor) {
 
 TEST_F(BoundedReads, ForgetDropsHeldResultsAndLateAnswers) {
     write("A.DAT", "a");
-    write("SLOW.DAT", "GATE");
     BoundedReader reads(job(), Create::Yes);
     reads.request("C:\\A.DAT");
     reads.wait(5);
     ASSERT_EQ(reads.answer("C:\\A.DAT").status, BoundedAnswer::Ready);
-    reads.request("C:\\SLOW.DAT");
-    reads.wait(0.01);
+    start_stuck_read(reads);
     reads.forget();
     EXPECT_EQ(reads.answer("C:\\A.DAT").status, BoundedAnswer::None);
     gate->release();
@@ -226,11 +234,8 @@ TEST_F(BoundedReads, ForgetDropsHeldResultsAndLateAnswers) {
 }
 
 TEST_F(BoundedReads, AResetAbandonsStuckWorkersAndTheReaderGoesOn) {
-    write("SLOW.DAT", "GATE");
     BoundedReader reads(job(), Create::Yes);
-    reads.request("C:\\SLOW.DAT");
-    reads.wait(0.01);
-    ASSERT_EQ(reads.answer("C:\\SLOW.DAT").status, BoundedAnswer::Pending);
+    start_stuck_read(reads);
     BoundedReader::abandon_all();  // returns although the worker is stuck
     EXPECT_EQ(reads.answer("C:\\SLOW.DAT").status, BoundedAnswer::None);
 
