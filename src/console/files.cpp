@@ -117,18 +117,8 @@ void drop_block(OpenFile& f) {
     f.next_block_size = kFirstBlock;
 }
 
-// pread until `size` bytes or the end of the file; returns the bytes read or -1.
 ssize_t read_at(int fd, char* buf, size_t size, off_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        ++read_calls;
-        ssize_t n = pread(fd, buf + done, size - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += size_t(n);
-    }
-    return ssize_t(done);
+    return read_fully_at(fd, buf, size, offset, &read_calls);
 }
 
 bool record_offset(const OpenFile& f, long record, off_t& offset) {
@@ -252,17 +242,17 @@ bool range_fits(long long offset, size_t length) {
     return offset >= 0 && length <= kMaxRangeLength && offset <= LLONG_MAX - (long long)length;
 }
 
+// 0, or the error of reading (or writing) this range of the file.
+int range_refusal(const OpenFile& f, long long offset, size_t length, bool write) {
+    if (!range_fits(offset, length)) return err::IllegalFunctionCall;
+    if (write ? !writable(f) : !readable(f)) return err::PathAccess;
+    return 0;
+}
+
 // Reads straight from the file, so the next record read never takes a block older than
 // this read.
 bool read_range(OpenFile& f, long long offset, size_t length, std::string& out, int& code) {
-    if (!range_fits(offset, length)) {
-        code = err::IllegalFunctionCall;
-        return false;
-    }
-    if (!readable(f)) {
-        code = err::PathAccess;
-        return false;
-    }
+    if ((code = range_refusal(f, offset, length, false))) return false;
     drop_block(f);
     f.last_record = 0;
     if (!attach_missing(f)) {
@@ -281,14 +271,7 @@ bool read_range(OpenFile& f, long long offset, size_t length, std::string& out, 
 }
 
 bool write_range(OpenFile& f, long long offset, std::string_view bytes, int& code) {
-    if (!range_fits(offset, bytes.size())) {
-        code = err::IllegalFunctionCall;
-        return false;
-    }
-    if (!writable(f)) {
-        code = err::PathAccess;
-        return false;
-    }
+    if ((code = range_refusal(f, offset, bytes.size(), true))) return false;
     if (!attach_for_write(f, code)) return false;
     return write_at(f.fd, bytes.data(), bytes.size(), off_t(offset), code);
 }
@@ -680,6 +663,19 @@ bool file_created(int number) {
     std::lock_guard lock(files_mutex);
     OpenFile* f = find(number);
     return f != nullptr && f->created;
+}
+
+ssize_t read_fully_at(int fd, char* buf, size_t size, off_t offset, long long* calls) {
+    size_t done = 0;
+    while (done < size) {
+        if (calls) ++*calls;
+        ssize_t n = pread(fd, buf + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
 }
 
 long long file_read_calls() {

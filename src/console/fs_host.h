@@ -2,6 +2,8 @@
 // (not for use above the platform layer).
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,10 @@ std::string listing_form(const std::string& host_folder);
 // The console error for a failed system call on `host`: errno mapped, with a missing file
 // in a missing folder reported as "Path not found".
 int host_error(int e, const std::string& host);
+
+// pread until `size` bytes or the end of the file; the bytes read, or -1 (errno set).
+// Counts the system calls in *calls when given.
+ssize_t read_fully_at(int fd, char* buf, size_t size, off_t offset, long long* calls = nullptr);
 
 // Writes all of `data` at the current position; false (errno set) on failure.
 bool write_fully(int fd, const char* data, size_t size);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/bounded_reader.h"
+
 namespace testing_support {
 
 namespace {
@@ -18,6 +20,8 @@ Harness::Harness(const std::string& clock) {
     }
     con::set_clock(std::move(vc));
 }
+
+Harness::Harness(RealClock) { con::set_clock(nullptr); }
 
 Harness::~Harness() = default;
 

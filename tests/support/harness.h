@@ -28,12 +28,19 @@ public:
     FreshState& operator=(const FreshState&) = delete;
 };
 
+// Selects the real program clock (below).
+struct RealClock {};
+inline constexpr RealClock kRealClock{};
+
 class Harness {
 public:
     // Resets all registered state, the program's and the platform's (console/
     // state_registry.h), and installs a virtual clock at `clock` ("MM-DD-YYYY HH:MM:SS").
     // Going away, it resets all state again.
     explicit Harness(const std::string& clock = "12-15-2026 10:00:00");
+    // The same reset on the real program clock: {WAIT s} and timed pauses take real time
+    // (runs beside real writer processes). clock() is not available then.
+    explicit Harness(RealClock);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -52,7 +59,7 @@ public:
     // Keys of the last run's script that the program took (or that are still pending).
     size_t keys_given() const;
 
-    // The virtual clock.
+    // The virtual clock (not with kRealClock).
     con::VirtualClock& clock() const;
 
     // Screen access (shown page unless a page is given).
