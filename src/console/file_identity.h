@@ -2,13 +2,17 @@
 // time. A file replaced under the same name, grown or rewritten has another identity.
 #pragma once
 
+#include <cstdint>
+
 namespace con {
 
+// A file written in its place differs in at least one of these, even where the inode number
+// is reused or the modification time is coarse.
 struct FileIdentity {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     long long size = 0;
-    long long mtime_ns = 0;  // modification time, nanoseconds since 1970
+    long long modified_ns = 0;  // modification time, nanoseconds since 1970
     bool operator==(const FileIdentity&) const = default;
 };
 

@@ -5,6 +5,8 @@
 // so the armed handler decides what happens and the program goes on.
 #pragma once
 
+#include "console/file_identity.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -132,16 +134,6 @@ bool file_copy(const std::string& from, const std::string& to);
 // Size in bytes, -1 when missing.
 long long file_size(const std::string& path);
 
-// What tells a file apart from another that later takes its name: a file written in its
-// place differs in at least one of these, even where the inode number is reused or the
-// modification time is coarse.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    long long size = 0;
-    long long modified_ns = 0;  // modification time, nanoseconds since 1970
-    bool operator==(const FileIdentity&) const = default;
-};
 // The identity of the regular file `path`; nothing when it is missing, is no regular file
 // or the name cannot be mapped. Raises no error.
 std::optional<FileIdentity> file_identity(const std::string& path);
