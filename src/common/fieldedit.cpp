@@ -193,7 +193,7 @@ con::KeyString Field::next_key(int& calc_size) {
             }
             key = raw.key;
         } else {
-            key = con::keyboard().wait_key(kKeyWaitSeconds);
+            key = con::keyboard().wait_key(con::KeyQueue::kNoTimeout);
         }
         if (!is_no_key(key)) return key;
     }

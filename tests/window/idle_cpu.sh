@@ -51,7 +51,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-window=$(xdotool search --sync --name "^$title\$" | head -n 1)
+window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1) || true
+if [ -z "$window" ]; then
+  echo "idle_cpu: the window did not open:" >&2
+  cat "$work/out.txt" >&2
+  exit 1
+fi
 sleep 1
 for k in "${keys[@]}"; do
   xdotool windowfocus --sync "$window" key "$k"
