@@ -181,7 +181,7 @@ con::KeyString Field::next_key(int& calc_size) {
             }
             key = raw.key;
         } else {
-            key = con::keyboard().wait_key(kKeyWaitSeconds);
+            key = con::keyboard().wait_key(con::KeyQueue::kNoTimeout);
         }
         if (!IsNoKey(key)) return key;
     }

@@ -109,6 +109,31 @@ TEST_F(KeyQueueTest, InterruptEndsAWaitingProgramAndLaterPolls) {
     EXPECT_EQ(keyboard().inkey_string(), "");
 }
 
+// The timed pauses (good-bye, lock wait, a tone) sleep on the real clock: closing the
+// window must not leave them to run out.
+TEST_F(KeyQueueTest, InterruptEndsAPauseOnTheRealClock) {
+    bool ended = false;
+    std::thread program([&] {
+        try {
+            con::sleep_seconds(600);
+        } catch (const con::ProgramExit& e) {
+            ended = e.status == 0;
+        }
+    });
+    keyboard().interrupt();
+    program.join();
+    EXPECT_TRUE(ended);
+    EXPECT_THROW(con::sleep_seconds(0.5), con::ProgramExit) << "a pause after the interrupt";
+}
+
+TEST_F(KeyQueueTest, APauseLeavesTheKeysThatCome) {
+    std::thread typist([] { keyboard().push("t"); });
+    keyboard().pause(0.02);
+    typist.join();
+    EXPECT_EQ(keyboard().pending(), 1u);
+    EXPECT_EQ(keyboard().inkey_string(), "t");
+}
+
 TEST(PcCodes, AltLetterFollowsTheKeyboardRows) {
     struct Case { char letter; int code; } cases[] = {
         {'Q', 16}, {'P', 25}, {'A', 30}, {'L', 38}, {'Z', 44}, {'M', 50}, {'x', 45}, {'e', 18},

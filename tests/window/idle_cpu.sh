@@ -7,7 +7,9 @@
 #             vendor field (the default)
 #   cursor    the window smoke program waiting for a key, its cursor blinking
 #   hidden    the same with the cursor hidden, as on a menu screen
-# Goal: at most 10 wake-ups a second over all threads, below 0.5 % of one core.
+# With the smoke program it then times keys from X to the window's pixels.
+# Goal: at most 10 wake-ups a second over all threads, below 0.5 % of one core, and a key
+# on the screen within one frame (16.7 ms).
 #   tests/window/idle_cpu.sh [BUILD_DIR] [SECONDS] [receive|cursor|hidden]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -51,7 +53,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-window=$(xdotool search --sync --name "^$title\$" | head -n 1)
+window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1) || true
+if [ -z "$window" ]; then
+  echo "idle_cpu: the window did not open:" >&2
+  cat "$work/out.txt" >&2
+  exit 1
+fi
 sleep 1
 for k in "${keys[@]}"; do
   xdotool windowfocus --sync "$window" key "$k"
@@ -80,6 +87,9 @@ awk -v s="$seconds" 'NR == FNR { was[$1] = $3; next }
   "$work/before" "$work/after"
 awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v w="$what" \
   'BEGIN { printf "idle %s: %.2f s CPU in %d s = %.2f %% of one core\n", w, d / hz, s, 100 * d / hz / s }'
+if [ "$what" != receive ] && [ -x "$build/bin/window_key_latency" ]; then
+  "$build/bin/window_key_latency" 20
+fi
 if grep -qi -e alsa -e alsoft -e "AL lib" "$work/out.txt"; then
   echo "sound library output on the terminal:"
   sed 's/^/  /' "$work/out.txt"

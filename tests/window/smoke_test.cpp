@@ -266,6 +266,20 @@ protected:
         XFlush(display_);
     }
 
+    // The program's exit status once it has ended (-1 when it did not within 10 s).
+    int program_status() {
+        const int status = wait_for_exit(program_, 10);
+        if (status >= 0) program_ = -1;  // else TearDown ends it
+        return status;
+    }
+
+    bool exit_hook_ran() const {
+        std::ifstream in(exit_file_);
+        std::string word;
+        in >> word;
+        return word == "closed";
+    }
+
     fs::path dir_, exit_file_;
     pid_t xvfb_ = -1, program_ = -1;
     std::string display_name_;
@@ -306,13 +320,8 @@ TEST_F(WindowSmoke, KeysReachTheProgramAndTheWindowShowsItsCells) {
 
     // Closing the window ends the program through its exit hooks, with status 0.
     send_close();
-    const int status = wait_for_exit(program_, 10);
-    program_ = -1;
-    EXPECT_EQ(status, 0);
-    std::ifstream in(exit_file_);
-    std::string word;
-    in >> word;
-    EXPECT_EQ(word, "closed") << "the exit hook ran";
+    EXPECT_EQ(program_status(), 0);
+    EXPECT_TRUE(exit_hook_ran());
 }
 
 TEST_F(WindowSmoke, ALostDisplayEndsTheProgramThroughItsExitHooks) {
@@ -323,21 +332,15 @@ TEST_F(WindowSmoke, ALostDisplayEndsTheProgramThroughItsExitHooks) {
     kill(xvfb_, SIGKILL);
     waitpid(xvfb_, nullptr, 0);
     xvfb_ = -1;
-    const int status = wait_for_exit(program_, 10);
-    program_ = -1;
-    EXPECT_EQ(status, 1);
-    std::ifstream in(exit_file_);
-    std::string word;
-    in >> word;
-    EXPECT_EQ(word, "closed") << "the exit hook ran before the process ended";
+    EXPECT_EQ(program_status(), 1);
+    EXPECT_TRUE(exit_hook_ran()) << "before the process ended";
 }
 
 TEST_F(WindowSmoke, EscEndsTheProgramAndTheWindowCloses) {
     start_program();
     ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));
     type({"Escape"});
-    EXPECT_EQ(wait_for_exit(program_, 10), 0);
-    program_ = -1;
+    EXPECT_EQ(program_status(), 0);
     EXPECT_EQ(find_window(), 0u);
 }
 

@@ -57,7 +57,6 @@ struct View {
     bool closed = false;  // the window was closed (freeglut has destroyed it)
     Waker waker;          // the program thread wakes the window thread through it
     std::thread program;  // runs the program body
-    std::string title;
 };
 
 View* g_view = nullptr;
@@ -197,7 +196,7 @@ bool display_usable(const std::string& title) {
 // A request X refused (a size that changed under a band being shown) costs at most a
 // frame; Xlib's own handler would end the process.
 int on_x_error(Display*, XErrorEvent*) {
-    g_view->gl.show_whole_next();
+    if (g_view) g_view->gl.show_whole_next();
     return 0;
 }
 
@@ -205,10 +204,10 @@ int on_x_error(Display*, XErrorEvent*) {
 // returns, so first the program unwinds as when the window is closed: its next key wait or
 // pause ends it, its exit hooks close files and release locks.
 int on_lost_display(Display*) {
-    View& v = *g_view;
-    std::fprintf(stderr, "%s: the connection to the display was lost\n", v.title.c_str());
+    std::fprintf(stderr, "%s: the connection to the display was lost\n", program_name().c_str());
     keyboard().interrupt();
-    if (v.program.joinable() && v.program.get_id() != std::this_thread::get_id()) v.program.join();
+    if (g_view && g_view->program.joinable() && g_view->program.get_id() != std::this_thread::get_id())
+        g_view->program.join();
     std::fflush(nullptr);
     std::_Exit(exit_status::Failure);
 }
@@ -244,7 +243,6 @@ void create_window(const std::string& title) {
 int run(const std::string& title, const ProgramBody& body) {
     if (!display_usable(title)) return exit_status::Failure;
     View view;
-    view.title = title;
     view.glyphs = load_glyphs();
     g_view = &view;
     create_window(title);
