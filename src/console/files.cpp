@@ -177,7 +177,10 @@ bool read_record_into(OpenFile& f, long record, std::string& out, int& code) {
     return true;
 }
 
-bool write_record_from(OpenFile& f, long record, std::string_view data, int& code) {
+// Writes `records` whole records from `record` in one write: `data` cut or padded with
+// zero bytes to that length.
+bool write_record_from(OpenFile& f, long record, std::string_view data, int& code,
+                       long records = 1) {
     off_t offset;
     if (!record_offset(f, record, offset)) {
         code = err::BadRecordNumber;
@@ -196,7 +199,7 @@ bool write_record_from(OpenFile& f, long record, std::string_view data, int& cod
             return false;
         }
     }
-    const size_t len = size_t(f.reclen);
+    const size_t len = size_t(f.reclen) * size_t(records);
     const char* bytes = data.data();
     if (data.size() < len) {
         f.scratch.assign(data);
@@ -459,6 +462,18 @@ bool write_record(int number, long record, std::string_view data) {
     int code = err::BadFileNameOrNumber;
     if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
     else if (f && write_record_from(*f, record, data, code)) return true;
+    return fail(code, place_of("PUT", number));
+}
+
+bool write_records(int number, long first, std::string_view data) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && data.empty()) return true;
+    else if (f && write_record_from(*f, first, data, code,
+                                    long((data.size() + size_t(f->reclen) - 1) / size_t(f->reclen))))
+        return true;
     return fail(code, place_of("PUT", number));
 }
 
