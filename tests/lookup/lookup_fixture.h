@@ -69,6 +69,7 @@ protected:
     // Host paths in the working folder and in the data folder.
     std::string work(const std::string& name) const { return (work_ / name).string(); }
     std::string data(const std::string& name) const { return (work_ / "DATA" / name).string(); }
+    std::string data_folder() const { return (work_ / "DATA").string(); }
 
     void write_settings(const testing_support::LookupSettingsSpec& spec) {
         write_file(work("LOOKUP.DAT"), testing_support::lookup_settings_bytes(spec));
@@ -81,7 +82,7 @@ protected:
     void write_store(const testing_support::StoreFileSpec& store,
                      const testing_support::StockTableSpec& table) {
         testing_support::write_store_file(data(std::string(kStore) + ".POS"), store);
-        testing_support::write_stock_table((work_ / "DATA").string(), kStore, table);
+        testing_support::write_stock_table(data_folder(), kStore, table);
     }
 
     // A rectangle of cells of the shown page as UTF-8.
