@@ -96,6 +96,19 @@ TEST_F(SetMenuPasswordTest, AForbiddenCharacterIsRefusedAndTheScreenPutBack) {
     EXPECT_EQ(lkp().substr(48, 8), "B       ");
 }
 
+TEST_F(SetMenuPasswordTest, ASaveThatCannotBeMadeIsReportedOnce) {
+    write_lookup_file({});
+    int boxes = 0;
+    h().on_key([&](size_t i) {
+        if (i == 3) fs::remove_all(data_folder());  // the folder goes away before [TAB]
+        boxes += h().shows("Unhandled Error #") ? 1 : 0;
+    });
+    ASSERT_EQ(set_password("abc{TAB}{ENTER}"), 0);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(h().keys_given(), 5u);
+    EXPECT_FALSE(fs::exists(data_folder()));
+}
+
 TEST_F(SetMenuPasswordTest, WithoutARegisterFolderNothingIsOpened) {
     common::shared().DataFileName.clear();
     ASSERT_EQ(set_password("x"), 0);
