@@ -1,6 +1,8 @@
 #include "lookup/item_search.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "common/bytes.h"
 #include "common/screen_text.h"
@@ -48,14 +50,14 @@ void VendorScan(const SearchRequest& r) {
     common::shared().KeyCode = 0;
     bool ended = false;
     if (!wanted.empty()) {
-        for (int slot = 1; slot <= r.slots && !ended; ++slot) {
-            if (!ReadStockSlot(slot)) break;
-            const std::string_view field =
-                common::FieldAt(con::record_buffer(common::kStockFile), kVendorFirst, kVendorWidth);
-            if (!VendorNumberMatches(field, wanted)) continue;
+        ScanStockSlots(r.slots, [&](int slot, std::string_view record) {
+            if (!VendorNumberMatches(common::FieldAt(record, kVendorFirst, kVendorWidth), wanted))
+                return true;
+            if (!ReadStockSlot(slot)) return false;  // into the record buffer, for the display
             ShowVendorMatch();
             ended = scan_ends_here();
-        }
+            return !ended;
+        });
         if (!ended) {
             ShowItemNotFound();
             con::beep_tone();
@@ -74,9 +76,12 @@ int find_slot(double number) {
 
 bool VendorNumberMatches(std::string_view field, std::string_view wanted) {
     if (wanted.empty() || field.size() < wanted.size()) return false;
-    std::array<char, 64> upper{};
+    // Capitals over a fixed width, which the compiler turns into a few wide steps: this
+    // runs for every slot of a scan.
+    std::array<char, 32> upper{};  // a vendor stock number has 30
     const size_t n = std::min(field.size(), upper.size());
-    for (size_t i = 0; i < n; ++i) upper[i] = common::UpperAscii(field[i]);
+    std::memcpy(upper.data(), field.data(), n);
+    for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     return std::string_view(upper.data(), n).find(wanted) != std::string_view::npos;
 }
 

@@ -14,6 +14,10 @@ namespace lookup {
 
 namespace {
 
+// The vendor scan's view of the table, and the slots it reads at once (120 KB).
+constexpr int kScanFile = 3;
+constexpr int kScanSlots = 1024;
+
 // Whether file 2 is open and readable: a table whose open or a read failed is not read
 // again, so it gives no further error boxes.
 bool& table_open() {
@@ -59,6 +63,37 @@ bool ReadStockSlot(int slot) {
     if (con::get_record(common::kStockFile, static_cast<long>(slot) + 1)) return true;
     table_open() = false;
     return false;
+}
+
+bool ScanStockSlots(int last, const std::function<bool(int slot, std::string_view record)>& visit) {
+    if (!table_open()) return false;
+    constexpr int kLength = common::kStockRecordLength;
+    // Record j of the scan file holds slots (j - 1) x kScanSlots ... ; slot 0 is the header.
+    if (!common::OpenDataFile(kScanFile, kLength * kScanSlots, 1, ".TBL", "", con::Create::NoCreate)) {
+        con::file_close(kScanFile);
+        table_open() = false;
+        return false;
+    }
+    std::string block;
+    bool read = true;
+    for (long j = 1; read; ++j) {
+        const long first = (j - 1) * kScanSlots;
+        if (first > last) break;
+        read = con::read_record(kScanFile, j, block);
+        for (long k = 0; read && k < kScanSlots; ++k) {
+            const long slot = first + k;
+            if (slot == 0) continue;
+            if (slot > last) break;
+            const std::string_view record(block.data() + k * kLength, kLength);
+            if (!visit(static_cast<int>(slot), record)) {
+                con::file_close(kScanFile);
+                return true;
+            }
+        }
+    }
+    con::file_close(kScanFile);
+    if (!read) table_open() = false;
+    return read;
 }
 
 void CloseLookupStockTable() {
