@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,7 @@
 #include "lookup/item_search.h"
 #include "lookup/profile.h"
 #include "lookup/stock_access.h"
-#include "ratio_reporter.h"
+#include "bench_support.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -112,17 +111,8 @@ void VendorScanMiss(benchmark::State& state) {
 }
 
 void VendorScanMiss_Baseline(benchmark::State& state) {
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(table().tbl.c_str(), "rb");
-        std::vector<char> buffer(1 << 18);
-        std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
-        char record[kLength];
-        long sum = 0;
-        std::fread(record, 1, kLength, f);  // the header
-        while (std::fread(record, 1, kLength, f) == static_cast<size_t>(kLength)) sum += record[80];
-        std::fclose(f);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench_support::plain_buffered_scan(table().tbl, kLength, 1));
 }
 
 BENCHMARK(LoadLookupIndex)->Unit(benchmark::kMicrosecond);

@@ -77,4 +77,11 @@ FieldEnd EditTextField(const TextField& field, std::string& text,
     return {key, move};
 }
 
+FieldEnd EditSetupField(const TextField& field, std::string& value) {
+    std::string text = common::TrimBlanks(value);
+    const FieldEnd end = EditTextField(field, text, [](int k) { return k == 9 || k == 27; });
+    if (end.key != 27) value = common::UpperAscii(common::TrimBlanks(text));
+    return end;
+}
+
 }  // namespace lookup

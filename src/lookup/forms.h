@@ -45,5 +45,8 @@ struct FieldEnd {
 // move is reported, then finishes the field. `text` holds the edited text (padded).
 FieldEnd EditTextField(const TextField& field, std::string& text,
                        const std::function<bool(int key)>& ends);
+// A field of a setup screen: edited from `value` without its blanks until [TAB], ESC or a
+// row move; unless ESC ended it, `value` becomes the text in capitals without its blanks.
+FieldEnd EditSetupField(const TextField& field, std::string& value);
 
 }  // namespace lookup

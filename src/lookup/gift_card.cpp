@@ -28,13 +28,7 @@ std::string card_folder() {
 }
 
 std::string card_id_field() {
-    TextField field;
-    field.column = 30;
-    field.row = 12;
-    field.length = 20;
-    field.back = 5;
-    field.fore = 15;
-    field.key_map = "I";
+    const TextField field{.column = 30, .row = 12, .length = 20, .back = 5, .fore = 15, .key_map = "I"};
     std::string text(16, ' ');
     EditTextField(field, text, [](int) { return true; });
     return text;

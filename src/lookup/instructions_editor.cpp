@@ -65,11 +65,7 @@ bool editor_ends(int key) {
 // Edits the current line once; returns the ending key (0 for a row move, done already).
 int edit_line(Editor& e) {
     std::string& text = e.lines[static_cast<size_t>(e.set)][static_cast<size_t>(e.line)];
-    TextField field;
-    field.column = 4;
-    field.row = e.line + 3;
-    field.length = kLineWidth;
-    field.upper_case = false;
+    const TextField field{.column = 4, .row = e.line + 3, .length = kLineWidth, .upper_case = false};
     std::string edited = common::TrimTrailingBlanks(text);
     const FieldEnd end = EditTextField(field, edited, editor_ends);
     text = common::TrimTrailingBlanks(edited);

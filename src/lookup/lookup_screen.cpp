@@ -88,12 +88,7 @@ void draw_bottom_line(const Screen& s) {
 
 // Modes 2 and 3: the text field; its ending key.
 int enter_text(Screen& s) {
-    TextField field;
-    field.column = 37;
-    field.row = 15;
-    field.length = 30;
-    field.back = 5;
-    field.fore = 15;
+    const TextField field{.column = 37, .row = 15, .length = 30, .back = 5, .fore = 15};
     s.text.clear();
     const FieldEnd end = EditTextField(
         field, s.text, [](int k) { return k == kEsc || k == 9 || k == kF1Field; });

@@ -43,14 +43,8 @@ void show_refusal() {
 bool edit_password(std::string& password) {
     for (;;) {
         common::SetLook({15, 5}, {});
-        TextField field;
-        field.column = 40;
-        field.row = 12;
-        field.length = kPasswordLength;
-        std::string text = common::TrimBlanks(password);
-        const FieldEnd end = EditTextField(field, text, [](int k) { return k == 9 || k == 27; });
+        const FieldEnd end = EditSetupField({.column = 40, .row = 12, .length = kPasswordLength}, password);
         if (end.key == 27) return false;
-        password = common::UpperAscii(common::TrimBlanks(text));
         if (end.move != 0) continue;
         if (PasswordAllowed(password)) return true;
         show_refusal();

@@ -81,14 +81,10 @@ void show_check_error(PathCheck check) {
 bool edit_fields(Fields& f, int& current) {
     for (;;) {
         std::string& value = current == 0 ? f.path : f.name;
-        TextField field;
-        field.column = 25;
-        field.row = current == 0 ? 12 : 13;
-        field.length = current == 0 ? kPathWidth : kNameWidth;
-        std::string text = common::TrimBlanks(value);
-        const FieldEnd end = EditTextField(field, text, [](int k) { return k == 9 || k == 27; });
+        const int row = current == 0 ? 12 : 13;
+        const int length = current == 0 ? kPathWidth : kNameWidth;
+        const FieldEnd end = EditSetupField({.column = 25, .row = row, .length = length}, value);
         if (end.key == 27) return false;
-        value = common::UpperAscii(common::TrimBlanks(text));
         if (end.move != 0) {
             current = 1 - current;
             continue;

@@ -8,14 +8,16 @@
 #include <filesystem>
 #include <string>
 
-#include "run_program.h"
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
+#include "support/program_run.h"
 
 namespace lookup_test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuiltProgramsFolder;
+using testing_support::RunProgram;
 using testing_support::read_file;
 using testing_support::write_file;
 

@@ -6,14 +6,17 @@
 #include <filesystem>
 #include <string>
 
-#include "run_program.h"
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
+#include "support/program_run.h"
 
 namespace lookup_test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuiltProgramsFolder;
+using testing_support::StartProgram;
+using testing_support::WaitProgram;
 using testing_support::read_file;
 using testing_support::write_file;
 

@@ -1,5 +1,6 @@
-// A console reporter that keeps each benchmark's time and prints, at the end, each one's
-// time as a multiple of its baseline's.
+// What the benchmarks share: a reporter that prints, at the end, each benchmark's time as a
+// multiple of its baseline's, and the plain buffered read of a record file that the scans
+// are measured against.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,21 @@
 #include <vector>
 
 namespace bench_support {
+
+// One plain buffered read of the file at `path`, record by record (the first `skip` records
+// read and not counted); returns a sum of one byte of each record, so nothing is left out.
+inline long plain_buffered_scan(const std::string& path, int record_length, int skip = 0) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return 0;
+    std::vector<char> buffer(1 << 18);
+    std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+    std::vector<char> record(static_cast<size_t>(record_length));
+    long sum = 0;
+    for (int i = 0; i < skip; ++i) std::fread(record.data(), 1, record.size(), f);
+    while (std::fread(record.data(), 1, record.size(), f) == record.size()) sum += record[46];
+    std::fclose(f);
+    return sum;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -1,10 +1,10 @@
-// Starting the built lookup program as a separate process, for the whole-program tests.
+// Starting a built program as a separate process, for the whole-program tests.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace lookup_test {
+namespace testing_support {
 
 // The folder of the built programs: TEST_BIN_DIR, else the test program's own folder.
 std::string BuiltProgramsFolder();
@@ -18,4 +18,4 @@ inline int RunProgram(const std::string& program, const std::vector<std::string>
     return WaitProgram(StartProgram(program, env));
 }
 
-}  // namespace lookup_test
+}  // namespace testing_support

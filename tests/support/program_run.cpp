@@ -1,4 +1,4 @@
-#include "run_program.h"
+#include "support/program_run.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-namespace lookup_test {
+namespace testing_support {
 
 std::string BuiltProgramsFolder() {
     if (const char* bin = std::getenv("TEST_BIN_DIR"); bin != nullptr && *bin != '\0') return bin;
@@ -40,4 +40,4 @@ int WaitProgram(int pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace lookup_test
+}  // namespace testing_support
