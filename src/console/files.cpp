@@ -465,18 +465,6 @@ bool write_record(int number, long record, std::string_view data) {
     return fail(code, place_of("PUT", number));
 }
 
-bool write_records(int number, long first, std::string_view data) {
-    std::lock_guard lock(files_mutex);
-    OpenFile* f = find(number);
-    int code = err::BadFileNameOrNumber;
-    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
-    else if (f && data.empty()) return true;
-    else if (f && write_record_from(*f, first, data, code,
-                                    long((data.size() + size_t(f->reclen) - 1) / size_t(f->reclen))))
-        return true;
-    return fail(code, place_of("PUT", number));
-}
-
 long record_count(int number) {
     std::lock_guard lock(files_mutex);
     OpenFile* f = find(number);
@@ -496,6 +484,18 @@ int record_length(int number) {
         return 0;
     }
     return f->reclen;
+}
+
+bool write_records(int number, long first, std::string_view data) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && data.empty()) return true;
+    else if (f && write_record_from(*f, first, data, code,
+                                    long((data.size() + size_t(f->reclen) - 1) / size_t(f->reclen))))
+        return true;
+    return fail(code, place_of("PUT", number));
 }
 
 bool input_item(int number, std::string& out) {

@@ -54,15 +54,16 @@ std::string& record_buffer(int number);
 // shorter data is padded with zero bytes). The record buffer is left alone.
 bool read_record(int number, long record, std::string& out);
 bool write_record(int number, long record, std::string_view data);
-// Writes `data` as whole records from record `first` with one write of the file (the last
-// record padded with zero bytes).
-bool write_records(int number, long first, std::string_view data);
 // Records in the file (length / record length, rounded down).
 long record_count(int number);
 int record_length(int number);
 // Sequential reads (record k, then k+1, ...) are served from a read-ahead block of a few
 // hundred KB; the block is dropped on any write, close, or non-sequential read, so a plain
 // re-read of a record always sees the file as it is now.
+
+// Writes `data` as whole records from record `first` with one write of the file (the last
+// record padded with zero bytes).
+bool write_records(int number, long first, std::string_view data);
 
 // ---- text files ----
 // One text item: leading blanks, tabs and line ends skipped; a quoted item without its
