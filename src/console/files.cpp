@@ -213,7 +213,10 @@ bool write_at(int fd, const char* bytes, size_t size, off_t offset, int& code) {
     return true;
 }
 
-bool write_record_from(OpenFile& f, long record, std::string_view data, int& code) {
+// Writes `records` whole records from `record` in one write: `data` cut or padded with
+// zero bytes to that length.
+bool write_record_from(OpenFile& f, long record, std::string_view data, int& code,
+                       long records = 1) {
     off_t offset;
     if (!record_offset(f, record, offset)) {
         code = err::BadRecordNumber;
@@ -224,7 +227,7 @@ bool write_record_from(OpenFile& f, long record, std::string_view data, int& cod
         return false;
     }
     if (!attach_for_write(f, code)) return false;
-    const size_t len = size_t(f.reclen);
+    const size_t len = size_t(f.reclen) * size_t(records);
     const char* bytes = data.data();
     if (data.size() < len) {
         f.scratch.assign(data);
@@ -579,6 +582,18 @@ int record_length(int number) {
         return 0;
     }
     return f->reclen;
+}
+
+bool write_records(int number, long first, std::string_view data) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && data.empty()) return true;
+    else if (f && write_record_from(*f, first, data, code,
+                                    long((data.size() + size_t(f->reclen) - 1) / size_t(f->reclen))))
+        return true;
+    return fail(code, place_of("PUT", number));
 }
 
 bool input_item(int number, std::string& out) {

@@ -74,6 +74,10 @@ bool file_read_at(int number, long long offset, size_t length, std::string& out)
 // (the gap reads as zero bytes). A missing NoCreate file is created by the write.
 bool file_write_at(int number, long long offset, std::string_view bytes);
 
+// Writes `data` as whole records from record `first` with one write of the file (the last
+// record padded with zero bytes).
+bool write_records(int number, long first, std::string_view data);
+
 // ---- text files ----
 // One text item: leading blanks, tabs and line ends skipped; a quoted item without its
 // quotes (anything after the closing quote up to the comma or line end is dropped);

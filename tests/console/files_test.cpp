@@ -83,6 +83,20 @@ TEST_F(Files, RecordBufferRoundTripsThroughGetAndPut) {
     EXPECT_EQ(read("WORK/B.DAT"), rec("xy", 6) + "ABCDEF");
 }
 
+TEST_F(Files, WriteRecordsWritesWholeRecordsFromTheFirstInOneWrite) {
+    write("WORK/M.DAT", std::string(4, 'a') + std::string(4, 'b') + std::string(4, 'c') +
+                            std::string(4, 'd'));
+    ASSERT_TRUE(file_open(1, "M.DAT", OpenMode::Random, 4));
+    ASSERT_TRUE(write_records(1, 2, "BBBBCC"));  // the last record padded with zero bytes
+    EXPECT_EQ(read("WORK/M.DAT"), "aaaaBBBBCC" + std::string(2, '\0') + "dddd");
+    ASSERT_TRUE(write_records(1, 5, "EEEEFFFF"));  // past the end: the file grows
+    EXPECT_EQ(record_count(1), 6);
+    EXPECT_FALSE(write_records(1, 0, "x"));
+    EXPECT_FALSE(write_records(9, 1, "x"));
+    EXPECT_EQ(errors, (std::vector<int>{err::BadRecordNumber, err::BadFileNameOrNumber}));
+    EXPECT_EQ(read("WORK/M.DAT").substr(16), "EEEEFFFF");
+}
+
 TEST_F(Files, ReadOnlyRecordFilesRefuseWrites) {
     write("WORK/RO.DAT", "12345678");
     ASSERT_TRUE(file_open(1, "RO.DAT", OpenMode::Random, 4, Access::Read));

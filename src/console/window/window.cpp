@@ -19,6 +19,7 @@
 #include "console/window/keymap.h"
 #include "console/window/render.h"
 #include "console/window/sound_output.h"
+#include "console/window/keypad_alt.h"
 #include "console/window/wake.h"
 #include "console/window/x11_keys.h"
 
@@ -167,8 +168,7 @@ void on_reshape(int w, int h) {
 }
 
 // freeglut reports CapsLock as Shift; the X event's own state does not.
-Modifiers current_modifiers() {
-    const XKeyInfo x = take_x_key_info();
+Modifiers modifiers_of(const XKeyInfo& x) {
     return x.valid ? modifiers_from_x_state(x.state) : modifiers_from_glut(glutGetModifiers());
 }
 
@@ -179,8 +179,20 @@ void deliver(const KeyAction& a) {
         keyboard().push(a.key);
 }
 
-void on_key(unsigned char ch, int, int) { deliver(translate_char(ch, current_modifiers())); }
-void on_special(int key, int, int) { deliver(translate_special(key, current_modifiers())); }
+// A keypad digit with Alt held goes to the Alt-keypad composer instead (keypad_alt.h).
+void on_key(unsigned char ch, int, int) {
+    const XKeyInfo x = take_x_key_info();
+    if (!alt_keypad_press(x)) deliver(translate_char(ch, modifiers_of(x)));
+}
+void on_special(int key, int, int) {
+    const XKeyInfo x = take_x_key_info();
+    if (!alt_keypad_press(x)) deliver(translate_special(key, modifiers_of(x)));
+}
+// Releasing Alt queues the byte typed on the keypad, if any.
+void on_special_up(int key, int, int) {
+    take_x_key_info();
+    if (key == glut::AltL || key == glut::AltR) deliver({alt_keypad_release(), false});
+}
 
 // freeglut ends the process when it cannot open the display; look first.
 bool display_usable(const std::string& title) {
@@ -236,6 +248,7 @@ void create_window(const std::string& title) {
     glutKeyboardFunc(on_key);
     glutSpecialFunc(on_special);
     glutCloseFunc(on_close);
+    glutSpecialUpFunc(on_special_up);
 }
 
 }  // namespace
