@@ -30,7 +30,7 @@ void set_choice_list(common::ChoiceListOptions& c) {
     c.esc_sets_sel = true;
     c.refused_sounds = 0;
     c.tab_end_key = 99;
-    c.mono_highlight_bg = -1;
+    c.mono_highlight_bg = std::nullopt;
     c.read_key = read_key;
 }
 
@@ -52,7 +52,7 @@ void set_field_editor(common::FieldEditorOptions& f) {
 // EnterNumber: the first digit always starts a new number; a beep for a refusal.
 void set_number_entry(common::NumberEntryOptions& n) {
     n = {};
-    n.mono_field_back = -1;
+    n.mono_field_back = std::nullopt;
     n.f12_as_escape = false;
     n.escape = common::NumberEscape::ClearThenEnd;
     n.star_ends = true;
@@ -62,7 +62,7 @@ void set_number_entry(common::NumberEntryOptions& n) {
 
 void set_banner(common::BannerOptions& b) {
     b = {};
-    b.set_mono = -1;
+    b.set_mono = std::nullopt;
     b.set_foreground = false;
     b.title_label = "TITLE";
     b.title_window = {2, 3, 77, 14, 0, 3};
@@ -71,6 +71,7 @@ void set_banner(common::BannerOptions& b) {
     b.texts = {};
     b.author = {15, 23, "Written for the store register suite."};
     b.author_column_in_block = false;
+    b.author_in_block = false;
     b.prompt_window = {13, 21, 53, 3, 0, 3};
     b.hide_cursor = false;
     b.prompt = {{22, 34, "Press any key."}};
@@ -78,15 +79,14 @@ void set_banner(common::BannerOptions& b) {
 
 void set_welcome(common::WelcomeOptions& w) {
     w = {};
-    w.set_mono = -1;
+    w.set_mono = std::nullopt;
     w.tab_toggles = true;
-    w.tab_mono = -1;  // black and white keeps MonoForeground (7)
+    w.tab_mono = std::nullopt;  // black and white keeps MonoForeground (7)
     w.main_window = {2, 2, 77, 19, 1, 0};
-    w.titles = {};
     w.title = "Zephlin";
     w.title_close = "'";
     w.title_column = 25;
-    w.intro_labels = {"WELCOME"};
+    w.intro_label = "WELCOME";
     w.version = {3, 9, "Version VEXO"};
     w.revised = {3, 58, "Revised 4-29-17"};
     w.legend_window = {2, 21, 50, 4, 4, 0};
@@ -126,7 +126,7 @@ void SetLookupProfile() {
     common::StockOptions& s = common::stock_options();
     s.BoundFields = common::kStockFieldCount;
     s.IndexFill = '\0';
-    s.SlotLimit = -1;
+    s.SlotLimit = std::nullopt;
 }
 
 }  // namespace lookup
