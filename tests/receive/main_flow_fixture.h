@@ -20,6 +20,7 @@
 #include "receive/steps.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/program_folder.h"
 
 namespace main_flow_test {
 
@@ -35,15 +36,8 @@ class MainFlowTest : public ::testing::Test {
 protected:
     MainFlowTest() : h_(std::make_unique<testing_support::Harness>()) {
         Reset();
-        old_cwd_ = fs::current_path();
-        fs::current_path(folder_.path());
-        old_folder_ = con::program_folder();
-        old_name_ = con::program_name();
-        con::set_program_path(folder_.path(), "receive");
     }
     ~MainFlowTest() override {
-        con::set_program_path(old_folder_, old_name_);
-        fs::current_path(old_cwd_);
         h_.reset();
         Reset();
         // Other suites run without receive's handler and options.
@@ -96,8 +90,8 @@ protected:
 
 private:
     std::unique_ptr<testing_support::Harness> h_;
-    fs::path old_cwd_;
-    std::string old_folder_, old_name_;
+    // After the harness, whose reset forgets the program path.
+    testing_support::ProgramFolder here_{folder_.path(), "receive"};
 };
 
 }  // namespace main_flow_test
