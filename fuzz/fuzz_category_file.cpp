@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::reset_console();
     fuzz::reset_receive();
     fuzz::put_file(std::string(fuzz::kStore) + ".CAT", fuzz::bytes_of(data, size));
     fuzz::run("", [] {

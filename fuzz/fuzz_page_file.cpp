@@ -15,7 +15,6 @@ constexpr char kReceivingKeys[] = "x1{ENTER}{END}{ENTER}{PGDN}{PGDN}{PGDN}{END}"
 constexpr char kInventoryKeys[] = "x1{ENTER}{ENTER}{PGDN}{PGDN}{PGDN}{END}";
 
 void ReadAs(bool inventory, std::string_view bytes) {
-    fuzz::reset_console();
     fuzz::reset_receive();
     auto& st = receive::state();
     common::shared().InventoryMode = inventory ? 1 : 0;

@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::reset_console();
     fuzz::reset_receive();
     fuzz::put_file(kStoreFile, fuzz::bytes_of(data, size));
     fuzz::run("", ReadEveryField);
