@@ -5,8 +5,8 @@
 #include "support/fuzz_console.h"
 #include "support/receive_setup.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::start_console();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
     fuzz::put_small_stock_table();
     return 0;
 }

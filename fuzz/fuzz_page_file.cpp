@@ -28,8 +28,8 @@ void ReadAs(bool inventory, std::string_view bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::start_console();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
     fuzz::put_small_stock_table();
     return 0;
 }
