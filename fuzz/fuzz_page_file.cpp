@@ -17,7 +17,7 @@ constexpr char kInventoryKeys[] = "x1{ENTER}{ENTER}{PGDN}{PGDN}{PGDN}{END}";
 void ReadAs(bool inventory, std::string_view bytes) {
     fuzz::reset_receive();
     auto& st = receive::state();
-    common::shared().InventoryMode = inventory ? 1 : 0;
+    st.InventoryMode = inventory ? 1 : 0;
     st.PageExtension = inventory ? ".INV" : ".RCV";
     st.PageFileName = std::string(fuzz::kStore) + st.PageExtension;
     fuzz::put_file(st.PageFileName, bytes);
