@@ -60,6 +60,26 @@ TEST_F(TinyFace, GlyphsLieWhereTheirOutlinesAreCutToTheRowBand) {
     }
 }
 
+// The glyph stands upright: the foot of the "L" on the baseline, its stem above.
+TEST_F(TinyFace, RowsRunFromTheTop) {
+    auto face = open_face(font, kSize);
+    ASSERT_TRUE(face);
+    const con::Face::Bitmap& b = face->glyph('L');
+    ASSERT_EQ(b.left, 2);
+    ASSERT_EQ(b.top, 2);
+    ASSERT_EQ(b.width, 8);
+    ASSERT_EQ(b.height, 14);
+    auto row = [&](int y) {
+        std::string marks;
+        for (int x = 0; x < b.width; ++x) marks += b.coverage[size_t(y * b.width + x)] ? '#' : '.';
+        return marks;
+    };
+    EXPECT_EQ(row(0), "##......");
+    EXPECT_EQ(row(11), "##......");
+    EXPECT_EQ(row(12), "########");
+    EXPECT_EQ(row(13), "########");
+}
+
 // A character the font lacks is a blank cell, never its .notdef box; byte 0 is blank too.
 TEST_F(TinyFace, BlankCells) {
     auto face = open_face(font, kSize);
@@ -118,6 +138,7 @@ TEST(TrueTypeOpen, FailuresGiveNoFaceAndTheirError) {
     const OpenCase cases[] = {
         {"no file named", "", "", 20, "", 53},
         {"a missing file", "missing.ttf", "", 20, "", 53},
+        {"a folder", ".", "", 20, "", 53},
         {"an empty file", "empty.ttf", "", 20, "", 53},
         {"not a font", "junk.ttf", std::string(4000, 'x'), 20, "", 53},
         {"a cut font", "cut.ttf", good.substr(0, 120), 20, "", 53},

@@ -4,16 +4,19 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bitset>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "console/cp437.h"
 #include "console/errors.h"
+#include "console/fs_host.h"
 #include "console/truetype/truetype.h"
 
 namespace con {
@@ -30,11 +33,19 @@ FT_Library library_locked() {
     return library;
 }
 
+// The whole of a regular file; false for anything else or a failed read.
 bool read_whole(const std::string& host_file, std::vector<FT_Byte>& out) {
-    std::ifstream in(host_file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const int fd = ::open(host_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        out.resize(size_t(st.st_size));
+        const ssize_t got = read_fully_at(fd, reinterpret_cast<char*>(out.data()), out.size(), 0);
+        ok = got == ssize_t(out.size());
+    }
+    ::close(fd);
+    return ok;
 }
 
 int pixels_of(FT_Pos pos26_6) { return static_cast<int>((pos26_6 + 32) >> 6); }
