@@ -13,7 +13,7 @@
 namespace con {
 
 struct FontStyle {
-    bool monospace = false;  // every glyph advances one cell
+    bool monospace = false;  // every glyph advances one cell (so every face here does)
     bool bold = false;       // the family's bold file, else the outline emboldened
 };
 
@@ -38,11 +38,13 @@ inline constexpr int kMaxFontPixels = 512;
 
 // Opens the font file `host_file` (a host path, as resolve_font gives it) at `pixel_size`
 // with `style`. The face's cells are its advance in whole pixels wide and `pixel_size`
-// high; the baseline lies round(size x ascender / (ascender - descender)) below the row's
-// top; a glyph is cut to its row band. Byte 0 and a character the face lacks are blank
-// cells. A face from a file that is not bold is emboldened for "bold", its advance kept.
-// Failures give nothing and set `error`: a size outside 1-512 or a bad style 5, a missing
-// file or one FreeType refuses 53. A face is drawn from one thread at a time.
+// high (a proportional face's cells are as wide as its widest advance: text here is always
+// on a grid of cells, so "monospace" is accepted and changes nothing); the baseline lies
+// round(size x ascender / (ascender - descender)) below the row's top; a glyph is cut to
+// its row band. Byte 0 and a character the face lacks are blank cells. A face from a file
+// that is not bold is emboldened for "bold", its advance kept. Failures give nothing and
+// set `error`: a size outside 1-512 or a bad style 5, a missing file or one FreeType
+// refuses 53. A face is drawn from one thread at a time.
 std::unique_ptr<Face> open_truetype_face(const std::string& host_file, int pixel_size,
                                          std::string_view style, int& error);
 
