@@ -10,6 +10,7 @@
 #include "receive/page_file.h"
 #include "support/fixtures.h"
 #include "support/receive_setup.h"
+#include "truetype/tiny_font.h"
 
 namespace {
 
@@ -135,6 +136,11 @@ void fonts() {
     if (!system.empty()) seed("fuzz_font", "system", system);
 }
 
+void truetype_faces() {
+    seed("fuzz_truetype", "tiny", tiny_font::standard());
+    seed("fuzz_truetype", "tiny_bold", tiny_font::build({{U'A', {{100, 0, 500, 700}}}}, true));
+}
+
 void key_scripts() {
     seed("fuzz_key_script", "readme", "{SNAP}{ENTER}{WAIT 1}{SNAP}x{UNTIL \"FILE STATUS\" 5}8");
     seed("fuzz_key_script", "names",
@@ -156,6 +162,7 @@ int main(int argc, char** argv) {
     page_files();
     listings();
     fonts();
+    truetype_faces();
     key_scripts();
     return 0;
 }
