@@ -31,8 +31,8 @@ inline long plain_buffered_scan(const std::string& path, int record_length, int 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Pairs of (benchmark, its baseline).
-    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
-        : pairs_(std::move(pairs)) {}
+    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs, double goal = 2.0)
+        : pairs_(std::move(pairs)), goal_(goal) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
@@ -40,7 +40,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void print_ratios() const {
-        std::printf("\nratio to baseline (goal: at most 2.0)\n");
+        std::printf("\nratio to baseline (goal: at most %.1f)\n", goal_);
         for (const auto& [name, baseline] : pairs_) {
             const auto mine = times_.find(name);
             const auto base = times_.find(baseline);
@@ -51,15 +51,16 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> pairs_;
+    double goal_;
     std::map<std::string, double> times_;
 };
 
 // Runs the benchmarks given on the command line and prints the ratios of `pairs`.
 inline int run_with_ratios(int argc, char** argv,
-                           std::vector<std::pair<std::string, std::string>> pairs) {
+                           std::vector<std::pair<std::string, std::string>> pairs, double goal = 2.0) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(std::move(pairs));
+    RatioReporter reporter(std::move(pairs), goal);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratios();
     benchmark::Shutdown();
