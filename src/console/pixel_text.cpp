@@ -13,6 +13,9 @@ namespace pixel {
 
 namespace {
 
+// Past the grid the cursor goes on counting, up to this.
+constexpr long long kCursorLimit = 1 << 30;
+
 struct Grid {
     int cell_w, cell_h, columns, rows;
 };
@@ -70,12 +73,12 @@ void draw_run(PixelScreen& s, std::string_view run) {
         for (int c = first; c <= last; ++c)
             draw_glyph(s, face, static_cast<uint8_t>(run[c - first]), (c - 1) * g.cell_w, y0, g.cell_h);
     }
-    s.col = static_cast<int>(std::min<long long>(first + static_cast<long long>(run.size()), 1 << 30));
+    s.col = static_cast<int>(std::min(first + static_cast<long long>(run.size()), kCursorLimit));
 }
 
 void line_end(PixelScreen& s) {
     s.col = 1;
-    if (s.row < (1 << 30)) ++s.row;
+    if (s.row < kCursorLimit) ++s.row;
 }
 
 }  // namespace
