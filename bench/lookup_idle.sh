@@ -5,6 +5,7 @@
 # Goal: below 1 % of one core, and no file opened while it waits.
 #   bench/lookup_idle.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
+. "$(dirname "$0")/window_support.sh"
 build=${1:-build}
 seconds=${2:-10}
 for tool in Xvfb xdotool strace; do
@@ -15,15 +16,8 @@ done
 station=$(mktemp -d)
 "$build/bin/make_demo" lookup "$station" >/dev/null
 cp "$build/bin/lookup" "$station/"
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>"$fifo" 2>/dev/null &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-export DISPLAY=":$display"
-CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null} "$station/lookup" >/dev/null 2>&1 &
-prog=$!
+start_xvfb
+start_in_window "$station/lookup"
 cleanup() { kill "$prog" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$station"; }
 trap cleanup EXIT
 

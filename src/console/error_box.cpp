@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/pixels.h"
 #include "console/screen.h"
 
 namespace con {
@@ -119,6 +120,7 @@ Answer answer_of(const KeyString& k) {
 }  // namespace
 
 bool ask_continue_after_error(int code, const std::string& place, const std::string& message) {
+    TextScreenShown text_shown;
     OnShownPage on_shown;
     const std::string title = title_of(code);
     const auto body = body_of(place, message, "Continue?   (Y)es   (N)o");
@@ -133,10 +135,12 @@ bool ask_continue_after_error(int code, const std::string& place, const std::str
     if (answer == Answer::No) return false;
     restore_area(area, saved);
     screen().cursor_visible(cursor_was_visible);
+    text_shown.show_again();
     return true;
 }
 
 void show_error_notice(int code, const std::string& place, const std::string& message) {
+    TextScreenShown text_shown;
     OnShownPage on_shown;
     const std::string title = title_of(code);
     const auto body = body_of(place, message, "");
@@ -145,6 +149,7 @@ void show_error_notice(int code, const std::string& place, const std::string& me
 }
 
 void write_bottom_prompt(const std::string& text) {
+    TextScreenShown text_shown;
     OnShownPage on_shown;
     Screen& s = screen();
     const uint8_t attr = s.attribute();

@@ -315,7 +315,7 @@ std::string format_using(std::string_view picture, std::string_view text) {
 
 void print_using_string(std::string_view picture, const std::vector<UsingValue>& values,
                         bool newline) {
-    screen().print_raw(format_using(picture, values), newline);
+    print_raw(format_using(picture, values), newline);
 }
 
 }  // namespace con

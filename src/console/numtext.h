@@ -58,7 +58,8 @@ std::string format_using(std::string_view picture, const std::vector<UsingValue>
 std::string format_using(std::string_view picture, double value);
 std::string format_using(std::string_view picture, std::string_view text);
 
-// Writes format_using(...) at the cursor as one item, its bytes as glyphs (print_raw).
+// Writes format_using(...) at the cursor of the current screen as one item, its bytes as
+// glyphs (print_raw).
 void print_using_string(std::string_view picture, const std::vector<UsingValue>& values,
                         bool newline = false);
 

@@ -90,12 +90,12 @@ int exec_next(const ProgramExit& how) {
     return exit_status::Failure;
 }
 
-// Names of files given in the environment are relative to the folder the program was
-// started from, not to the program's own folder it moves to.
+// Names of files and folders given in the environment are relative to the folder the
+// program was started from, not to the program's own folder it moves to.
 void anchor_environment_paths() {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) return;
-    for (const char* var : {"CONSOLE_KEYS", "CONSOLE_SCREEN"}) {
+    for (const char* var : {"CONSOLE_KEYS", "CONSOLE_SCREEN", "CONSOLE_IMAGES"}) {
         std::string v = environ_string(var);
         if (!v.empty() && v[0] != '/') setenv(var, join_path(cwd, v).c_str(), 1);
     }

@@ -43,6 +43,11 @@ void Screen::on_change(std::function<void()> listener) {
     listener_ = std::move(listener);
 }
 
+void Screen::notify_change() {
+    std::lock_guard lock(mu_);
+    touch();
+}
+
 void Screen::touch_if_changed(const CursorMark& before) {
     if (changed_ || !(cursor_mark() == before)) touch();
 }

@@ -14,8 +14,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/pixels.h"
 
 namespace con {
 
@@ -142,6 +145,9 @@ public:
     // --- for backends (any thread) ---------------------------------------------
     uint64_t change_count() const { return change_.load(std::memory_order_acquire); }
     ScreenSnapshot snapshot() const;
+    // A change of what is shown outside the text model (a pixel screen): bumps the change
+    // count and tells the listener.
+    void notify_change();
     // Called after every change, on the thread that made it and under the model's lock: it
     // must return at once and must not use the screen (a backend wakes its thread). nullptr
     // for none.
@@ -191,12 +197,22 @@ private:
 // The program-wide console.
 Screen& screen();
 
-// Short forms used by the programs.
-inline void print_text(std::string_view t, bool nl = false) { screen().print_text(t, nl); }
-inline void print_raw(std::string_view t, bool nl = false) { screen().print_raw(t, nl); }
-inline bool locate_cursor(int r, int c) { return screen().locate_cursor(r, c); }
-inline void color_set(int fg, int bg = -1) { screen().color_set(fg, bg); }
-inline void cls_screen(int mode = 0) { screen().cls_screen(mode); }
+// Short forms used by the programs. These five act on the current screen (pixels.h): on the
+// text screen as the members above; on a pixel screen on its grid of font cells:
+//  - print_text interprets only the line ends 10 and 13 (column 1 of the next row); every
+//    other byte, 0 included, is a glyph. print_raw interprets nothing;
+//  - locate_cursor: row and column of the font's grid (0 keeps one); outside it: error 5;
+//  - color_set(int, int): the 16-colour screen's palette entries 0-15 (-1 keeps one); on
+//    a 32-bit surface error 5;
+//  - cls_screen: modes 0-2 fill the whole screen with the background, cursor (1, 1).
+void print_text(std::string_view t, bool nl = false);
+void print_raw(std::string_view t, bool nl = false);
+bool locate_cursor(int r, int c);
+void color_set(int fg, int bg = -1);
+void cls_screen(int mode = 0);
+// Text and background colour of a 32-bit surface (nullopt keeps the background); on the
+// other screens error 5.
+void color_set(Rgb fg, std::optional<Rgb> bg = std::nullopt);
 inline bool view_print(int top, int bottom) { return screen().view_print(top, bottom); }
 inline void view_print() { screen().view_print(); }
 inline bool width_set(int columns) { return screen().width_set(columns); }

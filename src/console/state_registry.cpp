@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "console/pixels.h"
 #include "console/screen.h"
 
 namespace con {
@@ -53,6 +54,7 @@ void reset_all_state() {
 
 void reset_for_restart() {
     reset_program_state();
+    screen_mode(kTextScreen);
     Screen& s = screen();
     s.width_set(kMaxColumns, kRows);
     s.screen_page(0, 0);

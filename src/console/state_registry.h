@@ -32,9 +32,10 @@ void reset_state(StateGroup group);
 void reset_program_state();
 void reset_all_state();
 
-// Before the main flow runs again in-process: the program group, then the screen goes back
-// to 80 x 25 text mode (page 0 written and shown, the whole screen as scroll region) with
-// the standard palette and foreground 7 on background 0. Keys, clock, drives and sound stay.
+// Before the main flow runs again in-process: the program group, then the text screen is
+// shown and goes back to 80 x 25 text mode (page 0 written and shown, the whole screen as
+// scroll region) with the standard palette and foreground 7 on background 0. Keys, clock,
+// drives and sound stay.
 void reset_for_restart();
 
 }  // namespace con

@@ -57,8 +57,9 @@ protected:
         fs::remove_all(dir_);
     }
 
-    static constexpr const char* kVariables[] = {"CONSOLE", "CONSOLE_KEYS", "CONSOLE_SCREEN",
-                                                 "CONSOLE_CLOCK", "CONSOLE_KEYS_RESUME", "DISPLAY"};
+    static constexpr const char* kVariables[] = {"CONSOLE",       "CONSOLE_KEYS",        "CONSOLE_SCREEN",
+                                                 "CONSOLE_IMAGES", "CONSOLE_CLOCK",       "CONSOLE_KEYS_RESUME",
+                                                 "DISPLAY"};
     fs::path dir_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
@@ -256,6 +257,23 @@ TEST_F(RuntimeTest, ConsoleMainRunsHeadlessInTheProgramsFolder) {
     });
     EXPECT_EQ(status, con::exit_status::ScriptUsedUp);
     EXPECT_NE(read_text(dir_ / "screen.txt").find("--- snap 1 ---"), std::string::npos);
+}
+
+TEST_F(RuntimeTest, ARelativeImageFolderIsTakenFromTheStartFolder) {
+    fs::create_directories(dir_ / "images");
+    setenv("CONSOLE", "headless", 1);
+    setenv("CONSOLE_SCREEN", (dir_ / "screen.txt").c_str(), 1);
+    setenv("CONSOLE_IMAGES", "images", 1);
+    const int status = run_child([&] {
+        fs::current_path(dir_);
+        return con::console_main(2, kArgv, "test", [] {
+            con::screen_mode(con::new_image(800, 600));
+            con::wait_key();
+        });
+    });
+    EXPECT_EQ(status, con::exit_status::ScriptUsedUp);
+    EXPECT_EQ(read_text(dir_ / "screen.txt"), "--- snap 1 ---\n(pixel screen 800 x 600)\n");
+    EXPECT_EQ(read_text(dir_ / "images" / "snap-1.ppm").substr(0, 15), "P6\n800 600\n255\n");
 }
 
 TEST_F(RuntimeTest, ConsoleMainWithoutADisplayEndsWith1) {

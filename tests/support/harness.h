@@ -69,11 +69,16 @@ public:
     uint8_t attr(int row, int col, int page = -1) const;
     int fg(int row, int col) const { return attr(row, col) & 0x0F; }
     int bg(int row, int col) const { return (attr(row, col) >> 4) & 0x07; }
-    std::string screen() const;                 // all rows, "\n"-joined
-    bool shows(const std::string& utf8) const;  // the shown page contains the text
+    // All rows, "\n"-joined; while a pixel screen is shown the line "(pixel screen W x H)".
+    std::string screen() const;
+    bool shows(const std::string& utf8) const;  // screen() contains the text
     int cursor_row() const { return con::screen().cursor_row(); }
     int cursor_col() const { return con::screen().cursor_col(); }
     bool cursor_visible() const { return con::screen().is_cursor_visible(); }
+    // The shown screen as the window shows it (con::shown_image(), pixels.h), and one of its
+    // pixels (0-based; outside it black).
+    con::RgbImage image() const { return con::shown_image(); }
+    con::Rgb pixel(int x, int y) const { return image().at(x, y); }
     std::vector<con::SoundEvent> sounds() const { return con::sound_log(); }
     // Frequencies of the tones played (beeps as 0), in order.
     std::vector<double> tones() const;

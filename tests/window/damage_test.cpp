@@ -11,7 +11,7 @@
 namespace {
 
 using con::ScreenSnapshot;
-using con::window::BlinkPhase;
+using con::BlinkPhase;
 using con::window::Damage;
 
 std::vector<int> rows_of(const Damage& d) {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/window/font.h"
-#include "console/window/render.h"
+#include "console/glyphs.h"
+#include "console/render.h"
 
 // X's macros (None, Bool, ...) after everything else.
 #include <X11/Xatom.h>
@@ -106,7 +106,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("windowsmoke-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         start_xvfb();
-        glyphs_ = con::window::load_glyphs();
+        glyphs_ = con::load_glyphs();
         for (int b = 255; b >= 1; --b) by_glyph_[glyphs_.glyphs[b]] = static_cast<char>(b);
         for (int b = 126; b >= 32; --b) by_glyph_[glyphs_.glyphs[b]] = static_cast<char>(b);
     }
@@ -150,9 +150,11 @@ protected:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
 
-    void start_program() {
+    void start_program(const std::string& mode = "") {
         exit_file_ = dir_ / "exit.txt";
-        program_ = spawn({WINDOW_SMOKE_PROGRAM},
+        std::vector<std::string> args{WINDOW_SMOKE_PROGRAM};
+        if (!mode.empty()) args.push_back(mode);
+        program_ = spawn(args,
                          {{"DISPLAY", display_name_}, {"WINDOW_SMOKE_EXIT_FILE", exit_file_.string()},
                           {"ALSOFT_DRIVERS", "null"}});
         ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window()) != 0; }))
@@ -227,16 +229,25 @@ protected:
         return true;
     }
 
+    // The window's client area and its pixel at (x, y) (0xRRGGBB), or false.
+    bool window_shows(int width, int height, int x, int y, uint32_t colour) {
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        XWindowAttributes a;
+        return XGetWindowAttributes(display_, window_, &a) && a.width == width && a.height == height &&
+               grab(px, w, h) && w == width && h == height && px[static_cast<size_t>(y) * w + x] == colour;
+    }
+
     // The text of row `row`, columns 1..`cols`, read from the window's pixels: each cell
     // must be drawn in `fg` on `bg` exactly as one of the console's glyphs ("?" if not).
     std::string shown_row(int row, int cols, int fg, int bg) {
         std::vector<uint32_t> px;
         int w = 0, h = 0;
-        if (!grab(px, w, h) || w < con::window::kFrameWidth || h < con::window::kFrameHeight) return "(no window)";
+        if (!grab(px, w, h) || w < con::kFrameWidth || h < con::kFrameHeight) return "(no window)";
         const uint32_t fg_rgb = con::default_rgb(fg), bg_rgb = con::default_rgb(bg);
         std::string text;
         for (int c = 0; c < cols; ++c) {
-            con::window::Glyph g{};
+            con::Glyph g{};
             bool clean = true;
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 8; ++x) {
@@ -285,8 +296,8 @@ protected:
     std::string display_name_;
     Display* display_ = nullptr;
     Window window_ = 0;
-    con::window::GlyphSet glyphs_;
-    std::map<con::window::Glyph, char> by_glyph_;
+    con::GlyphSet glyphs_;
+    std::map<con::Glyph, char> by_glyph_;
 };
 
 TEST_F(WindowSmoke, KeysReachTheProgramAndTheWindowShowsItsCells) {
@@ -322,6 +333,22 @@ TEST_F(WindowSmoke, KeysReachTheProgramAndTheWindowShowsItsCells) {
     send_close();
     EXPECT_EQ(program_status(), 0);
     EXPECT_TRUE(exit_hook_ran());
+}
+
+TEST_F(WindowSmoke, TheClientAreaTakesTheSizeOfTheShownScreen) {
+    start_program("surface");
+    EXPECT_TRUE(eventually(10, [&] { return window_shows(800, 600, 400, 300, 0x141E28); }))
+        << "the surface's background at the centre of an 800 x 600 client area";
+    EXPECT_TRUE(window_shows(800, 600, 15, 15, 0x0080FF)) << "its second block";
+    EXPECT_TRUE(window_shows(800, 600, 16, 0, 0x141E28));
+    type({"a"});
+    EXPECT_TRUE(eventually(10, [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(display_, window_, &a) && a.width == 640 && a.height == 400 &&
+               row_shows(1, " Window smoke test ", 15, 1);
+    })) << "back to the text screen: row 1 shows \"" << shown_row(1, 19, 15, 1) << "\"";
+    type({"Escape"});
+    EXPECT_EQ(program_status(), 0);
 }
 
 TEST_F(WindowSmoke, ALostDisplayEndsTheProgramThroughItsExitHooks) {

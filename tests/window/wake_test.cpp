@@ -8,11 +8,11 @@
 #include <thread>
 #include <utility>
 
-#include "console/window/render.h"
+#include "console/render.h"
 
 namespace {
 
-using con::window::BlinkPhase;
+using con::BlinkPhase;
 using con::window::Waker;
 using Woken = Waker::Woken;
 
@@ -24,14 +24,14 @@ struct Pipe {
 };
 
 TEST(NextBlinkEdge, IsWhereWhatIsShownTurnsAndNotBefore) {
-    using con::window::blink_phase;
-    using con::window::next_blink_edge;
+    using con::blink_phase;
+    using con::next_blink_edge;
     constexpr double kJustBefore = 1e-6;
     for (double t : {0.0, 0.1, 0.2285, 0.23, 1.0, 3.7, 12345.678}) {
         for (auto [cursor, text] : {std::pair{true, false}, {false, true}, {true, true}}) {
             const double edge = next_blink_edge(t, cursor, text);
             ASSERT_GT(edge, t) << t;
-            EXPECT_LE(edge - t, cursor ? con::window::kCursorBlinkSeconds : con::window::kTextBlinkSeconds);
+            EXPECT_LE(edge - t, cursor ? con::kCursorBlinkSeconds : con::kTextBlinkSeconds);
             // What is shown of the phase: the cursor's part, the text's part, or both.
             auto shown = [&](BlinkPhase p) { return std::pair{cursor && p.cursor_on, text && p.text_on}; };
             EXPECT_EQ(shown(blink_phase(t)), shown(blink_phase(edge - kJustBefore)))

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <thread>
 
+#include <unistd.h>
+
 #include "console/clock.h"
 #include "console/cp437.h"
 #include "console/headless/headless.h"
+#include "console/pixels.h"
 #include "console/screen.h"
 
 namespace con::headless {
@@ -34,22 +37,41 @@ std::string shown_row(int row) {
     return cp437_to_utf8(s.row_text(s.visual_page(), row));
 }
 
+// The one line that stands for a pixel screen; "" while the text screen is shown.
+std::string pixel_screen_line() {
+    if (current_screen() == kTextScreen) return "";
+    const ScreenSize size = shown_size();
+    return "(pixel screen " + std::to_string(size.width) + " x " + std::to_string(size.height) + ")";
+}
+
+// Writes `bytes` to `path` through a temporary file in the same folder, renamed over it.
+bool write_whole_file(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".part-" + std::to_string(getpid());
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
 }  // namespace
 
 std::string snapshot_text(int n) {
-    std::string out = "--- snap " + std::to_string(n) + " ---\n";
-    for (int r = 1; r <= kRows; ++r) out += shown_row(r) + "\n";
-    return out;
+    return "--- snap " + std::to_string(n) + " ---\n" + screen_text() + "\n";
 }
 
 std::string screen_text() {
-    std::string out;
+    std::string out = pixel_screen_line();
+    if (!out.empty()) return out;
     for (int r = 1; r <= kRows; ++r) {
         if (r > 1) out += '\n';
         out += shown_row(r);
     }
     return out;
 }
+
+std::string image_file_name(int n) { return "snap-" + std::to_string(n) + ".ppm"; }
 
 ScriptDriver::ScriptDriver(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
 
@@ -85,8 +107,12 @@ void ScriptDriver::give(const KeyString& key) {
 }
 
 bool ScriptDriver::snap() {
-    std::string text = snapshot_text(snapshots_taken() + 1);
+    const int n = snapshots_taken() + 1;
+    std::string text = snapshot_text(n);
     snaps_.push_back(text);
+    if (!image_folder_.empty() &&
+        !write_whole_file(image_folder_ + "/" + image_file_name(n), ppm_bytes(shown_image())))
+        return false;
     if (snap_file_.empty()) return true;
     if (snap_file_ == "-")
         return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
@@ -99,15 +125,20 @@ bool ScriptDriver::snap() {
 
 void ScriptDriver::take_snap() {
     // Whoever reads the snapshots would miss this one: the run cannot count as passed.
-    if (!snap()) end_now(exit_status::Failure, "cannot write the screen snapshot to " + snap_file_);
+    if (!snap()) end_now(exit_status::Failure, unwritten_snapshot());
 }
 
 void ScriptDriver::end(int status, std::string reason) {
     if (!snap()) {
         status = exit_status::Failure;
-        reason = "cannot write the screen snapshot to " + snap_file_;
+        reason = unwritten_snapshot();
     }
     end_now(status, std::move(reason));
+}
+
+std::string ScriptDriver::unwritten_snapshot() const {
+    return "cannot write the screen snapshot to " + snap_file_ +
+           (image_folder_.empty() ? "" : " or its image to " + image_folder_);
 }
 
 void ScriptDriver::end_now(int status, std::string reason) {

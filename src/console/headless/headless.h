@@ -3,7 +3,8 @@
 //
 // Environment: CONSOLE=headless runs without a window; CONSOLE_KEYS=FILE (implies headless)
 // types the key script in FILE; CONSOLE_SCREEN=FILE receives the snapshots (standard output
-// when unset); CONSOLE_CLOCK="MM-DD-YYYY HH:MM:SS" starts a virtual clock there. Without
+// when unset); CONSOLE_IMAGES=FOLDER also receives each snapshot as an image (snap-N.ppm);
+// CONSOLE_CLOCK="MM-DD-YYYY HH:MM:SS" starts a virtual clock there. Without
 // CONSOLE_KEYS the script is empty: the program runs until it first waits for a key.
 //
 // Key script: text is typed as it stands (line ends in the file are ignored: Enter is
@@ -17,8 +18,8 @@
 // Keys reach the queue one at a time, each when the program next looks at an empty queue.
 // When the script is used up and the program waits for a key, a last snapshot is written and
 // the program ends with status 3; an {UNTIL} that times out ends it with 4 (also after a
-// last snapshot). A snapshot that cannot be written to CONSOLE_SCREEN ends the run with
-// status 1. A poll of the keyboard on a used-up script finds no key.
+// last snapshot). A snapshot that cannot be written to CONSOLE_SCREEN (or its image to
+// CONSOLE_IMAGES) ends the run with status 1. A poll of the keyboard on a used-up script finds no key.
 #pragma once
 
 #include <functional>
@@ -45,10 +46,14 @@ bool parse_script(std::string_view script, std::vector<ScriptStep>& steps, std::
 // unknown.
 KeyString key_from_name(std::string_view name);
 
-// The shown page as "--- snap N ---" and its rows in UTF-8, each row ending in "\n".
+// The shown page as "--- snap N ---" and its rows in UTF-8, each row ending in "\n". While
+// a pixel screen is shown its one row is "(pixel screen 800 x 600)" (its width and height).
 std::string snapshot_text(int n);
-// The shown page's rows in UTF-8 joined with "\n" (no header).
+// The shown page's rows in UTF-8 joined with "\n" (no header), or the pixel screen's line;
+// what {UNTIL} looks for its text in.
 std::string screen_text();
+// The image of snapshot `n` in the image folder: "snap-N.ppm".
+std::string image_file_name(int n);
 
 // Drives a program from a script: installs itself as the key queue's feeder.
 class ScriptDriver {
@@ -67,6 +72,9 @@ public:
     // Where snapshots also go (CONSOLE_SCREEN): a file they are appended to, "-" for
     // standard output, "" for none.
     void set_snapshot_file(std::string path) { snap_file_ = std::move(path); }
+    // Where each snapshot also goes as image_file_name(N), a binary PPM of shown_image()
+    // (pixels.h) written under a temporary name and renamed; "" for none.
+    void set_image_folder(std::string folder) { image_folder_ = std::move(folder); }
     bool finished() const { return pos_ >= steps_.size(); }
 
     // Carrying a script over a restart or an exec: the next step, the keys and the
@@ -89,6 +97,7 @@ private:
     // A last snapshot, then the end with `status` (1 when the snapshot cannot be written).
     [[noreturn]] void end(int status, std::string reason);
     [[noreturn]] void end_now(int status, std::string reason);
+    std::string unwritten_snapshot() const;
     void next_step();
 
     std::vector<ScriptStep> steps_;
@@ -100,6 +109,7 @@ private:
     int snap_base_ = 0;
     std::vector<std::string> snaps_;
     std::string snap_file_;
+    std::string image_folder_;
     std::string end_reason_;
     std::function<void(size_t)> on_key_;
     bool installed_ = false;

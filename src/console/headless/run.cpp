@@ -77,6 +77,7 @@ int run_headless(const std::function<void()>& body, ProgramExit* how) {
     ScriptDriver driver(std::move(steps));
     const std::string screen_file = environ_string("CONSOLE_SCREEN");
     driver.set_snapshot_file(screen_file.empty() ? "-" : screen_file);
+    driver.set_image_folder(environ_string("CONSOLE_IMAGES"));
     resume_from_environment(driver);
     driver.install();
 

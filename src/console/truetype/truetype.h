@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/face.h"
+#include "console/fonts.h"
 
 namespace con {
 
@@ -47,5 +48,11 @@ inline constexpr int kMaxFontPixels = 512;
 // refuses 53. A face is drawn from one thread at a time.
 std::unique_ptr<Face> open_truetype_face(const std::string& host_file, int pixel_size,
                                          std::string_view style, int& error);
+
+// Loads the font `file` (resolved as resolve_font does) at `pixel_size` with `style` and
+// gives its number for set_font. A bad size or style raises error 5, a font that is not
+// found or that FreeType refuses error 53, through the error dispatch (the armed handler
+// decides); the answer is then kBuiltinFont, so selecting it goes on in the 8 x 16 font.
+Font load_font(const std::string& file, int pixel_size, std::string_view style = "");
 
 }  // namespace con

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/window/render.h"
+#include "console/render.h"
 
 namespace con::window {
 

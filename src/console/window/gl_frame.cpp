@@ -1,5 +1,7 @@
 #include "console/window/gl_frame.h"
 
+#include "console/window/placement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -28,22 +30,10 @@ void GlFrame::create(int width, int height) {
     width_ = width, height_ = height;
     window_w_ = width, window_h_ = height;
     const bool glew = glewInit() == GLEW_OK;
-    const bool any_size = glew && (GLEW_VERSION_2_0 || GLEW_ARB_texture_non_power_of_two);
-    const bool framebuffers = any_size && (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object);
-    tex_w_ = width, tex_h_ = height;
-    if (!any_size) {
-        tex_w_ = tex_h_ = 1;
-        while (tex_w_ < width) tex_w_ *= 2;
-        while (tex_h_ < height) tex_h_ *= 2;
-    }
+    any_size_ = glew && (GLEW_VERSION_2_0 || GLEW_ARB_texture_non_power_of_two);
+    const bool framebuffers = any_size_ && (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object);
     glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex_w_, tex_h_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    allocate_texture();
     if (framebuffers) {
         glGenFramebuffers(1, &framebuffer_);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -55,6 +45,30 @@ void GlFrame::create(int width, int height) {
         }
     }
     copy_sub_buffer_ = find_copy_sub_buffer();
+}
+
+void GlFrame::set_frame_size(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width, height_ = height;
+    allocate_texture();
+    whole_next_ = true;
+}
+
+// Storage for a frame of width_ x height_ (the framebuffer, if any, keeps the texture).
+void GlFrame::allocate_texture() {
+    tex_w_ = width_, tex_h_ = height_;
+    if (!any_size_) {
+        tex_w_ = tex_h_ = 1;
+        while (tex_w_ < width_) tex_w_ *= 2;
+        while (tex_h_ < height_) tex_h_ *= 2;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex_w_, tex_h_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
 
 void GlFrame::resize(int window_w, int window_h) {
@@ -79,10 +93,9 @@ void GlFrame::upload(const std::vector<uint8_t>& rgb, Band band) {
 }
 
 GlFrame::Placement GlFrame::placement() const {
-    const double scale = std::min(static_cast<double>(window_w_) / width_, static_cast<double>(window_h_) / height_);
-    Placement p{0, 0, std::round(width_ * scale), std::round(height_ * scale)};
-    p.x0 = std::floor((window_w_ - p.qw) / 2), p.y0 = std::floor((window_h_ - p.qh) / 2);
-    return p;
+    const con::window::Placement p = place_screen(width_, height_, window_w_, window_h_);
+    return {static_cast<double>(p.x), static_cast<double>(window_h_ - p.y - p.height),
+            static_cast<double>(p.width), static_cast<double>(p.height)};
 }
 
 std::pair<int, int> GlFrame::window_rows(const Placement& p, Band band) const {
@@ -132,9 +145,12 @@ void GlFrame::show(const std::vector<Band>& bands) {
     const Placement p = placement();
     for (const Band& band : bands) {
         draw(p, band);
+        // Rows that a cut places below the window are not shown.
         const auto [y0, y1] = window_rows(p, band);
-        copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), static_cast<int>(p.x0), y0, static_cast<int>(p.qw),
-             y1 - y0);
+        const int from = std::max(y0, 0), to = std::min(y1, window_h_);
+        if (to > from)
+            copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), static_cast<int>(p.x0), from,
+                 static_cast<int>(p.qw), to - from);
     }
 }
 

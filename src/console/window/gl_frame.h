@@ -1,5 +1,6 @@
 // The frame in the window through OpenGL: a texture holds the frame, and bands of its
-// pixel rows are drawn into the window, scaled to fit without smoothing. Where GL can show
+// pixel rows are drawn into the window where place_screen() puts the frame, scaled without
+// smoothing. Where GL can show
 // a part of the back buffer (GLX_MESA_copy_sub_buffer) only the bands that changed are
 // drawn and shown; elsewhere every change draws the whole texture and swaps the buffers.
 // The part shown must lie in the window as GL last measured it, which it does again only
@@ -20,6 +21,11 @@ public:
 
     // Needs the window's GL context current; `width` x `height` pixels of frame.
     void create(int width, int height);
+    // A frame of another size from now on (the shown screen changed); its pixels are
+    // undefined until uploaded.
+    void set_frame_size(int width, int height);
+    int frame_width() const { return width_; }
+    int frame_height() const { return height_; }
     void resize(int window_w, int window_h);
     // The next show() shows all of the frame (the window's size is about to change, or X
     // refused a request).
@@ -33,10 +39,11 @@ public:
 
 private:
     struct Placement {
-        double x0, y0;  // the frame's bottom-left corner in the window
+        double x0, y0;  // the frame's bottom-left corner in the window (GL counts from the bottom)
         double qw, qh;  // the frame's size there
     };
     Placement placement() const;
+    void allocate_texture();
     void draw(const Placement& p, Band band);
     // Where `band` lands in the window: GL's bottom-up rows y0..y1 (exclusive).
     std::pair<int, int> window_rows(const Placement& p, Band band) const;
@@ -46,6 +53,7 @@ private:
     unsigned texture_ = 0;
     unsigned framebuffer_ = 0;  // the texture as a framebuffer to copy from, when GL has them
     int tex_w_ = 0, tex_h_ = 0;
+    bool any_size_ = false;  // GL takes textures of any size (else powers of two)
     std::vector<uint8_t> staging_;  // rows on their way to the texture: BGRA, bottom row first
     void (*copy_sub_buffer_)() = nullptr;  // glXCopySubBufferMESA, when the display has it
     bool whole_next_ = true;

@@ -11,13 +11,14 @@
 
 #include "console/errors.h"
 #include "console/keyboard.h"
+#include "console/pixels.h"
 #include "console/screen.h"
 #include "console/sound.h"
 #include "console/window/damage.h"
-#include "console/window/font.h"
+#include "console/glyphs.h"
 #include "console/window/gl_frame.h"
 #include "console/window/keymap.h"
-#include "console/window/render.h"
+#include "console/render.h"
 #include "console/window/sound_output.h"
 #include "console/window/keypad_alt.h"
 #include "console/window/wake.h"
@@ -45,13 +46,20 @@ namespace {
 
 // What the window thread keeps between callbacks (freeglut's callbacks take no context).
 struct View {
-    GlyphSet glyphs;
+    const GlyphSet& glyphs = console_glyphs();
     std::vector<uint8_t> frame;  // kFrameWidth x kFrameHeight RGB
     ScreenSnapshot snap;         // the model as `frame` shows it
     bool drawn = false;          // `frame` holds a drawing of `snap`
     BlinkPhase phase;            // the phase `frame` is drawn in
     Damage unsent;               // rows of `frame` not yet uploaded
+    // While a pixel screen is shown: its copy, the change count it was copied at, and
+    // whether the copy still waits for its upload.
+    bool pixels_shown = false;
+    RgbImage pixels;
+    uint64_t pixels_change = 0;
+    bool pixels_unsent = false;
     GlFrame gl;
+    ScreenSize window_size{kFrameWidth, kFrameHeight};  // the client area outside full screen
     bool fullscreen = false;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::atomic<bool> program_done{false};
@@ -94,6 +102,43 @@ bool refresh_frame() {
     return d.any();
 }
 
+// The client area takes the size of the shown screen (outside full screen: there the
+// placement scales it).
+void follow_size(int width, int height) {
+    View& v = *g_view;
+    if (v.gl.frame_width() != width || v.gl.frame_height() != height) v.gl.set_frame_size(width, height);
+    const ScreenSize wanted{width, height};
+    if (v.fullscreen || v.window_size == wanted) return;
+    v.window_size = wanted;
+    glutReshapeWindow(width, height);
+}
+
+// Copies the shown pixel screen when the model changed since the last copy; true when it
+// did. False, with the text frame to be drawn anew, while the text screen is shown.
+bool refresh_pixels() {
+    View& v = *g_view;
+    const uint64_t change = screen().change_count();  // before the copy: a later change is seen
+    if (v.pixels_shown && change == v.pixels_change) return true;
+    if (!copy_pixel_screen(v.pixels)) {
+        if (v.pixels_shown) v.drawn = false;
+        v.pixels_shown = false;
+        return false;
+    }
+    if (!v.pixels_shown) v.unsent = Damage{};
+    v.pixels_shown = true;
+    v.pixels_change = change;
+    v.pixels_unsent = true;
+    follow_size(v.pixels.width, v.pixels.height);
+    return true;
+}
+
+// Brings the frame up to date with the shown screen; true when anything is to be shown.
+bool refresh() {
+    if (refresh_pixels()) return g_view->pixels_unsent;
+    follow_size(kFrameWidth, kFrameHeight);
+    return refresh_frame();
+}
+
 // Frame pixel rows of the cell-row runs of `d`.
 std::vector<GlFrame::Band> pixel_bands(const Damage& d) {
     std::vector<GlFrame::Band> bands;
@@ -103,9 +148,17 @@ std::vector<GlFrame::Band> pixel_bands(const Damage& d) {
 }
 
 // Uploads the rows rendered since the last upload, a run of adjacent rows at a time (all
-// of the frame at once after a full redraw); returns them as pixel bands.
+// of the frame at once after a full redraw, or a new copy of a pixel screen); returns them
+// as pixel bands.
 std::vector<GlFrame::Band> upload_rows() {
     View& v = *g_view;
+    if (v.pixels_shown) {
+        if (!v.pixels_unsent) return {};
+        v.pixels_unsent = false;
+        const GlFrame::Band all{0, v.pixels.height - 1};
+        v.gl.upload(v.pixels.rgb, all);
+        return {all};
+    }
     const std::vector<GlFrame::Band> bands = pixel_bands(v.unsent);
     for (const GlFrame::Band& band : bands) v.gl.upload(v.frame, band);
     v.unsent = Damage{};
@@ -118,10 +171,17 @@ void follow_fullscreen() {
     if (wanted == v.fullscreen) return;
     v.fullscreen = wanted;
     v.gl.show_whole_next();
-    if (wanted)
+    if (wanted) {
         glutFullScreen();
-    else
-        glutLeaveFullScreen();
+        return;
+    }
+    glutLeaveFullScreen();
+    // The shown screen may have changed its size meanwhile.
+    const ScreenSize now{v.gl.frame_width(), v.gl.frame_height()};
+    if (!(v.window_size == now)) {
+        v.window_size = now;
+        glutReshapeWindow(now.width, now.height);
+    }
 }
 
 // The whole window (freeglut calls this when it was uncovered or resized).
@@ -136,6 +196,7 @@ void draw_changes() { g_view->gl.show(upload_rows()); }
 // How long the window may sleep: until the next blink edge that shows, or until woken.
 double seconds_to_sleep() {
     const View& v = *g_view;
+    if (v.pixels_shown) return -1;  // nothing blinks on a pixel screen
     const double now = seconds_running();
     const double edge = next_blink_edge(now, v.snap.cursor_visible, shows_blinking(v.snap));
     return std::isinf(edge) ? -1 : edge - now;
@@ -151,7 +212,7 @@ void main_loop() {
     for (;;) {
         glutMainLoopEvent();
         if (v.closed || v.program_done) return;
-        if (refresh_frame()) draw_changes();
+        if (refresh()) draw_changes();
         follow_fullscreen();
         // Drawing may have read events into Xlib's queue, where poll() does not see them;
         // this also sends what is still buffered.
@@ -256,7 +317,6 @@ void create_window(const std::string& title) {
 int run(const std::string& title, const ProgramBody& body) {
     if (!display_usable(title)) return exit_status::Failure;
     View view;
-    view.glyphs = load_glyphs();
     g_view = &view;
     create_window(title);
     screen().on_change([&view] { view.waker.notify(); });

@@ -8,9 +8,11 @@
 
 namespace con::window {
 
-// Opens a 640 x 400 window titled `title` (80 x 25 cells of 8 x 16 pixels, scaled without
-// smoothing when the window is larger or full screen), runs `body` on a program thread and
-// shows the screen until the body ends or the window is closed. Closing the window makes
+// Opens a 640 x 400 window titled `title` (80 x 25 cells of 8 x 16 pixels); its client area
+// follows the shown screen's size (640 x 480 for the 16-colour screen, a surface's own), and
+// a larger window or full screen scales it without smoothing (placement.h). It runs `body`
+// on a program thread and shows the screen until the body ends or the window is closed.
+// Closing the window makes
 // the program's next key wait, poll or pause end the program (KeyQueue::interrupt), so its
 // exit hooks close files and release locks; this returns once the program thread has
 // finished. Losing the display ends the program the same way, then the process with

@@ -2,7 +2,9 @@
 // window, shows a title row, and writes each key it receives on a row of its own as its
 // bytes ("0,59" for F1, "13" for Enter). Esc ends it. When the window is closed its exit
 // hook writes "closed" into the file named by WINDOW_SMOKE_EXIT_FILE. With the argument
-// "hidden" the text cursor stays hidden, as on a menu screen.
+// "hidden" the text cursor stays hidden, as on a menu screen. With "surface" it first shows
+// an 800 x 600 surface (two blocks in kSurfaceInk on kSurfaceBack) until a key comes, then
+// the text screen as above.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +17,17 @@ namespace {
 std::string key_text(const con::KeyString& k) {
     if (con::is_ext_key(k)) return "0," + std::to_string(con::ext_code(k));
     return std::to_string(static_cast<unsigned char>(k[0]));
+}
+
+void show_surface_until_a_key() {
+    const int surface = con::new_image(800, 600);
+    con::screen_mode(surface);
+    con::color_set(con::rgb_colour(0, 128, 255), con::rgb_colour(20, 30, 40));
+    con::cls_screen();
+    con::print_raw("\xDB\xDB");
+    con::wait_key();
+    con::screen_mode(con::kTextScreen);
+    con::free_image(surface);
 }
 
 void smoke_body() {
@@ -33,7 +46,9 @@ void smoke_body() {
     con::print_text(" Window smoke test ");
     con::color_set(7, 0);
     const auto& args = con::program_args();
-    con::screen().cursor_visible(args.empty() || args.front() != "hidden");
+    const std::string mode = args.empty() ? "" : args.front();
+    con::screen().cursor_visible(mode != "hidden");
+    if (mode == "surface") show_surface_until_a_key();
     for (int row = 3;; ++row) {
         con::locate_cursor(25, 1);
         const con::KeyString k = con::wait_key();

@@ -1,4 +1,4 @@
-#include "console/window/font.h"
+#include "console/glyphs.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 
 #include "console/cp437.h"
 
-namespace con::window {
+namespace con {
 
 namespace {
 
@@ -328,4 +328,9 @@ GlyphSet load_glyphs(const std::string& folder) {
     return build_glyphs(fonts);
 }
 
-}  // namespace con::window
+const GlyphSet& console_glyphs() {
+    static const GlyphSet glyphs = load_glyphs();
+    return glyphs;
+}
+
+}  // namespace con

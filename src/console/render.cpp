@@ -1,10 +1,10 @@
-#include "console/window/render.h"
+#include "console/render.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace con::window {
+namespace con {
 
 namespace {
 
@@ -80,4 +80,4 @@ void render_frame(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase ph
     for (int r = 1; r <= kRows; ++r) render_row(s, glyphs, phase, r, rgb);
 }
 
-}  // namespace con::window
+}  // namespace con

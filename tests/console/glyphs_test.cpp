@@ -1,6 +1,6 @@
 // Code-page-437 glyphs from the console fonts, the glyphs drawn when a font lacks them, and
 // the PSF reader's handling of malformed files.
-#include "console/window/font.h"
+#include "console/glyphs.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -12,9 +12,9 @@
 
 namespace {
 
-using con::window::Glyph;
-using con::window::GlyphSet;
-using con::window::PsfFont;
+using con::Glyph;
+using con::GlyphSet;
+using con::PsfFont;
 
 const std::string kSystemFonts = "/usr/share/consolefonts";
 
@@ -51,9 +51,9 @@ protected:
 };
 
 TEST(ConsoleGlyphs, TheTwoSystemFontsCoverEveryByte) {
-    if (con::window::console_font_files(kSystemFonts).size() < 2)
+    if (con::console_font_files(kSystemFonts).size() < 2)
         GTEST_SKIP() << "console-setup-linux's fonts are not installed";
-    const GlyphSet set = con::window::load_glyphs(kSystemFonts);
+    const GlyphSet set = con::load_glyphs(kSystemFonts);
     EXPECT_EQ(set.from_fonts, 255) << "bytes 1-255 all come from a font";
     EXPECT_EQ(lit_pixels(set.glyphs[0]), 0) << "byte 0 is blank";
     EXPECT_EQ(lit_pixels(set.glyphs[32]), 0);
@@ -72,7 +72,7 @@ TEST(ConsoleGlyphs, TheTwoSystemFontsCoverEveryByte) {
 }
 
 TEST_F(TempDir, WithNoFontTheBoxesBlocksAndTextAreStillDrawn) {
-    const GlyphSet set = con::window::load_glyphs(dir_.string());
+    const GlyphSet set = con::load_glyphs(dir_.string());
     EXPECT_EQ(set.from_fonts, 0);
     EXPECT_EQ(lit_pixels(set.glyphs[0]), 0);
     EXPECT_EQ(lit_pixels(set.glyphs[' ']), 0);
@@ -101,7 +101,7 @@ TEST_F(TempDir, BlocksAndShadesAreDrawnWhenTheFontLacksThem) {
     gzwrite(out, data.data(), static_cast<unsigned>(data.size()));
     gzclose(out);
 
-    const GlyphSet set = con::window::load_glyphs(dir_.string());
+    const GlyphSet set = con::load_glyphs(dir_.string());
     EXPECT_EQ(set.from_fonts, 2);
     EXPECT_EQ(set.glyphs['A'][0], 0x3C);
     EXPECT_EQ(set.glyphs[219][5], 0x01) << "the font's own block wins";
@@ -122,7 +122,7 @@ TEST(PsfReader, ReadsVersionOneWithItsUnicodeTable) {
     u16(0x0041), u16(0xFFFE), u16(0x0042), u16(0x0301), u16(0xFFFF);  // glyph 1: A, then a sequence
     for (int g = 2; g < 256; ++g) u16(0xFFFF);
     PsfFont f;
-    ASSERT_TRUE(con::window::parse_psf(d, f));
+    ASSERT_TRUE(con::parse_psf(d, f));
     EXPECT_EQ(f.width, 8);
     EXPECT_EQ(f.height, 16);
     EXPECT_EQ(f.glyph_count(), 256);
@@ -133,19 +133,19 @@ TEST(PsfReader, ReadsVersionOneWithItsUnicodeTable) {
 
 TEST(PsfReader, MalformedFilesAreRefused) {
     PsfFont f;
-    EXPECT_FALSE(con::window::parse_psf("", f));
-    EXPECT_FALSE(con::window::parse_psf("not a font at all, just some text", f));
+    EXPECT_FALSE(con::parse_psf("", f));
+    EXPECT_FALSE(con::parse_psf("not a font at all, just some text", f));
     const std::string good = psf2({0x3C}, {"A"});
-    EXPECT_TRUE(con::window::parse_psf(good, f));
-    EXPECT_FALSE(con::window::parse_psf(good.substr(0, 40), f)) << "bitmaps cut short";
+    EXPECT_TRUE(con::parse_psf(good, f));
+    EXPECT_FALSE(con::parse_psf(good.substr(0, 40), f)) << "bitmaps cut short";
     std::string v1 = {'\x36', '\x04', '\x00', '\x10'};
     v1.append(100, '\0');
-    EXPECT_FALSE(con::window::parse_psf(v1, f)) << "version 1 cut short";
+    EXPECT_FALSE(con::parse_psf(v1, f)) << "version 1 cut short";
     std::string huge = good;
     huge[16] = '\xFF', huge[17] = '\xFF', huge[18] = '\xFF', huge[19] = '\x7F';
-    EXPECT_FALSE(con::window::parse_psf(huge, f)) << "an absurd glyph count";
+    EXPECT_FALSE(con::parse_psf(huge, f)) << "an absurd glyph count";
     // A broken UTF-8 table entry does not stop the reader.
-    EXPECT_TRUE(con::window::parse_psf(psf2({0x3C}, {"\xE2\x96"}), f));
+    EXPECT_TRUE(con::parse_psf(psf2({0x3C}, {"\xE2\x96"}), f));
 }
 
 TEST(PsfReader, FontsOfAnotherSizeAreNotUsed) {
@@ -154,8 +154,8 @@ TEST(PsfReader, FontsOfAnotherSizeAreNotUsed) {
     std::string d = {'\x36', '\x04', '\x02', '\x0E'};  // height 14
     d.append(256 * 14, '\x7E');
     for (int g = 0; g < 256; ++g) d += g == 'A' ? std::string("\x41\x00\xFF\xFF", 4) : std::string("\xFF\xFF");
-    ASSERT_TRUE(con::window::parse_psf(d, tall));
-    const GlyphSet set = con::window::build_glyphs({tall});
+    ASSERT_TRUE(con::parse_psf(d, tall));
+    const GlyphSet set = con::build_glyphs({tall});
     EXPECT_EQ(set.from_fonts, 0);
     EXPECT_GT(lit_pixels(set.glyphs['A']), 0);
 }

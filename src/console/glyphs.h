@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace con::window {
+namespace con {
 
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 16;
@@ -49,5 +49,8 @@ std::vector<std::string> console_font_files(const std::string& folder);
 // build_glyphs() of the console fonts found in `folder` (default: the system's console
 // font folder).
 GlyphSet load_glyphs(const std::string& folder = "");
+// The glyphs of the system's console fonts, read once: what the window, the headless images
+// and the built-in font of the pixel screens all draw with.
+const GlyphSet& console_glyphs();
 
-}  // namespace con::window
+}  // namespace con

@@ -1,15 +1,15 @@
 // The frame the window shows: cells in their colours, 40-column cells twice as wide,
 // blinking text and the cursor in their blink phase.
-#include "console/window/render.h"
+#include "console/render.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using con::ScreenSnapshot;
-using con::window::BlinkPhase;
-using con::window::GlyphSet;
-using con::window::kFrameWidth;
+using con::BlinkPhase;
+using con::GlyphSet;
+using con::kFrameWidth;
 
 constexpr uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kGrey = 0xAAAAAA, kYellow = 0xFFFF55;
 
@@ -28,7 +28,7 @@ protected:
         // Glyph 'X': left half of every row lit.
         glyphs.glyphs['X'].fill(0xF0);
     }
-    void draw(BlinkPhase phase = {}) { con::window::render_frame(snap, glyphs, phase, rgb); }
+    void draw(BlinkPhase phase = {}) { con::render_frame(snap, glyphs, phase, rgb); }
 
     ScreenSnapshot snap;
     GlyphSet glyphs;
@@ -62,13 +62,13 @@ TEST_F(Frame, FortyColumnCellsAreSixteenPixelsWide) {
 
 TEST_F(Frame, BlinkingTextIsHiddenInTheOffPhase) {
     snap.page.cells[0][0] = {'X', 0x8E};  // blinking yellow on black
-    EXPECT_TRUE(con::window::shows_blinking(snap));
+    EXPECT_TRUE(con::shows_blinking(snap));
     draw({true, true});
     EXPECT_EQ(pixel(rgb, 0, 0), kYellow);
     draw({false, true});
     EXPECT_EQ(pixel(rgb, 0, 0), kBlack);
     snap.page.cells[0][0].attr = 0x0E;
-    EXPECT_FALSE(con::window::shows_blinking(snap));
+    EXPECT_FALSE(con::shows_blinking(snap));
 }
 
 TEST_F(Frame, TheCursorCoversItsScanLinesInTheCellsForeground) {
@@ -96,20 +96,20 @@ TEST_F(Frame, RedrawingOneCellMatchesAWholeFrame) {
     snap.cursor_visible = true;
     snap.cursor_row = 25, snap.cursor_col = 80;
     draw({true, true});
-    con::window::render_cell(snap, glyphs, {false, false}, 1, 1, rgb);
-    con::window::render_cell(snap, glyphs, {false, false}, 25, 80, rgb);
+    con::render_cell(snap, glyphs, {false, false}, 1, 1, rgb);
+    con::render_cell(snap, glyphs, {false, false}, 25, 80, rgb);
     std::vector<uint8_t> whole;
-    con::window::render_frame(snap, glyphs, {false, false}, whole);
+    con::render_frame(snap, glyphs, {false, false}, whole);
     EXPECT_EQ(rgb, whole);
 }
 
 TEST(BlinkPhase, TextAndCursorBlinkAtTheirOwnPace) {
-    using con::window::blink_phase;
+    using con::blink_phase;
     EXPECT_TRUE(blink_phase(0).text_on);
     EXPECT_TRUE(blink_phase(0).cursor_on);
-    EXPECT_TRUE(blink_phase(con::window::kCursorBlinkSeconds * 1.5).text_on);
-    EXPECT_FALSE(blink_phase(con::window::kCursorBlinkSeconds * 1.5).cursor_on);
-    EXPECT_FALSE(blink_phase(con::window::kTextBlinkSeconds * 1.5).text_on);
+    EXPECT_TRUE(blink_phase(con::kCursorBlinkSeconds * 1.5).text_on);
+    EXPECT_FALSE(blink_phase(con::kCursorBlinkSeconds * 1.5).cursor_on);
+    EXPECT_FALSE(blink_phase(con::kTextBlinkSeconds * 1.5).text_on);
 }
 
 }  // namespace

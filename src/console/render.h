@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/glyphs.h"
 #include "console/screen.h"
-#include "console/window/font.h"
 
-namespace con::window {
+namespace con {
 
 constexpr int kFrameWidth = 640;   // 80 cells of 8 pixels, or 40 of 16
 constexpr int kFrameHeight = 400;  // 25 rows of 16 pixels
@@ -43,4 +43,4 @@ void render_row(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase phas
 // Whether the text blink phase changes anything on `s` (a shown cell has the blink bit).
 bool shows_blinking(const ScreenSnapshot& s);
 
-}  // namespace con::window
+}  // namespace con
