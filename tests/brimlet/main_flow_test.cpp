@@ -78,6 +78,17 @@ TEST_F(MainFlowTest, TabOnTheBannerStartsTheStoredModeAtOnce) {
     EXPECT_TRUE(shown_before(2, "ENTER SCREEN MODE"));
 }
 
+TEST_F(MainFlowTest, ChoosingTheListAgainDrawsTheCurrentPairAtOnce) {
+    testing_support::write_path_dat(work("PATH.DAT"), path_dat("REG\\"));
+    testing_support::ring_pole_item(reg("POLE.DAT"), testing_support::pole_lines("SAME", "ITEM", 7));
+    ASSERT_EQ(start("x{ENTER}3{ENTER}{WAIT 0.1}{ESC}3{ENTER}{WAIT 0.1}{ESC}{ESC}"), 0);
+    // Keys 4 and 7 are the ESCs that leave the list: both times the pair was drawn.
+    EXPECT_TRUE(shown_before(4, "SAME                ITEM"));
+    EXPECT_TRUE(shown_before(5, "ENTER SCREEN MODE"));
+    EXPECT_TRUE(shown_before(7, "SAME                ITEM"));
+    EXPECT_EQ(brimlet::state().LastCounter, 0);  // the menu's reset
+}
+
 TEST_F(MainFlowTest, TabWithoutASettingsFileIsARegularStart) {
     ASSERT_EQ(start("{TAB}{ENTER}{ESC}"), 0);
     EXPECT_TRUE(shown_before(1, "Welcome to 'Serrowin'"));

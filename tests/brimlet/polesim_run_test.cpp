@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "brimlet/money.h"
 #include "brimlet/profile.h"
@@ -21,6 +22,7 @@
 #include "console/console.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/pole_fixtures.h"
 #include "support/program_folder.h"
 #include "support/program_run.h"
 
@@ -166,6 +168,48 @@ TEST_F(BrimletPolesimTest, AScriptedRunFollowsARegister) {
     EXPECT_EQ(rows[25].substr(0, 3), "NT ");
     EXPECT_EQ(rows[25].substr(27), "TL " + brimlet::FormatMoney(0, std::stoi(items[1][7])) +
                                        std::string(10 - brimlet::FormatMoney(0, std::stoi(items[1][7])).size(), ' '));
+}
+
+// A register that writes totals records as fast as it can, each read back 2 ms later: the
+// display's write-back never brings back an older record's amounts.
+using BrimletWriterTest = BrimletPolesimTest;
+
+TEST_F(BrimletWriterTest, TotalsWrittenFastAreNeverUndone) {
+    const fs::path work = fs::path(folder_.path());
+    fs::create_directories(work / "REG");
+    const std::string pole = (work / "REG" / "POLE.DAT").string();
+    testing_support::ring_pole_item(pole, testing_support::pole_lines("SALE", "", 1));
+    testing_support::ProgramFolder here(work, "brimlet");
+    testing_support::Harness h(testing_support::kRealClock);
+    brimlet::SetBrimletProfile();
+    brimlet::LoadBrimletTexts();
+    common::shared().DataPath = "REG\\";
+
+    int undone = 0, cleared = 0;
+    std::thread writer([&] {
+        const int fd = open(pole.c_str(), O_RDWR);
+        for (int k = 1; k <= 2000; ++k) {
+            const std::string record = common::EncodePoleTotals(testing_support::pole_totals(k, k, k));
+            pwrite(fd, record.data(), record.size(), common::pole::kTotalsOffset);
+            usleep(2000);
+            char back[20] = {};
+            pread(fd, back, sizeof back, common::pole::kTotalsOffset);
+            const common::PoleTotals now = common::DecodePoleTotals(std::string_view(back, sizeof back));
+            if (now.NetAmount != k || now.TotalAmount != k) ++undone;
+            if (now.ShowTotals == ' ') ++cleared;
+        }
+        close(fd);
+        testing_support::ring_pole_item(pole, testing_support::pole_lines("DONE", "", 2));
+    });
+    h.keys("{UNTIL \"DONE\" 60}{ESC}");
+    const int status = h.run([] { brimlet::ScrollingListMode(); });
+    writer.join();
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(undone, 0);
+    EXPECT_GT(cleared, 0);  // the display did show totals and mark them meanwhile
+    const std::string totals = h.row(25);
+    EXPECT_EQ(totals.substr(0, 3), "NT ");
+    EXPECT_NE(totals.find(".00"), std::string::npos) << totals;  // some record's amounts
 }
 
 }  // namespace
