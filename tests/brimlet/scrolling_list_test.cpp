@@ -117,3 +117,18 @@ TEST_F(ScrollingListTest, APoleFileThatCannotBeOpenedTwiceGivesOneMessage) {
 
 }  // namespace
 }  // namespace brimlet_test
+
+namespace brimlet_test {
+namespace {
+
+TEST_F(ScrollingListTest, AnIdleRegisterChangesNothingOnTheScreen) {
+    ring("ITEM A", "1 @ 1.00", 3);
+    std::vector<uint64_t> changes;
+    h().on_key([&](size_t) { changes.push_back(con::screen().change_count()); });
+    ASSERT_EQ(follow("{WAIT 0.1}x{WAIT 1}{ESC}"), 0);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1], changes[0]);  // fifty passes, nothing for the window to draw
+}
+
+}  // namespace
+}  // namespace brimlet_test
