@@ -85,30 +85,10 @@ std::string pair_of(const std::vector<std::string>& item) {
     return a + b;
 }
 
-class BrimletPolesimTest : public ::testing::Test {
-protected:
-    testing_support::TempFolder folder_;
-};
-
-TEST_F(BrimletPolesimTest, TheListFollowsSixtyItemsRungUpByPolesim) {
-    const fs::path work = fs::path(folder_.path());
-    fs::create_directories(work / "REG");
-    testing_support::ProgramFolder here(work, "brimlet");
-    testing_support::Harness h(testing_support::kRealClock);
-    brimlet::SetBrimletProfile();
-    brimlet::LoadBrimletTexts();
-    common::shared().DataPath = "REG\\";
-
-    const std::string log = (work / "polesim.log").string();
-    Polesim sim({"--items", "60", "--every", "50-150", (work / "REG").string()}, log);
-    h.keys("{UNTIL \"REG #60\" 40}{WAIT 0.3}{ESC}");
-    ASSERT_EQ(h.run([] { brimlet::ScrollingListMode(); }), 0);
-    EXPECT_EQ(sim.wait(), 0);
-
-    const auto items = log_items(read_file(log));
-    ASSERT_EQ(items.size(), 60u);
-    // Each row is the pair of one logged item, newer rows below older ones; an item rung up
-    // while the display settled on the one before may be passed over, never mixed.
+// Each row of the list is the pair of one logged item, newer rows below older ones; an item
+// rung up while the display settled on the one before may be passed over, never mixed.
+void expect_rows_of_items(const testing_support::Harness& h,
+                          const std::vector<std::vector<std::string>>& items) {
     size_t previous = 0;
     for (int row = 1; row <= 23; ++row) {
         const std::string shown = h.row(row);
@@ -120,6 +100,36 @@ TEST_F(BrimletPolesimTest, TheListFollowsSixtyItemsRungUpByPolesim) {
         EXPECT_GE(found, previous) << row;
         previous = found;
     }
+}
+
+class BrimletPolesimTest : public ::testing::Test {
+protected:
+    testing_support::TempFolder folder_;
+};
+
+// Mode 3 in-process on the real clock while polesim rings `items` items at `every` ms into
+// REG; the run ends once the last one shows. Returns polesim's log.
+std::vector<std::vector<std::string>> follow_polesim(const fs::path& work, testing_support::Harness& h,
+                                                     int items, const std::string& every) {
+    brimlet::SetBrimletProfile();
+    brimlet::LoadBrimletTexts();
+    common::shared().DataPath = "REG\\";
+    const std::string log = (work / "polesim.log").string();
+    Polesim sim({"--items", std::to_string(items), "--every", every, (work / "REG").string()}, log);
+    h.keys("{UNTIL \"REG #" + std::to_string(items) + "\" 40}{WAIT 0.3}{ESC}");
+    EXPECT_EQ(h.run([] { brimlet::ScrollingListMode(); }), 0);
+    EXPECT_EQ(sim.wait(), 0);
+    return log_items(read_file(log));
+}
+
+TEST_F(BrimletPolesimTest, TheListFollowsSixtyItemsRungUpByPolesim) {
+    const fs::path work = fs::path(folder_.path());
+    fs::create_directories(work / "REG");
+    testing_support::ProgramFolder here(work, "brimlet");
+    testing_support::Harness h(testing_support::kRealClock);
+    const auto items = follow_polesim(work, h, 60, "50-150");
+    ASSERT_EQ(items.size(), 60u);
+    expect_rows_of_items(h, items);
     EXPECT_EQ(h.row(23), pair_of(items.back()));
     const auto& last = items.back();
     EXPECT_EQ(h.row(25).substr(27), "TL " + brimlet::FormatMoney(0, std::stoi(last[7])) +
