@@ -28,4 +28,20 @@ struct FortyCharList {
     std::string row_text(int j) const;
 };
 
+// What modes 4 and 5 draw on (the pixel body), in rows of the list face.
+class FortyCharScreen {
+public:
+    virtual ~FortyCharScreen() = default;
+    // The empty screen: cleared, the rule of 40 characters 205 on row `rows` - 1 and the
+    // blank labels on row `rows`.
+    virtual void reset(int rows) = 0;
+    // `text` (40 characters) at column 1 of `row`.
+    virtual void write_row(int row, const std::string& text) = 0;
+};
+
+// Modes 4 and 5 with `rows` rows a screen: the pole file opened, the list reset, then each
+// new pair added at the bottom (a first line holding WELCOME empties the list first), the
+// list rows written again, and the totals row when the register asks, until ESC.
+void FollowFortyCharList(FortyCharScreen& screen, int rows);
+
 }  // namespace brimlet

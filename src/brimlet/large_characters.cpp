@@ -1,6 +1,11 @@
 #include "brimlet/large_characters.h"
 
 #include "brimlet/money.h"
+#include "brimlet/pole_follow.h"
+#include "brimlet/pole_open.h"
+#include "brimlet/state.h"
+#include "console/errors.h"
+#include "console/files.h"
 
 namespace brimlet {
 
@@ -31,6 +36,23 @@ std::vector<std::string> LargeCharacterRows(int display_mode, const common::Pole
 
 std::string PoleFaceFile(const std::string& system_root, int font_flag) {
     return system_root + (font_flag != 0 ? "\\Fonts\\LUCON.TTF" : "\\Fonts\\cour.TTF");
+}
+
+void FollowLargeCharacters(LargeCharacterScreen& screen, const std::function<void()>& setup_again) {
+    if (!OpenPoleFile(setup_again)) return;
+    con::NumberRangeReader file(kPoleFile);
+    State& st = state();
+    while (!PassEndsTheMode()) {
+        PoleRead read;
+        const PoleStep step = PollPoleLines(file, st.LastCounter, true, read);
+        if (step == PoleStep::Failed) return PoleFileFailed(read.error);
+        if (step == PoleStep::NoChange) continue;
+        screen.redraw(LargeCharacterRows(st.DisplayMode, read.lines, read.totals));
+        if (read.totals.ShowTotals == common::pole::kShowTotalsOn &&
+            ClearShowTotals(file, read.totals_bytes) == PoleStep::Failed)
+            return PoleFileFailed(con::last_error());
+    }
+    con::file_close_all();
 }
 
 }  // namespace brimlet

@@ -3,6 +3,7 @@
 // The layout, as rows of the 65-pixel face, from the top.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,18 @@ std::vector<std::string> LargeCharacterRows(int display_mode, const common::Pole
 
 // The font file of FontFlag (1 Lucida Console, else Courier) after the system folder.
 std::string PoleFaceFile(const std::string& system_root, int font_flag);
+
+// What modes 0-2 draw on (the pixel body): one redraw clears the surface in the screen
+// colour and writes `rows` from the top in the 65-pixel face.
+class LargeCharacterScreen {
+public:
+    virtual ~LargeCharacterScreen() = default;
+    virtual void redraw(const std::vector<std::string>& rows) = 0;
+};
+
+// Modes 0-2 after their set-up: the pole file opened (`setup_again` draws the set-up
+// screen again after a data folder entry), then a redraw on each new counter, with the
+// totals when the register asks for them, until ESC.
+void FollowLargeCharacters(LargeCharacterScreen& screen, const std::function<void()>& setup_again);
 
 }  // namespace brimlet

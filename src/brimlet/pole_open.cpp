@@ -5,16 +5,20 @@
 #include "brimlet/data_folder_entry.h"
 #include "brimlet/key_reader.h"
 #include "brimlet/pixel_modes.h"
+#include "brimlet/pole_follow.h"
 #include "common/pole_file.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "console/errors.h"
 #include "console/files.h"
+#include "console/keyboard.h"
 #include "console/screen.h"
 
 namespace brimlet {
 
 namespace {
+
+constexpr double kPassWait = 0.020;
 
 // True when the open succeeded; the error stays in con::last_error().
 bool open_guarded() {
@@ -51,6 +55,20 @@ void PoleFileFailed(int error) {
     common::PutText(12, 3, "cannot be used: " + con::error_message(error) + ".");
     common::PutText(14, 3, "Press any key to go back to the menu.");
     GetKey();
+}
+
+bool PassEndsTheMode() { return con::wait_key(kPassWait) == "\x1b"; }
+
+bool ShowTotalsWhenAsked(con::RangeReader& file,
+                         const std::function<void(const common::PoleTotals&)>& show) {
+    PoleRead read;
+    const PoleStep step = ReadPoleTotals(file, read);
+    if (step == PoleStep::Failed) return PoleFileFailed(read.error), false;
+    if (step == PoleStep::NoChange) return true;
+    show(read.totals);
+    if (ClearShowTotals(file, read.totals_bytes) == PoleStep::Failed)
+        return PoleFileFailed(con::last_error()), false;
+    return true;
 }
 
 }  // namespace brimlet

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include "common/pole_file.h"
+#include "console/range_reader.h"
+
 namespace brimlet {
 
 inline constexpr int kPoleFile = 1;
@@ -18,5 +21,15 @@ bool OpenPoleFile(const std::function<void()>& setup_again = {});
 // A failed open, read or write of the pole file while a mode runs: files closed, the 80 x 25
 // text screen, one message naming the folder and the error, one key.
 void PoleFileFailed(int error);
+
+// The start of every pass of a display mode: waits up to 20 ms for a key (keys are taken at
+// once, changes seen within the wait); true for the byte 27, which ends the mode. Every
+// other key is dropped.
+bool PassEndsTheMode();
+
+// The list modes' totals, every pass: record 4 read; when it asks for the totals, `show`
+// draws them and the show-totals byte is cleared. False when the pole file failed (shown).
+bool ShowTotalsWhenAsked(con::RangeReader& file,
+                         const std::function<void(const common::PoleTotals&)>& show);
 
 }  // namespace brimlet

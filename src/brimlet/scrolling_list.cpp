@@ -6,9 +6,7 @@
 #include "brimlet/pole_follow.h"
 #include "brimlet/pole_open.h"
 #include "brimlet/state.h"
-#include "console/errors.h"
 #include "console/files.h"
-#include "console/keyboard.h"
 #include "console/screen.h"
 
 namespace brimlet {
@@ -16,9 +14,6 @@ namespace brimlet {
 namespace {
 
 constexpr int kColumns = 40, kListBottom = 23, kRuleRow = 24, kTotalsRow = 25;
-// Each pass waits this long for a key: keys are taken at once, changes seen within it.
-constexpr double kPassWait = 0.020;
-constexpr char kEscape[] = "\x1b";
 
 void add_pair(const common::PoleLines& lines) {
     con::locate_cursor(kListBottom, kColumns);
@@ -38,18 +33,10 @@ void show_totals(const common::PoleTotals& totals) {
 // One pass after the key: false when the pole file failed (already shown).
 bool follow_pass(con::RangeReader& file) {
     PoleRead read;
-    PoleStep step = PollPoleLines(file, state().LastCounter, false, read);
+    const PoleStep step = PollPoleLines(file, state().LastCounter, false, read);
     if (step == PoleStep::Failed) return PoleFileFailed(read.error), false;
     if (step == PoleStep::Changed) add_pair(read.lines);
-
-    step = ReadPoleTotals(file, read);
-    if (step == PoleStep::Failed) return PoleFileFailed(read.error), false;
-    if (step == PoleStep::Changed) {
-        show_totals(read.totals);
-        if (ClearShowTotals(file, read.totals_bytes) == PoleStep::Failed)
-            return PoleFileFailed(con::last_error()), false;
-    }
-    return true;
+    return ShowTotalsWhenAsked(file, show_totals);
 }
 
 }  // namespace
@@ -72,7 +59,7 @@ void ScrollingListMode() {
     ResetScrollingList();
     con::NumberRangeReader file(kPoleFile);
     for (;;) {
-        if (con::wait_key(kPassWait) == kEscape) break;
+        if (PassEndsTheMode()) break;
         if (!follow_pass(file)) return;
     }
     con::file_close_all();
