@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "brimlet/key_reader.h"
+#include "brimlet/path_dat.h"
+#include "brimlet/state.h"
+#include "common/shared.h"
+
 namespace brimlet {
 
 namespace {
@@ -48,5 +53,32 @@ ColourAction ColourSetupKey(ColourChoice& c, int key) {
 }
 
 int BarLength(int value) { return (value * 10 + 14) / 28; }
+
+void RunColourSetup(ColourSetupScreen& screen) {
+    State& st = state();
+    ColourChoice choice{st.BarColors, st.FontFlag, 1};
+    screen.draw_bars(choice);
+    screen.draw_font_choice(choice);
+    for (;;) {
+        GetKey();
+        const ColourAction action = ColourSetupKey(choice, common::shared().KeyCode);
+        st.BarColors = choice.BarColors;
+        st.FontFlag = choice.FontFlag;
+        switch (action) {
+        case ColourAction::None:
+            break;
+        case ColourAction::FontChoice:
+            screen.draw_font_choice(choice);
+            screen.draw_bars(choice);
+            break;
+        case ColourAction::Bars:
+            screen.draw_bars(choice);
+            break;
+        case ColourAction::Leave:
+            SaveColoursAndFont(st.BarColors, st.FontFlag);
+            return;
+        }
+    }
+}
 
 }  // namespace brimlet

@@ -30,4 +30,17 @@ int BarLength(int value);
 // The text row of bar k (1-6): 7, 9, ..., 17.
 inline int BarRow(int bar) { return 2 * bar + 5; }
 
+// What the setup draws on (the pixel body): the six bars with their values, the selection
+// mark and the sample; the two faces by name with the chosen one marked.
+class ColourSetupScreen {
+public:
+    virtual ~ColourSetupScreen() = default;
+    virtual void draw_bars(const ColourChoice& choice) = 0;
+    virtual void draw_font_choice(const ColourChoice& choice) = 0;
+};
+
+// The setup's keys (GetKey) on the program's BarColors and FontFlag, bar 1 selected, until
+// ESC, which saves them in PATH.DAT: there is no way out without saving.
+void RunColourSetup(ColourSetupScreen& screen);
+
 }  // namespace brimlet
