@@ -23,9 +23,9 @@ const std::string& pole_path() {
         char tmpl[] = "/tmp/brimlet-bench-XXXXXX";
         static std::string folder = mkdtemp(tmpl);
         std::string file = folder + "/POLE.DAT";
-        testing_support::write_pole_file(
-            file, {testing_support::pole_lines("SODA 12 OZ", "1.25", 4711),
-                   testing_support::pole_totals(125, 9, 134, ' ')});
+        testing_support::write_pole_file(file,
+                                         {testing_support::pole_lines("SODA 12 OZ", "1.25", 4711),
+                                          testing_support::pole_totals(125, 9, 134, ' ')});
         atexit([] {
             unlink((folder + "/POLE.DAT").c_str());
             rmdir(folder.c_str());

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::reset_console();
     const std::string_view bytes = fuzz::bytes_of(data, size);
     brimlet::DecodePoleSettings(bytes.substr(0, std::min<size_t>(size, 60)),
-                                size > 60 ? bytes.substr(60) : std::string_view(), {1, 2, 3, 4, 5, 6});
+                                size > 60 ? bytes.substr(60) : std::string_view(),
+                                {1, 2, 3, 4, 5, 6});
     brimlet::SetBrimletProfile();
     brimlet::LoadBrimletTexts();
     fuzz::put_file(brimlet::kPathFile, bytes);

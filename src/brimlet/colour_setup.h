@@ -9,14 +9,14 @@ namespace brimlet {
 struct ColourChoice {
     std::array<int, 7> BarColors{};  // 1-6 used
     int FontFlag = 0;
-    int SelectedBar = 1;             // 1-6, the bar Left and Right change
+    int SelectedBar = 1;  // 1-6, the bar Left and Right change
 };
 
 enum class ColourAction {
-    None,       // nothing changed, nothing to draw
-    Bars,       // draw the bars again
-    FontChoice, // draw the font choice, then the bars
-    Leave,      // save and leave
+    None,        // nothing changed, nothing to draw
+    Bars,        // draw the bars again
+    FontChoice,  // draw the font choice, then the bars
+    Leave,       // save and leave
 };
 
 // One key of the setup (GetKey's codes): TAB switches the face, ESC leaves, Up/Down (also

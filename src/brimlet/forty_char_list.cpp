@@ -19,7 +19,8 @@ int ScreenRows(int font_flag, int display_mode) {
 int ListFacePixels(int font_flag) { return font_flag == 0 ? 32 : 28; }
 
 void FortyCharList::push(const std::string& row) {
-    for (int i = 0; i < N; ++i) std::swap(ListLines[static_cast<size_t>(i)], ListLines[static_cast<size_t>(i) + 1]);
+    for (int i = 0; i < N; ++i)
+        std::swap(ListLines[static_cast<size_t>(i)], ListLines[static_cast<size_t>(i) + 1]);
     ListLines[static_cast<size_t>(N)] = row;
 }
 
@@ -34,7 +35,9 @@ void FollowFortyCharList(FortyCharScreen& screen, int rows) {
     if (!OpenPoleFile()) return;
     screen.reset(rows);
     con::NumberRangeReader file(kPoleFile);
-    const auto show_totals = [&](const common::PoleTotals& t) { screen.write_row(rows, ListTotalsRow(t)); };
+    const auto show_totals = [&](const common::PoleTotals& t) {
+        screen.write_row(rows, ListTotalsRow(t));
+    };
     while (!PassEndsTheMode()) {
         PoleRead read;
         const PoleStep step = PollPoleLines(file, state().LastCounter, false, read);

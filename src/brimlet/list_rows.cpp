@@ -19,6 +19,8 @@ std::string ListTotalsRow(const common::PoleTotals& t) {
            field(FormatMoney(t.DecimalMode, t.TotalAmount), 10);
 }
 
-bool StartsNewSale(std::string_view line1) { return line1.find("WELCOME") != std::string_view::npos; }
+bool StartsNewSale(std::string_view line1) {
+    return line1.find("WELCOME") != std::string_view::npos;
+}
 
 }  // namespace brimlet

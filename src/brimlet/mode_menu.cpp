@@ -44,8 +44,9 @@ void draw_menu() {
     std::string folder = common::TrimBlanks(sh.DataPath);
     if (folder.empty()) folder = "NO PATH HAS BEEN SET";
     common::PutClippedText(23, CentredColumn(static_cast<int>(folder.size())), folder);
-    common::PutText(21, 6, static_cast<char>(199) + std::string(66, static_cast<char>(196)) +
-                               static_cast<char>(182));
+    common::PutText(
+        21, 6,
+        static_cast<char>(199) + std::string(66, static_cast<char>(196)) + static_cast<char>(182));
 }
 
 }  // namespace
@@ -66,13 +67,9 @@ int LoadSettings() {
 
 void StartDisplayMode() {
     switch (state().DisplayMode) {
-    case 3:
-        ScrollingListMode();
-        break;
+    case 3: ScrollingListMode(); break;
     case 4:
-    case 5:
-        FortyCharListMode();
-        break;
+    case 5: FortyCharListMode(); break;
     default:
         PrepareDisplayMode();
         LargeCharacterMode();

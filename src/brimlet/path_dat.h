@@ -14,10 +14,10 @@ inline constexpr int kPathRecordLength = 60;
 inline constexpr char kPathFile[] = "PATH.DAT";
 
 struct PoleSettings {
-    std::string DataPath;           // trimmed; "" = the program's own folder
-    int StoredMode = 0;             // record 2 byte 1
+    std::string DataPath;            // trimmed; "" = the program's own folder
+    int StoredMode = 0;              // record 2 byte 1
     std::array<int, 7> BarColors{};  // 1-6 used
-    int FontFlag = 0;               // 0 or 1
+    int FontFlag = 0;                // 0 or 1
 };
 
 // The settings of two records as read (short records count as zero bytes). Zero bytes of

@@ -33,7 +33,8 @@ constexpr size_t kTotalsKey = 15;
 
 PoleStep read_totals(con::RangeReader& file, PoleRead& out) {
     std::string bytes;
-    if (const int e = file.read(pole::kTotalsOffset, pole::kTotalsLength, bytes)) return failed(out, e);
+    if (const int e = file.read(pole::kTotalsOffset, pole::kTotalsLength, bytes))
+        return failed(out, e);
     out.totals_bytes = bytes;
     out.totals = common::DecodePoleTotals(bytes);
     return out.totals.ShowTotals == pole::kShowTotalsOn ? PoleStep::Changed : PoleStep::NoChange;
@@ -44,20 +45,18 @@ PoleStep read_totals(con::RangeReader& file, PoleRead& out) {
 PoleStep PollPoleLines(con::RangeReader& file, int& last_counter, bool with_totals, PoleRead& out) {
     SilentScope silent;
     std::string two;
-    if (const int e = file.read(pole::kCounterOffset, pole::kCounterLength, two)) return failed(out, e);
+    if (const int e = file.read(pole::kCounterOffset, pole::kCounterLength, two))
+        return failed(out, e);
     const std::optional<int> counter = common::DecodePoleCounter(two);
     if (!counter || *counter == last_counter) return PoleStep::NoChange;
 
     settle();
     const common::PoleLinesRead read = common::ReadPoleLines(file, settle);
     switch (read.outcome) {
-    case common::PoleLinesRead::Failed:
-        return failed(out, read.error);
+    case common::PoleLinesRead::Failed: return failed(out, read.error);
     case common::PoleLinesRead::Short:
-    case common::PoleLinesRead::Unsettled:
-        return PoleStep::NoChange;
-    case common::PoleLinesRead::Lines:
-        break;
+    case common::PoleLinesRead::Unsettled: return PoleStep::NoChange;
+    case common::PoleLinesRead::Lines: break;
     }
     if (with_totals && read_totals(file, out) == PoleStep::Failed) return PoleStep::Failed;
     out.lines = read.lines;

@@ -51,7 +51,8 @@ void PoleFileFailed(int error) {
     const std::string& folder = common::shared().DataPath;
     con::color_set(15, 1);
     con::cls_screen();
-    common::PutClippedText(11, 3, "POLE.DAT in " + (folder.empty() ? std::string("the program's folder") : folder));
+    common::PutClippedText(
+        11, 3, "POLE.DAT in " + (folder.empty() ? std::string("the program's folder") : folder));
     common::PutText(12, 3, "cannot be used: " + con::error_message(error) + ".");
     common::PutText(14, 3, "Press any key to go back to the menu.");
     GetKey();

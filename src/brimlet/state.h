@@ -13,14 +13,14 @@
 namespace brimlet {
 
 struct State {
-    std::array<int, 7> BarColors{};  // 1-3 text red, green, blue; 4-6 screen; 0 unused
-    int FontFlag = 0;                // 1 Lucida Console, 0 Courier
-    int DisplayMode = 0;             // the menu's highlight, then the mode that runs
-    int QuickStart = 0;              // 1 when the banner was left with TAB
-    int MenuKey = 0;                 // the key that ended the mode menu's list
-    std::vector<std::string> MenuItems;       // 1..9 (0 unused)
-    common::FieldSettings FieldSettings{};    // the data folder entry's field
-    int LastCounter = 0;             // PoleCounter of the pole lines last shown
+    std::array<int, 7> BarColors{};         // 1-3 text red, green, blue; 4-6 screen; 0 unused
+    int FontFlag = 0;                       // 1 Lucida Console, 0 Courier
+    int DisplayMode = 0;                    // the menu's highlight, then the mode that runs
+    int QuickStart = 0;                     // 1 when the banner was left with TAB
+    int MenuKey = 0;                        // the key that ended the mode menu's list
+    std::vector<std::string> MenuItems;     // 1..9 (0 unused)
+    common::FieldSettings FieldSettings{};  // the data folder entry's field
+    int LastCounter = 0;                    // PoleCounter of the pole lines last shown
 };
 
 State& state();

@@ -118,10 +118,8 @@ void ShowTextWindow(int col, int row, int width, int height, std::string_view te
     if (col + width > 81) too_big("TOO WIDE");
     if (row + height > 26) too_big("TOO HIGH");
     Window w{col, row, width, height, WrapText(text, width)};
-    if (common::shared().ColorMode != 0)
-        con::color_set(fore, back);
-    else
-        con::color_set(7, 0);
+    if (common::shared().ColorMode != 0) con::color_set(fore, back);
+    else con::color_set(7, 0);
     w.frame();
     w.draw();
     do {
@@ -131,7 +129,8 @@ void ShowTextWindow(int col, int row, int width, int height, std::string_view te
 
 std::string DocumentationText() {
     std::string text;
-    for (const std::string& item : TextItems("DOCUMENTATION", kDocumentationItemCount)) text += item;
+    for (const std::string& item : TextItems("DOCUMENTATION", kDocumentationItemCount))
+        text += item;
     return text;
 }
 

@@ -10,9 +10,9 @@
 
 namespace brimlet {
 
-extern const char* const kBrimletTexts;     // COLOURS, BANNER, INTRO
+extern const char* const kBrimletTexts;        // COLOURS, BANNER, INTRO
 extern const char* const kDocumentationItems;  // DOCUMENTATION (documentation_text.cpp)
-extern const char* const kBarColourTexts;   // BARCOLOURS, BARENDS
+extern const char* const kBarColourTexts;      // BARCOLOURS, BARENDS
 
 // Loads brimlet's block and rewinds it.
 void LoadBrimletTexts();

@@ -23,7 +23,8 @@ TEST(NormalisedFolderTest, Table) {
         {"c:\\pos", "c:\\pos\\"},
         {std::string(60, 'A'), std::string(60, 'A') + "\\"},
     };
-    for (const auto& [typed, folder] : cases) EXPECT_EQ(brimlet::NormalisedFolder(typed), folder) << typed;
+    for (const auto& [typed, folder] : cases)
+        EXPECT_EQ(brimlet::NormalisedFolder(typed), folder) << typed;
 }
 
 class DataFolderEntryTest : public BrimletTest {
@@ -35,10 +36,12 @@ protected:
 };
 
 TEST_F(DataFolderEntryTest, EscStoresTheTextAsTypedAndTheModeByteBecomesZero) {
-    testing_support::write_path_dat(work("PATH.DAT"), path_dat("", 5, {1, 2, 3, 4, 5, 6}, 1, "tail"));
+    testing_support::write_path_dat(work("PATH.DAT"),
+                                    path_dat("", 5, {1, 2, 3, 4, 5, 6}, 1, "tail"));
     ASSERT_EQ(enter(" reg{ESC}"), 0);
     EXPECT_EQ(common::shared().DataPath, "reg\\");
-    EXPECT_EQ(read_file(work("PATH.DAT")), path_dat_bytes(path_dat("reg\\", 0, {1, 2, 3, 4, 5, 6}, 1, "tail")));
+    EXPECT_EQ(read_file(work("PATH.DAT")),
+              path_dat_bytes(path_dat("reg\\", 0, {1, 2, 3, 4, 5, 6}, 1, "tail")));
     EXPECT_EQ(common::shared().ErrorFlag, 0);
     EXPECT_FALSE(h().shows("INVALID PATH"));
     EXPECT_TRUE(h().shows("the PATH to the computer / folder running the VARNOSK.EXE program."));
@@ -78,7 +81,7 @@ TEST_F(DataFolderEntryTest, AFolderThatTakesNoFileIsSavedRefusedAndEditedAgain) 
     ASSERT_EQ(enter(" nowhere{ENTER}x{F11}reg{ENTER}"), 0);
     EXPECT_NE(rows_14.at(9).find("THIS PATH DOES NOT EXIST"), std::string::npos);
     EXPECT_EQ(rows_14.at(10).find("THIS PATH DOES NOT EXIST"), std::string::npos);
-    EXPECT_EQ(field.substr(0, 9), " nowhere ");  // as typed, the blank included
+    EXPECT_EQ(field.substr(0, 9), " nowhere ");            // as typed, the blank included
     EXPECT_EQ(saved, "nowhere\\" + std::string(52, ' '));  // saved before the probe
     EXPECT_EQ(beeps(), 1);
     EXPECT_EQ(common::shared().DataPath, "reg\\");
@@ -90,7 +93,8 @@ TEST_F(DataFolderEntryTest, AScratchFileAlreadyThereIsNeverTouched) {
     ASSERT_EQ(enter("REG{ENTER}"), 0);
     EXPECT_EQ(read_file(reg("TEMP.TMP")), "the register's own file");
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(work("REG"))) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(work("REG")))
+        names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"TEMP.TMP"});
 }
 

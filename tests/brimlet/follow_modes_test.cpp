@@ -36,7 +36,8 @@ protected:
     FollowModesTest() { common::shared().DataPath = "REG\\"; }
     void ring(const std::string& line1, int counter,
               const std::optional<common::PoleTotals>& totals = std::nullopt) {
-        testing_support::ring_pole_item(reg("POLE.DAT"), pole_lines(line1, "LINE 2", counter), totals);
+        testing_support::ring_pole_item(reg("POLE.DAT"), pole_lines(line1, "LINE 2", counter),
+                                        totals);
     }
     static std::string padded(const std::string& text, size_t width) {
         std::string t = text;
@@ -74,7 +75,8 @@ TEST_F(FollowModesTest, LargeCharactersRedrawOnANewCounterOnly) {
     ASSERT_EQ(a.size(), 7u);  // mode 1: empty row, two lines, rule, three totals
     EXPECT_EQ(a[1], padded("ITEM A", 20));
     EXPECT_EQ(a[4], "        12.59 NET");
-    EXPECT_EQ(screen.redraws[1], (std::vector<std::string>{"", padded("ITEM B", 20), padded("LINE 2", 20)}));
+    EXPECT_EQ(screen.redraws[1],
+              (std::vector<std::string>{"", padded("ITEM B", 20), padded("LINE 2", 20)}));
     EXPECT_EQ(read_file(reg("POLE.DAT"))[74], ' ');
 }
 

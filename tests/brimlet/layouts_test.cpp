@@ -89,17 +89,17 @@ TEST(ColourSetupTest, KeysAtTheLimits) {
         int bar_after, value_after;
     };
     const Case cases[] = {
-        {1, 0, 75, ColourAction::None, 1, 0},        // Left at 0
-        {1, 255, 77, ColourAction::None, 1, 255},    // Right at 255
-        {1, 5, 115, ColourAction::Bars, 1, 0},       // Ctrl+Left
-        {1, 250, 116, ColourAction::Bars, 1, 255},   // Ctrl+Right
-        {1, 0, 115, ColourAction::Bars, 1, 0},       // redrawn without a change
+        {1, 0, 75, ColourAction::None, 1, 0},       // Left at 0
+        {1, 255, 77, ColourAction::None, 1, 255},   // Right at 255
+        {1, 5, 115, ColourAction::Bars, 1, 0},      // Ctrl+Left
+        {1, 250, 116, ColourAction::Bars, 1, 255},  // Ctrl+Right
+        {1, 0, 115, ColourAction::Bars, 1, 0},      // redrawn without a change
         {1, 255, 116, ColourAction::Bars, 1, 255},
         {1, 9, 75, ColourAction::Bars, 1, 8},
         {1, 9, 77, ColourAction::Bars, 1, 10},
-        {1, 9, 72, ColourAction::None, 1, 9},        // Up on bar 1
+        {1, 9, 72, ColourAction::None, 1, 9},  // Up on bar 1
         {1, 9, 141, ColourAction::None, 1, 9},
-        {6, 9, 80, ColourAction::None, 6, 9},        // Down on bar 6
+        {6, 9, 80, ColourAction::None, 6, 9},  // Down on bar 6
         {6, 9, 145, ColourAction::None, 6, 9},
         {3, 9, 72, ColourAction::Bars, 2, 9},
         {3, 9, 145, ColourAction::Bars, 4, 9},
@@ -126,7 +126,8 @@ TEST(ColourSetupTest, TabTwiceReturnsToTheFaceOfTheStart) {
 }
 
 TEST(ColourSetupTest, BarLengths) {
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {7, 3}, {21, 8}, {254, 91}, {255, 91}};
+    const std::pair<int, int> cases[] = {{0, 0},  {1, 0},    {2, 1},   {7, 3},
+                                         {21, 8}, {254, 91}, {255, 91}};
     for (const auto& [value, length] : cases) EXPECT_EQ(brimlet::BarLength(value), length) << value;
     EXPECT_EQ(brimlet::BarRow(1), 7);
     EXPECT_EQ(brimlet::BarRow(6), 17);

@@ -1,7 +1,6 @@
 // The pole display's start, opening screens, quick start and mode menu, run through
 // brimlet_main as the program runs them, and its forms of the shared screens.
 #include "brimlet/brimlet_main.h"
-
 #include "brimlet/mode_menu.h"
 #include "brimlet/state.h"
 #include "brimlet_fixture.h"
@@ -50,7 +49,8 @@ TEST_F(MainFlowTest, TheWelcomeTitleTabIsCentredAndTheMenuDrawn) {
     std::vector<int> title;
     std::string menu;
     h().on_key([&](size_t i) {
-        if (i == 1) title = {h().ch(2, 28), h().ch(2, 51), h().ch(1, 53), h().ch(1, 28), h().ch(3, 51)};
+        if (i == 1)
+            title = {h().ch(2, 28), h().ch(2, 51), h().ch(1, 53), h().ch(1, 28), h().ch(3, 51)};
         if (i == 2)
             menu = text_at(2, 30, 17) + "|" + text_at(22, 10, 22) + "|" + text_at(23, 36, 7) + "|" +
                    text_at(21, 6, 2) + "|" + text_at(21, 73, 1) + "|" + text_at(4, 8, 20);
@@ -71,7 +71,8 @@ TEST_F(MainFlowTest, CentredPathColumns) {
 TEST_F(MainFlowTest, TabOnTheBannerStartsTheStoredModeAtOnce) {
     // Mode 3 stored: the list runs at once, without the welcome screen or the menu.
     testing_support::write_path_dat(work("PATH.DAT"), path_dat("REG\\", 3));
-    testing_support::ring_pole_item(reg("POLE.DAT"), testing_support::pole_lines("QUICK", "START", 1));
+    testing_support::ring_pole_item(reg("POLE.DAT"),
+                                    testing_support::pole_lines("QUICK", "START", 1));
     ASSERT_EQ(start("{TAB}{WAIT 0.1}{ESC}{ESC}"), 0);
     EXPECT_TRUE(shown_before(1, "QUICK               START"));
     EXPECT_FALSE(shown_before(1, "Welcome to"));
@@ -80,7 +81,8 @@ TEST_F(MainFlowTest, TabOnTheBannerStartsTheStoredModeAtOnce) {
 
 TEST_F(MainFlowTest, ChoosingTheListAgainDrawsTheCurrentPairAtOnce) {
     testing_support::write_path_dat(work("PATH.DAT"), path_dat("REG\\"));
-    testing_support::ring_pole_item(reg("POLE.DAT"), testing_support::pole_lines("SAME", "ITEM", 7));
+    testing_support::ring_pole_item(reg("POLE.DAT"),
+                                    testing_support::pole_lines("SAME", "ITEM", 7));
     ASSERT_EQ(start("x{ENTER}3{ENTER}{WAIT 0.1}{ESC}3{ENTER}{WAIT 0.1}{ESC}{ESC}"), 0);
     // Keys 4 and 7 are the ESCs that leave the list: both times the pair was drawn.
     EXPECT_TRUE(shown_before(4, "SAME                ITEM"));
@@ -110,9 +112,9 @@ TEST_F(MainFlowTest, TheMenuKeys) {
     h().on_key([&](size_t i) {
         if (i >= 2) highlights.push_back(brimlet::state().DisplayMode);
     });
-    ASSERT_EQ(run("x{ENTER}{DOWN}{DOWN}{F3}0 .#q{UP}{TAB}{BS}5{F11}",
-                  [] { brimlet::brimlet_main(); }),
-              0);
+    ASSERT_EQ(
+        run("x{ENTER}{DOWN}{DOWN}{F3}0 .#q{UP}{TAB}{BS}5{F11}", [] { brimlet::brimlet_main(); }),
+        0);
     EXPECT_EQ(highlights, (std::vector<int>{1, 2, 3, 3, 3, 3, 3, 3, 3, 2, 9, 8, 5}));
     EXPECT_EQ(brimlet::state().MenuKey, 27);
     EXPECT_EQ(brimlet::state().DisplayMode, 5);
@@ -133,7 +135,8 @@ TEST_F(MainFlowTest, UpAndDownWrapAroundTheMenu) {
 TEST_F(MainFlowTest, AChoiceListDigitOnAnEmptyItemBeepsOnce) {
     std::vector<std::string> items{"", "ONE", "", "THREE"};
     int sel = 1, key = 0;
-    ASSERT_EQ(run("2{DOWN}{ESC}", [&] { common::ChooseFromList(2, 8, 3, items, 2, sel, key, 0); }), 0);
+    ASSERT_EQ(run("2{DOWN}{ESC}", [&] { common::ChooseFromList(2, 8, 3, items, 2, sel, key, 0); }),
+              0);
     EXPECT_EQ(beeps(), 1);
     EXPECT_EQ(sel, 3);
     EXPECT_EQ(key, 27);
@@ -160,18 +163,19 @@ TEST_F(MainFlowTest, TheFieldEditorsForm) {
         std::string text, command, save;
         int ending = 0, colour = 1;
         common::FieldSettings s{};
-        ASSERT_EQ(run(c.keys, [&] {
-                      command = "JU";
-                      common::EditField(command, ending, 10, 12, colour, text, "", s, save);
-                      s[common::slot::Editable] = 1;
-                      s[common::slot::Rows] = 1;
-                      s[common::slot::MaxLength] = 60;
-                      s[common::slot::RowWidth] = 60;
-                      s[common::slot::FieldBack] = 3;
-                      s[common::slot::FieldFore] = 15;
-                      command.clear();
-                      common::EditField(command, ending, 10, 12, colour, text, "", s, save);
-                  }),
+        ASSERT_EQ(run(c.keys,
+                      [&] {
+                          command = "JU";
+                          common::EditField(command, ending, 10, 12, colour, text, "", s, save);
+                          s[common::slot::Editable] = 1;
+                          s[common::slot::Rows] = 1;
+                          s[common::slot::MaxLength] = 60;
+                          s[common::slot::RowWidth] = 60;
+                          s[common::slot::FieldBack] = 3;
+                          s[common::slot::FieldFore] = 15;
+                          command.clear();
+                          common::EditField(command, ending, 10, 12, colour, text, "", s, save);
+                      }),
                   0)
             << c.keys;
         EXPECT_EQ(ending, c.ending) << c.keys;

@@ -66,7 +66,8 @@ class PathDatFileTest : public BrimletTest {};
 
 TEST_F(PathDatFileTest, SavingTheFolderSetsTheModeByteOnly) {
     const std::string tail = "kept bytes 9 to 60";
-    testing_support::write_path_dat(work("PATH.DAT"), path_dat("OLD\\", 4, {1, 2, 3, 4, 5, 6}, 7, tail));
+    testing_support::write_path_dat(work("PATH.DAT"),
+                                    path_dat("OLD\\", 4, {1, 2, 3, 4, 5, 6}, 7, tail));
     brimlet::SavePolePath("\\\\srv\\pos\\");
     EXPECT_EQ(read_file(work("PATH.DAT")),
               path_dat_bytes(path_dat("\\\\srv\\pos\\", 0, {1, 2, 3, 4, 5, 6}, 7, tail)));
@@ -74,7 +75,8 @@ TEST_F(PathDatFileTest, SavingTheFolderSetsTheModeByteOnly) {
 
 TEST_F(PathDatFileTest, SavingTheColoursKeepsTheFolderAndTheModeByte) {
     const std::string tail = std::string(10, '\xff') + "x";
-    testing_support::write_path_dat(work("PATH.DAT"), path_dat("C:\\", 4, {1, 2, 3, 4, 5, 6}, 7, tail));
+    testing_support::write_path_dat(work("PATH.DAT"),
+                                    path_dat("C:\\", 4, {1, 2, 3, 4, 5, 6}, 7, tail));
     brimlet::SaveColoursAndFont({0, 9, 8, 7, 6, 5, 4}, 1);
     EXPECT_EQ(read_file(work("PATH.DAT")),
               path_dat_bytes(path_dat("C:\\", 4, {9, 8, 7, 6, 5, 4}, 1, tail)));

@@ -1,9 +1,8 @@
 // Mode 3 beside a real register writer (tools/polesim) on the real clock: every row pairs
 // the lines of one item, and the screen ends on the last item and its totals. And one whole
 // run of the built program on a new station, driven by a key script, while polesim rings up.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -109,8 +108,9 @@ protected:
 
 // Mode 3 in-process on the real clock while polesim rings `items` items at `every` ms into
 // REG; the run ends once the last one shows. Returns polesim's log.
-std::vector<std::vector<std::string>> follow_polesim(const fs::path& work, testing_support::Harness& h,
-                                                     int items, const std::string& every) {
+std::vector<std::vector<std::string>> follow_polesim(const fs::path& work,
+                                                     testing_support::Harness& h, int items,
+                                                     const std::string& every) {
     brimlet::SetBrimletProfile();
     brimlet::LoadBrimletTexts();
     common::shared().DataPath = "REG\\";
@@ -132,8 +132,9 @@ TEST_F(BrimletPolesimTest, TheListFollowsSixtyItemsRungUpByPolesim) {
     expect_rows_of_items(h, items);
     EXPECT_EQ(h.row(23), pair_of(items.back()));
     const auto& last = items.back();
-    EXPECT_EQ(h.row(25).substr(27), "TL " + brimlet::FormatMoney(0, std::stoi(last[7])) +
-                                        std::string(10 - brimlet::FormatMoney(0, std::stoi(last[7])).size(), ' '));
+    EXPECT_EQ(h.row(25).substr(27),
+              "TL " + brimlet::FormatMoney(0, std::stoi(last[7])) +
+                  std::string(10 - brimlet::FormatMoney(0, std::stoi(last[7])).size(), ' '));
     const std::string file = read_file((work / "REG" / "POLE.DAT").string());
     const common::PoleTotals t = common::DecodePoleTotals(file.substr(60));
     EXPECT_EQ(std::to_string(t.TotalAmount), last[7]);
@@ -148,16 +149,16 @@ TEST_F(BrimletPolesimTest, AScriptedRunFollowsARegister) {
     fs::copy_file(built, work / "brimlet");
     const std::string keys = (work / "keys.txt").string(), screen = (work / "screen.txt").string();
     testing_support::write_file(keys,
-                                "x{ENTER}"                                           // banner, welcome
-                                "{UNTIL \"ENTER SCREEN MODE\" 10}7{ENTER}"           // data folder
+                                "x{ENTER}"                                  // banner, welcome
+                                "{UNTIL \"ENTER SCREEN MODE\" 10}7{ENTER}"  // data folder
                                 "{UNTIL \"VARNOSK\" 10} reg{ENTER}"
-                                "{UNTIL \"ENTER SCREEN MODE\" 10}3{ENTER}"           // the list
+                                "{UNTIL \"ENTER SCREEN MODE\" 10}3{ENTER}"  // the list
                                 "{UNTIL \"REG #2\" 20}{WAIT 0.2}{SNAP}{ESC}"
-                                "{UNTIL \"ENTER SCREEN MODE\" 10}9{ENTER}");         // the end
+                                "{UNTIL \"ENTER SCREEN MODE\" 10}9{ENTER}");  // the end
     const std::string log = (work / "polesim.log").string();
     Polesim sim({"--items", "2", "--every", "1500-1600", (work / "REG").string()}, log);
-    const int status = testing_support::RunProgram((work / "brimlet").string(),
-                                                   {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen});
+    const int status = testing_support::RunProgram(
+        (work / "brimlet").string(), {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen});
     const std::string snaps = read_file(screen);
     ASSERT_EQ(status, 0) << snaps;
     EXPECT_EQ(sim.wait(), 0);
@@ -176,8 +177,9 @@ TEST_F(BrimletPolesimTest, AScriptedRunFollowsARegister) {
     EXPECT_EQ(rows[22], pair_of(items[0]));
     EXPECT_EQ(rows[23], pair_of(items[1]));
     EXPECT_EQ(rows[25].substr(0, 3), "NT ");
-    EXPECT_EQ(rows[25].substr(27), "TL " + brimlet::FormatMoney(0, std::stoi(items[1][7])) +
-                                       std::string(10 - brimlet::FormatMoney(0, std::stoi(items[1][7])).size(), ' '));
+    EXPECT_EQ(rows[25].substr(27),
+              "TL " + brimlet::FormatMoney(0, std::stoi(items[1][7])) +
+                  std::string(10 - brimlet::FormatMoney(0, std::stoi(items[1][7])).size(), ' '));
 }
 
 // A register that writes totals records as fast as it can, each read back 2 ms later: the
@@ -199,12 +201,14 @@ TEST_F(BrimletWriterTest, TotalsWrittenFastAreNeverUndone) {
     std::thread writer([&] {
         const int fd = open(pole.c_str(), O_RDWR);
         for (int k = 1; k <= 2000; ++k) {
-            const std::string record = common::EncodePoleTotals(testing_support::pole_totals(k, k, k));
+            const std::string record =
+                common::EncodePoleTotals(testing_support::pole_totals(k, k, k));
             pwrite(fd, record.data(), record.size(), common::pole::kTotalsOffset);
             usleep(2000);
             char back[20] = {};
             pread(fd, back, sizeof back, common::pole::kTotalsOffset);
-            const common::PoleTotals now = common::DecodePoleTotals(std::string_view(back, sizeof back));
+            const common::PoleTotals now =
+                common::DecodePoleTotals(std::string_view(back, sizeof back));
             if (now.NetAmount != k || now.TotalAmount != k) ++undone;
             if (now.ShowTotals == ' ') ++cleared;
         }

@@ -47,12 +47,16 @@ TEST_F(ScrollingListTest, PairsScrollUpTotalsShowAndANewSaleEmptiesTheList) {
     const std::string blank(40, ' ');
     const std::string rule = "════════════════════════════════════════";
 
-    EXPECT_EQ(screens[0], (std::vector<std::string>{blank, blank, pair("ITEM A", "1 @ 1.00"), rule, kLabels}));
-    EXPECT_EQ(screens[1], (std::vector<std::string>{blank, pair("ITEM A", "1 @ 1.00"), pair("ITEM B", "2 @ 6.29"),
-                                                    rule, "NT 12.59      TX 1.23      TL 13.82     "}));
-    EXPECT_EQ(screens[2], (std::vector<std::string>{blank, blank, pair("  WELCOME", "TO THE STORE"), rule, kLabels}));
-    EXPECT_EQ(screens[3], (std::vector<std::string>{blank, pair("  WELCOME", "TO THE STORE"),
-                                                    pair("Welcome back", "WELCOME"), rule, kLabels}));
+    EXPECT_EQ(screens[0],
+              (std::vector<std::string>{blank, blank, pair("ITEM A", "1 @ 1.00"), rule, kLabels}));
+    EXPECT_EQ(screens[1], (std::vector<std::string>{blank, pair("ITEM A", "1 @ 1.00"),
+                                                    pair("ITEM B", "2 @ 6.29"), rule,
+                                                    "NT 12.59      TX 1.23      TL 13.82     "}));
+    EXPECT_EQ(screens[2], (std::vector<std::string>{blank, blank, pair("  WELCOME", "TO THE STORE"),
+                                                    rule, kLabels}));
+    EXPECT_EQ(screens[3],
+              (std::vector<std::string>{blank, pair("  WELCOME", "TO THE STORE"),
+                                        pair("Welcome back", "WELCOME"), rule, kLabels}));
     EXPECT_EQ(h().fg(23, 1), 15);
     EXPECT_EQ(h().bg(23, 1), 1);
     // The totals were marked as shown, the rest of the file as the register wrote it.
@@ -68,14 +72,15 @@ TEST_F(ScrollingListTest, ACounterOfZeroShowsNothingAndTheListKeepsTheLast23Pair
     h().on_key([&](size_t i) {
         if (i == 0) first_screen = h().screen();
         ++counter;
-        ring("PAIR " + std::to_string(counter), "LINE " + std::to_string(counter), counter == 3 ? -32768 : counter);
+        ring("PAIR " + std::to_string(counter), "LINE " + std::to_string(counter),
+             counter == 3 ? -32768 : counter);
     });
     std::string keys = "{WAIT 0.1}";
     for (int i = 0; i < 24; ++i) keys += "x{WAIT 0.1}";
     ASSERT_EQ(follow(keys + "{ESC}"), 0);
     EXPECT_EQ(first_screen.find("NOTHING"), std::string::npos);
-    EXPECT_EQ(h().row(1), pair("PAIR 2", "LINE 2"));   // the first pair scrolled off
-    EXPECT_EQ(h().row(3), pair("PAIR 4", "LINE 4"));   // after the wrap to -32768
+    EXPECT_EQ(h().row(1), pair("PAIR 2", "LINE 2"));  // the first pair scrolled off
+    EXPECT_EQ(h().row(3), pair("PAIR 4", "LINE 4"));  // after the wrap to -32768
     EXPECT_EQ(h().row(23), pair("PAIR 24", "LINE 24"));
 }
 

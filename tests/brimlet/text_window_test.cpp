@@ -23,12 +23,12 @@ TEST(WrapTextTest, BreaksAtCaretsAndBlanks) {
         {"^abc", {"", "abc"}},
         {"ab^^cd", {"ab", "", "cd"}},
         {"abc^", {"abc", ""}},
-        {"abcdef^xyz", {"abcdef", "xyz"}},        // "^" at position 7: a break
-        {"abcdefg^xy", {"abcdefg^xy"}},           // at position w - 2: none
-        {"abcdefgh^xyz", {"abcdefgh^", "yz"}},    // cut after w - 1, "x" lost
+        {"abcdef^xyz", {"abcdef", "xyz"}},      // "^" at position 7: a break
+        {"abcdefg^xy", {"abcdefg^xy"}},         // at position w - 2: none
+        {"abcdefgh^xyz", {"abcdefgh^", "yz"}},  // cut after w - 1, "x" lost
         {"one two three four", {"one two", "three four"}},
         {"abcdefghijklmno", {"abcdefghi", "klmno"}},  // no blank: position w is dropped
-        {"abcdefghij", {"abcdefghij"}},           // a last line of w characters
+        {"abcdefghij", {"abcdefghij"}},               // a last line of w characters
     };
     for (const Case& c : cases) EXPECT_EQ(brimlet::WrapText(c.text, 10), c.lines) << c.text;
 }
@@ -70,7 +70,8 @@ TEST_F(TextWindowTest, TheDocumentationScrolls) {
         thumbs.push_back(thumb_row());
         first_rows.push_back(h().row_bytes(3).substr(3, 74));
     });
-    ASSERT_EQ(run("{UP}{DOWN}{END}{DOWN}{PGUP}{HOME}{ESC}", [] { brimlet::ShowDocumentation(); }), 0);
+    ASSERT_EQ(run("{UP}{DOWN}{END}{DOWN}{PGUP}{HOME}{ESC}", [] { brimlet::ShowDocumentation(); }),
+              0);
     const Lines lines = brimlet::WrapText(brimlet::DocumentationText(), 76);
     auto field = [&](size_t i) {
         std::string l = lines[i];

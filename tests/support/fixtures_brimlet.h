@@ -9,9 +9,9 @@
 namespace testing_support {
 
 struct PathDatSpec {
-    std::string record1;   // raw; padded with zero bytes to 60
-    std::string record2;   // raw; padded with zero bytes to 60
-    long length = 120;     // bytes in the file (60: record 2 never written, 0: empty)
+    std::string record1;  // raw; padded with zero bytes to 60
+    std::string record2;  // raw; padded with zero bytes to 60
+    long length = 120;    // bytes in the file (60: record 2 never written, 0: empty)
 };
 std::string path_dat_bytes(const PathDatSpec& spec);
 
