@@ -414,6 +414,10 @@ TEST_F(WindowSmoke, BrimletRunsInItsWindow) {
     type({"Return"});
     ASSERT_TRUE(eventually(10, [&] { return shows_at(4, 8, " 1. 6 line display, BIG CHARACTERS", 15, 3); }))
         << "row 4 shows \"" << shown_row(4, 42, 15, 3) << "\"";
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(display_, window_, &a));
+    EXPECT_EQ(a.width, 640);  // the menu on the 80 x 25 text screen
+    EXPECT_EQ(a.height, 400);
     type({"9", "Return"});
     EXPECT_EQ(wait_for_exit(program_, 10), 0);
     program_ = -1;
