@@ -6,13 +6,17 @@
 // lookup: LOOKUP.DAT in FOLDER naming the data folder DATA\ and the store HILLSIDE; in DATA
 // the same store (gift cards in use), a LookupFile with English and Spanish instructions and
 // no password, and the gift cards in DATA/HILLSIDE/HILLSIDE.GFT.
+// brimlet: PATH.DAT in FOLDER naming the register folder REGISTER\ beside it, and in it a
+// POLE.DAT holding a new sale's WELCOME (scripts/run starts polesim on that folder).
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/fixtures_brimlet.h"
 #include "support/fixtures_lookup.h"
+#include "support/pole_fixtures.h"
 
 namespace {
 
@@ -225,6 +229,18 @@ int write_lookup_demo(const std::string& folder) {
     return 0;
 }
 
+int write_brimlet_demo(const std::string& folder) {
+    const std::string reg = folder + "/REGISTER";
+    std::filesystem::create_directories(reg);
+    testing_support::write_path_dat(folder + "/PATH.DAT", testing_support::path_dat("REGISTER\\"));
+    testing_support::write_pole_file(
+        reg + "/POLE.DAT", {testing_support::pole_lines("      WELCOME", "   TO HILLSIDE", 1),
+                            testing_support::pole_totals(0, 0, 0, ' ')});
+    std::printf("make_demo: pole display settings in %s, register folder %s\n", folder.c_str(),
+                reg.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,11 +259,12 @@ int main(int argc, char** argv) {
     try {
         if (program == "receive") return write_receive_demo(folder);
         if (program == "lookup") return write_lookup_demo(folder);
+        if (program == "brimlet") return write_brimlet_demo(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_demo: %s\n", e.what());
         return 1;
     }
-    if (program == "kitchen" || program == "brimlet" || program == "monitor") {
+    if (program == "kitchen" || program == "monitor") {
         std::printf("make_demo: no demo data for %s yet\n", program.c_str());
         return 0;
     }

@@ -420,4 +420,35 @@ TEST_F(WindowSmoke, LookupRunsInItsWindow) {
 }
 #endif
 
+#ifdef BRIMLET_PROGRAM
+// brimlet in its window: the banner's quick-start prompt, the welcome screen, the mode menu,
+// and the end through the good-bye screen, which ends the program without a prompt.
+TEST_F(WindowSmoke, BrimletRunsInItsWindow) {
+    const fs::path station = dir_ / "pole";
+    fs::create_directories(station);
+    fs::copy_file(BRIMLET_PROGRAM, station / "brimlet");
+    program_ = spawn({(station / "brimlet").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("brimlet")) != 0; }))
+        << "the window did not appear";
+    const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
+        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
+        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
+    };
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 25, "Press [TAB] for quick start,", 1, 3); }))
+        << "row 22 shows \"" << shown_row(22, 52, 1, 3) << "\"";
+    type({"x"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(4, 8, " 1. 6 line display, BIG CHARACTERS", 15, 3); }))
+        << "row 4 shows \"" << shown_row(4, 42, 15, 3) << "\"";
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(display_, window_, &a));
+    EXPECT_EQ(a.width, 640);  // the menu on the 80 x 25 text screen
+    EXPECT_EQ(a.height, 400);
+    type({"9", "Return"});
+    EXPECT_EQ(wait_for_exit(program_, 10), 0);
+    program_ = -1;
+}
+#endif
+
 }  // namespace

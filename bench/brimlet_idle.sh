@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# CPU use, file opens and reads of brimlet following an idle register in display mode 3, in
+# its window under Xvfb: a demo folder is written, the program opened and brought into mode
+# 3 with xdotool, then its CPU time over SECONDS, and its opens and preads over another
+# SECONDS under strace.
+# Goal: below 1 % of one core, no file opened (POLE.DAT stays open), at most 2 reads a pass
+# of 20 ms.
+#   bench/brimlet_idle.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+build=${1:-build}
+seconds=${2:-10}
+for tool in Xvfb xdotool strace; do
+  command -v "$tool" >/dev/null || { echo "brimlet_idle: $tool is not installed" >&2; exit 1; }
+done
+[ -x "$build/bin/brimlet" ] && [ -x "$build/bin/make_demo" ] || { echo "brimlet_idle: build first" >&2; exit 1; }
+
+folder=$(mktemp -d)
+"$build/bin/make_demo" brimlet "$folder" >/dev/null
+cp "$build/bin/brimlet" "$folder/"
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>"$fifo" 2>/dev/null &
+xvfb=$!
+read -r display <"$fifo"
+rm -f "$fifo"
+export DISPLAY=":$display"
+CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null} "$folder/brimlet" >/dev/null 2>&1 &
+prog=$!
+cleanup() { kill "$prog" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$folder"; }
+trap cleanup EXIT
+
+for _ in $(seq 50); do
+  window=$(xdotool search --name '^brimlet$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "${window:-}" ] || { echo "brimlet_idle: the window did not appear" >&2; exit 1; }
+xdotool windowfocus --sync "$window" key --delay 300 x Return 3 Return
+sleep 2  # the list opens POLE.DAT and draws the current pair
+
+# CPU first, untraced; then the opens and reads under strace.
+ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep "$seconds"
+after=$(ticks)
+log=$(mktemp)
+strace -f -qq -e trace=open,openat,creat,pread64 -o "$log" -p "$prog" &
+tracer=$!
+sleep "$seconds"
+kill "$tracer" 2>/dev/null || true
+wait "$tracer" 2>/dev/null || true
+opens=$(grep -cE 'open(at)?\(|creat\(' "$log" || true)
+reads=$(grep -c 'pread64(' "$log" || true)
+rm -f "$log"
+awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="$opens" -v r="$reads" \
+    'BEGIN { printf "brimlet in mode 3, idle register: %.2f s CPU in %d s = %.2f %% of one core, %d files opened, %.2f reads a 20 ms pass\n", d / hz, s, 100 * d / hz / s, o, r / (s / 0.020) }'

@@ -1,0 +1,107 @@
+#include "brimlet/data_folder_entry.h"
+
+#include <algorithm>
+
+#include "brimlet/key_reader.h"
+#include "brimlet/path_dat.h"
+#include "brimlet/state.h"
+#include "common/fieldedit.h"
+#include "common/probe_file.h"
+#include "common/screen_text.h"
+#include "common/shared.h"
+#include "common/windows.h"
+#include "console/files.h"
+#include "console/screen.h"
+#include "console/sound.h"
+
+namespace brimlet {
+
+namespace {
+
+constexpr int kFieldRow = 12, kFieldColumn = 10, kFieldLength = 60;
+constexpr int kMessageRow = 14;
+
+void draw_screen(bool invalid) {
+    con::color_set(15, 7);
+    con::cls_screen();
+    common::DrawShadowPanel(5, 6, 70, 11, 1);
+    con::color_set(15);
+    common::DrawBoxFrame(6, 6, 68, 11);
+    con::screen().cursor_visible(true);
+    common::PutText(7, 9, "If this program is being used from a different computer enter");
+    common::PutText(8, 9, "the PATH to the computer / folder running the VARNOSK.EXE program.");
+    common::PutText(9, 9, "A PATH is not required if this program is in the same folder");
+    common::PutText(10, 9, "as the VARNOSK.EXE program.");
+    if (invalid) common::PutText(kMessageRow, 17, "INVALID PATH Re-enter or press [ESC] to quit.");
+}
+
+// Edits the field until ENTER or ESC, then finishes it.
+void edit_folder(std::string& text) {
+    common::FieldSettings& s = state().FieldSettings;
+    int colour = common::shared().ColorMode;
+    int ending = 0;
+    std::string command, save;
+    do {
+        command.clear();
+        common::EditField(command, ending, kFieldColumn, kFieldRow, colour, text, "", s, save);
+    } while (ending != 13 && ending != 27);
+    command = "END";
+    common::EditField(command, ending, kFieldColumn, kFieldRow, colour, text, "", s, save);
+}
+
+void folder_refused() {
+    con::color_set(15, 1);
+    con::beep_tone();
+    common::PutText(kMessageRow, 27, "THIS PATH DOES NOT EXIST");
+    GetKey();
+    common::PutText(kMessageRow, 27, std::string(30, ' '));
+}
+
+}  // namespace
+
+std::string NormalisedFolder(std::string_view typed) {
+    std::string folder = common::TrimBlanks(typed);
+    if (folder.size() > 1 && folder.back() != ':' && folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+bool FolderTakesFiles(const std::string& folder) {
+    common::Shared& sh = common::shared();
+    sh.ErrorFlag = 0;
+    common::arm_silent_handler();
+    bool created = false;
+    const std::string probe = common::CreateProbeFile(folder, "TEMP.TMP", created);
+    con::file_close_all();
+    if (created) common::DeleteProbeFile(probe);
+    common::disarm_handlers();
+    return sh.ErrorFlag == 0;
+}
+
+void EnterPolePath() {
+    common::Shared& sh = common::shared();
+    draw_screen(sh.ErrorFlag != 0);
+
+    common::FieldSettings& s = state().FieldSettings;
+    int colour = sh.ColorMode;
+    int ending = 0;
+    std::string command = "JU", save, text;
+    common::EditField(command, ending, kFieldColumn, kFieldRow, colour, text, "", s, save);
+    s[common::slot::Editable] = 1;
+    s[common::slot::Rows] = 1;
+    s[common::slot::FieldBack] = 3;
+    s[common::slot::FieldFore] = 15;
+    s[common::slot::MaxLength] = kFieldLength;
+    s[common::slot::RowWidth] = kFieldLength;
+    text = sh.DataPath;
+    std::replace(text.begin(), text.end(), '\0', ' ');
+
+    for (;;) {
+        edit_folder(text);
+        sh.DataPath = NormalisedFolder(text);
+        SavePolePath(sh.DataPath);
+        if (FolderTakesFiles(sh.DataPath)) return;
+        folder_refused();
+    }
+}
+
+}  // namespace brimlet

@@ -1,0 +1,84 @@
+#include "brimlet/pole_follow.h"
+
+#include "common/shared.h"
+#include "console/clock.h"
+
+namespace brimlet {
+
+namespace pole = common::pole;
+
+namespace {
+
+// The silent handler for the length of one call: a failure is reported by its number.
+class SilentScope {
+public:
+    SilentScope() {
+        common::shared().ErrorFlag = 0;
+        common::arm_silent_handler();
+    }
+    ~SilentScope() { common::disarm_handlers(); }
+    SilentScope(const SilentScope&) = delete;
+    SilentScope& operator=(const SilentScope&) = delete;
+};
+
+void settle() { con::sleep_seconds(kSettleSeconds); }
+
+PoleStep failed(PoleRead& out, int error) {
+    out.error = error;
+    return PoleStep::Failed;
+}
+
+// Bytes 1-15 of record 4: the decimal mode, the three amounts and the show-totals byte.
+constexpr size_t kTotalsKey = 15;
+
+PoleStep read_totals(con::RangeReader& file, PoleRead& out) {
+    std::string bytes;
+    if (const int e = file.read(pole::kTotalsOffset, pole::kTotalsLength, bytes))
+        return failed(out, e);
+    out.totals_bytes = bytes;
+    out.totals = common::DecodePoleTotals(bytes);
+    return out.totals.ShowTotals == pole::kShowTotalsOn ? PoleStep::Changed : PoleStep::NoChange;
+}
+
+}  // namespace
+
+PoleStep PollPoleLines(con::RangeReader& file, int& last_counter, bool with_totals, PoleRead& out) {
+    SilentScope silent;
+    std::string two;
+    if (const int e = file.read(pole::kCounterOffset, pole::kCounterLength, two))
+        return failed(out, e);
+    const std::optional<int> counter = common::DecodePoleCounter(two);
+    if (!counter || *counter == last_counter) return PoleStep::NoChange;
+
+    settle();
+    const common::PoleLinesRead read = common::ReadPoleLines(file, settle);
+    switch (read.outcome) {
+    case common::PoleLinesRead::Failed: return failed(out, read.error);
+    case common::PoleLinesRead::Short:
+    case common::PoleLinesRead::Unsettled: return PoleStep::NoChange;
+    case common::PoleLinesRead::Lines: break;
+    }
+    if (with_totals && read_totals(file, out) == PoleStep::Failed) return PoleStep::Failed;
+    out.lines = read.lines;
+    last_counter = read.lines.PoleCounter;
+    return PoleStep::Changed;
+}
+
+PoleStep ReadPoleTotals(con::RangeReader& file, PoleRead& out) {
+    SilentScope silent;
+    return read_totals(file, out);
+}
+
+PoleStep ClearShowTotals(con::RangeReader& file, const std::string& shown_totals_bytes) {
+    SilentScope silent;
+    PoleRead now;
+    if (read_totals(file, now) == PoleStep::Failed) return PoleStep::Failed;
+    if (now.totals_bytes.size() < kTotalsKey || shown_totals_bytes.size() < kTotalsKey ||
+        now.totals_bytes.compare(0, kTotalsKey, shown_totals_bytes, 0, kTotalsKey) != 0)
+        return PoleStep::NoChange;
+    const std::string blank(1, pole::kShowTotalsShown);
+    if (file.write(pole::kShowTotalsOffset, blank) != 0) return PoleStep::Failed;
+    return PoleStep::Changed;
+}
+
+}  // namespace brimlet

@@ -1,0 +1,38 @@
+// Following a register's POLE.DAT while a display mode runs: the change counter, the lines
+// and totals read so that a pair of lines is never mixed from two items, and the show-
+// totals byte cleared without undoing a record the register wrote meanwhile.
+#pragma once
+
+#include <string>
+
+#include "common/pole_file.h"
+#include "console/range_reader.h"
+
+namespace brimlet {
+
+enum class PoleStep { NoChange, Changed, Failed };
+
+struct PoleRead {
+    common::PoleLines lines;    // Changed
+    common::PoleTotals totals;  // record 4 as decoded
+    std::string totals_bytes;   // record 4 as read (20 bytes), for the write-back check
+    int error = 0;              // Failed: console error number
+};
+
+// The register is given this long to finish its write after a new counter, and again
+// before each further try of the read.
+inline constexpr double kSettleSeconds = 0.030;
+
+// One pass: the counter (2 bytes at 58, one fresh read). Another value than last_counter:
+// sleep 30 ms, ReadPoleLines with 30 ms between tries, then record 4 when with_totals.
+// Changed sets last_counter to the counter the lines came with; short file or counters that
+// never agreed: NoChange, last_counter unchanged.
+PoleStep PollPoleLines(con::RangeReader& file, int& last_counter, bool with_totals, PoleRead& out);
+// Record 4 into `out`: Changed when its show-totals byte asks for the totals, else NoChange.
+PoleStep ReadPoleTotals(con::RangeReader& file, PoleRead& out);
+// After the totals of `shown_totals_bytes` were drawn: record 4 again; only while its bytes
+// 1-15 equal the shown ones, one 1-byte write of " " at offset 74 (Changed); else nothing
+// is written (NoChange).
+PoleStep ClearShowTotals(con::RangeReader& file, const std::string& shown_totals_bytes);
+
+}  // namespace brimlet

@@ -1,0 +1,108 @@
+// PATH.DAT: what the readers make of its records, and what each writer keeps.
+#include "brimlet/path_dat.h"
+
+#include "brimlet_fixture.h"
+
+namespace brimlet_test {
+namespace {
+
+using testing_support::path_dat;
+using testing_support::path_dat_bytes;
+using testing_support::PathDatSpec;
+
+constexpr std::array<int, 6> kDefaults{255, 255, 255, 0, 0, 150};
+
+brimlet::PoleSettings decode(const PathDatSpec& spec) {
+    const std::string bytes = path_dat_bytes(spec);
+    return brimlet::DecodePoleSettings(bytes.substr(0, std::min<size_t>(bytes.size(), 60)),
+                                       bytes.size() > 60 ? bytes.substr(60) : "", kDefaults);
+}
+
+TEST(PathDatDecodeTest, TheDataFolder) {
+    struct Case {
+        std::string record1;
+        std::string folder;
+    };
+    const std::string sixty = "\\\\SRV\\POS\\" + std::string(49, 'A') + "B";  // 60, cut from 61
+    const Case cases[] = {
+        {std::string(60, ' '), ""},
+        {std::string(60, '\0'), ""},
+        {std::string(20, '\0') + std::string(20, ' ') + std::string(20, '\0'), ""},
+        {"  F:\\POS\\" + std::string(51, '\0'), "F:\\POS\\"},
+        {"d:\\pos\\", "d:\\pos\\"},
+        {"D", "D"},
+        {sixty, sixty + "\\"},
+        {std::string(59, 'A') + ":", std::string(59, 'A') + ":"},
+        {std::string(59, 'A') + "\\", std::string(59, 'A') + "\\"},
+        {std::string(59, 'A'), std::string(59, 'A')},
+    };
+    for (const Case& c : cases) {
+        PathDatSpec spec;
+        spec.record1 = c.record1;
+        EXPECT_EQ(decode(spec).DataPath, c.folder) << c.record1;
+    }
+}
+
+TEST(PathDatDecodeTest, ColoursFontAndMode) {
+    brimlet::PoleSettings s = decode(path_dat("", 0));
+    EXPECT_EQ(s.BarColors, (std::array<int, 7>{0, 255, 255, 255, 0, 0, 150}));
+    EXPECT_EQ(s.FontFlag, 0);
+
+    s = decode(path_dat("", 3, {0, 0, 1, 0, 0, 0}, 7));
+    EXPECT_EQ(s.BarColors, (std::array<int, 7>{0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(s.FontFlag, 1);
+    EXPECT_EQ(s.StoredMode, 3);
+
+    PathDatSpec only_folder = path_dat("C:\\POS\\");
+    only_folder.length = 60;  // record 2 never written
+    s = decode(only_folder);
+    EXPECT_EQ(s.DataPath, "C:\\POS\\");
+    EXPECT_EQ(s.BarColors[6], 150);
+    EXPECT_EQ(s.StoredMode, 0);
+    EXPECT_EQ(decode({}).DataPath, "");
+}
+
+class PathDatFileTest : public BrimletTest {};
+
+TEST_F(PathDatFileTest, SavingTheFolderSetsTheModeByteOnly) {
+    const std::string tail = "kept bytes 9 to 60";
+    testing_support::write_path_dat(work("PATH.DAT"),
+                                    path_dat("OLD\\", 4, {1, 2, 3, 4, 5, 6}, 7, tail));
+    brimlet::SavePolePath("\\\\srv\\pos\\");
+    EXPECT_EQ(read_file(work("PATH.DAT")),
+              path_dat_bytes(path_dat("\\\\srv\\pos\\", 0, {1, 2, 3, 4, 5, 6}, 7, tail)));
+}
+
+TEST_F(PathDatFileTest, SavingTheColoursKeepsTheFolderAndTheModeByte) {
+    const std::string tail = std::string(10, '\xff') + "x";
+    testing_support::write_path_dat(work("PATH.DAT"),
+                                    path_dat("C:\\", 4, {1, 2, 3, 4, 5, 6}, 7, tail));
+    brimlet::SaveColoursAndFont({0, 9, 8, 7, 6, 5, 4}, 1);
+    EXPECT_EQ(read_file(work("PATH.DAT")),
+              path_dat_bytes(path_dat("C:\\", 4, {9, 8, 7, 6, 5, 4}, 1, tail)));
+}
+
+TEST_F(PathDatFileTest, EitherWriterFirstGivesTheWholeFile) {
+    brimlet::SaveColoursAndFont({0, 1, 2, 3, 4, 5, 6}, 0);
+    PathDatSpec colours_only;
+    colours_only.record2 = std::string("\0\1\2\3\4\5\6\0", 8);
+    EXPECT_EQ(read_file(work("PATH.DAT")), path_dat_bytes(colours_only));
+    EXPECT_EQ(brimlet::ReadPoleSettings().DataPath, "");
+
+    fs::remove(work("PATH.DAT"));
+    brimlet::SavePolePath("");
+    EXPECT_EQ(read_file(work("PATH.DAT")).size(), 120u);
+    const brimlet::PoleSettings s = brimlet::ReadPoleSettings();
+    EXPECT_EQ(s.BarColors, (std::array<int, 7>{0, 255, 255, 255, 0, 0, 150}));
+}
+
+TEST_F(PathDatFileTest, AMissingFileIsCreatedEmptyByTheRead) {
+    const brimlet::PoleSettings s = brimlet::ReadPoleSettings();
+    EXPECT_EQ(s.DataPath, "");
+    EXPECT_EQ(s.FontFlag, 0);
+    EXPECT_TRUE(file_present(work("PATH.DAT")));
+    EXPECT_EQ(read_file(work("PATH.DAT")), "");
+}
+
+}  // namespace
+}  // namespace brimlet_test

@@ -1,0 +1,161 @@
+// Following POLE.DAT: the counter, the settle and read order while the register writes, and
+// the write-back of the show-totals byte, over a stand-in file that changes between reads.
+#include "brimlet/pole_follow.h"
+
+#include "brimlet_fixture.h"
+#include "console/errors.h"
+
+namespace brimlet_test {
+namespace {
+
+using brimlet::PoleRead;
+using brimlet::PoleStep;
+using testing_support::pole_file_bytes;
+using testing_support::pole_lines;
+using testing_support::pole_totals;
+using testing_support::PoleFileSpec;
+
+// The file's bytes in memory; `before_read(n)` runs before read n (0-based), as the
+// register writing between the reader's reads.
+class StandInFile : public con::RangeReader {
+public:
+    explicit StandInFile(std::string bytes) : bytes(std::move(bytes)) {}
+    int read(long long offset, size_t length, std::string& out) override {
+        if (before_read) before_read(reads);
+        ++reads;
+        if (fail_reads) return con::err::PathNotFound;
+        const size_t at = static_cast<size_t>(offset);
+        out = at < bytes.size() ? bytes.substr(at, length) : "";
+        return 0;
+    }
+    int write(long long offset, std::string_view data) override {
+        writes.emplace_back(offset, std::string(data));
+        const size_t at = static_cast<size_t>(offset);
+        if (bytes.size() < at + data.size()) bytes.resize(at + data.size(), '\0');
+        bytes.replace(at, data.size(), data);
+        return 0;
+    }
+    std::string bytes;
+    std::function<void(int)> before_read;
+    int reads = 0;
+    bool fail_reads = false;
+    std::vector<std::pair<long long, std::string>> writes;
+};
+
+std::string item(const std::string& line1, int counter, char show = ' ', int32_t total = 0) {
+    return pole_file_bytes({pole_lines(line1, "LINE 2", counter), pole_totals(1, 2, total, show)});
+}
+
+class PoleFollowTest : public BrimletTest {};
+
+TEST_F(PoleFollowTest, ACounterThatDiffersInAnyWayIsAChange) {
+    struct Case {
+        int last, counter;
+        PoleStep step;
+        int last_after;
+    };
+    const Case cases[] = {
+        {5, 4, PoleStep::Changed, 4},
+        {5, 5, PoleStep::NoChange, 5},
+        {32767, -32768, PoleStep::Changed, -32768},
+        {0, 0, PoleStep::NoChange, 0},
+        {0, 7, PoleStep::Changed, 7},
+    };
+    for (const Case& c : cases) {
+        StandInFile file(item("NEW LINES", c.counter));
+        int last = c.last;
+        PoleRead read;
+        EXPECT_EQ(brimlet::PollPoleLines(file, last, false, read), c.step) << c.counter;
+        EXPECT_EQ(last, c.last_after) << c.counter;
+        if (c.step == PoleStep::Changed) {
+            EXPECT_EQ(read.lines.PoleLine1.substr(0, 9), "NEW LINES");
+        }
+    }
+}
+
+TEST_F(PoleFollowTest, LinesAreTakenOnlyUnderTheCounterTheyCameWith) {
+    // The register rings up a new item before every read: the counters never agree.
+    StandInFile busy(item("ITEM 1", 1));
+    busy.before_read = [&](int n) { busy.bytes = item("ITEM " + std::to_string(n + 2), n + 2); };
+    int last = 0;
+    PoleRead read;
+    const double start = h().clock().absolute_seconds();
+    ASSERT_EQ(brimlet::PollPoleLines(busy, last, false, read), PoleStep::NoChange);
+    EXPECT_EQ(last, 0);
+    EXPECT_EQ(busy.reads, 1 + 3 * 3);  // the pass's counter, then three tries
+    EXPECT_GE(h().clock().absolute_seconds() - start, 3 * brimlet::kSettleSeconds - 1e-6);
+
+    // Item 2 is written while the reader settles after seeing item 1's counter.
+    StandInFile settled(item("ITEM 1", 1));
+    settled.before_read = [&](int n) {
+        if (n == 1) settled.bytes = item("ITEM 2", 2);
+    };
+    ASSERT_EQ(brimlet::PollPoleLines(settled, last, false, read), PoleStep::Changed);
+    EXPECT_EQ(read.lines.PoleLine1.substr(0, 6), "ITEM 2");
+    EXPECT_EQ(last, 2);
+}
+
+TEST_F(PoleFollowTest, ARetryAfterTheSettleKeepsTheLinesOnceTheCountersAgree) {
+    StandInFile file(item("ITEM 1", 1));
+    file.before_read = [&](int n) {
+        if (n == 2) file.bytes = item("ITEM 2", 2);  // between counter and lines of try 1
+    };
+    int last = 1;
+    file.bytes = item("ITEM 1", 9);
+    PoleRead read;
+    ASSERT_EQ(brimlet::PollPoleLines(file, last, true, read), PoleStep::Changed);
+    EXPECT_EQ(read.lines.PoleLine1.substr(0, 6), "ITEM 2");
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(read.totals_bytes.size(), 20u);
+}
+
+TEST_F(PoleFollowTest, AShortFileIsNoChangeAndAFailedReadIsReported) {
+    PoleFileSpec spec{pole_lines("A", "B", 3), pole_totals(1, 2, 3)};
+    spec.length = 59;
+    StandInFile short_file(pole_file_bytes(spec));
+    int last = 0;
+    PoleRead read;
+    EXPECT_EQ(brimlet::PollPoleLines(short_file, last, true, read), PoleStep::NoChange);
+    EXPECT_EQ(last, 0);
+
+    StandInFile empty("");
+    EXPECT_EQ(brimlet::PollPoleLines(empty, last, true, read), PoleStep::NoChange);
+    EXPECT_EQ(brimlet::ReadPoleTotals(empty, read), PoleStep::NoChange);
+
+    StandInFile gone(item("A", 3));
+    gone.fail_reads = true;
+    EXPECT_EQ(brimlet::PollPoleLines(gone, last, true, read), PoleStep::Failed);
+    EXPECT_EQ(read.error, con::err::PathNotFound);
+    EXPECT_EQ(brimlet::ReadPoleTotals(gone, read), PoleStep::Failed);
+}
+
+TEST_F(PoleFollowTest, TheWriteBackChangesOnlyTheShowTotalsByte) {
+    StandInFile file(item("A", 3, '1', 1382));
+    const std::string before = file.bytes;
+    PoleRead read;
+    ASSERT_EQ(brimlet::ReadPoleTotals(file, read), PoleStep::Changed);
+    EXPECT_EQ(read.totals.TotalAmount, 1382);
+    ASSERT_EQ(brimlet::ClearShowTotals(file, read.totals_bytes), PoleStep::Changed);
+    ASSERT_EQ(file.writes.size(), 1u);
+    EXPECT_EQ(file.writes[0], (std::pair<long long, std::string>{74, " "}));
+    std::string expected = before;
+    expected[74] = ' ';
+    EXPECT_EQ(file.bytes, expected);
+    EXPECT_EQ(brimlet::ReadPoleTotals(file, read), PoleStep::NoChange);
+}
+
+TEST_F(PoleFollowTest, TotalsTheRegisterWroteAfterTheReadSurvive) {
+    StandInFile file(item("A", 3, '1', 1382));
+    PoleRead read;
+    ASSERT_EQ(brimlet::ReadPoleTotals(file, read), PoleStep::Changed);
+    file.bytes = item("B", 4, '1', 2500);  // the next item's totals, before the write-back
+    const std::string newer = file.bytes;
+    EXPECT_EQ(brimlet::ClearShowTotals(file, read.totals_bytes), PoleStep::NoChange);
+    EXPECT_TRUE(file.writes.empty());
+    EXPECT_EQ(file.bytes, newer);
+    ASSERT_EQ(brimlet::ReadPoleTotals(file, read), PoleStep::Changed);  // shown next pass
+    EXPECT_EQ(read.totals.TotalAmount, 2500);
+}
+
+}  // namespace
+}  // namespace brimlet_test
