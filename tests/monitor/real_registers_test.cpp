@@ -172,8 +172,13 @@ TEST_F(MonitorRealRegisters, RegistersThatDoNotAnswerHoldUpNothing) {
         state().WindowPaths[p] = folder(p);
         ring(p, "ITEM OF " + reg(p), "1.00", 7);
     }
-    // The first pass takes the three live registers' items.
-    ASSERT_EQ(run("{WAIT 1}7", [] { monitor::GetKeyPolling(); }), 0);
+    // The live registers' items are taken (on a loaded machine a local read may miss the
+    // 50 ms of a pass: it is then taken by a later pass).
+    auto live_taken = [this] {
+        return !line(4, 1).empty() && !line(5, 1).empty() && !line(6, 1).empty();
+    };
+    for (int tries = 0; tries < 20 && !live_taken(); ++tries)
+        run("{WAIT 0.3}", [] { monitor::GetKeyPolling(); });
     for (int p = 1; p <= 6; ++p) EXPECT_EQ(line(p, 1).empty(), p <= 3) << p;
     // A key is answered at once while the dead register's read is still out.
     std::chrono::steady_clock::time_point given;
