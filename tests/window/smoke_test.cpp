@@ -393,4 +393,43 @@ TEST_F(WindowSmoke, LookupRunsInItsWindow) {
 }
 #endif
 
+#ifdef MONITOR_PROGRAM
+// monitor in its window: the opening screens, the setup and the assignment saved, the key
+// help page, the monitor screen with its active panel, the end through the good-bye screen.
+TEST_F(WindowSmoke, MonitorRunsInItsWindow) {
+    const fs::path office = dir_ / "office";
+    fs::create_directories(office);
+    fs::copy_file(MONITOR_PROGRAM, office / "monitor");
+    program_ = spawn({(office / "monitor").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("monitor")) != 0; }))
+        << "the window did not appear";
+    const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
+        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
+        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
+    };
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 3); }))
+        << "row 22 shows \"" << shown_row(22, 48, 11, 3) << "\"";
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(1, 25, "Enter register file name", 15, 1); }));
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(1, 28, "Assign PATHs to windows.", 15, 1); }));
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(1, 1, "On next screen....", 15, 1); }));
+    type({"x"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(1, 11, "ACTIVE", 15, 1); }))
+        << "row 1 shows \"" << shown_row(1, 16, 15, 1) << "\"";
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(25, 1, "Press any key to continue", 15, 4); }))
+        << "row 25 shows \"" << shown_row(25, 25, 15, 4) << "\"";
+    type({"x"});
+    EXPECT_EQ(wait_for_exit(program_, 10), 0);
+    program_ = -1;
+    EXPECT_EQ(fs::file_size(office / "DOVRANE.DAT"), 1760u);
+}
+#endif
+
 }  // namespace
