@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/fieldedit.h"
 
@@ -18,8 +19,11 @@ inline constexpr int kRegisters = 15;   // register folders A-O
 inline constexpr int kNameRecord = 16;  // RegisterPaths(16): the register file name record
 
 struct State {
-    std::array<std::array<std::string, kPlaces + 1>, kPanels + 1> HistoryLines{};
-    std::array<std::array<int, kPlaces + 1>, kPanels + 1> HistoryFlags{};
+    // Panels 0-6 by places 0-600, allocated once (index 0 of either is not used).
+    std::vector<std::array<std::string, kPlaces + 1>> HistoryLines =
+        std::vector<std::array<std::string, kPlaces + 1>>(kPanels + 1);
+    std::vector<std::array<int, kPlaces + 1>> HistoryFlags =
+        std::vector<std::array<int, kPlaces + 1>>(kPanels + 1);
     std::array<int, kPanels + 1> LastCounters{};
     std::array<int, kPanels + 1> ChangedFlags{};
     std::array<std::string, kNameRecord + 1> RegisterPaths{};  // 1-15 folders, 16 the name

@@ -254,6 +254,12 @@ protected:
         return shown_row(row, static_cast<int>(want.size()), fg, bg) == want;
     }
 
+    // `text` from (row, column) in `fg` on `bg`; the cells before it in any colours ("?").
+    bool shows_at(int row, int column, const std::string& text, int fg, int bg) {
+        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
+        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
+    }
+
     void send_close() {
         XEvent ev{};
         ev.xclient.type = ClientMessage;
@@ -366,11 +372,6 @@ TEST_F(WindowSmoke, LookupRunsInItsWindow) {
     program_ = spawn({(station / "lookup").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("lookup")) != 0; }))
         << "the window did not appear";
-    // Each text in the colours of its window, the cells before it in others ("?").
-    const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
-        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
-        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
-    };
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 3, 0); }))
         << "row 22 shows \"" << shown_row(22, 48, 3, 0) << "\"";
     type({"Return"});
@@ -403,10 +404,6 @@ TEST_F(WindowSmoke, MonitorRunsInItsWindow) {
     program_ = spawn({(office / "monitor").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("monitor")) != 0; }))
         << "the window did not appear";
-    const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
-        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
-        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
-    };
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 3); }))
         << "row 22 shows \"" << shown_row(22, 48, 11, 3) << "\"";
     type({"Return"});
