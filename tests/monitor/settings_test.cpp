@@ -43,6 +43,18 @@ TEST_F(SettingsTest, NoFileThenEscOnBothScreensWritesTwentyTwoBlankRecords) {
     EXPECT_EQ(settings(), std::string(1760, ' '));
 }
 
+TEST_F(SettingsTest, AFileThatCannotBeOpenedGivesOneBoxPerLoadAndSave) {
+    fs::create_directory(work("DOVRANE.DAT"));  // no file can be opened under that name
+    std::vector<bool> box;
+    h().on_key([&](size_t) { box.push_back(h().shows("Unhandled Error")); });
+    // Yes to the load's box: the setup shows blank fields; ESC saves: one box, Yes, done.
+    ASSERT_EQ(setup("y{ESC}y"), 0);
+    EXPECT_EQ(box, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(state().DataFileName, std::string(8, ' '));
+    EXPECT_EQ(state().RegisterPaths[1], "");
+    EXPECT_TRUE(fs::is_directory(work("DOVRANE.DAT")));
+}
+
 TEST_F(SettingsTest, TheLoadedTexts) {
     MonitorSettingsSpec spec;
     spec.records[1] = std::string("F:\\P") + '\0' + "S\\";
