@@ -9,7 +9,7 @@
 #include "monitor/texts.h"
 #include "support/fuzz_console.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     fuzz::start_console();
     return 0;
 }
