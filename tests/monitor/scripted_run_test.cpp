@@ -102,5 +102,31 @@ TEST(ScriptedRunTest, TwoRegistersAreSetUpAssignedAndWatched) {
     EXPECT_EQ(read_file(folder / "DOVRANE.DAT"), settings);
 }
 
+// The demo that scripts/run monitor starts: make_demo's six registers, set up and assigned,
+// each panel with its letter and the welcome lines of its register.
+TEST(ScriptedRunTest, TheDemoShowsSixRegisters) {
+    testing_support::TempFolder folder;
+    const std::string bin = testing_support::BuiltProgramsFolder();
+    const int made = system((bin + "/make_demo monitor " + folder.path() + " >/dev/null").c_str());
+    ASSERT_EQ(made, 0);
+    fs::copy_file(bin + "/monitor", folder / "monitor");
+    const std::string keys = folder / "keys.txt";
+    const std::string screen = folder / "screen.txt";
+    testing_support::write_file(keys,
+                                "x{ENTER}{ESC}{ESC}x{UNTIL \"HARDWARE\" 10}{WAIT 0.5}{SNAP}"
+                                "{ESC}{ESC}{UNTIL \"Press any key to continue\" 10}x");
+    const int status = testing_support::RunProgram(
+        folder / "monitor",
+        {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen, "CONSOLE_CLOCK=12-15-2026 09:05:00"});
+    const std::string snaps = read_file(screen);
+    ASSERT_EQ(status, 0) << snaps;
+    for (const char* letters : {"[A]", "[B]", "[C]"})
+        EXPECT_NE(last_snap_row(snaps, 1).find(letters), std::string::npos) << letters;
+    for (const char* letters : {"[D]", "[E]", "[F]"})
+        EXPECT_NE(last_snap_row(snaps, 13).find(letters), std::string::npos) << letters;
+    EXPECT_NE(last_snap_row(snaps, 2).find("    WELCOME TO"), std::string::npos);
+    EXPECT_NE(last_snap_row(snaps, 3).find("  HILLSIDE HARDWARE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace monitor_test
