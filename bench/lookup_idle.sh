@@ -21,22 +21,17 @@ start_in_window "$station/lookup"
 cleanup() { kill "$prog" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$station"; }
 trap cleanup EXIT
 
-for _ in $(seq 50); do
-  window=$(xdotool search --name '^lookup$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "${window:-}" ] || { echo "lookup_idle: the window did not appear" >&2; exit 1; }
+find_window lookup
 xdotool windowfocus --sync "$window" key --delay 300 Return Return 1 Return
 sleep 2  # the lookup screen reads its files, then waits for a stock number
 
 log=$(mktemp)
 strace -f -qq -e trace=open,openat,creat -o "$log" -p "$prog" &
 tracer=$!
-ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks)
+before=$(cpu_ticks "$prog")
 sleep "$seconds"
-after=$(ticks)
+after=$(cpu_ticks "$prog")
 kill "$tracer" 2>/dev/null || true
 wait "$tracer" 2>/dev/null || true
 opens=$(grep -c 'open' "$log" || true)

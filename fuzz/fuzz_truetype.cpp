@@ -20,9 +20,12 @@ void render_all(const std::string& file, std::string_view style) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool started = (fuzz::start_console(), true);
-    (void)started;
     fuzz::put_file("FACE.TTF", fuzz::bytes_of(data, size));
     const std::string file = fuzz::work_folder() + "FACE.TTF";
     render_all(file, "");

@@ -8,6 +8,9 @@
 // no password, and the gift cards in DATA/HILLSIDE/HILLSIDE.GFT.
 // brimlet: PATH.DAT in FOLDER naming the register folder REGISTER\ beside it, and in it a
 // POLE.DAT holding a new sale's WELCOME (scripts/run starts polesim on that folder).
+// monitor: the register folders REG1 to REG6 in FOLDER, each with the store file HILLSIDE.POS
+// (register letters A to F) and a POLE.DAT showing the start of a sale, and DOVRANE.DAT
+// naming them as registers A-F, assigned to panels 1-6 (tools/polesim then rings sales).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +19,7 @@
 #include "support/fixtures.h"
 #include "support/fixtures_brimlet.h"
 #include "support/fixtures_lookup.h"
+#include "support/fixtures_monitor.h"
 #include "support/pole_fixtures.h"
 
 namespace {
@@ -241,6 +245,29 @@ int write_brimlet_demo(const std::string& folder) {
     return 0;
 }
 
+int write_monitor_demo(const std::string& folder) {
+    testing_support::MonitorSettingsSpec settings;
+    settings.records[16] = kStore;
+    for (int r = 1; r <= 6; ++r) {
+        const std::string name = "REG" + std::to_string(r);
+        const std::string host = folder + "/" + name;
+        std::filesystem::create_directories(host);
+        testing_support::StoreFileSpec store = demo_store();
+        store.register_mark = static_cast<char>('A' + r - 1);
+        testing_support::write_store_file(host + "/" + kStore + ".POS", store);
+        testing_support::write_pole_file(
+            host + "/POLE.DAT",
+            {testing_support::pole_lines("    WELCOME TO", "  HILLSIDE HARDWARE", 1),
+             testing_support::pole_totals(0, 0, 0, ' ')});
+        settings.records[static_cast<size_t>(r)] = name + "\\";
+        settings.records[static_cast<size_t>(16 + r)] = name + "\\";
+    }
+    testing_support::write_monitor_settings(folder + "/DOVRANE.DAT", settings);
+    std::printf("make_demo: registers REG1-REG6 of store %s and DOVRANE.DAT in %s\n", kStore,
+                folder.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,11 +287,12 @@ int main(int argc, char** argv) {
         if (program == "receive") return write_receive_demo(folder);
         if (program == "lookup") return write_lookup_demo(folder);
         if (program == "brimlet") return write_brimlet_demo(folder);
+        if (program == "monitor") return write_monitor_demo(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_demo: %s\n", e.what());
         return 1;
     }
-    if (program == "kitchen" || program == "monitor") {
+    if (program == "kitchen") {
         std::printf("make_demo: no demo data for %s yet\n", program.c_str());
         return 0;
     }

@@ -9,6 +9,7 @@
 
 #include "receive/page_file.h"
 #include "support/fixtures.h"
+#include "support/fixtures_monitor.h"
 #include "support/receive_setup.h"
 #include "truetype/tiny_font.h"
 
@@ -62,6 +63,17 @@ void stock_tables() {
 void hand_off_files() {
     seed("fuzz_hand_off", "inventory", "\"MYSTORE\",1,-7,1\r\n");
     seed("fuzz_hand_off", "odd", "\"../ETC\" , 2.9E+12,\"x\"\r\n,");
+}
+
+void monitor_settings() {
+    ts::MonitorSettingsSpec spec;
+    spec.records[1] = "F:\\REG1\\";
+    spec.records[2] = std::string("C:") + '\0' + "X";
+    spec.records[16] = "HILLSIDE";
+    spec.records[17] = std::string(78, 'A') + "\\";
+    seed("fuzz_monitor_settings", "whole", ts::monitor_settings_bytes(spec));
+    spec.length = 17 * 80 + 40;
+    seed("fuzz_monitor_settings", "short", ts::monitor_settings_bytes(spec));
 }
 
 void page_files() {
@@ -159,6 +171,7 @@ int main(int argc, char** argv) {
     category_files();
     stock_tables();
     hand_off_files();
+    monitor_settings();
     page_files();
     listings();
     fonts();

@@ -265,6 +265,12 @@ protected:
         return shown_row(row, static_cast<int>(want.size()), fg, bg) == want;
     }
 
+    // `text` from (row, column) in `fg` on `bg`; the cells before it in any colours ("?").
+    bool shows_at(int row, int column, const std::string& text, int fg, int bg) {
+        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
+        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
+    }
+
     void send_close() {
         XEvent ev{};
         ev.xclient.type = ClientMessage;
@@ -393,11 +399,6 @@ TEST_F(WindowSmoke, LookupRunsInItsWindow) {
     program_ = spawn({(station / "lookup").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("lookup")) != 0; }))
         << "the window did not appear";
-    // Each text in the colours of its window, the cells before it in others ("?").
-    const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
-        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
-        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
-    };
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 3, 0); }))
         << "row 22 shows \"" << shown_row(22, 48, 3, 0) << "\"";
     type({"Return"});
@@ -430,10 +431,6 @@ TEST_F(WindowSmoke, BrimletRunsInItsWindow) {
     program_ = spawn({(station / "brimlet").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("brimlet")) != 0; }))
         << "the window did not appear";
-    const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
-        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
-        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
-    };
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 25, "Press [TAB] for quick start,", 1, 3); }))
         << "row 22 shows \"" << shown_row(22, 52, 1, 3) << "\"";
     type({"x"});
@@ -448,6 +445,41 @@ TEST_F(WindowSmoke, BrimletRunsInItsWindow) {
     type({"9", "Return"});
     EXPECT_EQ(wait_for_exit(program_, 10), 0);
     program_ = -1;
+}
+#endif
+
+#ifdef MONITOR_PROGRAM
+// monitor in its window: the opening screens, the setup and the assignment saved, the key
+// help page, the monitor screen with its active panel, the end through the good-bye screen.
+TEST_F(WindowSmoke, MonitorRunsInItsWindow) {
+    const fs::path office = dir_ / "office";
+    fs::create_directories(office);
+    fs::copy_file(MONITOR_PROGRAM, office / "monitor");
+    program_ = spawn({(office / "monitor").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("monitor")) != 0; }))
+        << "the window did not appear";
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 3); }))
+        << "row 22 shows \"" << shown_row(22, 48, 11, 3) << "\"";
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(1, 25, "Enter register file name", 15, 1); }));
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(1, 28, "Assign PATHs to windows.", 15, 1); }));
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(1, 1, "On next screen....", 15, 1); }));
+    type({"x"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(1, 11, "ACTIVE", 15, 1); }))
+        << "row 1 shows \"" << shown_row(1, 16, 15, 1) << "\"";
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(25, 1, "Press any key to continue", 15, 4); }))
+        << "row 25 shows \"" << shown_row(25, 25, 15, 4) << "\"";
+    type({"x"});
+    EXPECT_EQ(wait_for_exit(program_, 10), 0);
+    program_ = -1;
+    EXPECT_EQ(fs::file_size(office / "DOVRANE.DAT"), 1760u);
 }
 #endif
 

@@ -1,0 +1,71 @@
+#include "monitor/settings_file.h"
+
+#include <algorithm>
+
+#include "console/files.h"
+#include "monitor/state.h"
+
+namespace monitor {
+
+namespace {
+
+constexpr int kFile = 1;
+constexpr size_t kReadWidth = 78;
+constexpr size_t kNameWidth = 8;
+
+// The file opened under kFile; a failure has shown its one box, and nothing is read or
+// written then.
+bool open_settings() {
+    return con::file_open(kFile, kSettingsFileName, con::OpenMode::Random, kSettingsRecordLength);
+}
+
+void save_records(long first, const std::string* values, int count) {
+    if (!open_settings()) return;
+    std::string data;
+    for (int i = 0; i < count; ++i) data += SettingsRecord(values[i]);
+    con::write_records(kFile, first, data);
+    con::file_close(kFile);
+}
+
+}  // namespace
+
+std::string SettingsText(std::string_view record, bool keep_separator) {
+    std::string text(record.substr(0, std::min(record.size(), kReadWidth)));
+    text.resize(kReadWidth, ' ');
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    if (keep_separator && record.size() > kReadWidth && record[kReadWidth] == '\\') text += '\\';
+    return text;
+}
+
+std::string SettingsRecord(std::string_view value) {
+    std::string record(value.substr(0, std::min<size_t>(value.size(), kSettingsRecordLength)));
+    record.resize(kSettingsRecordLength, ' ');
+    return record;
+}
+
+void LoadMonitorSettings() {
+    State& s = state();
+    std::array<std::string, kSettingsRecords + 1> records;
+    if (open_settings()) {
+        for (int r = 1; r <= kSettingsRecords; ++r)
+            if (!con::read_record(kFile, r, records[r])) break;
+        con::file_close(kFile);
+    }
+    for (int n = 1; n <= kNameRecord; ++n) s.RegisterPaths[n] = SettingsText(records[n], false);
+    for (int k = 1; k <= kPanels; ++k)
+        s.WindowPaths[k] = SettingsText(records[kFirstPanelRecord - 1 + k], true);
+    s.DataFileName = s.RegisterPaths[kNameRecord].substr(0, kNameWidth);
+}
+
+void SaveRegisterSettings() {
+    State& s = state();
+    s.RegisterPaths[kNameRecord] = s.DataFileName;
+    save_records(1, &s.RegisterPaths[1], kNameRecord);
+}
+
+void SavePanelSettings() {
+    State& s = state();
+    save_records(kFirstPanelRecord, &s.WindowPaths[1], kPanels);
+}
+
+}  // namespace monitor

@@ -1,0 +1,31 @@
+// DOVRANE.DAT, the monitor's settings file in its own folder: 80-byte records, text
+// left-justified and padded with blanks. Records 1-15 the register folders (A-O), record 16
+// the register file name (bytes 1-8), records 17-22 the folders the six panels follow.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace monitor {
+
+inline constexpr char kSettingsFileName[] = "DOVRANE.DAT";
+inline constexpr int kSettingsRecordLength = 80;
+inline constexpr int kFirstPanelRecord = 17;  // panel k in record 16 + k
+inline constexpr int kSettingsRecords = 22;
+
+// The text of a stored record: bytes 1-78, zero bytes as blanks. `keep_separator` (the
+// panel records) also keeps byte 79 when it is "\": a 78-character folder's separator,
+// which would otherwise be lost and send the panel's reads to the parent folder.
+std::string SettingsText(std::string_view record, bool keep_separator);
+// A record as written: the value left-justified, padded with blanks (cut at 80).
+std::string SettingsRecord(std::string_view value);
+
+// Loads RegisterPaths(1-16), WindowPaths(1-6) and DataFileName (the first 8 characters of
+// record 16) in one open. A file that cannot be opened (one error box) reads as blank.
+void LoadMonitorSettings();
+// Records 1-16: RegisterPaths(1-15) and DataFileName in record 16.
+void SaveRegisterSettings();
+// Records 17-22: WindowPaths(1-6).
+void SavePanelSettings();
+
+}  // namespace monitor

@@ -1,0 +1,197 @@
+// The monitor beside real writers on the real clock: tools/polesim ringing up items into the
+// registers' pole files while the main flow watches them, the read order against a writer that
+// rings as fast as a register can, and registers that do not answer.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "common/keyreader.h"
+#include "common/pole_file.h"
+#include "common/screen_text.h"
+#include "common/shared.h"
+#include "console/files.h"
+#include "console/range_reader.h"
+#include "monitor/monitor_main.h"
+#include "monitor/polling_reader.h"
+#include "monitor/register_reads.h"
+#include "monitor/state.h"
+#include "monitor_fixture.h"
+
+extern char** environ;
+
+namespace monitor_test {
+namespace {
+
+using monitor::state;
+
+// tools/polesim as a child process, its log in a file.
+class Simulator {
+public:
+    Simulator(std::vector<std::string> args, const std::string& log) {
+        args.insert(args.begin(), POLESIM_PROGRAM);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~Simulator() {
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    int status() {
+        int st = 0;
+        const bool done = waitpid(pid_, &st, 0) == pid_;
+        pid_ = -1;
+        return done && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The logged items of each folder in order: line 1 and line 2, trailing blanks dropped.
+using Pair = std::pair<std::string, std::string>;
+std::map<std::string, std::vector<Pair>> logged_items(const std::string& log) {
+    std::map<std::string, std::vector<Pair>> items;
+    std::stringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+        if (f.size() < 4) continue;
+        items[f[0]].push_back({common::TrimTrailingBlanks(f[2]), common::TrimTrailingBlanks(f[3])});
+    }
+    return items;
+}
+
+std::vector<Pair> history_pairs(int panel) {
+    std::vector<Pair> pairs;
+    const auto& lines = state().HistoryLines[panel];
+    for (int k = 1; k + 1 <= monitor::kPlaces && !lines[k].empty(); k += 2)
+        pairs.push_back({common::TrimTrailingBlanks(lines[k].substr(0, 20)),
+                         common::TrimTrailingBlanks(lines[k + 1].substr(0, 20))});
+    return pairs;
+}
+
+class MonitorRealRegisters : public MonitorTest {
+protected:
+    MonitorRealRegisters() : MonitorTest("", true) {}
+    std::string host(int r) const { return work(reg(r)); }
+};
+
+TEST_F(MonitorRealRegisters, SixRegistersRingWhileTheMonitorWatches) {
+    testing_support::MonitorSettingsSpec spec;
+    for (int r = 1; r <= 6; ++r) spec.records[static_cast<size_t>(16 + r)] = folder(r);
+    testing_support::write_monitor_settings(work("DOVRANE.DAT"), spec);
+    std::unique_ptr<Simulator> sim;
+    h().on_key([&](size_t k) {
+        if (k == 4) {  // the help page: the monitor screen comes next
+            std::vector<std::string> args = {"--items", "16", "--every", "300-300"};
+            for (int r = 1; r <= 6; ++r) args.push_back(host(r));
+            sim = std::make_unique<Simulator>(args, work("polesim.log"));
+        }
+    });
+    ASSERT_EQ(run("x{ENTER}{ESC}{ESC}x{WAIT 6}{ESC}{ESC}x", [] { monitor::monitor_main(); }), 0);
+    ASSERT_TRUE(sim);
+    ASSERT_EQ(sim->status(), 0);
+    const auto items = logged_items(read_file(work("polesim.log")));
+    for (int p = 1; p <= 6; ++p) {
+        const auto it = items.find(host(p));
+        ASSERT_NE(it, items.end()) << host(p);
+        EXPECT_EQ(it->second.size(), 16u);
+        EXPECT_EQ(history_pairs(p), it->second) << "panel " << p;
+    }
+}
+
+TEST_F(MonitorRealRegisters, TheReadOrderNeverTakesAPairUnderAnotherItem) {
+    Simulator sim({"--items", "1000", "--every", "2-5", host(1)}, work("polesim.log"));
+    while (!fs::exists(pole(1))) usleep(1000);
+    ASSERT_TRUE(con::file_open(1, pole(1), con::OpenMode::Random, 20, con::Access::Read));
+    con::NumberRangeReader file(1);
+    std::map<int, common::PoleLines> seen;
+    long literal_mismatches = 0;
+    while (sim.running()) {
+        const common::PoleLinesRead r = common::ReadPoleLines(file);
+        if (r.outcome == common::PoleLinesRead::Lines) seen.emplace(r.lines.PoleCounter, r.lines);
+        // The three records read one after the other, as the literal order has it.
+        std::string r1, r2, r3;
+        file.read(0, 20, r1);
+        file.read(20, 20, r2);
+        file.read(40, 20, r3);
+        if (auto lines = common::DecodePoleLines(r1 + r2 + r3)) {
+            const std::string tag = "#" + std::to_string(lines->PoleCounter);
+            if (lines->PoleLine1.find(tag) == std::string::npos ||
+                lines->PoleLine2.find(tag) == std::string::npos)
+                ++literal_mismatches;
+        }
+    }
+    con::file_close(1);
+    const auto items = logged_items(read_file(work("polesim.log")));
+    const std::vector<Pair>& logged = items.at(host(1));
+    ASSERT_EQ(logged.size(), 1000u);
+    ASSERT_GT(seen.size(), 100u);
+    // A kept pair is the item of its counter. The one exception no reader can detect: the
+    // next item's lines written, its counter not yet, when the writer was held up between
+    // its writes (a loaded machine); it is counted, never a mixed pair.
+    long next_item_begun = 0;
+    for (const auto& [counter, lines] : seen) {
+        ASSERT_GE(counter, 1);
+        ASSERT_LE(counter, 1000);
+        const Pair got{common::TrimTrailingBlanks(lines.PoleLine1),
+                       common::TrimTrailingBlanks(lines.PoleLine2)};
+        if (counter < 1000 && got == logged[static_cast<size_t>(counter)]) {
+            ++next_item_begun;
+            continue;
+        }
+        EXPECT_EQ(got, logged[static_cast<size_t>(counter - 1)]) << counter;
+    }
+    RecordProperty("next_item_begun_during_the_read", static_cast<int>(next_item_begun));
+    EXPECT_LT(next_item_begun, static_cast<long>(seen.size() / 10));
+    RecordProperty("literal_order_mismatches", static_cast<int>(literal_mismatches));
+    EXPECT_GT(literal_mismatches, 0) << "the literal order should have been caught out";
+}
+
+TEST_F(MonitorRealRegisters, RegistersThatDoNotAnswerHoldUpNothing) {
+    monitor::SetPassBudget(0.050);
+    ASSERT_EQ(mkfifo(pole(1).c_str(), 0644), 0);  // its open never returns, like a dead share
+    state().WindowPaths[1] = folder(1);
+    state().WindowPaths[2] = "F:\\MISSING\\";
+    state().WindowPaths[3] = "Q:\\POS\\";
+    for (int p = 4; p <= 6; ++p) {
+        state().WindowPaths[p] = folder(p);
+        ring(p, "ITEM OF " + reg(p), "1.00", 7);
+    }
+    // The live registers' items are taken (on a loaded machine a local read may miss the
+    // 50 ms of a pass: it is then taken by a later pass).
+    auto live_taken = [this] {
+        return !line(4, 1).empty() && !line(5, 1).empty() && !line(6, 1).empty();
+    };
+    for (int tries = 0; tries < 20 && !live_taken(); ++tries)
+        run("{WAIT 0.3}", [] { monitor::GetKeyPolling(); });
+    for (int p = 1; p <= 6; ++p) EXPECT_EQ(line(p, 1).empty(), p <= 3) << p;
+    // A key is answered at once while the dead register's read is still out.
+    std::chrono::steady_clock::time_point given;
+    h().on_key([&](size_t) { given = std::chrono::steady_clock::now(); });
+    ASSERT_EQ(run("{WAIT 0.5}7", [] { monitor::GetKeyPolling(); }), 0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - given).count();
+    EXPECT_EQ(common::shared().KeyCode, 7);
+    EXPECT_LT(seconds, 0.5);
+    // Let the stuck worker's open return, so that it ends.
+    const int writer = open(pole(1).c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+}
+
+}  // namespace
+}  // namespace monitor_test
