@@ -1,7 +1,6 @@
 // The page file (STORE.RCV, STORE.INV), which the register program also writes and reads:
 // the status check (creation time, pages, count-slip flags), the page list, a page or a
 // count slip loaded into the editor with the descriptions of its stock numbers.
-#include "common/shared.h"
 #include "receive/main_flow.h"
 #include "receive/state.h"
 #include "receive/steps.h"
@@ -17,7 +16,7 @@ constexpr char kInventoryKeys[] = "x1{ENTER}{ENTER}{PGDN}{PGDN}{PGDN}{END}";
 void ReadAs(bool inventory, std::string_view bytes) {
     fuzz::reset_receive();
     auto& st = receive::state();
-    common::shared().InventoryMode = inventory ? 1 : 0;
+    st.InventoryMode = inventory ? 1 : 0;
     st.PageExtension = inventory ? ".INV" : ".RCV";
     st.PageFileName = std::string(fuzz::kStore) + st.PageExtension;
     fuzz::put_file(st.PageFileName, bytes);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/bytes.h"
 #include "receive/page_file.h"
 #include "support/fixtures.h"
 #include "support/receive_setup.h"
@@ -79,8 +80,8 @@ void page_files() {
          receive::PageFileHeaderRecord(false, "12-01-2026", " 8:30a") + page + page);
 
     std::string header = receive::PageFileHeaderRecord(true, "12-01-2026", "12:30p");
-    header[size_t(receive::SlipFlagOffset(1))] = 1;
-    header[size_t(receive::SlipFlagOffset(3))] = 1;
+    common::PutByteAt(header, receive::SlipFlagByte(1), 1);
+    common::PutByteAt(header, receive::SlipFlagByte(3), 1);
     seed("fuzz_page_file", "inventory", header + header + page);
 }
 

@@ -238,7 +238,9 @@ std::string CopyTableFiles(const std::string& source, const std::string& name) {
         copied.emplace_back(temporary, name + extension);
     }
     while (failed.empty() && !copied.empty()) {
-        const auto [temporary, final_name] = copied.front();
+        // Named copies, not a structured binding: clang 14 cannot capture one in a lambda.
+        const std::string temporary = copied.front().first;
+        const std::string final_name = copied.front().second;
         if (!Silently([&] { return con::file_rename_over(temporary, final_name); }))
             failed = final_name;
         else
