@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU use and file opens of lookup waiting on its lookup screen, in its window under Xvfb:
 # a demo station is written, the program opened and brought to the lookup screen with
-# xdotool, then its CPU time and the files it opens are measured over SECONDS.
+# xdotool, then its CPU time and wake-ups are measured over SECONDS, and the files it opens
+# over SECONDS more.
 # Goal: below 1 % of one core, and no file opened while it waits.
 #   bench/lookup_idle.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -25,16 +26,24 @@ find_window lookup
 xdotool windowfocus --sync "$window" key --delay 300 Return Return 1 Return
 sleep 2  # the lookup screen reads its files, then waits for a stock number
 
+# CPU time and wake-ups (voluntary context switches of all threads) untraced, then the
+# opens over as long again under strace, whose stop at every system call would cost the
+# program CPU of its own.
+wakeups() { cat /proc/"$prog"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+hz=$(getconf CLK_TCK)
+before=$(cpu_ticks "$prog")
+woken=$(wakeups)
+sleep "$seconds"
+after=$(cpu_ticks "$prog")
+woken=$(($(wakeups) - woken))
+
 log=$(mktemp)
 strace -f -qq -e trace=open,openat,creat -o "$log" -p "$prog" &
 tracer=$!
-hz=$(getconf CLK_TCK)
-before=$(cpu_ticks "$prog")
 sleep "$seconds"
-after=$(cpu_ticks "$prog")
 kill "$tracer" 2>/dev/null || true
 wait "$tracer" 2>/dev/null || true
 opens=$(grep -c 'open' "$log" || true)
 rm -f "$log"
-awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="$opens" \
-    'BEGIN { printf "lookup on its lookup screen: %.2f s CPU in %d s = %.2f %% of one core, %d files opened\n", d / hz, s, 100 * d / hz / s, o }'
+awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="$opens" -v w="$woken" \
+    'BEGIN { printf "lookup on its lookup screen: %.2f s CPU in %d s = %.2f %% of one core, %.1f wake-ups a second, %d files opened in %d s more\n", d / hz, s, 100 * d / hz / s, w / s, o, s }'

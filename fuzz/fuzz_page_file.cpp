@@ -1,7 +1,6 @@
 // The page file (STORE.RCV, STORE.INV), which the register program also writes and reads:
 // the status check (creation time, pages, count-slip flags), the page list, a page or a
 // count slip loaded into the editor with the descriptions of its stock numbers.
-#include "common/shared.h"
 #include "receive/main_flow.h"
 #include "receive/state.h"
 #include "receive/steps.h"

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "common/bytes.h"
 #include "receive/page_file.h"
 #include "support/fixtures.h"
+#include "support/fixtures_lookup.h"
 #include "support/fixtures_monitor.h"
 #include "support/receive_setup.h"
 #include "truetype/tiny_font.h"
@@ -92,8 +94,8 @@ void page_files() {
          receive::PageFileHeaderRecord(false, "12-01-2026", " 8:30a") + page + page);
 
     std::string header = receive::PageFileHeaderRecord(true, "12-01-2026", "12:30p");
-    header[size_t(receive::SlipFlagByte(1) - 1)] = 1;
-    header[size_t(receive::SlipFlagByte(3) - 1)] = 1;
+    common::PutByteAt(header, receive::SlipFlagByte(1), 1);
+    common::PutByteAt(header, receive::SlipFlagByte(3), 1);
     seed("fuzz_page_file", "inventory", header + header + page);
 }
 
@@ -159,6 +161,34 @@ void key_scripts() {
          "{ALT+X}{CTRL+LEFT}{SHIFT+TAB}{BYTE 200}{CODE 59}{F12}{AHEAD 12{ENTER}{{ z}\xC3\xBC");
 }
 
+void gift_card_files() {
+    ts::GiftCardFileSpec spec;
+    spec.cards = {{"CARD1001", 2550}, {"", 999}, {"0000000000000000000Z", 0},
+                  {std::string("CARD\0\0""1001", 10), -100}};
+    const std::string whole = ts::gift_card_file_bytes(spec);
+    seed("fuzz_gift_card_file", "cards", whole);
+    seed("fuzz_gift_card_file", "cut", whole.substr(0, 2 * 35 + 17));
+}
+
+void lookup_settings_files() {
+    seed("fuzz_lookup_settings", "station", ts::lookup_settings_bytes({"C:\\POS\\DATA\\", "HILLSIDE", 2}));
+    ts::LookupSettingsSpec odd{"  F:", std::string("AB\0C", 4), 255, "PASSWORD", "\xff\xff\xff"};
+    seed("fuzz_lookup_settings", "odd", ts::lookup_settings_bytes(odd).substr(0, 58));
+}
+
+void lookup_files() {
+    ts::LookupFileSpec spec;
+    spec.password = "SECRET";
+    spec.record1_rest = std::string(72, '\x7f');
+    spec.lines[0][0] = "Type the stock number and press ENTER";
+    spec.lines[1][9] = std::string(80, '\xa4');
+    spec.lines[2][4] = std::string("ZERO\0BYTE", 9);
+    seed("fuzz_lookup_file", "pages", ts::lookup_file_bytes(spec) + "TAIL");
+    spec.records = 3;
+    spec.record1_unwritten = true;
+    seed("fuzz_lookup_file", "short", ts::lookup_file_bytes(spec));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,5 +207,8 @@ int main(int argc, char** argv) {
     fonts();
     truetype_faces();
     key_scripts();
+    gift_card_files();
+    lookup_settings_files();
+    lookup_files();
     return 0;
 }

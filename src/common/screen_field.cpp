@@ -40,6 +40,8 @@ bool ScreenField::Ends(int ending) const {
 
 int ScreenField::EditOnce() {
     int ending = 0;
+    // The editor forgets capitals when a field is finished, so they are asked for each time.
+    if (spec_.upper_case) settings_[slot::UpperCase] = 1;
     Call("", ending);
     return ending;
 }

@@ -22,6 +22,7 @@ struct FieldSpec {
     // loaded when the field first starts.
     std::string key_map;
     std::string picture;      // "": a text field; else the numeric picture
+    bool upper_case = false;  // typed letters in capitals (asked for before every edit call)
     // Field-ending codes that end Edit(); a vertical or a horizontal move may end it too
     // (ENTER counts as a move down).
     std::vector<int> ending_keys{13, 27};

@@ -1,13 +1,11 @@
 #include "lookup/forms.h"
 
-#include "common/fieldedit.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/sound.h"
 #include "lookup/keys.h"
-#include "lookup/state.h"
 #include "lookup/texts.h"
 
 namespace lookup {
@@ -51,35 +49,32 @@ void ShowNoPathMessage() {
     GetKey();
 }
 
-FieldEnd EditTextField(const TextField& field, std::string& text,
-                       const std::function<bool(int key)>& ends) {
-    common::FieldSettings& s = state().FieldSettings;
-    namespace slot = common::slot;
-    s[slot::Editable] = 1;
-    s[slot::Rows] = 1;
-    s[slot::MaxLength] = field.length;
-    s[slot::RowWidth] = field.length;
-    s[slot::FieldBack] = field.back;
-    s[slot::FieldFore] = field.fore;
-    std::string save;
-    int key = 0;
-    int colour = common::shared().ColorMode;
-    std::string command = field.key_map;
-    common::EditField(command, key, field.column, field.row, colour, text, "", s, save);
-    do {
-        if (field.upper_case) s[slot::UpperCase] = 1;
-        command.clear();
-        common::EditField(command, key, field.column, field.row, colour, text, "", s, save);
-    } while (s[slot::MoveVertical] == 0 && !ends(key));
-    const int move = s[slot::MoveVertical];
-    command = "END";
-    common::EditField(command, key, field.column, field.row, colour, text, "", s, save);
+common::FieldSpec StationField(int column, int row, int length) {
+    common::FieldSpec spec;
+    spec.column = column;
+    spec.row = row;
+    spec.length = length;
+    spec.back = 3;
+    spec.fore = 0;
+    spec.key_map = "JU";
+    spec.upper_case = true;
+    spec.ending_keys = {9, 27};
+    spec.vertical_move_ends = true;
+    return spec;
+}
+
+FieldEnd EditTextField(const common::FieldSpec& field, std::string& text) {
+    common::ScreenField edit(field, text);
+    const int key = edit.Edit();
+    const int move = edit.MoveVertical();
+    edit.Finish();
+    text = edit.text;
     return {key, move};
 }
 
-FieldEnd EditSetupField(const TextField& field, std::string& value) {
+FieldEnd EditSetupField(const common::FieldSpec& field, std::string& value) {
     std::string text = common::TrimBlanks(value);
-    const FieldEnd end = EditTextField(field, text, [](int k) { return k == 9 || k == 27; });
+    const FieldEnd end = EditTextField(field, text);
     if (end.key != 27) value = common::UpperAscii(common::TrimBlanks(text));
     return end;
 }

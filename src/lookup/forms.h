@@ -2,9 +2,10 @@
 // white text, red error windows), the text fields they edit and the missing-folder message.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "common/screen_field.h"
 
 namespace lookup {
 
@@ -28,25 +29,19 @@ bool RegisterFolderKnown();
 // The missing PATH message: a red window, the beep, one key.
 void ShowNoPathMessage();
 
-// A one-row text field edited through EditField with the station's settings array.
-struct TextField {
-    int column = 0, row = 0;
-    int length = 1;                 // maxLength and rowWidth
-    int back = 3, fore = 0;         // the caller's field colours
-    std::string key_map = "JU";     // "I", "J" or "JU"
-    bool upper_case = true;         // capitals asked for before every edit call
-};
+// A one-row text field of the station's screens: the caller's colours 0 on 3, key map "JU",
+// typed letters in capitals, ending on [TAB], ESC or a row move.
+common::FieldSpec StationField(int column, int row, int length);
 // How an edit ended: the ending key and the vertical move (0, -1, +1).
 struct FieldEnd {
     int key = 0;
     int move = 0;
 };
-// Loads the key map, calls the editor until `ends` says yes for the ending key or a row
-// move is reported, then finishes the field. `text` holds the edited text (padded).
-FieldEnd EditTextField(const TextField& field, std::string& text,
-                       const std::function<bool(int key)>& ends);
-// A field of a setup screen: edited from `value` without its blanks until [TAB], ESC or a
-// row move; unless ESC ended it, `value` becomes the text in capitals without its blanks.
-FieldEnd EditSetupField(const TextField& field, std::string& value);
+// Edits `text` (kept padded) until one of the field's ending keys or an ending move, then
+// finishes the field.
+FieldEnd EditTextField(const common::FieldSpec& field, std::string& text);
+// A field of a setup screen: edited from `value` without its blanks; unless ESC ended it,
+// `value` becomes the text in capitals without its blanks.
+FieldEnd EditSetupField(const common::FieldSpec& field, std::string& value);
 
 }  // namespace lookup

@@ -28,10 +28,15 @@ std::string card_folder() {
 }
 
 std::string card_id_field() {
-    const TextField field{.column = 30, .row = 12, .length = 20, .back = 5, .fore = 15, .key_map = "I"};
-    std::string text(16, ' ');
-    EditTextField(field, text, [](int) { return true; });
-    return text;
+    common::FieldSpec spec = StationField(30, 12, 20);
+    spec.back = 5;
+    spec.fore = 15;
+    spec.key_map = "I";
+    // One edit call: whatever key ends it ends the entry.
+    common::ScreenField field(spec, std::string(16, ' '));
+    field.EditOnce();
+    field.Finish();
+    return field.text;
 }
 
 void show_result(const std::string& id, const GiftCard& card, double amount_multiplier) {

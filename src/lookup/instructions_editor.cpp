@@ -57,17 +57,15 @@ void draw_editor(const Editor& e) {
     draw_legend();
 }
 
-bool editor_ends(int key) {
-    return key == kF3 || key == kF5 || key == kPgUp || key == kPgDn || key == kTab ||
-           key == kEsc;
-}
 
 // Edits the current line once; returns the ending key (0 for a row move, done already).
 int edit_line(Editor& e) {
     std::string& text = e.lines[static_cast<size_t>(e.set)][static_cast<size_t>(e.line)];
-    const TextField field{.column = 4, .row = e.line + 3, .length = kLineWidth, .upper_case = false};
+    common::FieldSpec field = StationField(4, e.line + 3, kLineWidth);
+    field.upper_case = false;
+    field.ending_keys = {kF3, kF5, kPgUp, kPgDn, kTab, kEsc};
     std::string edited = common::TrimTrailingBlanks(text);
-    const FieldEnd end = EditTextField(field, edited, editor_ends);
+    const FieldEnd end = EditTextField(field, edited);
     text = common::TrimTrailingBlanks(edited);
     if (end.move != 0) {
         e.line = (e.line + end.move + kLinesPerSet) % kLinesPerSet;

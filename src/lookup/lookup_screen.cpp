@@ -88,10 +88,12 @@ void draw_bottom_line(const Screen& s) {
 
 // Modes 2 and 3: the text field; its ending key.
 int enter_text(Screen& s) {
-    const TextField field{.column = 37, .row = 15, .length = 30, .back = 5, .fore = 15};
+    common::FieldSpec field = StationField(37, 15, 30);
+    field.back = 5;
+    field.fore = 15;
+    field.ending_keys = {kEsc, 9, kF1Field};
     s.text.clear();
-    const FieldEnd end = EditTextField(
-        field, s.text, [](int k) { return k == kEsc || k == 9 || k == kF1Field; });
+    const FieldEnd end = EditTextField(field, s.text);
     common::SetNormalColours();
     return end.key;
 }

@@ -43,7 +43,7 @@ void show_refusal() {
 bool edit_password(std::string& password) {
     for (;;) {
         common::SetLook({15, 5}, {});
-        const FieldEnd end = EditSetupField({.column = 40, .row = 12, .length = kPasswordLength}, password);
+        const FieldEnd end = EditSetupField(StationField(40, 12, kPasswordLength), password);
         if (end.key == 27) return false;
         if (end.move != 0) continue;
         if (PasswordAllowed(password)) return true;

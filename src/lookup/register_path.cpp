@@ -83,7 +83,7 @@ bool edit_fields(Fields& f, int& current) {
         std::string& value = current == 0 ? f.path : f.name;
         const int row = current == 0 ? 12 : 13;
         const int length = current == 0 ? kPathWidth : kNameWidth;
-        const FieldEnd end = EditSetupField({.column = 25, .row = row, .length = length}, value);
+        const FieldEnd end = EditSetupField(StationField(25, row, length), value);
         if (end.key == 27) return false;
         if (end.move != 0) {
             current = 1 - current;

@@ -6,14 +6,11 @@
 
 #include <string>
 
-#include "common/fieldedit.h"
-
 namespace lookup {
 
 struct State {
     int StockNumberMode = 1;             // 1 regular, 2 vendor, 3 regular and vendor numbers
     std::string MenuPassword;            // "" = none; from the store's .LKP
-    common::FieldSettings FieldSettings{};  // the settings array of every field
 };
 
 State& state();

@@ -70,4 +70,22 @@ TEST_F(ScreenFieldTest, AMoveEndsTheEditWhenTheSpecSaysSo) {
     EXPECT_EQ(h.keys_given(), 2u);
 }
 
+// With an editor that types capitals only when asked (lookup's), a field that asks for them
+// gets them in every edit, also after it was finished once.
+TEST_F(ScreenFieldTest, CapitalsAskedForHoldInEveryEdit) {
+    common::profile().field.always_upper_case = false;
+    for (const bool upper : {true, false}) {
+        common::FieldSpec spec;
+        spec.length = 4;
+        spec.upper_case = upper;
+        common::ScreenField field(spec);
+        h.keys("ab{ENTER}{END}cd{ENTER}");
+        h.run([&] {
+            field.EditAndFinish();
+            field.EditAndFinish();
+        });
+        EXPECT_EQ(field.text, upper ? "ABCD" : "abcd") << upper;
+    }
+}
+
 }  // namespace

@@ -5,7 +5,6 @@
 #include "common/numentry.h"
 #include "common/shared.h"
 #include "lookup/keys.h"
-#include "lookup/state.h"
 #include "lookup_fixture.h"
 
 namespace lookup_test {
@@ -29,8 +28,7 @@ protected:
         f.text = start;
         h().on_key([&](size_t) { f.fore = h().fg(5, 10), f.back = h().bg(5, 10); });
         EXPECT_EQ(run(keys, [&] {
-                      common::FieldSettings& s = lookup::state().FieldSettings;
-                      s = {};
+                      common::FieldSettings s{};
                       s[common::slot::Editable] = 1, s[common::slot::Rows] = 1;
                       s[common::slot::MaxLength] = 8, s[common::slot::RowWidth] = 8;
                       s[common::slot::FieldBack] = 3, s[common::slot::FieldFore] = 0;
