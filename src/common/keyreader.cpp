@@ -34,8 +34,8 @@ bool opens_calculator(const con::KeyString& key, const KeyReaderOptions& o) {
 
 // How long one pass may wait on the queue: the clock must be redrawn when the minute
 // changes, the idle work wants its passes.
-double pass_timeout(int clock, const KeyReaderOptions& o) {
-    double t = o.idle ? std::max(o.idle_interval, kShortestPass) : kQuietWaitSeconds;
+double pass_timeout(int clock, const KeyReaderOptions& o, bool idle) {
+    double t = idle ? std::max(o.idle_interval, kShortestPass) : kQuietWaitSeconds;
     if (clock != 0) {
         double s = con::clock().seconds_since_midnight();
         double to_next_minute = 60.0 - std::fmod(s, 60.0) + 0.01;
@@ -57,7 +57,16 @@ void draw_clock(const KeyReaderOptions& o) {
     con::print_text(open + Clock12mOf(con::time_text()) + close);
 }
 
+int& no_idle_depth() {
+    static int depth = 0;
+    return depth;
+}
+
 }  // namespace
+
+NoIdle::NoIdle() { ++no_idle_depth(); }
+NoIdle::~NoIdle() { --no_idle_depth(); }
+bool IdleSuppressed() { return no_idle_depth() > 0; }
 
 con::KeyString AltRemap(const con::KeyString& key) {
     if (!is_extended(key)) return key;
@@ -102,11 +111,13 @@ void GetKeyPolling(const int& clock) { GetKeyPolling(clock, profile().keys); }
 void GetKeyPolling(const int& clock, const KeyReaderOptions& o) {
     Shared& sh = shared();
     sh.KeyCode = 0;
-    if (o.before_wait && o.before_wait()) return;
+    const bool hooks = !IdleSuppressed();
+    if (hooks && o.before_wait && o.before_wait()) return;
+    const bool idle = hooks && o.idle;
     int calc_size = 0;  // a further F2 in this wait reopens the calculator as it was left
     for (;;) {
-        con::KeyString key = con::keyboard().wait_key(pass_timeout(clock, o));
-        const bool end_now = o.idle && o.idle(!key.empty());
+        con::KeyString key = con::keyboard().wait_key(pass_timeout(clock, o, idle));
+        const bool end_now = idle && o.idle(!key.empty());
         if (!end_now && !key.empty()) {
             key = AltRemap(key);
             if (opens_calculator(key, o)) {

@@ -28,6 +28,18 @@ struct RawKey {
 // so; the caller then redraws what it needs and reads again.
 RawKey ReadRawKey(int& calc_size, double timeout = kKeyWaitSeconds);
 
+// While a NoIdle lives, key waits run without the program's before-wait and idle hooks:
+// a dialog opened inside background work (or inside a print) takes its keys and starts no
+// background work of its own. Scopes nest.
+struct NoIdle {
+    NoIdle();
+    ~NoIdle();
+    NoIdle(const NoIdle&) = delete;
+    NoIdle& operator=(const NoIdle&) = delete;
+};
+// Whether a NoIdle scope is alive.
+bool IdleSuppressed();
+
 // The key code of one (remapped) key by the program's dialect (or by `options`).
 int KeyCodeOf(const con::KeyString& key);
 int KeyCodeOf(const con::KeyString& key, const KeyReaderOptions& options);

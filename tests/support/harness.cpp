@@ -30,6 +30,11 @@ Harness::Harness(const std::string& clock) {
     con::set_clock(std::move(vc));
 }
 
+Harness::Harness(RealClock) {
+    reset_console();
+    con::set_clock(nullptr);
+}
+
 Harness::~Harness() {
     driver_.reset();
     con::keyboard().reset();

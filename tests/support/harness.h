@@ -18,11 +18,16 @@
 
 namespace testing_support {
 
+// Asks for the real clock instead of a virtual one (tests that run beside real processes).
+struct RealClock {};
+
 class Harness {
 public:
     // Resets the console (screen, keys, files, error handler, sounds, exit hooks) and
     // installs a virtual clock at `clock` ("MM-DD-YYYY HH:MM:SS").
     explicit Harness(const std::string& clock = "12-15-2026 10:00:00");
+    // The same on the real clock: timed pauses and key waits take real time.
+    explicit Harness(RealClock);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -41,7 +46,7 @@ public:
     // Keys of the last run's script that the program took (or that are still pending).
     size_t keys_given() const;
 
-    // The virtual clock.
+    // The virtual clock (not for a harness on the real clock).
     con::VirtualClock& clock() const;
 
     // Screen access (shown page unless a page is given).
