@@ -177,12 +177,8 @@ bool read_record_into(OpenFile& f, long record, std::string& out, int& code) {
     return true;
 }
 
-bool write_record_from(OpenFile& f, long record, std::string_view data, int& code) {
-    off_t offset;
-    if (!record_offset(f, record, offset)) {
-        code = err::BadRecordNumber;
-        return false;
-    }
+// Writes `size` bytes at `offset`, creating a NoCreate file that was missing at the open.
+bool write_at(OpenFile& f, off_t offset, const char* bytes, size_t size, int& code) {
     if (!writable(f)) {
         code = err::PathAccess;
         return false;
@@ -196,16 +192,9 @@ bool write_record_from(OpenFile& f, long record, std::string_view data, int& cod
             return false;
         }
     }
-    const size_t len = size_t(f.reclen);
-    const char* bytes = data.data();
-    if (data.size() < len) {
-        f.scratch.assign(data);
-        f.scratch.resize(len, '\0');
-        bytes = f.scratch.data();
-    }
     size_t done = 0;
-    while (done < len) {
-        ssize_t n = pwrite(f.fd, bytes + done, len - done, offset + off_t(done));
+    while (done < size) {
+        ssize_t n = pwrite(f.fd, bytes + done, size - done, offset + off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             code = n < 0 ? error_from_errno(errno) : err::DiskFull;
@@ -214,6 +203,68 @@ bool write_record_from(OpenFile& f, long record, std::string_view data, int& cod
         done += size_t(n);
     }
     return true;
+}
+
+bool write_record_from(OpenFile& f, long record, std::string_view data, int& code) {
+    off_t offset;
+    if (!record_offset(f, record, offset)) {
+        code = err::BadRecordNumber;
+        return false;
+    }
+    const size_t len = size_t(f.reclen);
+    const char* bytes = data.data();
+    if (data.size() < len) {
+        f.scratch.assign(data);
+        f.scratch.resize(len, '\0');
+        bytes = f.scratch.data();
+    }
+    return write_at(f, offset, bytes, len, code);
+}
+
+// The place of `count` records from `first`: false when a record number is out of range.
+bool records_span(const OpenFile& f, long first, long count, off_t& offset, size_t& size) {
+    if (first < 1 || count < 0 || count > LLONG_MAX / f.reclen - first) return false;
+    offset = off_t(first - 1) * f.reclen;
+    size = size_t(count) * size_t(f.reclen);
+    return true;
+}
+
+bool read_records_into(OpenFile& f, long first, long count, std::string& out, int& code) {
+    off_t offset;
+    size_t size;
+    if (!records_span(f, first, count, offset, size)) {
+        code = err::BadRecordNumber;
+        return false;
+    }
+    if (!readable(f)) {
+        code = err::PathAccess;
+        return false;
+    }
+    drop_block(f);
+    f.last_record = 0;
+    std::string data(size, '\0');
+    ssize_t n = attach_missing(f) ? read_at(f.fd, data.data(), size, offset) : 0;
+    if (n < 0) {
+        code = error_from_errno(errno);
+        return false;
+    }
+    f.last_incomplete = size_t(n) < size;
+    out = std::move(data);
+    return true;
+}
+
+bool write_records_from(OpenFile& f, long first, std::string_view data, int& code) {
+    const size_t len = size_t(f.reclen);
+    off_t offset;
+    size_t size;
+    if (!records_span(f, first, long((data.size() + len - 1) / len), offset, size)) {
+        code = err::BadRecordNumber;
+        return false;
+    }
+    if (data.size() == size) return write_at(f, offset, data.data(), size, code);
+    std::string padded(data);
+    padded.resize(size, '\0');
+    return write_at(f, offset, padded.data(), size, code);
 }
 
 long long length_of(OpenFile& f) {
@@ -460,6 +511,37 @@ bool write_record(int number, long record, std::string_view data) {
     if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
     else if (f && write_record_from(*f, record, data, code)) return true;
     return fail(code, place_of("PUT", number));
+}
+
+bool read_records(int number, long first, long count, std::string& out) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && read_records_into(*f, first, count, out, code)) return true;
+    return fail(code, place_of("GET", number));
+}
+
+bool write_records(int number, long first, std::string_view data) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && write_records_from(*f, first, data, code)) return true;
+    return fail(code, place_of("PUT", number));
+}
+
+LockResult file_hold_lock(int number) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    if (!f || f->mode != OpenMode::Random || !attach_missing(*f)) return LockResult::Unsupported;
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    region.l_start = 0x7FFFFFFF;
+    region.l_len = 1;
+    if (fcntl(f->fd, F_OFD_SETLK, &region) == 0) return LockResult::Held;
+    return errno == EAGAIN || errno == EACCES ? LockResult::Busy : LockResult::Unsupported;
 }
 
 long record_count(int number) {

@@ -54,6 +54,19 @@ std::string& record_buffer(int number);
 // shorter data is padded with zero bytes). The record buffer is left alone.
 bool read_record(int number, long record, std::string& out);
 bool write_record(int number, long record, std::string_view data);
+// n consecutive records in one system call: `count` records from `first` into `out`
+// (count x record length bytes, zero bytes past the end), and the records of `data` from
+// `first` on (data padded with zero bytes to whole records). The record buffer is left
+// alone.
+bool read_records(int number, long first, long count, std::string& out);
+bool write_records(int number, long first, std::string_view data);
+// Takes an open-file-description lock of the open record file `number` for as long as it
+// stays open: a write lock on one byte beyond any record (offset 0x7FFFFFFF), so no reader
+// or writer of the real bytes is held up. Busy: another process (or another open of the
+// file in this one) holds it. Unsupported: the file system has no such locks. Raises
+// nothing.
+enum class LockResult { Held, Busy, Unsupported };
+LockResult file_hold_lock(int number);
 // Records in the file (length / record length, rounded down).
 long record_count(int number);
 int record_length(int number);
@@ -81,6 +94,10 @@ long long file_length(int number);
 // ---- whole files and folders (no file number) ----
 bool file_delete(const std::string& path);
 bool file_rename(const std::string& from, const std::string& to);
+// Renames `from` to `to`, replacing a file of that name in one step, so `to` is always
+// either the old or the new file. `from` is synced to the disk before, the folder after
+// (so the new name survives a power cut). On failure `to` is untouched.
+bool file_rename_over(const std::string& from, const std::string& to);
 bool dir_make(const std::string& path);
 // A file exists when it can be opened for text input: a folder is not a file.
 bool file_exists(const std::string& path);

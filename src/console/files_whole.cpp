@@ -241,6 +241,35 @@ bool file_rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+namespace {
+
+// fsync of a file or folder by host path; 0 or the console error number.
+int sync_host(const std::string& host, bool folder) {
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) return host_error(errno, host);
+    int rc = fsync(fd);
+    int e = errno;
+    close(fd);
+    return rc == 0 ? 0 : error_from_errno(e);
+}
+
+}  // namespace
+
+bool file_rename_over(const std::string& from, const std::string& to) {
+    const std::string place = "NAME " + from + " AS " + to;
+    std::string src, dst;
+    if (!resolve(from, src, place) || !resolve(to, dst, place)) return false;
+    struct stat st;
+    if (lstat(src.c_str(), &st) != 0) return fail(host_error(errno, src), place);
+    if (S_ISDIR(st.st_mode)) return fail(err::PathAccess, place);
+    if (int e = sync_host(src, false)) return fail(e, place);
+    if (rename(src.c_str(), dst.c_str()) != 0) return fail(host_error(errno, dst), place);
+    // The rename is done: a folder that cannot be synced (some file systems refuse it) is
+    // no failure of it.
+    sync_host(parent_of(dst), true);
+    return true;
+}
+
 bool dir_make(const std::string& path) {
     const std::string place = "MKDIR " + path;
     std::string host;
