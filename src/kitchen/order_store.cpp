@@ -5,43 +5,44 @@
 
 #include "common/shared.h"
 #include "console/files.h"
+#include "kitchen/order_store_io.h"
 
 namespace kitchen {
 
 namespace {
 
-void OpenStore() {
-    con::file_open(file::OrderStore, OrderStoreName(), con::OpenMode::Random,
-                   kStoreRecordBytes);
-}
-
-void CloseStore() { con::file_close(file::OrderStore); }
+constexpr size_t kRecord = kStoreRecordBytes;
 
 std::string ReadRecord(long record) {
     std::string out;
-    if (!con::read_record(file::OrderStore, record, out)) out.assign(kStoreRecordBytes, '\0');
+    if (!con::read_record(file::OrderStore, record, out)) out.assign(kRecord, '\0');
     return out;
 }
 
-void WriteRecord(long record, std::string_view data) {
-    con::write_record(file::OrderStore, record, data);
+std::string ReadRecords(long first, long count) {
+    std::string out;
+    if (!con::read_records(file::OrderStore, first, count, out))
+        out.assign(size_t(count) * kRecord, '\0');
+    return out;
 }
 
-int ByteCode(std::string_view record, int at) {
-    return at < static_cast<int>(record.size()) ? static_cast<unsigned char>(record[at]) : 0;
+int ByteCode(std::string_view record, size_t at) {
+    return at < record.size() ? static_cast<unsigned char>(record[at]) : 0;
 }
 
 std::string HeaderRecord(char state) {
-    std::string r(kStoreRecordBytes, ' ');
+    std::string r(kRecord, ' ');
     r[kStateAt] = state;
     r[kTopLineAt] = 1;
     r[kCursorLineAt] = 1;
     return r;
 }
 
-void CopySlot(int from, int to) {
-    for (int r = 0; r < kRecordsPerSlot; ++r)
-        WriteRecord(SlotHeaderRecord(to) + r, ReadRecord(SlotHeaderRecord(from) + r));
+// Replaces byte `at` of record `record` of the open store.
+void PutRecordByte(long record, size_t at, char value) {
+    std::string r = ReadRecord(record);
+    r[at] = value;
+    con::write_record(file::OrderStore, record, r);
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ std::string CreatedHeaderRecord() { return HeaderRecord('0'); }
 std::string FiledHeaderRecord() { return HeaderRecord('1'); }
 
 std::string FiledLineRecord(std::string_view text) {
-    std::string r(kStoreRecordBytes, ' ');
+    std::string r(kRecord, ' ');
     const std::string_view kept = text.substr(0, kTextWidth);
     r.replace(kTextAt, kept.size(), kept);
     const bool holds_text = kept.find_first_not_of(' ') != std::string_view::npos;
@@ -70,81 +71,98 @@ std::string FiledLineRecord(std::string_view text) {
 
 std::string OrderStoreName() { return common::shared().DataFileName + ".KT2"; }
 
+bool OpenStoreFile() {
+    return con::file_open(file::OrderStore, OrderStoreName(), con::OpenMode::Random,
+                          kStoreRecordBytes);
+}
+
+void CloseStoreFile() { con::file_close(file::OrderStore); }
+
+std::string FiledSlotText(const PrintLines& lines) {
+    std::string text;
+    text.reserve(size_t(kSlotTexts) * kRecord);
+    for (int k = 1; k <= kSlotTexts; ++k) text += FiledLineRecord(lines[size_t(k)]);
+    return text;
+}
+
+bool WriteFiledOrder(int slot, const PrintLines& lines) {
+    return con::write_records(file::OrderStore, SlotTextRecord(slot, 1), FiledSlotText(lines)) &&
+           con::write_record(file::OrderStore, SlotHeaderRecord(slot), FiledHeaderRecord());
+}
+
+std::string FirstHeadingLine(int slot) {
+    return ReadRecord(SlotTextRecord(slot, 1)).substr(kTextAt, kTextWidth);
+}
+
+bool SyncFile(int number) {
+    // Stand-in until the console's durable write is in: the data is written, not yet
+    // forced to the disk.
+    return con::file_is_open(number);
+}
+
 SlotContents ReadSlot(int slot) {
     SlotContents c;
-    OpenStore();
-    c.header = DecodeSlotHeader(ReadRecord(SlotHeaderRecord(slot)));
+    OpenStoreFile();
+    const std::string records = ReadRecords(SlotHeaderRecord(slot), kRecordsPerSlot);
+    CloseStoreFile();
+    auto record = [&](int index) {
+        return std::string_view(records).substr(size_t(index) * kRecord, kRecord);
+    };
+    c.header = DecodeSlotHeader(record(0));
     for (int k = 1; k <= kSlotTexts; ++k) {
-        const std::string record = ReadRecord(SlotTextRecord(slot, k));
-        c.text[static_cast<size_t>(k)] = record.substr(kTextAt, kTextWidth);
-        if (k > 3) c.status[static_cast<size_t>(k - 3)] = DigitValue(record[kStatusAt]);
+        c.text[size_t(k)] = std::string(record(k + 1).substr(kTextAt, kTextWidth));
+        if (k > 3) c.status[size_t(k - 3)] = DigitValue(record(k + 1)[kStatusAt]);
     }
-    CloseStore();
     return c;
 }
 
 void WriteSlotView(int slot, int top_line, int cursor_line) {
-    OpenStore();
+    OpenStoreFile();
     std::string header = ReadRecord(SlotHeaderRecord(slot));
     header[kTopLineAt] = static_cast<char>(top_line);
     header[kCursorLineAt] = static_cast<char>(cursor_line);
-    WriteRecord(SlotHeaderRecord(slot), header);
-    CloseStore();
+    con::write_record(file::OrderStore, SlotHeaderRecord(slot), header);
+    CloseStoreFile();
 }
 
 void WriteSlotState(int slot, int state) {
-    OpenStore();
-    std::string header = ReadRecord(SlotHeaderRecord(slot));
-    header[kStateAt] = static_cast<char>('0' + state);
-    WriteRecord(SlotHeaderRecord(slot), header);
-    CloseStore();
+    OpenStoreFile();
+    PutRecordByte(SlotHeaderRecord(slot), kStateAt, static_cast<char>('0' + state));
+    CloseStoreFile();
 }
 
 void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status) {
-    OpenStore();
-    for (int n = 1; n <= kOrderLines; ++n) {
-        std::string line = ReadRecord(OrderLineRecord(slot, n));
-        line[kStatusAt] = static_cast<char>('0' + status[static_cast<size_t>(n)]);
-        WriteRecord(OrderLineRecord(slot, n), line);
-    }
-    CloseStore();
+    OpenStoreFile();
+    std::string lines = ReadRecords(OrderLineRecord(slot, 1), kOrderLines);
+    for (int n = 1; n <= kOrderLines; ++n)
+        lines[size_t(n - 1) * kRecord + kStatusAt] = static_cast<char>('0' + status[size_t(n)]);
+    con::write_records(file::OrderStore, OrderLineRecord(slot, 1), lines);
+    CloseStoreFile();
 }
 
 void MoveSlotsDown(int slot) {
     auto& states = state().SlotStates;
-    OpenStore();
+    // The slots that move: slot + 1 up to the first one left empty (or the spare records
+    // after slot 160), all read and written in one go.
+    int last = slot;
     for (int k = slot; k <= kSlots; ++k) {
-        CopySlot(k + 1, k);
-        states[static_cast<size_t>(k)] = k < kSlots ? states[static_cast<size_t>(k + 1)] : 0;
-        if (states[static_cast<size_t>(k)] == 0) break;
+        last = k;
+        states[size_t(k)] = k < kSlots ? states[size_t(k + 1)] : 0;
+        if (states[size_t(k)] == 0) break;
     }
     states[kSlots] = 0;
-    CloseStore();
+    if (slot < 1 || slot > kSlots) return;
+    OpenStoreFile();
+    const long count = long(last - slot + 1) * kRecordsPerSlot;
+    const std::string moved = ReadRecords(SlotHeaderRecord(slot + 1), count);
+    con::write_records(file::OrderStore, SlotHeaderRecord(slot), moved);
+    CloseStoreFile();
 }
 
 void FileOrderInSlot(int slot, const PrintLines& lines) {
-    OpenStore();
-    for (int k = 1; k <= kSlotTexts; ++k)
-        WriteRecord(SlotTextRecord(slot, k), FiledLineRecord(lines[static_cast<size_t>(k)]));
-    WriteRecord(SlotHeaderRecord(slot), FiledHeaderRecord());
-    CloseStore();
+    OpenStoreFile();
+    WriteFiledOrder(slot, lines);
+    CloseStoreFile();
 }
-
-void CheckOrderFiles() {}
-
-void OpenOrderStore() {
-    OpenStore();
-    if (con::file_length(file::OrderStore) < kStoreMinBytes) {
-        const std::string blank(kStoreRecordBytes, ' ');
-        for (long r = 1; r <= kStoreRecords; ++r) WriteRecord(r, blank);
-        for (int s = 1; s <= kSlots; ++s) WriteRecord(SlotHeaderRecord(s), CreatedHeaderRecord());
-    }
-    for (int s = 1; s <= kSlots; ++s)
-        state().SlotStates[static_cast<size_t>(s)] =
-            DecodeSlotHeader(ReadRecord(SlotHeaderRecord(s))).state;
-    CloseStore();
-}
-
-bool HoldOrderStore() { return true; }
 
 }  // namespace kitchen
