@@ -1,7 +1,9 @@
 // One import pass: transfer files in, slots, SlotStates, RefreshFlag and the files left.
 #include <gtest/gtest.h>
 
+#include "common/keyreader.h"
 #include "common/shared.h"
+#include "console/clock.h"
 #include "import_fixture.h"
 
 namespace {
@@ -211,6 +213,46 @@ TEST_F(ImportTest, AStaleErrorFlagIsClearedByAPass) {
     write_transfer({Order("1")});
     ASSERT_EQ(import(), 0);
     EXPECT_EQ(common::shared().ErrorFlag, 0);
+}
+
+TEST_F(ImportTest, NoPassStartsWhileAPrintRuns) {
+    write_transfer({Order("1")});
+    common::shared().ErrorFlag = 5;
+    bool held_off = false;
+    ASSERT_EQ(run("", [&] {
+                  kitchen::PrintingScope printing;
+                  held_off = kitchen::ImportHeldOff();
+                  kitchen::ImportOrders();
+              }),
+              0);
+    EXPECT_TRUE(held_off);
+    EXPECT_EQ(common::shared().ErrorFlag, 5);
+    EXPECT_EQ(state().SlotStates[1], 0);
+    EXPECT_TRUE(file_present(transfer_path()));
+    EXPECT_FALSE(kitchen::ImportHeldOff());
+}
+
+TEST_F(ImportTest, AFileFoundDuringAKeyWaitEndsItAfterItsOrdersAreFiled) {
+    state().ImportEnabled = 1;
+    write_transfer({Order("1")});
+    // Held back by the 2-second rule at first: a later pass of the wait takes it.
+    state().LastPollTime = con::timer();
+    ASSERT_EQ(run("{WAIT 5}7", [] { common::GetKeyPolling(0); }), 0);
+    EXPECT_EQ(common::shared().KeyCode, 0);
+    EXPECT_EQ(h().keys_given(), 0u);
+    EXPECT_EQ(state().RefreshFlag, 1);
+    EXPECT_EQ(state().SlotStates[1], 1);
+}
+
+TEST_F(ImportTest, AKeyOfThePassThatFiledIsReturned) {
+    state().ImportEnabled = 1;
+    h().on_key([&](size_t index) {
+        if (index == 0) write_transfer({Order("1")});
+    });
+    ASSERT_EQ(run("7", [] { common::GetKeyPolling(0); }), 0);
+    EXPECT_EQ(common::shared().KeyCode, 7);
+    EXPECT_EQ(state().RefreshFlag, 1);
+    EXPECT_EQ(state().SlotStates[1], 1);
 }
 
 }  // namespace
