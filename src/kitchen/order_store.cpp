@@ -78,16 +78,29 @@ bool OpenStoreFile() {
 
 void CloseStoreFile() { con::file_close(file::OrderStore); }
 
-std::string FiledSlotText(const PrintLines& lines) {
+namespace {
+
+// Records 3-205 of a slot as the import files lines 1-203 (`line(k)`).
+template <class LineAt>
+std::string FiledSlotText(LineAt line) {
     std::string text;
     text.reserve(size_t(kSlotTexts) * kRecord);
-    for (int k = 1; k <= kSlotTexts; ++k) text += FiledLineRecord(lines[size_t(k)]);
+    for (int k = 1; k <= kSlotTexts; ++k) text += FiledLineRecord(line(k));
     return text;
 }
 
-bool WriteFiledOrder(int slot, const PrintLines& lines) {
-    return con::write_records(file::OrderStore, SlotTextRecord(slot, 1), FiledSlotText(lines)) &&
+template <class LineAt>
+bool WriteSlotText(int slot, LineAt line) {
+    return con::write_records(file::OrderStore, SlotTextRecord(slot, 1), FiledSlotText(line)) &&
            con::write_record(file::OrderStore, SlotHeaderRecord(slot), FiledHeaderRecord());
+}
+
+}  // namespace
+
+bool WriteFiledOrder(int slot, const std::vector<std::string>& lines) {
+    return WriteSlotText(slot, [&](int k) -> std::string_view {
+        return size_t(k) < lines.size() ? std::string_view(lines[size_t(k)]) : std::string_view();
+    });
 }
 
 std::string FirstHeadingLine(int slot) {
@@ -161,7 +174,7 @@ void MoveSlotsDown(int slot) {
 
 void FileOrderInSlot(int slot, const PrintLines& lines) {
     OpenStoreFile();
-    WriteFiledOrder(slot, lines);
+    WriteSlotText(slot, [&](int k) -> std::string_view { return lines[size_t(k)]; });
     CloseStoreFile();
 }
 

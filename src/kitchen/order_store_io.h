@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kitchen/state.h"
 
@@ -12,11 +13,10 @@ namespace kitchen {
 // missing). Failures go to the armed handler.
 bool OpenStoreFile();
 void CloseStoreFile();
-// Records 3-205 of a slot as the import files `lines` (203 x 40 bytes).
-std::string FiledSlotText(const PrintLines& lines);
-// On the open store: the slot's text records in one write, then its header. False when a
-// write failed (the header is then not written).
-bool WriteFiledOrder(int slot, const PrintLines& lines);
+// On the open store: the slot's text records (lines 1-203 of the order; entries past the
+// end of `lines` blank) in one write, then its header. False when a write failed (the
+// header is then not written). lines[0] is not used.
+bool WriteFiledOrder(int slot, const std::vector<std::string>& lines);
 // Bytes 1-35 of the first heading line of `slot` in the open store.
 std::string FirstHeadingLine(int slot);
 // Puts what was written to file `number` on the disk.

@@ -45,12 +45,17 @@ std::string CreatedStoreImage() {
 
 void OpenOrderStore() {
     OpenStoreFile();
-    if (con::file_length(file::OrderStore) < kStoreMinBytes)
-        con::write_records(file::OrderStore, 1, CreatedStoreImage());
+    std::string store;
+    if (con::file_length(file::OrderStore) < kStoreMinBytes) {
+        store = CreatedStoreImage();
+        con::write_records(file::OrderStore, 1, store);
+    } else if (!con::read_records(file::OrderStore, 1, SlotHeaderRecord(kSlots), store)) {
+        store.clear();
+    }
     for (int s = 1; s <= kSlots; ++s) {
-        std::string header;
-        if (!con::read_record(file::OrderStore, SlotHeaderRecord(s), header)) header.clear();
-        state().SlotStates[size_t(s)] = DecodeSlotHeader(header).state;
+        const size_t at = size_t(SlotHeaderRecord(s) - 1) * kStoreRecordBytes;
+        state().SlotStates[size_t(s)] =
+            at < store.size() ? DecodeSlotHeader(std::string_view(store).substr(at)).state : 0;
     }
     CloseStoreFile();
 }

@@ -51,7 +51,7 @@ void PrintTransferFile() {
     const TakeOutcome outcome = TakeTransferFile(
         {file::PrintOnlyRead, file::PrintOnlyProbe, con::time_text()},
         [&](const std::vector<TransferOrderLines>& found, bool&) {
-            for (const auto& order : found) orders.push_back(order.lines);
+            for (const auto& order : found) orders.push_back(AsPrintLines(order));
             return found.size();
         },
         [] { return true; });

@@ -55,23 +55,26 @@ public:
     explicit RecordReader(std::string_view bytes)
         : bytes_(bytes),
           complete_(long(bytes.size() / kRecord)),
-          total_(long((bytes.size() + kRecord - 1) / kRecord)) {}
+          total_(long((bytes.size() + kRecord - 1) / kRecord)),
+          tail_(kRecord, '\0') {}
 
     long next_index() const { return next_; }
     long complete() const { return complete_; }
     long total() const { return total_; }
     bool ended() const { return ended_; }
 
-    // The next record; the file counts as ended after a short record or one past the end.
-    std::string read() {
+    // The next record (valid until the next read); the file counts as ended after a short
+    // record or one past the end.
+    std::string_view read() {
         const long i = next_++;
-        std::string r(kRecord, '\0');
+        if (i < complete_) return bytes_.substr(size_t(i) * kRecord, kRecord);
+        ended_ = true;
+        tail_.assign(kRecord, '\0');
         if (i < total_) {
-            const std::string_view part = bytes_.substr(size_t(i) * kRecord, kRecord);
-            r.replace(0, part.size(), part);
+            const std::string_view part = bytes_.substr(size_t(i) * kRecord);
+            tail_.replace(0, part.size(), part);
         }
-        if (i >= complete_) ended_ = true;
-        return r;
+        return tail_;
     }
 
 private:
@@ -79,22 +82,23 @@ private:
     long complete_, total_;
     long next_ = 0;
     bool ended_ = false;
+    std::string tail_;
 };
 
 // Reads one order from the reader's position.
 TransferOrderLines ReadOrder(RecordReader& in, common::CodeRange range, std::string_view time8) {
     TransferOrderLines order;
     order.first_record = in.next_index();
-    HeadingLines(in.read(), time8, order.lines);
-    int n = 4;
+    const std::string_view header = in.read();
+    order.lines = {std::string(), HeadingLine1(header), HeadingLine2(header), HeadingLine3(time8)};
     for (;;) {
-        const std::string record = in.read();
+        const std::string_view record = in.read();
         if (IsEndMark(record)) {
             order.end_mark = true;
             break;
         }
-        if (KeptItem(record, range) && n <= 3 + kMaxOrderItems) {
-            order.lines[size_t(n++)] = ItemLine(record);
+        if (KeptItem(record, range) && order.items < kMaxOrderItems) {
+            order.lines.push_back(ItemLine(record));
             ++order.items;
         }
         if (in.ended()) break;
@@ -126,16 +130,25 @@ std::string ItemLine(std::string_view record) {
            common::BytesAt(record, 15, 26) + " ";
 }
 
-void HeadingLines(std::string_view header, std::string_view time8, PrintLines& lines) {
-    lines[1] = "TRANS " + common::BytesAt(header, 1, 5) + "   PARK " + common::BytesAt(header, 31, 4);
-    lines[2] = common::BytesAt(header, 6, 25);
-    lines[3] = "     TIME IN " + std::string(time8);
+std::string HeadingLine1(std::string_view header) {
+    return "TRANS " + common::BytesAt(header, 1, 5) + "   PARK " + common::BytesAt(header, 31, 4);
+}
+
+std::string HeadingLine2(std::string_view header) { return common::BytesAt(header, 6, 25); }
+
+std::string HeadingLine3(std::string_view time8) { return "     TIME IN " + std::string(time8); }
+
+PrintLines AsPrintLines(const TransferOrderLines& order) {
+    PrintLines lines{};
+    for (size_t k = 1; k < order.lines.size() && k < lines.size(); ++k) lines[k] = order.lines[k];
+    return lines;
 }
 
 TransferParse ParseTransferRecords(std::string_view bytes, common::CodeRange range,
                                    std::string_view time8, bool from_record1, bool final) {
     TransferParse out;
     RecordReader in(bytes);
+    out.orders.reserve(size_t(in.total() / 3 + 1));
     if (from_record1) {
         if (!final && in.complete() == 0) return out;
         in.read();

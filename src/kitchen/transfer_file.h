@@ -29,15 +29,21 @@ bool KeptItem(std::string_view record, common::CodeRange range);
 // The line of a kept item: quantity text, a blank, the description as stored, a blank.
 std::string ItemLine(std::string_view record);
 // The three heading lines of an order header; `time8` is "HH:MM:SS".
-void HeadingLines(std::string_view header, std::string_view time8, PrintLines& lines);
+std::string HeadingLine1(std::string_view header);
+std::string HeadingLine2(std::string_view header);
+std::string HeadingLine3(std::string_view time8);
 
 struct TransferOrderLines {
-    PrintLines lines{};      // [1-3] heading lines, [4..] one line per kept item
+    // [1-3] the heading lines, [4..] one line per kept item; [0] unused.
+    std::vector<std::string> lines;
     int items = 0;           // kept items (at most 200)
     long first_record = 0;   // the order's records: [first_record, end_record), counted
     long end_record = 0;     //   from 0 at the start of the bytes parsed
     bool end_mark = false;   // closed by an end mark
 };
+
+// The order's lines as a line table (entries past its lines empty).
+PrintLines AsPrintLines(const TransferOrderLines& order);
 
 struct TransferParse {
     std::vector<TransferOrderLines> orders;  // the orders that keep items, in file order

@@ -76,7 +76,7 @@ TEST(OrderLinesTest, HeadingAndItemTexts) {
     EXPECT_EQ(lines[3], "     TIME IN 13:05:09");
     EXPECT_EQ(lines[4], "  2     CHEESEBURGER" + std::string(14, ' ') + " ");
     EXPECT_EQ(lines[4].size(), 35u);
-    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines.size(), 5u);
 }
 
 TEST(OrderLinesTest, QuantityFieldsAsStored) {
@@ -151,8 +151,9 @@ TEST(ParseTransferRecordsTest, At200ItemsTheRestIsDropped) {
                                             true, true);
     ASSERT_EQ(parse.orders.size(), 1u);
     EXPECT_EQ(parse.orders[0].items, 200);
+    ASSERT_EQ(parse.orders[0].lines.size(), 204u);
     EXPECT_NE(parse.orders[0].lines[203].find("ITEM 200 "), std::string::npos);
-    EXPECT_EQ(parse.orders[0].lines[204], "");
+    EXPECT_EQ(kitchen::AsPrintLines(parse.orders[0])[204], "");
 }
 
 TEST(ParseTransferRecordsTest, AShortLastRecordCountsOnlyInTheFinalState) {
