@@ -6,15 +6,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/dospath.h"
@@ -176,17 +175,8 @@ void ScanTable(benchmark::State& state) {
 }
 
 void ScanTable_Baseline(benchmark::State& state) {
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(table().tbl.c_str(), "rb");
-        std::vector<char> buffer(1 << 18);
-        std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
-        char record[kLength];
-        long sum = 0;
-        std::fread(record, 1, kLength, f);  // the header
-        while (std::fread(record, 1, kLength, f) == static_cast<size_t>(kLength)) sum += record[46];
-        std::fclose(f);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench_support::plain_buffered_scan(table().tbl, kLength, 1));
 }
 
 BENCHMARK(LoadIndex)->Unit(benchmark::kMicrosecond);
@@ -200,40 +190,13 @@ BENCHMARK(IndexMemchr)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScanTable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScanTable_Baseline)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratios() const {
-        std::printf("\nratio to baseline (goal: at most 2.0)\n");
-        const std::vector<std::pair<std::string, std::string>> pairs = {
-            {"LoadIndex", "LoadIndex_Baseline"}, {"IndexRead", "LoadIndex_Baseline"},
-            {"FindHit", "FindHit_Baseline"},     {"FindMiss", "FindMiss_Baseline"},
-            {"ScanTable", "ScanTable_Baseline"}};
-        for (const auto& [name, baseline] : pairs) {
-            const auto mine = times_.find(name);
-            const auto base = times_.find(baseline);
-            if (mine == times_.end() || base == times_.end() || base->second <= 0) continue;
-            std::printf("  %-10s %6.2f\n", name.c_str(), mine->second / base->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::run_with_ratios(argc, argv,
+                                          {{"LoadIndex", "LoadIndex_Baseline"},
+                                           {"IndexRead", "LoadIndex_Baseline"},
+                                           {"FindHit", "FindHit_Baseline"},
+                                           {"FindMiss", "FindMiss_Baseline"},
+                                           {"ScanTable", "ScanTable_Baseline"}});
 }

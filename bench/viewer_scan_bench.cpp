@@ -5,11 +5,10 @@
 // plain read's (goal: within 2x).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/dospath.h"
@@ -87,52 +86,16 @@ void EndKey(benchmark::State& state) {
 // One plain buffered read of the whole table, record by record.
 void PlainRead(benchmark::State& state) {
     const std::string path = tables().path("FULL");
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        std::vector<char> buffer(1 << 18);
-        std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
-        char record[kLength];
-        long sum = 0;
-        while (std::fread(record, 1, kLength, f) == static_cast<size_t>(kLength)) sum += record[46];
-        std::fclose(f);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(bench_support::plain_buffered_scan(path, kLength));
 }
 
 BENCHMARK(ScanMiss)->Unit(benchmark::kMillisecond);
 BENCHMARK(EndKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratios() const {
-        std::printf("\nratio to one plain buffered read of the table (goal: at most 2.0)\n");
-        const auto base = times_.find("PlainRead");
-        if (base == times_.end() || base->second <= 0) return;
-        for (const char* name : {"ScanMiss", "EndKey"}) {
-            const auto mine = times_.find(name);
-            if (mine != times_.end()) std::printf("  %-10s %6.2f\n", name, mine->second / base->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::run_with_ratios(argc, argv,
+                                          {{"ScanMiss", "PlainRead"}, {"EndKey", "PlainRead"}});
 }

@@ -3,12 +3,16 @@
 // receive: the store HILLSIDE in FOLDER (the program's own folder): its store file (no data
 // folder, so the stock table is looked for beside it), a stock table of a few hundred items
 // of a hardware and general store, and its stock index.
+// lookup: LOOKUP.DAT in FOLDER naming the data folder DATA\ and the store HILLSIDE; in DATA
+// the same store (gift cards in use), a LookupFile with English and Spanish instructions and
+// no password, and the gift cards in DATA/HILLSIDE/HILLSIDE.GFT.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/fixtures_lookup.h"
 
 namespace {
 
@@ -166,6 +170,61 @@ int write_receive_demo(const std::string& folder) {
     return 0;
 }
 
+testing_support::LookupFileSpec demo_instructions() {
+    testing_support::LookupFileSpec spec;
+    spec.record1_rest = std::string(80, ' ');
+    spec.lines[0] = {
+        "                        PRICE CHECK",
+        "",
+        "  Find the stock number on the label or under the bar code of the item.",
+        "  Type it and press [ENTER], or scan the bar code.",
+        "",
+        "  Gift card: press [F1], type the number of the card, press [ENTER].",
+        "",
+        "  [PAGE DOWN]  Instrucciones en espanol",
+    };
+    spec.lines[1] = {
+        "                     CONSULTA DE PRECIOS",
+        "",
+        "  Busque el numero de articulo en la etiqueta o bajo el codigo de barras.",
+        "  Escribalo y pulse [ENTER], o pase el codigo por el lector.",
+        "",
+        "  Tarjeta de regalo: pulse [F1], escriba el numero y pulse [ENTER].",
+        "",
+        "  [PAGE UP]  Instructions in English",
+    };
+    return spec;
+}
+
+testing_support::GiftCardFileSpec demo_gift_cards() {
+    testing_support::GiftCardFileSpec spec;
+    spec.cards = {{"GC1001", 2500, "12012026"}, {"GC1002", 0, "11152026"},
+                  {"GC1003", 12345, "10302026"}, {"", 0, "        "},
+                  {"GC2001", 5000, "12102026"}};
+    return spec;
+}
+
+int write_lookup_demo(const std::string& folder) {
+    const std::string data = folder + "/DATA";
+    std::filesystem::create_directories(data);
+    testing_support::write_file(folder + "/LOOKUP.DAT",
+                                testing_support::lookup_settings_bytes({"DATA\\", kStore, 1}));
+    testing_support::StoreFileSpec store = demo_store();
+    store.gift_card_flag = 1;
+    testing_support::write_store_file(data + "/" + kStore + ".POS", store);
+    testing_support::StockTableSpec table;
+    table.size_code = 15;
+    table.items = demo_items();
+    testing_support::write_stock_table(data, kStore, table);
+    testing_support::write_file(data + "/" + kStore + ".LKP",
+                                testing_support::lookup_file_bytes(demo_instructions()));
+    testing_support::write_gift_card_file(data, kStore, demo_gift_cards());
+    std::printf("make_demo: station settings in %s, store %s with %zu items and %zu gift cards in %s\n",
+                folder.c_str(), kStore, table.items.size(), demo_gift_cards().cards.size(),
+                data.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,11 +242,12 @@ int main(int argc, char** argv) {
     }
     try {
         if (program == "receive") return write_receive_demo(folder);
+        if (program == "lookup") return write_lookup_demo(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_demo: %s\n", e.what());
         return 1;
     }
-    if (program == "kitchen" || program == "lookup" || program == "brimlet" || program == "monitor") {
+    if (program == "kitchen" || program == "brimlet" || program == "monitor") {
         std::printf("make_demo: no demo data for %s yet\n", program.c_str());
         return 0;
     }

@@ -8,12 +8,14 @@ namespace {
 
 uint64_t little_endian(std::string_view record, int first, int count) {
     uint64_t v = 0;
-    for (int i = 0; i < count; ++i) v |= static_cast<uint64_t>(ByteAt(record, first + i)) << (8 * i);
+    for (int i = 0; i < count; ++i)
+        v |= static_cast<uint64_t>(ByteAt(record, first + i)) << (8 * i);
     return v;
 }
 
 void put_little_endian(std::string& record, int first, int count, uint64_t v) {
-    for (int i = 0; i < count; ++i) PutByteAt(record, first + i, static_cast<int>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < count; ++i)
+        PutByteAt(record, first + i, static_cast<int>((v >> (8 * i)) & 0xFF));
 }
 
 }  // namespace
@@ -25,7 +27,8 @@ int ByteAt(std::string_view record, int position) {
 
 std::string BytesAt(std::string_view record, int first, int count) {
     std::string bytes(static_cast<size_t>(count > 0 ? count : 0), '\0');
-    for (int i = 0; i < count; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(ByteAt(record, first + i));
+    for (int i = 0; i < count; ++i)
+        bytes[static_cast<size_t>(i)] = static_cast<char>(ByteAt(record, first + i));
     return bytes;
 }
 
@@ -51,7 +54,8 @@ double DoubleAt(std::string_view record, int first) {
 
 void PutByteAt(std::string& record, int position, int value) {
     if (position < 1) return;
-    if (record.size() < static_cast<size_t>(position)) record.resize(static_cast<size_t>(position), '\0');
+    if (record.size() < static_cast<size_t>(position))
+        record.resize(static_cast<size_t>(position), '\0');
     record[static_cast<size_t>(position - 1)] = static_cast<char>(value);
 }
 
@@ -66,8 +70,10 @@ void PutDoubleAt(std::string& record, int first, double value) {
 }
 
 void PutTextAt(std::string& record, int first, std::string_view text, int width) {
-    for (int i = 0; i < width; ++i)
-        PutByteAt(record, first + i, static_cast<size_t>(i) < text.size() ? static_cast<unsigned char>(text[static_cast<size_t>(i)]) : ' ');
+    for (int i = 0; i < width; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        PutByteAt(record, first + i, at < text.size() ? static_cast<unsigned char>(text[at]) : ' ');
+    }
 }
 
 }  // namespace common

@@ -7,6 +7,7 @@
 
 #include "common/errorsound.h"
 #include "common/look.h"
+#include "common/keyhooks.h"
 #include "common/profile.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -42,12 +43,12 @@ std::string repeat(int c, int n) { return std::string(n, static_cast<char>(c)); 
 
 void face_colours() {
     const CalculatorOptions& o = profile().calculator;
-    SetLook({15, 4}, {0, o.mono_body_bg >= 0 ? o.mono_body_bg : shared().MonoForeground});
+    SetLook({15, 4}, {0, o.mono_body_bg.value_or(shared().MonoForeground)});
 }
 
 void display_colours() {
     const CalculatorOptions& o = profile().calculator;
-    SetLook({0, 7}, {o.mono_display_fg >= 0 ? o.mono_display_fg : shared().MonoForeground, 0});
+    SetLook({0, 7}, {o.mono_display_fg.value_or(shared().MonoForeground), 0});
 }
 
 std::string right_aligned(const std::string& text, size_t width) {
@@ -128,9 +129,10 @@ void key_help() {
     con::print_text("->");
     con::locate_cursor(18, 54);
     con::print_text("ENTER");
-    const auto& idle = profile().calculator.help_idle;
+    const auto& help_idle = profile().calculator.help_idle;
+    const bool idle = help_idle && !IdleSuppressed();
     for (;;) {
-        if (idle) idle();
+        if (idle) help_idle();
         if (!con::keyboard().wait_key(idle ? 0.25 : kKeyWait).empty()) return;
     }
 }
@@ -151,7 +153,7 @@ void apply_pending(Calc& c, int size) {
 enum class Next { Stay, Redraw, Close };
 
 Next handle_key(Calc& c, int& size, const con::KeyString& key) {
-    const bool extended = key.size() >= 2 && key[0] == '\0';
+    const bool extended = con::is_ext_key(key);
     const char ch = extended ? '\0' : key[0];
 
     const bool digit = ch >= '0' && ch <= '9';

@@ -26,8 +26,7 @@ struct List {
 
 
 void highlight_colours() {
-    const int mono_bg = profile().choice.mono_highlight_bg;
-    SetLook({15, 3}, {0, mono_bg >= 0 ? mono_bg : shared().MonoForeground});
+    SetLook({15, 3}, {0, profile().choice.mono_highlight_bg.value_or(shared().MonoForeground)});
 }
 
 void bring_into_range(const List& l, int& sel) {

@@ -11,8 +11,10 @@ char HourLetter(int hour) { return hour > 11 ? 'p' : 'a'; }
 
 std::string Clock12Of(std::string_view time_text) {
     int hour = 0;
-    for (size_t i = 0; i < time_text.size() && i < 2 && time_text[i] >= '0' && time_text[i] <= '9'; ++i)
+    for (size_t i = 0; i < 2 && i < time_text.size(); ++i) {
+        if (time_text[i] < '0' || time_text[i] > '9') break;
         hour = hour * 10 + (time_text[i] - '0');
+    }
     const std::string minutes = time_text.size() >= 5 ? std::string(time_text.substr(3, 2)) : "00";
     const std::string hours = " " + std::to_string(TwelveHour(hour));
     return hours.substr(hours.size() - 2) + ":" + minutes + HourLetter(hour);

@@ -1,5 +1,6 @@
 #include "common/datafile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -138,6 +139,38 @@ bool open_record_file(int file_number, const std::string& path, int record_lengt
                           create);
 }
 
+// Takes the lock of an open without a data folder, trying again with growing pauses until
+// kLockWaitSeconds after `start`. False when it was not granted in time or the file takes
+// no locks: the open then goes on as after a taken-over update lock.
+bool wait_for_open_lock(int file_number, double start) {
+    double pause = kOpenLockFirstPause;
+    for (;;) {
+        switch (con::file_try_lock(file_number, kOpenLockOffset, 1)) {
+        case con::ByteLock::Granted: return true;
+        case con::ByteLock::Unsupported: return false;
+        case con::ByteLock::Busy: break;
+        }
+        if (std::fabs(con::timer() - start) >= kLockWaitSeconds) return false;
+        con::sleep_seconds(pause);
+        pause = std::min(pause * 2, kLockPollSeconds);
+    }
+}
+
+// Mode 4 without a data folder: the record file, locked for this open. A file that was
+// removed or replaced while the lock was awaited (an erase, a failed first save of another
+// station) is not the page file any more: the name is opened again.
+bool open_locked(int file_number, const std::string& path, int record_length,
+                 con::Create create) {
+    const double start = con::timer();
+    for (;;) {
+        if (!open_record_file(file_number, path, record_length, con::Access::ReadWrite, create))
+            return false;
+        if (!wait_for_open_lock(file_number, start) || con::file_still_named(file_number))
+            return true;
+        con::file_close(file_number);
+    }
+}
+
 }  // namespace
 
 std::string DataFileBase(const std::string& base) {
@@ -182,8 +215,7 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
     }
 
     if (no_folder) {
-        const bool open =
-            open_record_file(file_number, data, record_length, con::Access::ReadWrite, create);
+        const bool open = open_locked(file_number, data, record_length, create);
         disarm_handlers();
         return open;
     }

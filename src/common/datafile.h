@@ -9,6 +9,13 @@
 // the one this process wrote and only while it is still that file, so that a station whose
 // lock was taken over cannot release its successor's lock. Every way out of the program
 // releases the locks still held.
+//
+// Without a data folder no lock file is written: mode 4 locks the open file itself, one
+// byte beyond any record (kOpenLockOffset), so that readers and writers of the real bytes
+// (the register program's included) are never held up, on a local disk or a share. A
+// station waits for another's lock at most 5.0 seconds, then goes on without it; once the
+// lock is granted the open file must still be the file of that name, else it is opened
+// again. Closing the file (CloseDataFile) releases the lock.
 #pragma once
 
 #include <string>
@@ -21,8 +28,12 @@ namespace common {
 inline constexpr char kLockContent[] = "\"STOP\"\r\n";
 // How long a station waits for another station's lock before it takes the lock over.
 inline constexpr double kLockWaitSeconds = 5.0;
-// Pause between two reads of a held lock file.
+// Pause between two reads of a held lock file; the longest pause between two tries of a
+// held open lock, whose pauses start at kOpenLockFirstPause and double.
 inline constexpr double kLockPollSeconds = 0.05;
+inline constexpr double kOpenLockFirstPause = 0.001;
+// The byte that the lock of a mode-4 open without a data folder covers.
+inline constexpr long long kOpenLockOffset = 0x7FFFFFFF;
 
 // The base actually used: `base`, or DataFileName when `base` is empty.
 std::string DataFileBase(const std::string& base);
@@ -37,7 +48,8 @@ std::string LockFilePath(const std::string& extension, const std::string& base);
 // Opens the data file under `file_number`. Modes (every open shares reading and writing):
 //   1 (and 0, 5 and above): record file of `record_length`; read-only with a data folder;
 //   2: text output; 3: text input (the file must exist);
-//   4: record file, read and write; with a data folder the update lock is taken first;
+//   4: record file, read and write; with a data folder the update lock is taken first,
+//      without one the open is locked (above);
 //   below 0: error 5 is raised under the caller's handler, then as mode 1.
 // `create` says whether a missing record file is created (register files that are only
 // read pass NoCreate: a missing one then reads as zero bytes and is not left behind).

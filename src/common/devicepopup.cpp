@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/errorsound.h"
+#include "common/keyhooks.h"
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/shared.h"
@@ -27,6 +28,7 @@ void set_colours_of(uint8_t attr) { con::color_set(attr % 16, (attr >> 4) & 7); 
 }  // namespace
 
 void ErrorPopup(int& code) {
+    const NoIdle no_idle;  // the pop-up may report a failure of the idle work itself
     con::Screen& s = con::screen();
     const int cursor_row = s.cursor_row(), cursor_col = s.cursor_col();
     const uint8_t cursor_attr = s.screen_attr(cursor_row, cursor_col);

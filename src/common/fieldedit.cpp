@@ -40,20 +40,8 @@ Shape shape_of(const FieldSettings& s) {
     return g;
 }
 
-bool is_extended(const con::KeyString& key) { return key.size() >= 2 && key[0] == '\0'; }
-
-// A key without meaning: a lone zero byte, or an extended key with code 0.
-bool is_no_key(const con::KeyString& key) {
-    return key.empty() || (key[0] == '\0' && (key.size() < 2 || key[1] == '\0'));
-}
-
 bool is_blank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-size_t trimmed_length(std::string_view text) {
-    const size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? 0 : last + 1;
 }
 
 void load_key_map(const std::string& command, FieldSettings& s) {
@@ -155,8 +143,8 @@ void Field::start() {
     if (colour_ == 0) {
         s_[slot::FieldFore] = 0;
         s_[slot::FieldBack] = 7;
-    } else if (opts().colour_field_fore >= 0) {
-        s_[slot::FieldFore] = opts().colour_field_fore;
+    } else if (opts().colour_field_fore) {
+        s_[slot::FieldFore] = *opts().colour_field_fore;
     }
     con::color_set(s_[slot::FieldFore], s_[slot::FieldBack]);
     set_cursor_shape();
@@ -193,9 +181,9 @@ con::KeyString Field::next_key(int& calc_size) {
             }
             key = raw.key;
         } else {
-            key = con::keyboard().wait_key(kKeyWaitSeconds);
+            key = con::keyboard().wait_key(con::KeyQueue::kNoTimeout);
         }
-        if (!is_no_key(key)) return key;
+        if (!IsNoKey(key)) return key;
     }
 }
 
@@ -220,7 +208,7 @@ void Field::edit(std::string& command, int& ending) {
         if (pos() <= 0) pos() = 1;
         if (pos() > g_.max_len) pos() = g_.max_len;
         con::screen().cursor_visible(false);
-        if (is_extended(key)) {
+        if (con::is_ext_key(key)) {
             extended_key(static_cast<uint8_t>(key[1]), ending);
         } else {
             uint8_t byte = static_cast<uint8_t>(key[0]);
@@ -316,7 +304,7 @@ void Field::extended_key(int code, int& ending) {
     else if (code == s_[slot::LeaveLeft]) s_[slot::MoveHorizontal] = -1;
     else if (code == s_[slot::LeaveRight]) s_[slot::MoveHorizontal] = 1;
     else if (code == 71 || code == 79) {
-        pos() = code == 71 ? 1 : static_cast<int>(trimmed_length(text_)) + 1;
+        pos() = code == 71 ? 1 : static_cast<int>(TrimTrailingBlanks(text_).size()) + 1;
         after_change();
         return;
     }
@@ -328,7 +316,7 @@ void Field::finish() {
     s_[slot::UpperCase] = 0;
     con::color_set(s_[slot::SavedFore], s_[slot::SavedBack]);
     s_[slot::Started] = 0;
-    if (colour_ != 0 && opts().colour_finish_fore >= 0) con::color_set(opts().colour_finish_fore);
+    if (colour_ != 0 && opts().colour_finish_fore) con::color_set(*opts().colour_finish_fore);
     if (!numeric()) {
         draw();
         return;

@@ -8,6 +8,7 @@
 #include "common/calculator.h"
 #include "common/clock_text.h"
 #include "common/look.h"
+#include "common/keyhooks.h"
 #include "common/profile.h"
 #include "common/shared.h"
 #include "console/clock.h"
@@ -23,17 +24,13 @@ constexpr double kQuietWaitSeconds = 5.0;
 // Even a program that asks for passes as fast as possible gets a short pause between them.
 constexpr double kShortestPass = 0.02;
 
-bool is_extended(const con::KeyString& key) {
-    return key.size() >= 2 && key[0] == '\0';
-}
-int scan_code(const con::KeyString& key) { return static_cast<uint8_t>(key[1]); }
 
 bool opens_calculator(const con::KeyString& key, const KeyReaderOptions& o) {
-    return o.f2_opens_calculator && is_extended(key) && scan_code(key) == 60;
+    return o.f2_opens_calculator && con::ext_code(key) == 60;
 }
 
 // How long one pass may wait on the queue: the clock must be redrawn when the minute
-// changes, the idle work wants its passes.
+// changes, the idle work (when it runs) wants its passes.
 double pass_timeout(int clock, const KeyReaderOptions& o, bool idle) {
     double t = idle ? std::max(o.idle_interval, kShortestPass) : kQuietWaitSeconds;
     if (clock != 0) {
@@ -45,7 +42,7 @@ double pass_timeout(int clock, const KeyReaderOptions& o, bool idle) {
 }
 
 void draw_clock(const KeyReaderOptions& o) {
-    SetLook({15, 1}, {o.clock_mono_fg >= 0 ? o.clock_mono_fg : shared().MonoForeground, 0});
+    SetLook({15, 1}, {o.clock_mono_fg.value_or(shared().MonoForeground), 0});
 
     const std::string open = o.clock_brackets ? std::string(1, static_cast<char>(185)) : "";
     const std::string close = o.clock_brackets ? std::string(1, static_cast<char>(204)) : "";
@@ -57,20 +54,15 @@ void draw_clock(const KeyReaderOptions& o) {
     con::print_text(open + Clock12mOf(con::time_text()) + close);
 }
 
-int& no_idle_depth() {
-    static int depth = 0;
-    return depth;
-}
-
 }  // namespace
 
-NoIdle::NoIdle() { ++no_idle_depth(); }
-NoIdle::~NoIdle() { --no_idle_depth(); }
-bool IdleSuppressed() { return no_idle_depth() > 0; }
+bool IsNoKey(const con::KeyString& key) {
+    return key.empty() || key == std::string(1, '\0') || (con::is_ext_key(key) && key[1] == '\0');
+}
 
 con::KeyString AltRemap(const con::KeyString& key) {
-    if (!is_extended(key)) return key;
-    const int code = scan_code(key);
+    if (!con::is_ext_key(key)) return key;
+    const int code = con::ext_code(key);
     if (code >= 120 && code <= 129) return con::ext_key(code - 61);
     if (code == 130 || code == 131) return con::ext_key(code + 3);
     return key;
@@ -98,8 +90,8 @@ int KeyCodeOf(const con::KeyString& key, const KeyReaderOptions& o) {
     int code = 0;
     if (o.plus_rule && key.size() == 1 && first == '+') code = 43;
     if (first < (o.space_as_32 ? 33 : 32)) code = first;
-    if (is_extended(key)) {
-        code = scan_code(key);
+    if (con::is_ext_key(key)) {
+        code = con::ext_code(key);
         if (code == 133) code = 27;
     }
     if (key.size() == 1 && first >= '1' && first <= '9') code = first - '0';

@@ -12,8 +12,9 @@
 
 namespace common {
 
-// How long one pass of a key wait waits on the queue when it has work between passes.
-constexpr double kKeyWaitSeconds = 0.25;
+// A key that stands for nothing: none, a lone zero byte, or an extended key of code 0.
+// (Whether a key is extended: con::is_ext_key.)
+bool IsNoKey(const con::KeyString& key);
 
 // Alt+1..Alt+9, Alt+0 become F1..F10; Alt+- and Alt+= become F11 and F12.
 con::KeyString AltRemap(const con::KeyString& key);
@@ -24,21 +25,9 @@ struct RawKey {
     bool calculator = false;  // F2 was taken and the calculator ran (key is then "")
 };
 // Waits up to `timeout` seconds for a key (on the program clock, without spinning; a
-// negative timeout waits until a key comes) and applies the Alt remap. F2 opens Calculator(calc_size) when the program's dialect says
+// negative timeout, the default, waits until a key comes) and applies the Alt remap. F2 opens Calculator(calc_size) when the program's dialect says
 // so; the caller then redraws what it needs and reads again.
-RawKey ReadRawKey(int& calc_size, double timeout = kKeyWaitSeconds);
-
-// While a NoIdle lives, key waits run without the program's before-wait and idle hooks:
-// a dialog opened inside background work (or inside a print) takes its keys and starts no
-// background work of its own. Scopes nest.
-struct NoIdle {
-    NoIdle();
-    ~NoIdle();
-    NoIdle(const NoIdle&) = delete;
-    NoIdle& operator=(const NoIdle&) = delete;
-};
-// Whether a NoIdle scope is alive.
-bool IdleSuppressed();
+RawKey ReadRawKey(int& calc_size, double timeout = con::KeyQueue::kNoTimeout);
 
 // The key code of one (remapped) key by the program's dialect (or by `options`).
 int KeyCodeOf(const con::KeyString& key);

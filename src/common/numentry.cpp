@@ -27,10 +27,6 @@ constexpr double kLargestLimit = 1e15;
 
 const NumberEntryOptions& opts() { return profile().number; }
 
-bool is_extended(const con::KeyString& key) { return key.size() >= 2 && key[0] == '\0'; }
-
-
-
 class Entry {
 public:
     Entry(int column, int row, std::string& mask, int& fresh, int& decimals, double& value,
@@ -67,8 +63,7 @@ private:
 };
 
 void Entry::field_colours() const {
-    const int mono_back = opts().mono_field_back;
-    SetLook({15, 5}, {0, mono_back >= 0 ? mono_back : shared().MonoForeground});
+    SetLook({15, 5}, {0, opts().mono_field_back.value_or(shared().MonoForeground)});
 }
 
 void Entry::cursor_to_last_column() const {
@@ -184,9 +179,9 @@ int Entry::run() {
             continue;
         }
         const con::KeyString& key = raw.key;
-        if (key.empty() || (key[0] == '\0' && (key.size() < 2 || key[1] == '\0'))) continue;
+        if (IsNoKey(key)) continue;
 
-        const bool ext = is_extended(key);
+        const bool ext = con::is_ext_key(key);
         const int ch = ext ? 0 : static_cast<uint8_t>(key[0]);
         const int code = ext ? static_cast<uint8_t>(key[1]) : 0;
         const bool escape =

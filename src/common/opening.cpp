@@ -66,10 +66,7 @@ void read_key() {
 
 std::string welcome_title() {
     const WelcomeOptions& w = opts().welcome;
-    std::string name = w.title;
-    for (const ModeTitle& m : w.titles)
-        if (m.mode_word == shared().ModeWord) name = m.title;
-    return kJoinLeft + (" Welcome to '" + name + w.title_close) + kJoinRight;
+    return kJoinLeft + (" Welcome to '" + w.title + w.title_close) + kJoinRight;
 }
 
 void draw_title_tab() {
@@ -91,7 +88,6 @@ void draw_title_tab() {
 
 void draw_welcome() {
     const WelcomeOptions& w = opts().welcome;
-    const Shared& sh = shared();
     const bool colour = ColourLook();
     ClearScreenIn(15, 7);
     const std::string look_word = colour ? "B & W" : "Color";
@@ -100,10 +96,7 @@ void draw_welcome() {
     SetLook({15, 1}, {});
     draw_title_tab();
 
-    if (!w.intro_labels.empty()) {
-        const int last = static_cast<int>(w.intro_labels.size()) - 1;
-        text_restore(w.intro_labels[static_cast<size_t>(std::clamp(sh.InventoryMode, 0, last))]);
-    }
+    if (!w.intro_label.empty()) text_restore(w.intro_label);
     SetLook({11, -1}, {});
     for (int i = 1; i <= 16; ++i) {
         con::locate_cursor(3 + i, 5);
@@ -135,7 +128,7 @@ void switch_look() {
     Shared& sh = shared();
     if (sh.ColorMode == 1) {
         sh.ColorMode = 0;
-        if (opts().welcome.tab_mono >= 0) sh.MonoForeground = opts().welcome.tab_mono;
+        if (opts().welcome.tab_mono) sh.MonoForeground = *opts().welcome.tab_mono;
     } else {
         sh.ColorMode = 1;
     }
@@ -157,7 +150,7 @@ void goodbye_pause() {
 void BannerScreen() {
     const BannerOptions& b = opts().banner;
     Shared& sh = shared();
-    if (b.set_mono >= 0) sh.MonoForeground = b.set_mono;
+    if (b.set_mono) sh.MonoForeground = *b.set_mono;
     if (!b.title_label.empty()) text_restore(b.title_label);
 
     if (b.set_foreground)
@@ -178,8 +171,11 @@ void BannerScreen() {
     for (const ScreenText& t : b.texts) put(t);
 
     ScreenText author = b.author;
-    if (b.author_column_in_block) author.column = static_cast<int>(con::number_value(text_read()));
-    if (author.text.empty()) author.text = text_read();
+    if (b.author_in_block) {
+        if (b.author_column_in_block)
+            author.column = static_cast<int>(con::number_value(text_read()));
+        author.text = text_read();
+    }
     put(author);
 
     draw_window(b.prompt_window);
@@ -196,7 +192,7 @@ void BannerScreen(int& quick_start) {
 void WelcomeScreen() {
     const WelcomeOptions& w = opts().welcome;
     Shared& sh = shared();
-    if (w.set_mono >= 0) sh.MonoForeground = w.set_mono;
+    if (w.set_mono) sh.MonoForeground = *w.set_mono;
     bool fullscreen = false;  // belongs to this visit of the screen
     for (;;) {
         draw_welcome();

@@ -1,7 +1,8 @@
 // The screens that frame every run: the banner (the title in block letters, any key goes
 // on), the welcome screen (introduction, TAB switches the look, ESC quits, ENTER goes on)
 // and the good-bye screen that ends the program. Layouts and texts come from
-// profile().opening and the program's text block.
+// profile().opening and the program's text block (the block letters of its title and
+// the lines of its introduction).
 #pragma once
 
 namespace common {
@@ -18,10 +19,5 @@ void WelcomeScreen();
 
 // "Goodbye." for two seconds, then the program ends. Never returns.
 [[noreturn]] void GoodbyeExit();
-
-// receive's title and introduction items, to be included in its text block source:
-// @TITLE_RECEIVING and @TITLE_INVENTORY (ten block-letter lines each) and
-// @WELCOME_RECEIVING and @WELCOME_INVENTORY (sixteen lines each).
-extern const char* const kOpeningTexts;
 
 }  // namespace common

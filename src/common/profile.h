@@ -1,5 +1,18 @@
-// The program's options for the shared routines. Each program sets its Profile once at
-// start-up; the routines read it. receive's form is the default.
+// The program's options for the shared routines. Each program builds its own Profile at
+// start-up (src/<program>/profile.cpp) and sets it here; the routines read it. The defaults
+// are the shared routines' forms: their positions, colours and shared texts ("Version
+// VEXO", "Press any key.", "[ESC] = Quit.", "Press [RETURN] or", "[ENTER] to start.").
+// The texts that belong to one program (the welcome title and introduction label, the
+// revision text, the author line; the block letters live in its text block) are empty,
+// so a program that forgets one never shows another program's.
+//
+// Where two options touch the same thing, the narrower one wins:
+// - Refusal sound: field.beep_on_refusal and number.beep_on_refusal, when set, make the
+//   field editor and the numeric entry beep once whatever sound.kind says; when not set
+//   they sound ErrorSound, which follows sound.kind. Every other refusal follows sound.kind.
+// - Key reader: choice.read_key (the choice list) and opening.read_key (banner and welcome
+//   screens), when set, replace GetKeyPolling there, and `keys` does not apply to them;
+//   when empty those screens read through GetKeyPolling, which follows `keys`.
 #pragma once
 
 #include "common/profile_fields.h"  // FieldEditorOptions, NumberEntryOptions, OpeningOptions

@@ -1,9 +1,11 @@
 // Options of the field editor, the numeric entry field and the opening screens (banner,
 // welcome, good-bye). Each program sets them once at start-up in common::profile(); the
-// defaults are receive's forms.
+// defaults are the shared routines' forms, and the texts that belong to one program (its
+// title, introduction, revision date, author line) are empty.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,11 @@ struct FieldEditorOptions {
     bool alt_remap = true;
     FieldF11Rule f11 = FieldF11Rule::BlankOrReturn;
     bool force_colour = false;   // monitor: the colour argument becomes 1 on every call
-    int colour_field_fore = -1;  // lookup: 15 replaces slot 12 when a field starts in colour
-    int colour_finish_fore = -1; // lookup: "END" in colour leaves this foreground set
-    bool beep_on_refusal = false;  // lookup, brimlet, monitor: one beep instead of ErrorSound
+    std::optional<int> colour_field_fore;   // lookup: 15 replaces slot 12 when a field
+                                            // starts in colour
+    std::optional<int> colour_finish_fore;  // lookup: "END" in colour leaves this foreground
+    // Lookup, brimlet, monitor: one beep instead of ErrorSound; wins over sound.kind.
+    bool beep_on_refusal = false;
 };
 
 // What ESC (and F11) does in the numeric entry outside key mode 2.
@@ -38,12 +42,13 @@ enum class NumberEscape {
 
 // EnterNumber. Whether F2 opens the calculator follows profile().keys.f2_opens_calculator.
 struct NumberEntryOptions {
-    int mono_field_back = -1;  // black-and-white field is 0 on this; -1: MonoForeground (kitchen: 7)
+    // Black-and-white field is 0 on this; none: MonoForeground (kitchen: 7).
+    std::optional<int> mono_field_back;
     bool f12_as_escape = false;  // kitchen: F12 (and Alt+=) acts as ESC
     NumberEscape escape = NumberEscape::ClearThenEnd;
     bool star_ends = true;        // kitchen: "*" is refused instead of ending the entry
     bool always_fresh = false;    // lookup: the first digit always starts a new number
-    bool beep_on_refusal = false; // lookup: one beep instead of ErrorSound
+    bool beep_on_refusal = false; // lookup: one beep instead of ErrorSound (wins over sound.kind)
 };
 
 // A text at a place on the screen; row 0 = not drawn.
@@ -64,43 +69,39 @@ struct ScreenWindow {
 };
 
 struct BannerOptions {
-    int set_mono = -1;            // kitchen: MonoForeground becomes 15 first
+    std::optional<int> set_mono;  // kitchen: MonoForeground becomes 15 first
     bool set_foreground = false;  // kitchen: 15 on 7 (b/w MonoForeground on 0) before clearing
     std::string title_label;      // "": the title is read from where the caller left the text block
     ScreenWindow title_window{2, 3, 77, 14, 4, 15};
     int upper_column = 28;  // title lines 1-5 at rows 4-8
     int lower_column = 4;   // title lines 6-10 at rows 10-14
     std::vector<ScreenText> texts;  // further texts (kitchen's version line)
-    // Author line; an empty text is read from the text block after the title, preceded by
-    // its column when author_column_in_block is set (kitchen).
-    ScreenText author{15, 22, "Written for the store register suite."};
+    // The program's author line. With author_in_block its text is read from the text block
+    // after the title, preceded by its column when author_column_in_block is set (kitchen).
+    ScreenText author{15, 22, ""};
+    bool author_in_block = false;
     bool author_column_in_block = false;
     ScreenWindow prompt_window{13, 21, 53, 3, 4, 15};
     bool hide_cursor = false;  // kitchen
     std::vector<ScreenText> prompt{{22, 34, "Press any key."}};
 };
 
-// The welcome screen's title for one mode word (ModeWord).
-struct ModeTitle {
-    std::string mode_word, title;
-};
-
 struct WelcomeOptions {
-    int set_mono = -1;  // kitchen: MonoForeground becomes 15 on entry
-    bool tab_toggles = true;  // brimlet: TAB does nothing
-    int tab_mono = 7;   // MonoForeground on switching to black-and-white; -1 leaves it
+    std::optional<int> set_mono;  // kitchen: MonoForeground becomes 15 on entry
+    bool tab_toggles = true;      // brimlet: TAB does nothing
+    // MonoForeground on switching to black-and-white; none (kitchen) leaves it.
+    std::optional<int> tab_mono = 7;
     ScreenWindow main_window{2, 2, 77, 19, 1, 0};
-    // Title line: 185, " Welcome to '", the title, title_close, 204. The title is the one
-    // of the current ModeWord, else `title`.
-    std::vector<ModeTitle> titles{{"Receiving", "Quandel"}, {"Inventory", "Tessmark"}};
-    std::string title = "Quandel";
+    // Title line: 185, " Welcome to '", the program's title, title_close, 204 (receive
+    // sets the title of its mode).
+    std::string title;
     std::string title_close = "' ";
     int title_column = 25;  // first column of the title frame; 0: centred (40 - L / 2)
-    // Starting points of the 16 introduction lines by InventoryMode; empty: read on from
-    // the current position.
-    std::vector<std::string> intro_labels{"WELCOME_RECEIVING", "WELCOME_INVENTORY"};
+    // Starting point of the program's 16 introduction lines; empty: read on from the
+    // current position.
+    std::string intro_label;
     ScreenText version{3, 9, "Version VEXO"};
-    ScreenText revised{3, 58, "Revised 7-4-17"};
+    ScreenText revised{3, 58, ""};  // the program's revision text
     ScreenWindow legend_window{2, 21, 50, 4, 4, 0};
     int tab_legend_row = 22, tab_legend_column = 17;  // "[TAB] = " word " display."; row 0: none
     std::vector<ScreenText> legend{{23, 21, "[ESC] = Quit."}};
@@ -127,8 +128,8 @@ struct OpeningOptions {
     BannerOptions banner;
     WelcomeOptions welcome;
     GoodbyeOptions goodbye;
-    // The key reader of the banner and welcome screens; empty: GetKeyPolling. Must leave
-    // its code in shared().KeyCode.
+    // The key reader of the banner and welcome screens; empty: GetKeyPolling (by `keys`).
+    // When set it wins over `keys` (profile.h). Must leave its code in shared().KeyCode.
     std::function<void(const int& clock)> read_key;
     // Asked after each key wait: true when the wait ended by a wake-up rather than a key
     // (kitchen: RefreshFlag, which it clears); the screen then waits again.

@@ -1,8 +1,10 @@
 // Options of the key reader, choice list, calculator, error sound and windows. Each program
-// sets them once at start-up in common::profile(); the defaults are receive's forms.
+// sets them once at start-up in common::profile(); the defaults are the shared routines'
+// forms.
 #pragma once
 
 #include <functional>
+#include <optional>
 
 namespace common {
 
@@ -16,8 +18,10 @@ struct KeyReaderOptions {
     int date_row = 2, date_col = 3;
     int time_row = 3, time_col = 4;
     bool clock_brackets = false;  // monitor: 185 before and 204 after the date and the time
-    int clock_mono_fg = -1;       // black-and-white clock colour on 0; -1: MonoForeground
+    // Black-and-white clock colour on 0; none: MonoForeground.
+    std::optional<int> clock_mono_fg;
 
+    // The two hooks are installed for a scope by KeyWaitHooks (common/keyhooks.h).
     // Asked once when a wait begins: true ends it at once with KeyCode 0, leaving the
     // queue untouched (kitchen: RefreshFlag already set).
     std::function<bool()> before_wait;
@@ -49,8 +53,10 @@ struct ChoiceListOptions {
     bool esc_sets_sel = true;     // ESC/F11 leave sel = 27 (pole display: sel unchanged)
     int refused_sounds = 0;       // error sounds for a code nothing handles (kitchen: 2)
     int tab_end_key = 0;          // non-zero: TAB ends the list with this endKey (lookup: 99)
-    int mono_highlight_bg = -1;   // black-and-white highlight is 0 on this; -1: MonoForeground
-    // The key reader; empty: GetKeyPolling. Must leave its code in shared().KeyCode.
+    // Black-and-white highlight is 0 on this; none: MonoForeground.
+    std::optional<int> mono_highlight_bg;
+    // The list's own key reader; empty: GetKeyPolling (by `keys`). When set it wins over
+    // `keys` (profile.h). Must leave its code in shared().KeyCode.
     std::function<void(const int& clock)> read_key;
 };
 
@@ -58,8 +64,8 @@ struct ChoiceListOptions {
 struct CalculatorOptions {
     bool needs_video_pages = true;  // stays closed while NoVideoPages is set (kitchen, monitor: off)
     int strip_row = 23;             // row of the strip's figures (kitchen, monitor: 24)
-    int mono_body_bg = -1;          // black-and-white face is 0 on this; -1: MonoForeground (7)
-    int mono_display_fg = -1;       // black-and-white figures on 0; -1: MonoForeground (7)
+    std::optional<int> mono_body_bg;     // black-and-white face is 0 on this; none: MonoForeground
+    std::optional<int> mono_display_fg;  // black-and-white figures on 0; none: MonoForeground
     bool entry_line_end = true;     // showing the entry ends the line (kitchen, monitor: off)
     std::function<void()> help_idle;  // run on each pass while the key help waits (kitchen)
 };
@@ -68,7 +74,8 @@ enum class ErrorSoundKind { TwoTones, Beep };
 
 // ErrorSound.
 struct ErrorSoundOptions {
-    ErrorSoundKind kind = ErrorSoundKind::TwoTones;  // 1500 Hz + 1000 Hz; others: one beep
+    // 1500 Hz + 1000 Hz; the other programs one beep. A routine's own beep_on_refusal wins.
+    ErrorSoundKind kind = ErrorSoundKind::TwoTones;
 };
 
 // Windows and pop-ups: the video-page test's variants.

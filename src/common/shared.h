@@ -18,8 +18,6 @@ struct Shared {
     std::string DataFileName; // store name (up to 8 characters)
     std::string DataDrive;    // "C:" ...
     std::string NewDrive;
-    int InventoryMode = 0;    // receive: 0 receiving, 1 inventory
-    std::string ModeWord = "Receiving";
 };
 
 Shared& shared();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace common {
@@ -31,7 +32,7 @@ FieldPlace StockFieldPlace(int k);
 struct StockOptions {
     char IndexFill = ' ';  // the 20 bytes after the index: spaces (receive), zero bytes
     int BoundFields = 13;  // fields bound to the record buffer: 13 (0-12) or all 19
-    int SlotLimit = -1;    // a program's own limit on the slots it works with; -1 none
+    std::optional<int> SlotLimit;  // a program's own limit on the slots it works with
 };
 StockOptions& stock_options();
 

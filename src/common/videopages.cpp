@@ -1,6 +1,7 @@
 #include "common/videopages.h"
 
 #include "common/errorsound.h"
+#include "common/keyhooks.h"
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/profile.h"
@@ -13,6 +14,7 @@ namespace common {
 namespace {
 
 void show_warning() {
+    const NoIdle no_idle;
     const bool colour = ColourLook();
     ClearScreenIn(15, 7);
     ErrorSound();

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <thread>
+
+#include "console/keyboard.h"
 
 namespace con {
 
@@ -93,8 +94,9 @@ double RealClock::absolute_seconds() {
     return d * kSecondsPerDay + s;
 }
 
+// On the key queue, so that closing the window ends a pause at once.
 void RealClock::sleep(double seconds) {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (seconds > 0) keyboard().pause(seconds);
 }
 
 // ---- virtual clock -----------------------------------------------------------------------

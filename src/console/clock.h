@@ -22,7 +22,8 @@ public:
     // Days times 86400 plus seconds since midnight, read at one instant: a time that keeps
     // growing across midnight (for deadlines).
     virtual double absolute_seconds() = 0;
-    // Sleeps `seconds`; the virtual clock just advances.
+    // Sleeps `seconds`; the virtual clock just advances. The real clock's sleep ends the
+    // program when it is asked to stop (KeyQueue::interrupt), before or during the sleep.
     virtual void sleep(double seconds) = 0;
     virtual bool is_virtual() const { return false; }
 };
@@ -73,7 +74,8 @@ std::string time_text();
 // The same texts of a given day count and of seconds since midnight.
 std::string date_text_of(long days);
 std::string time_text_of(double seconds);
-// Sleeps on the program clock (no CPU; no real time on the virtual clock).
+// Sleeps on the program clock (no CPU; no real time on the virtual clock); ends the
+// program when the window was closed (see Clock::sleep).
 void sleep_seconds(double seconds);
 
 // Civil date helpers (proleptic Gregorian calendar).

@@ -32,8 +32,11 @@ struct DriveTable {
     std::vector<Share> shares;
 };
 
-std::mutex table_mutex;
-DriveTable table;
+// Read by worker threads too (the bounded reader resolves names on them), so every use holds
+// the lock, and the table is never destroyed: a worker may still resolve while the program
+// ends.
+std::mutex& table_mutex = *new std::mutex;
+DriveTable& table = *new DriveTable;
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 

@@ -9,6 +9,7 @@
 //   - each component is matched case-insensitively against what exists; new names keep
 //     the case given.
 // Wildcards ("*", "?") in a name are a bad file name, never a glob.
+// host_path() may be called from any thread; the table is read under a lock.
 #pragma once
 
 #include <optional>

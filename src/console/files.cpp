@@ -37,6 +37,8 @@ struct OpenFile {
     std::string record;        // the record buffer
     std::string scratch;       // one record read straight from the file
     bool last_incomplete = false;  // the last record read was past the end or short
+    bool created = false;          // this open (or the first write) made the file
+    bool folder_synced = false;    // the folder was synced since the file was created
 
     // Read-ahead of sequential record reads: bytes [block_start, block_start + block_len).
     std::vector<char> block;
@@ -84,6 +86,24 @@ int open_flags(const OpenFile& f) {
     return O_RDWR;
 }
 
+// Opens a record file; with `create`, notes whether this open made the file. The create is
+// exclusive first, so a file that another process made meanwhile is never taken for ours.
+int open_record_fd(OpenFile& f, Create create) {
+    const int flags = open_flags(f) | O_CLOEXEC;
+    if (create == Create::NoCreate) return open(f.host.c_str(), flags);
+    for (int tries = 0; tries < 3; ++tries) {
+        int fd = open(f.host.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            f.created = true;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+        fd = open(f.host.c_str(), flags);
+        if (fd >= 0 || errno != ENOENT) return fd;  // ENOENT: removed again meanwhile
+    }
+    return open(f.host.c_str(), flags | O_CREAT, 0666);
+}
+
 // A NoCreate file that was missing at the open: looks again whether it exists by now.
 // Returns false when it still does not exist.
 bool attach_missing(OpenFile& f) {
@@ -97,18 +117,8 @@ void drop_block(OpenFile& f) {
     f.next_block_size = kFirstBlock;
 }
 
-// pread until `size` bytes or the end of the file; returns the bytes read or -1.
 ssize_t read_at(int fd, char* buf, size_t size, off_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        ++read_calls;
-        ssize_t n = pread(fd, buf + done, size - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += size_t(n);
-    }
-    return ssize_t(done);
+    return read_fully_at(fd, buf, size, offset, &read_calls);
 }
 
 bool record_offset(const OpenFile& f, long record, off_t& offset) {
@@ -177,24 +187,22 @@ bool read_record_into(OpenFile& f, long record, std::string& out, int& code) {
     return true;
 }
 
-// Writes `size` bytes at `offset`, creating a NoCreate file that was missing at the open.
-bool write_at(OpenFile& f, off_t offset, const char* bytes, size_t size, int& code) {
-    if (!writable(f)) {
-        code = err::PathAccess;
-        return false;
-    }
+// Ready to write: the read-ahead block dropped, a missing NoCreate file created.
+bool attach_for_write(OpenFile& f, int& code) {
     drop_block(f);
     f.last_record = 0;
-    if (f.fd < 0) {
-        f.fd = open(f.host.c_str(), open_flags(f) | O_CREAT | O_CLOEXEC, 0666);
-        if (f.fd < 0) {
-            code = host_error(errno, f.host);
-            return false;
-        }
-    }
+    if (f.fd >= 0) return true;
+    f.fd = open_record_fd(f, Create::Yes);
+    if (f.fd >= 0) return true;
+    code = host_error(errno, f.host);
+    return false;
+}
+
+// pwrite of all `size` bytes at `offset`; false with the error number in `code`.
+bool write_at(int fd, const char* bytes, size_t size, off_t offset, int& code) {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = pwrite(f.fd, bytes + done, size - done, offset + off_t(done));
+        ssize_t n = pwrite(fd, bytes + done, size - done, offset + off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             code = n < 0 ? error_from_errno(errno) : err::DiskFull;
@@ -205,66 +213,70 @@ bool write_at(OpenFile& f, off_t offset, const char* bytes, size_t size, int& co
     return true;
 }
 
-bool write_record_from(OpenFile& f, long record, std::string_view data, int& code) {
+// Writes `records` whole records from `record` in one write: `data` cut or padded with
+// zero bytes to that length.
+bool write_record_from(OpenFile& f, long record, std::string_view data, int& code,
+                       long records = 1) {
     off_t offset;
     if (!record_offset(f, record, offset)) {
         code = err::BadRecordNumber;
         return false;
     }
-    const size_t len = size_t(f.reclen);
+    if (!writable(f)) {
+        code = err::PathAccess;
+        return false;
+    }
+    if (!attach_for_write(f, code)) return false;
+    const size_t len = size_t(f.reclen) * size_t(records);
     const char* bytes = data.data();
     if (data.size() < len) {
         f.scratch.assign(data);
         f.scratch.resize(len, '\0');
         bytes = f.scratch.data();
     }
-    return write_at(f, offset, bytes, len, code);
+    return write_at(f.fd, bytes, len, offset, code);
 }
 
-// The place of `count` records from `first`: false when a record number is out of range.
-bool records_span(const OpenFile& f, long first, long count, off_t& offset, size_t& size) {
-    if (first < 1 || count < 0 || count > LLONG_MAX / f.reclen - first) return false;
-    offset = off_t(first - 1) * f.reclen;
-    size = size_t(count) * size_t(f.reclen);
-    return true;
+// ---- byte ranges ----
+
+constexpr size_t kMaxRangeLength = 16 * 1024 * 1024;
+
+bool range_fits(long long offset, size_t length) {
+    return offset >= 0 && length <= kMaxRangeLength && offset <= LLONG_MAX - (long long)length;
 }
 
-bool read_records_into(OpenFile& f, long first, long count, std::string& out, int& code) {
-    off_t offset;
-    size_t size;
-    if (!records_span(f, first, count, offset, size)) {
-        code = err::BadRecordNumber;
-        return false;
-    }
-    if (!readable(f)) {
-        code = err::PathAccess;
-        return false;
-    }
+// 0, or the error of reading (or writing) this range of the file.
+int range_refusal(const OpenFile& f, long long offset, size_t length, bool write) {
+    if (!range_fits(offset, length)) return err::IllegalFunctionCall;
+    if (write ? !writable(f) : !readable(f)) return err::PathAccess;
+    return 0;
+}
+
+// Reads straight from the file, so the next record read never takes a block older than
+// this read.
+bool read_range(OpenFile& f, long long offset, size_t length, std::string& out, int& code) {
+    if ((code = range_refusal(f, offset, length, false))) return false;
     drop_block(f);
     f.last_record = 0;
-    std::string data(size, '\0');
-    ssize_t n = attach_missing(f) ? read_at(f.fd, data.data(), size, offset) : 0;
+    if (!attach_missing(f)) {
+        out.clear();
+        return true;
+    }
+    std::string bytes(length, '\0');
+    ssize_t n = read_at(f.fd, bytes.data(), length, off_t(offset));
     if (n < 0) {
         code = error_from_errno(errno);
         return false;
     }
-    f.last_incomplete = size_t(n) < size;
-    out = std::move(data);
+    bytes.resize(size_t(n));
+    out = std::move(bytes);
     return true;
 }
 
-bool write_records_from(OpenFile& f, long first, std::string_view data, int& code) {
-    const size_t len = size_t(f.reclen);
-    off_t offset;
-    size_t size;
-    if (!records_span(f, first, long((data.size() + len - 1) / len), offset, size)) {
-        code = err::BadRecordNumber;
-        return false;
-    }
-    if (data.size() == size) return write_at(f, offset, data.data(), size, code);
-    std::string padded(data);
-    padded.resize(size, '\0');
-    return write_at(f, offset, padded.data(), size, code);
+bool write_range(OpenFile& f, long long offset, std::string_view bytes, int& code) {
+    if ((code = range_refusal(f, offset, bytes.size(), true))) return false;
+    if (!attach_for_write(f, code)) return false;
+    return write_at(f.fd, bytes.data(), bytes.size(), off_t(offset), code);
 }
 
 long long length_of(OpenFile& f) {
@@ -324,6 +336,10 @@ int text_read_error(OpenFile& f) {
 }
 
 bool read_item(OpenFile& f, std::string& out, int& code) {
+    if (f.in_errno) {  // kept from an end test
+        code = text_read_error(f);
+        return false;
+    }
     int c;
     while ((c = peek(f)) == ' ' || c == '\t' || is_line_end(c)) take(f);
     if (c < 0) {
@@ -356,6 +372,10 @@ bool read_item(OpenFile& f, std::string& out, int& code) {
 }
 
 bool read_line(OpenFile& f, std::string& out, int& code) {
+    if (f.in_errno) {  // kept from an end test
+        code = text_read_error(f);
+        return false;
+    }
     int c = peek(f);
     if (c < 0) {
         code = text_read_error(f);
@@ -398,9 +418,7 @@ int open_fd(OpenFile& f, Create create, int& code) {
         case OpenMode::Input: fd = open(f.host.c_str(), O_RDONLY | O_CLOEXEC); break;
         case OpenMode::Output: fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); break;
         case OpenMode::Append: fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666); break;
-        case OpenMode::Random:
-            fd = open(f.host.c_str(), open_flags(f) | O_CLOEXEC | (create == Create::Yes ? O_CREAT : 0), 0666);
-            break;
+        case OpenMode::Random: fd = open_record_fd(f, create); break;
     }
     if (fd < 0) {
         code = host_error(errno, f.host);
@@ -468,6 +486,15 @@ bool file_is_open(int number) {
     return find(number) != nullptr;
 }
 
+bool open_file_host(int number, int& fd, std::string& host) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    if (!f || f->fd < 0) return false;
+    fd = f->fd;
+    host = f->host;
+    return true;
+}
+
 bool get_record(int number, long record) {
     std::lock_guard lock(files_mutex);
     OpenFile* f = find(number);
@@ -513,6 +540,77 @@ bool write_record(int number, long record, std::string_view data) {
     return fail(code, place_of("PUT", number));
 }
 
+bool file_read_at(int number, long long offset, size_t length, std::string& out) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && read_range(*f, offset, length, out, code)) return true;
+    return fail(code, place_of("GET", number));
+}
+
+bool file_write_at(int number, long long offset, std::string_view bytes) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && write_range(*f, offset, bytes, code)) return true;
+    return fail(code, place_of("PUT", number));
+}
+
+long record_count(int number) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    if (!f) {
+        raise_error(err::BadFileNameOrNumber, place_of("LOF", number));
+        return 0;
+    }
+    if (is_text_output(*f)) {
+        if (int code = flush_text(*f)) {
+            raise_error(code, place_of("LOF", number));
+            return 0;
+        }
+    }
+    return long(length_of(*f) / f->reclen);
+}
+
+int record_length(int number) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    if (!f) {
+        raise_error(err::BadFileNameOrNumber, place_of("LEN", number));
+        return 0;
+    }
+    return f->reclen;
+}
+
+constexpr long kMaxRecordsRead = 64L * 1024 * 1024;  // bytes in one read_records call
+
+// `count` records from `first` in one pread loop; false with the error in `code`.
+bool read_records_into(OpenFile& f, long first, long count, std::string& out, int& code) {
+    off_t offset;
+    if (count < 0 || count > kMaxRecordsRead / f.reclen || !record_offset(f, first, offset)) {
+        code = err::BadRecordNumber;
+        return false;
+    }
+    if (!readable(f)) {
+        code = err::PathAccess;
+        return false;
+    }
+    drop_block(f);
+    f.last_record = 0;
+    const size_t size = size_t(count) * size_t(f.reclen);
+    std::string data(size, '\0');
+    ssize_t n = attach_missing(f) ? read_at(f.fd, data.data(), size, offset) : 0;
+    if (n < 0) {
+        code = error_from_errno(errno);
+        return false;
+    }
+    f.last_incomplete = size_t(n) < size;
+    out = std::move(data);
+    return true;
+}
+
 bool read_records(int number, long first, long count, std::string& out) {
     std::lock_guard lock(files_mutex);
     OpenFile* f = find(number);
@@ -527,42 +625,11 @@ bool write_records(int number, long first, std::string_view data) {
     OpenFile* f = find(number);
     int code = err::BadFileNameOrNumber;
     if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
-    else if (f && write_records_from(*f, first, data, code)) return true;
+    else if (f && data.empty()) return true;
+    else if (f && write_record_from(*f, first, data, code,
+                                    long((data.size() + size_t(f->reclen) - 1) / size_t(f->reclen))))
+        return true;
     return fail(code, place_of("PUT", number));
-}
-
-LockResult file_hold_lock(int number) {
-    std::lock_guard lock(files_mutex);
-    OpenFile* f = find(number);
-    if (!f || f->mode != OpenMode::Random || !attach_missing(*f)) return LockResult::Unsupported;
-    struct flock region {};
-    region.l_type = F_WRLCK;
-    region.l_whence = SEEK_SET;
-    region.l_start = 0x7FFFFFFF;
-    region.l_len = 1;
-    if (fcntl(f->fd, F_OFD_SETLK, &region) == 0) return LockResult::Held;
-    return errno == EAGAIN || errno == EACCES ? LockResult::Busy : LockResult::Unsupported;
-}
-
-long record_count(int number) {
-    std::lock_guard lock(files_mutex);
-    OpenFile* f = find(number);
-    if (!f) {
-        raise_error(err::BadFileNameOrNumber, place_of("LOF", number));
-        return 0;
-    }
-    if (is_text_output(*f)) flush_text(*f);
-    return long(length_of(*f) / f->reclen);
-}
-
-int record_length(int number) {
-    std::lock_guard lock(files_mutex);
-    OpenFile* f = find(number);
-    if (!f) {
-        raise_error(err::BadFileNameOrNumber, place_of("LEN", number));
-        return 0;
-    }
-    return f->reclen;
 }
 
 bool input_item(int number, std::string& out) {
@@ -603,11 +670,8 @@ bool file_eof(int number) {
         raise_error(err::BadFileNameOrNumber, place_of("EOF", number));
         return true;
     }
-    if (is_text_input(*f)) {
-        bool end = peek(*f) < 0;
-        f->in_errno = 0;
-        return end;
-    }
+    // A read error counts as the end here and is kept for the next read to report.
+    if (is_text_input(*f)) return peek(*f) < 0;
     if (f->mode == OpenMode::Random) return f->last_incomplete;
     return true;
 }
@@ -626,6 +690,43 @@ long long file_length(int number) {
         }
     }
     return length_of(*f);
+}
+
+bool file_sync(int number) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    if (!f) return fail(err::BadFileNameOrNumber, place_of("SYNC", number));
+    int code = is_text_output(*f) ? flush_text(*f) : 0;
+    if (!code && f->fd >= 0) {
+        if (int e = sync_fd(f->fd)) code = error_from_errno(e);
+    }
+    if (!code && f->created && !f->folder_synced) {
+        if (int e = sync_folder_of(f->host))
+            code = error_from_errno(e);
+        else
+            f->folder_synced = true;
+    }
+    if (code) return fail(code, place_of("SYNC", number));
+    return true;
+}
+
+bool file_created(int number) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    return f != nullptr && f->created;
+}
+
+ssize_t read_fully_at(int fd, char* buf, size_t size, off_t offset, long long* calls) {
+    size_t done = 0;
+    while (done < size) {
+        if (calls) ++*calls;
+        ssize_t n = pread(fd, buf + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
 }
 
 long long file_read_calls() {

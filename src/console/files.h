@@ -1,8 +1,11 @@
 // Files by number, as the programs use them. Names are DOS paths (dospath.h). Every open
-// shares reading and writing with other processes; nothing takes byte-range locks.
+// shares reading and writing with other processes; the only byte-range lock is the one a
+// caller takes with file_try_lock.
 // Every failing operation goes through raise_error() and returns false (or an empty value),
 // so the armed handler decides what happens and the program goes on.
 #pragma once
+
+#include "console/file_identity.h"
 
 #include <cstdint>
 #include <optional>
@@ -54,25 +57,30 @@ std::string& record_buffer(int number);
 // shorter data is padded with zero bytes). The record buffer is left alone.
 bool read_record(int number, long record, std::string& out);
 bool write_record(int number, long record, std::string_view data);
-// n consecutive records in one system call: `count` records from `first` into `out`
-// (count x record length bytes, zero bytes past the end), and the records of `data` from
-// `first` on (data padded with zero bytes to whole records). The record buffer is left
-// alone.
-bool read_records(int number, long first, long count, std::string& out);
-bool write_records(int number, long first, std::string_view data);
-// Takes an open-file-description lock of the open record file `number` for as long as it
-// stays open: a write lock on one byte beyond any record (offset 0x7FFFFFFF), so no reader
-// or writer of the real bytes is held up. Busy: another process (or another open of the
-// file in this one) holds it. Unsupported: the file system has no such locks. Raises
-// nothing.
-enum class LockResult { Held, Busy, Unsupported };
-LockResult file_hold_lock(int number);
 // Records in the file (length / record length, rounded down).
 long record_count(int number);
 int record_length(int number);
 // Sequential reads (record k, then k+1, ...) are served from a read-ahead block of a few
 // hundred KB; the block is dropped on any write, close, or non-sequential read, so a plain
 // re-read of a record always sees the file as it is now.
+
+// ---- byte ranges of record files ----
+// Up to `length` bytes at 0-based `offset` of open record file `number`, one pread loop, never
+// from (and dropping) the read-ahead block; fewer at the end of the file, nothing zero-filled.
+// A missing NoCreate file gives "". Failures raise (armed handler) and return false; a
+// negative offset or a length over 16 MB is error 5.
+bool file_read_at(int number, long long offset, size_t length, std::string& out);
+// `bytes` at `offset` in one pwrite loop (a few bytes inside a record); past the end extends
+// (the gap reads as zero bytes). A missing NoCreate file is created by the write.
+bool file_write_at(int number, long long offset, std::string_view bytes);
+
+// Reads `count` records from record `first` into `out` with one read of the file
+// (count x record length bytes, zero bytes past the end; a missing NoCreate file reads as
+// zero bytes). The record buffer is left alone.
+bool read_records(int number, long first, long count, std::string& out);
+// Writes `data` as whole records from record `first` with one write of the file (the last
+// record padded with zero bytes).
+bool write_records(int number, long first, std::string_view data);
 
 // ---- text files ----
 // One text item: leading blanks, tabs and line ends skipped; a quoted item without its
@@ -85,18 +93,35 @@ bool input_item(int number, std::string& out);
 bool line_input(int number, std::string& out);
 // Writes text; newline adds CR LF.
 bool file_print(int number, std::string_view text, bool newline = true);
-// Text input: nothing is left to read. Record file: the last record read lay past the end
-// or was short. Text output: always true.
+// Text input: nothing is left to read (a read error counts as the end and is reported by
+// the next read). Record file: the last record read lay past the end or was short. Text
+// output: always true.
 bool file_eof(int number);
 // Length in bytes of the open file (0 for a missing NoCreate file).
 long long file_length(int number);
+// Puts everything written through `number` on the disk (pending text first); when this
+// open created the file, its folder is synced too, so the new name survives a power cut.
+bool file_sync(int number);
+// Whether the open under `number` created the file (a record file that did not exist).
+bool file_created(int number);
+
+// ---- locks on open record files ----
+enum class ByteLock { Granted, Busy, Unsupported };
+// Tries once to lock `length` bytes at `offset` of the file open under `number` for this
+// open alone: the lock holds against every other open of the file (other processes, and
+// other opens in this one) and is released when the file is closed. Busy: another open
+// holds a lock there. Unsupported: no lock can be taken (the file system takes none, or
+// nothing is open). Raises nothing.
+ByteLock file_try_lock(int number, long long offset, long long length);
+// Whether the file open under `number` is still the file of its name: not removed, and the
+// name still leads to it (same device and inode). Raises nothing.
+bool file_still_named(int number);
 
 // ---- whole files and folders (no file number) ----
 bool file_delete(const std::string& path);
 bool file_rename(const std::string& from, const std::string& to);
-// Renames `from` to `to`, replacing a file of that name in one step, so `to` is always
-// either the old or the new file. `from` is synced to the disk before, the folder after
-// (so the new name survives a power cut). On failure `to` is untouched.
+// Renames the file `from` to `to`, replacing a file of that name in one step, and syncs
+// the folder so the new name survives a power cut.
 bool file_rename_over(const std::string& from, const std::string& to);
 bool dir_make(const std::string& path);
 // A file exists when it can be opened for text input: a folder is not a file.
@@ -106,26 +131,17 @@ bool dir_exists(const std::string& path);
 // without raising an error when it exists (`*existed` is then set); other failures raise.
 bool file_create_exclusive(const std::string& path, std::string_view content,
                            bool* existed = nullptr);
-// Replaces `path` atomically by `content` (write a temporary file beside it, rename over).
+// Replaces `path` atomically by `content` (write a temporary file beside it, sync it, rename
+// over, sync the folder), so the new content is on the disk when it returns.
 bool file_replace(const std::string& path, std::string_view content);
 // Whole-file read (for small files); false and raise on failure.
 bool file_read_all(const std::string& path, std::string& out);
-// Copies a file in-process to a temporary name beside the target, then renames it over the
-// target. Raises on failure; the target is untouched then.
+// Copies a file in-process to a temporary name beside the target, syncs it, renames it over
+// the target and syncs the folder. Raises on failure; the target is untouched then.
 bool file_copy(const std::string& from, const std::string& to);
 // Size in bytes, -1 when missing.
 long long file_size(const std::string& path);
 
-// What tells a file apart from another that later takes its name: a file written in its
-// place differs in at least one of these, even where the inode number is reused or the
-// modification time is coarse.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    long long size = 0;
-    long long modified_ns = 0;  // modification time, nanoseconds since 1970
-    bool operator==(const FileIdentity&) const = default;
-};
 // The identity of the regular file `path`; nothing when it is missing, is no regular file
 // or the name cannot be mapped. Raises no error.
 std::optional<FileIdentity> file_identity(const std::string& path);

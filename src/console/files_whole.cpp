@@ -43,12 +43,15 @@ bool resolve(const std::string& dos, std::string& host, const std::string& place
 }
 
 // Writes `content` into a new temporary file beside `host`; returns 0 or an error number.
-int write_temp(const std::string& host, std::string_view content, std::string& tmp) {
+// `durable`: the content is on the disk before the file is closed.
+int write_temp(const std::string& host, std::string_view content, std::string& tmp,
+               bool durable) {
     tmp = temp_beside(host);
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return host_error(errno, host);
     bool ok = write_fully(fd, content.data(), content.size());
     int e = errno;
+    if (ok && durable && (e = sync_fd(fd)) != 0) ok = false;
     if (close(fd) != 0 && ok) {
         ok = false;
         e = errno;
@@ -60,7 +63,47 @@ int write_temp(const std::string& host, std::string_view content, std::string& t
     return 0;
 }
 
+// Renames the temporary file `tmp` over `host` and makes the new name durable; returns 0
+// or an error number (the temporary file is gone either way).
+int rename_into_place(const std::string& tmp, const std::string& host) {
+    if (rename(tmp.c_str(), host.c_str()) != 0) {
+        int e = errno;
+        unlink(tmp.c_str());
+        return host_error(e, host);
+    }
+    if (int e = sync_folder_of(host)) return error_from_errno(e);
+    return 0;
+}
+
 }  // namespace
+
+int sync_fd(int fd) {
+    while (fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // A device or pipe keeps nothing that could be synced.
+        if (errno == EINVAL || errno == EROFS) return 0;
+        return errno;
+    }
+    return 0;
+}
+
+int sync_host_file(const std::string& host) {
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int e = sync_fd(fd);
+    close(fd);
+    return e;
+}
+
+int sync_folder_of(const std::string& host) {
+    // A folder that cannot be opened for reading cannot be synced either; the entry is
+    // then as durable as the file system makes it by itself.
+    int fd = open(parent_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    int e = sync_fd(fd);
+    close(fd);
+    return e;
+}
 
 int host_error(int e, const std::string& host) {
     if (e == ENOENT) {
@@ -125,13 +168,8 @@ int host_read_all(const std::string& host, std::string& out) {
 
 int host_replace(const std::string& host, std::string_view content) {
     std::string tmp;
-    if (int e = write_temp(host, content, tmp)) return e;
-    if (rename(tmp.c_str(), host.c_str()) != 0) {
-        int e = errno;
-        unlink(tmp.c_str());
-        return host_error(e, host);
-    }
-    return 0;
+    if (int e = write_temp(host, content, tmp, true)) return e;
+    return rename_into_place(tmp, host);
 }
 
 int host_create_exclusive(const std::string& host, std::string_view content, bool* existed) {
@@ -139,7 +177,7 @@ int host_create_exclusive(const std::string& host, std::string_view content, boo
     // The lock file must appear with its whole content at once, so that a station that
     // reads it never sees it half written: write a temporary file and link it into place.
     std::string tmp;
-    if (int e = write_temp(host, content, tmp)) return e;
+    if (int e = write_temp(host, content, tmp, false)) return e;
     int rc = link(tmp.c_str(), host.c_str());
     int e = errno;
     unlink(tmp.c_str());
@@ -208,10 +246,15 @@ int host_copy(const std::string& from, const std::string& to) {
         }
     }
     close(in);
+    if (!error) {
+        if (int e = sync_fd(out)) error = error_from_errno(e);
+    }
     if (close(out) != 0 && !error) error = error_from_errno(errno);
-    if (!error && rename(tmp.c_str(), to.c_str()) != 0) error = host_error(errno, to);
-    if (error) unlink(tmp.c_str());
-    return error;
+    if (error) {
+        unlink(tmp.c_str());
+        return error;
+    }
+    return rename_into_place(tmp, to);
 }
 
 // ---- the DOS-named operations ----
@@ -241,20 +284,6 @@ bool file_rename(const std::string& from, const std::string& to) {
     return true;
 }
 
-namespace {
-
-// fsync of a file or folder by host path; 0 or the console error number.
-int sync_host(const std::string& host, bool folder) {
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0) return host_error(errno, host);
-    int rc = fsync(fd);
-    int e = errno;
-    close(fd);
-    return rc == 0 ? 0 : error_from_errno(e);
-}
-
-}  // namespace
-
 bool file_rename_over(const std::string& from, const std::string& to) {
     const std::string place = "NAME " + from + " AS " + to;
     std::string src, dst;
@@ -262,11 +291,10 @@ bool file_rename_over(const std::string& from, const std::string& to) {
     struct stat st;
     if (lstat(src.c_str(), &st) != 0) return fail(host_error(errno, src), place);
     if (S_ISDIR(st.st_mode)) return fail(err::PathAccess, place);
-    if (int e = sync_host(src, false)) return fail(e, place);
+    // The new file's bytes reach the disk before its name replaces the old one.
+    if (int e = sync_host_file(src)) return fail(error_from_errno(e), place);
     if (rename(src.c_str(), dst.c_str()) != 0) return fail(host_error(errno, dst), place);
-    // The rename is done: a folder that cannot be synced (some file systems refuse it) is
-    // no failure of it.
-    sync_host(parent_of(dst), true);
+    if (int e = sync_folder_of(dst)) return fail(error_from_errno(e), place);
     return true;
 }
 

@@ -97,6 +97,13 @@ KeyString KeyQueue::wait_key(double seconds) {
     return take_locked();
 }
 
+void KeyQueue::pause(double seconds) {
+    std::unique_lock<std::mutex> lock(mu_);
+    check_interrupt_locked();
+    cv_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return interrupted_; });
+    check_interrupt_locked();
+}
+
 void KeyQueue::drain() {
     std::lock_guard<std::mutex> lock(mu_);
     keys_.clear();

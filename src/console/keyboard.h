@@ -62,6 +62,10 @@ public:
     // clock), lets the script feeder act (headless), or, on a virtual clock with no feeder,
     // moves the clock on by the time-out.
     KeyString wait_key(double seconds);
+    // Lets `seconds` of real time pass without taking a key (keys that come stay queued),
+    // asleep on the queue's condition: the real clock's sleep. Ends the program (throws
+    // ProgramExit, status 0) when interrupted before or during the pause.
+    void pause(double seconds);
     // Drops every pending key. Never asks the feeder, so routines that drop type-ahead use
     // this (a loop of inkey_string() would take every key of a script).
     void drain();
@@ -74,8 +78,9 @@ public:
     void set_feeder(Feeder f);
     bool has_feeder() const;
 
-    // Asks the program to stop (window closed): wakes a waiting program, and from then on
-    // every wait and poll ends the program (throws ProgramExit with status 0) until reset().
+    // Asks the program to stop (window closed): wakes a waiting or pausing program, and
+    // from then on every wait, poll and pause ends the program (throws ProgramExit with
+    // status 0) until reset().
     void interrupt();
     bool interrupted() const;
 

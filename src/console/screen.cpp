@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <utility>
+
 #include "console/clock.h"
 #include "console/errors.h"
 #include "console/state_registry.h"
@@ -30,6 +32,27 @@ void illegal(const char* place) { raise_error(err::IllegalFunctionCall, place); 
 
 Screen::Screen() { reset_locked(); }
 
+void Screen::touch() {
+    changed_ = false;
+    change_.fetch_add(1, std::memory_order_acq_rel);
+    if (listener_) listener_();
+}
+
+void Screen::on_change(std::function<void()> listener) {
+    std::lock_guard lock(mu_);
+    listener_ = std::move(listener);
+}
+
+void Screen::touch_if_changed(const CursorMark& before) {
+    if (changed_ || !(cursor_mark() == before)) touch();
+}
+
+void Screen::set_cell(Cell& target, Cell value) {
+    if (target == value) return;
+    target = value;
+    changed_ = true;
+}
+
 void Screen::reset() {
     std::lock_guard lock(mu_);
     reset_locked();
@@ -58,7 +81,9 @@ void Screen::reset_locked() {
 
 void Screen::set_page_count(int n) {
     std::lock_guard lock(mu_);
-    page_count_ = n < 1 ? 1 : (n > kMaxPages ? kMaxPages : n);
+    const int count = n < 1 ? 1 : (n > kMaxPages ? kMaxPages : n);
+    if (count == page_count_) return;
+    page_count_ = count;
     if (active_ >= page_count_) active_ = 0;
     if (visual_ >= page_count_) visual_ = 0;
     touch();
@@ -70,6 +95,7 @@ bool Screen::screen_page(int active, int visual) {
         int a = active < 0 ? active_ : active;
         int v = visual < 0 ? visual_ : visual;
         if (a < page_count_ && v < page_count_) {
+            if (a == active_ && v == visual_) return true;
             active_ = a;
             visual_ = v;
             touch();
@@ -84,8 +110,10 @@ bool Screen::pcopy(int from, int to) {
     {
         std::lock_guard lock(mu_);
         if (from >= 0 && from < page_count_ && to >= 0 && to < page_count_) {
-            if (from != to) pages_[to] = pages_[from];
-            touch();
+            if (!(pages_[to] == pages_[from])) {
+                pages_[to] = pages_[from];
+                touch();
+            }
             return true;
         }
     }
@@ -101,11 +129,12 @@ bool Screen::locate_cursor(int row, int col) {
         int r = row == 0 ? row_ : row;
         int c = col == 0 ? col_ : col;
         if (r >= 1 && r <= kRows && c >= 1 && c <= columns_) {
+            const CursorMark before = cursor_mark();
             // Keeping both coordinates keeps a pending wrap too.
             if (row != 0 || col != 0) wrap_pending_ = false;
             row_ = r;
             col_ = c;
-            touch();
+            touch_if_changed(before);
             return true;
         }
     }
@@ -115,6 +144,7 @@ bool Screen::locate_cursor(int row, int col) {
 
 void Screen::cursor_visible(bool on) {
     std::lock_guard lock(mu_);
+    if (cursor_visible_ == on) return;
     cursor_visible_ = on;
     touch();
 }
@@ -123,6 +153,7 @@ void Screen::cursor_shape(int start_line, int stop_line) {
     {
         std::lock_guard lock(mu_);
         if (start_line >= 0 && start_line <= 31 && stop_line >= 0 && stop_line <= 31) {
+            if (start_line == cursor_start_ && stop_line == cursor_stop_) return;
             cursor_start_ = start_line;
             cursor_stop_ = stop_line;
             touch();
@@ -152,21 +183,23 @@ uint8_t Screen::attribute() const {
 // --- clearing, scroll region, width ----------------------------------------------------
 
 void Screen::clear_rows(int page, int top, int bottom) {
-    Cell blank{' ', attribute()};
-    for (int r = top; r <= bottom; ++r) pages_[page].cells[r - 1].fill(blank);
+    const Cell blank{' ', attribute()};
+    for (int r = top; r <= bottom; ++r)
+        for (Cell& c : pages_[page].cells[r - 1]) set_cell(c, blank);
 }
 
 void Screen::cls_screen(int mode) {
     {
         std::lock_guard lock(mu_);
         if (mode >= 0 && mode <= 2) {
+            const CursorMark before = cursor_mark();
             bool region = mode == 2;
             int top = region ? view_top_ : 1;
             clear_rows(active_, top, region ? view_bottom_ : kRows);
             row_ = top;
             col_ = 1;
             wrap_pending_ = false;
-            touch();
+            touch_if_changed(before);
             return;
         }
     }
@@ -228,6 +261,7 @@ void Screen::print_raw(std::string_view text, bool newline) {
 
 void Screen::write_item(std::unique_lock<std::mutex>& lock, std::string_view text,
                         bool interpret, bool newline) {
+    CursorMark before = cursor_mark();
     if (!text.empty() && col_ != 1 && static_cast<int>(text.size()) > rest_of_line())
         line_end();
     for (unsigned char b : text) {
@@ -235,21 +269,22 @@ void Screen::write_item(std::unique_lock<std::mutex>& lock, std::string_view tex
             write_glyph(b);
         } else if (b == 7) {
             // The pause runs on the program clock with the screen free for the window.
-            touch();
+            touch_if_changed(before);
             lock.unlock();
             sleep_seconds(kBellPause);
             lock.lock();
+            before = cursor_mark();
         } else {
             control_byte(b);
         }
     }
     if (newline) line_end();
-    touch();
+    touch_if_changed(before);
 }
 
 void Screen::write_glyph(uint8_t ch) {
     if (wrap_pending_) line_end();
-    cell(row_, col_) = Cell{ch, attribute()};
+    set_cell(cell(row_, col_), Cell{ch, attribute()});
     if (col_ == columns_)
         wrap_pending_ = true;
     else
@@ -270,7 +305,11 @@ void Screen::line_end() {
 
 void Screen::scroll_region() {
     auto& rows = pages_[active_].cells;
-    for (int r = view_top_; r < view_bottom_; ++r) rows[r - 1] = rows[r];
+    for (int r = view_top_; r < view_bottom_; ++r) {
+        if (rows[r - 1] == rows[r]) continue;
+        rows[r - 1] = rows[r];
+        changed_ = true;
+    }
     clear_rows(active_, view_bottom_, view_bottom_);
 }
 
@@ -323,8 +362,8 @@ void Screen::put_cell(int row, int col, uint8_t ch, uint8_t attr) {
     {
         std::lock_guard lock(mu_);
         if (row >= 1 && row <= kRows && col >= 1 && col <= columns_) {
-            cell(row, col) = Cell{ch, attr};
-            touch();
+            set_cell(cell(row, col), Cell{ch, attr});
+            if (changed_) touch();
             return;
         }
     }
@@ -365,6 +404,7 @@ void Screen::palette_set(int index, int value) {
     {
         std::lock_guard lock(mu_);
         if (index >= 0 && index < 16 && value >= 0 && value < 64) {
+            if (palette_[index] == value) return;
             palette_[index] = static_cast<uint8_t>(value);
             touch();
             return;
@@ -375,6 +415,7 @@ void Screen::palette_set(int index, int value) {
 
 void Screen::palette_reset() {
     std::lock_guard lock(mu_);
+    if (palette_ == kDefaultPalette) return;
     palette_ = kDefaultPalette;
     touch();
 }
@@ -385,14 +426,15 @@ int Screen::palette_value(int index) const {
 }
 
 void Screen::fullscreen_set(bool on) {
-    fullscreen_.store(on, std::memory_order_relaxed);
-    touch();
+    std::lock_guard lock(mu_);  // the window thread sets it too
+    if (fullscreen_.exchange(on, std::memory_order_relaxed) != on) touch();
 }
 
 ScreenSnapshot Screen::snapshot() const {
     std::lock_guard lock(mu_);
     ScreenSnapshot s;
     s.page = pages_[visual_];
+    s.visual_page = visual_;
     s.columns = columns_;
     s.cursor_row = row_;
     s.cursor_col = col_;

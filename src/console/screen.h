@@ -3,13 +3,16 @@
 //
 // All positions are 1-based (row 1-25, column 1-80). All operations act on the one
 // program-wide console (screen()). The window backend reads the model from its own
-// thread through snapshot() and change_count(); every change bumps change_count(). The
-// other members are for the program thread.
+// thread through snapshot() and change_count(); every change of what the model holds bumps
+// change_count(), and an operation that leaves it as it was (the cursor moved to where it
+// stands, a cell written with what it shows) does not. The other members are for the
+// program thread.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,15 +26,18 @@ constexpr int kMaxPages = 4;
 struct Cell {
     uint8_t ch = ' ';
     uint8_t attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
+    bool operator==(const Cell&) const = default;
 };
 
 struct Page {
     std::array<std::array<Cell, kMaxColumns>, kRows> cells{};
+    bool operator==(const Page&) const = default;
 };
 
 // What a backend needs to draw one frame: the shown page and the cursor.
 struct ScreenSnapshot {
     Page page;
+    int visual_page = 0;
     int columns = 80;
     int cursor_row = 1, cursor_col = 1;
     bool cursor_visible = false;              // false too while another page is shown
@@ -136,9 +142,23 @@ public:
     // --- for backends (any thread) ---------------------------------------------
     uint64_t change_count() const { return change_.load(std::memory_order_acquire); }
     ScreenSnapshot snapshot() const;
+    // Called after every change, on the thread that made it and under the model's lock: it
+    // must return at once and must not use the screen (a backend wakes its thread). nullptr
+    // for none.
+    void on_change(std::function<void()> listener);
 
 private:
-    void touch() { change_.fetch_add(1, std::memory_order_acq_rel); }
+    // The cursor as a change compares it.
+    struct CursorMark {
+        int row, col;
+        bool wrap;
+        bool operator==(const CursorMark&) const = default;
+    };
+    CursorMark cursor_mark() const { return {row_, col_, wrap_pending_}; }
+    void touch();
+    // Bumps the change count when a cell changed (set_cell) or the cursor moved since `before`.
+    void touch_if_changed(const CursorMark& before);
+    void set_cell(Cell& target, Cell value);
     void reset_locked();
     Cell& cell(int row, int col) { return pages_[active_].cells[row - 1][col - 1]; }
     void write_item(std::unique_lock<std::mutex>& lock, std::string_view text, bool interpret,
@@ -151,6 +171,7 @@ private:
     int rest_of_line() const { return wrap_pending_ ? 0 : columns_ - col_ + 1; }
 
     mutable std::mutex mu_;
+    bool changed_ = false;  // a cell changed since the last touch
     std::array<Page, kMaxPages> pages_{};
     int page_count_ = kMaxPages;
     int active_ = 0, visual_ = 0;
@@ -164,6 +185,7 @@ private:
     std::array<uint8_t, 16> palette_{};
     std::atomic<bool> fullscreen_{false};
     std::atomic<uint64_t> change_{1};
+    std::function<void()> listener_;
 };
 
 // The program-wide console.

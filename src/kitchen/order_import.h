@@ -2,7 +2,7 @@
 // in print-only mode, runs the print-only loop), and its guard against nested passes.
 #pragma once
 
-#include "common/keyreader.h"
+#include "common/keyhooks.h"
 
 namespace kitchen {
 

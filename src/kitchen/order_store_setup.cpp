@@ -13,6 +13,8 @@ namespace kitchen {
 
 namespace {
 
+constexpr long long kHoldLockOffset = 0x7FFFFFFF;
+
 // The store this process holds: its name and the file it was when the hold was taken.
 struct Hold {
     std::string name;
@@ -73,8 +75,9 @@ bool HoldOrderStore() {
     con::disarm_handler();
     // A store that cannot even be opened has nothing to guard; its own open says why.
     if (!open) return true;
-    const con::LockResult lock = con::file_hold_lock(file::StoreHold);
-    if (lock == con::LockResult::Busy) {
+    // One byte beyond any record, so no reader or writer of the real bytes is held up.
+    const con::ByteLock lock = con::file_try_lock(file::StoreHold, kHoldLockOffset, 1);
+    if (lock == con::ByteLock::Busy) {
         con::file_close(file::StoreHold);
         return false;
     }

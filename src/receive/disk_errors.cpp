@@ -15,6 +15,7 @@
 #include "console/runtime.h"
 #include "console/screen.h"
 #include "receive/receive_texts.h"
+#include "receive/state.h"
 
 namespace receive {
 
@@ -111,7 +112,7 @@ int DiskErrorChoice() {
 }
 
 std::vector<std::string> RestartArguments() {
-    if (common::shared().InventoryMode == 1) return {"INV"};
+    if (state().InventoryMode == 1) return {"INV"};
     return {};
 }
 

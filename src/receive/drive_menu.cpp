@@ -7,7 +7,6 @@
 
 #include "common/choicelist.h"
 #include "common/errorsound.h"
-#include "common/fieldedit.h"
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/opening.h"
@@ -21,6 +20,7 @@
 #include "console/screen.h"
 #include "console/shell.h"
 #include "common/probe_file.h"
+#include "common/screen_field.h"
 #include "receive/receive_texts.h"
 #include "receive/stock_index.h"
 
@@ -50,43 +50,16 @@ bool CheckDrive(const std::string& drive, const std::string& name) {
     return false;
 }
 
-// A one-character drive field at (column, row), edited in 15 on `background`.
-class DriveField {
-public:
-    DriveField(int column, int row, int background, const std::string& key_map)
-        : column_(column), row_(row) {
-        std::string command = key_map;
-        int ending = 0;
-        common::EditField(command, ending, column_, row_, colour_, text, "", settings_, save_);
-        settings_[common::slot::Editable] = 1;
-        settings_[common::slot::Rows] = 1;
-        settings_[common::slot::MaxLength] = 1;
-        settings_[common::slot::RowWidth] = 1;
-        settings_[common::slot::FieldFore] = 15;
-        settings_[common::slot::FieldBack] = background;
-    }
-
-    // Edits until [ENTER] or [ESC], then finishes the field; returns 13 or 27.
-    int Edit() {
-        int ending = 0;
-        do {
-            std::string command;
-            common::EditField(command, ending, column_, row_, colour_, text, "", settings_, save_);
-        } while (ending != 13 && ending != 27);
-        std::string command = "END";
-        int end_key = 0;
-        common::EditField(command, end_key, column_, row_, colour_, text, "", settings_, save_);
-        return ending;
-    }
-
-    std::string text;
-
-private:
-    int column_, row_;
-    int colour_ = common::shared().ColorMode;
-    common::FieldSettings settings_{};
-    std::string save_;
-};
+// A one-character drive field at (column, row), edited in 15 on `background` until
+// [ENTER] or [ESC].
+common::ScreenField DriveField(int column, int row, int background, const char* key_map) {
+    common::FieldSpec spec;
+    spec.column = column;
+    spec.row = row;
+    spec.back = background;
+    spec.key_map = key_map;
+    return common::ScreenField(spec);
+}
 
 // ---- the drive menu ------------------------------------------------------------------
 
@@ -127,9 +100,9 @@ bool EnterNewDrive() {
     common::PutText(17, 30, "Enter new drive letter");
     common::PutText(19, 40, sh.DataDrive);
     common::PutText(21, 34, "[ESC] = Cancel");
-    DriveField field(40, 19, 3, "J");
+    common::ScreenField field = DriveField(40, 19, 3, "J");
     field.text = sh.DataDrive.substr(0, 1);
-    const int ending = field.Edit();
+    const int ending = field.EditAndFinish();
     sh.NewDrive = field.text + ":";
     if (sh.NewDrive == sh.DataDrive || ending == 27) {
         BlankMenuInside();
@@ -231,13 +204,49 @@ void ShowMissingFile(const std::string& extension) {
     con::view_print();
 }
 
-// Copies one file into the working folder, whole or not at all.
-bool CopyFile(const std::string& from, const std::string& to) {
+// One step of the table copy under the silent handler; false when it failed.
+template <typename Step>
+bool Silently(Step step) {
     int failed = 0;
     con::arm_silent(&failed);
-    const bool copied = con::file_copy(from, to);
+    const bool done = step();
     con::disarm_handler();
-    return copied && failed == 0;
+    return done && failed == 0;
+}
+
+// The temporary name in the working folder that a copied file has until every file of the
+// table is there: "MYSTORE.~ID" for "MYSTORE.IDX".
+std::string TemporaryName(const std::string& name, const std::string& extension) {
+    return name + ".~" + extension.substr(1, 2);
+}
+
+// Copies the store's .IDX and .TBL (and the .CAT when the source has one) from `source`
+// into the working folder: each to a temporary name first, then all renamed into place,
+// so a copy that fails half-way (a full disk) leaves the old files whole. Returns the name
+// of the file that was not copied, "" when all were.
+std::string CopyTableFiles(const std::string& source, const std::string& name) {
+    std::vector<std::pair<std::string, std::string>> copied;  // temporary, final name
+    std::string failed;
+    for (const std::string extension : {".IDX", ".TBL", ".CAT"}) {
+        const std::string from = source + name + extension;
+        if (extension == ".CAT" && !con::file_exists(from)) continue;  // the old one stays
+        const std::string temporary = TemporaryName(name, extension);
+        if (!Silently([&] { return con::file_copy(from, temporary); })) {
+            failed = name + extension;
+            break;
+        }
+        copied.emplace_back(temporary, name + extension);
+    }
+    while (failed.empty() && !copied.empty()) {
+        const auto [temporary, final_name] = copied.front();
+        if (!Silently([&] { return con::file_rename_over(temporary, final_name); }))
+            failed = final_name;
+        else
+            copied.erase(copied.begin());
+    }
+    for (const auto& file : copied)
+        Silently([&] { return con::file_delete(file.first); });
+    return failed;
 }
 
 // With the stock table and index already in use, both are read again from the copies.
@@ -298,9 +307,9 @@ void StockTableDriveMenu(int& reason) {
 void CopyStockTableFromDrive() {
     auto& sh = Sh();
     DrawCopyScreen();
-    DriveField field(39, 12, 5, "JU");
+    common::ScreenField field = DriveField(39, 12, 5, "JU");
     for (;;) {
-        if (field.Edit() == 27) {
+        if (field.EditAndFinish() == 27) {
             common::disarm_handlers();
             return;
         }
@@ -315,15 +324,9 @@ void CopyStockTableFromDrive() {
         break;
     }
 
-    const std::string source = field.text + ":";
-    const std::string name = sh.DataFileName;
-    std::string failed_file;
-    for (const char* extension : {".IDX", ".TBL", ".CAT"}) {
-        const bool copied = CopyFile(source + name + extension, name + extension);
-        if (!copied && failed_file.empty() && std::string(extension) != ".CAT")
-            failed_file = name + extension;
-    }
-    ReloadStockTable();
+    const std::string failed_file = CopyTableFiles(field.text + ":", sh.DataFileName);
+    // A table in use is read again only from a complete copy.
+    if (failed_file.empty()) ReloadStockTable();
     ShowCopyResult(failed_file);
 }
 

@@ -13,6 +13,7 @@
 #include "console/numtext.h"
 #include "console/screen.h"
 #include "receive/receive_texts.h"
+#include "receive/state.h"
 #include "receive/steps.h"
 
 namespace receive {
@@ -116,7 +117,7 @@ void TextPager(const std::vector<std::string>& lines, int count) {
 }
 
 void ShowInstructions() {
-    if (common::shared().InventoryMode == 0) {
+    if (state().InventoryMode == 0) {
         TextPager(ReadText("ReceivingHelp", kReceivingHelpLines), kReceivingHelpLines + 1);
         return;
     }

@@ -27,6 +27,7 @@
 #include "receive/disk_errors.h"
 #include "receive/drive_menu.h"
 #include "receive/handoff.h"
+#include "receive/profile.h"
 #include "receive/receive_texts.h"
 #include "receive/state.h"
 #include "receive/steps.h"
@@ -48,19 +49,10 @@ void SetPageFileName() {
     state().PageFileName = common::shared().DataFileName + state().PageExtension;
 }
 
-// The data folder of the store file's record 8, bytes 1-40: none when they hold a zero
-// byte, otherwise trimmed and taken as stored.
-std::string DataFolderField(const std::string& field) {
-    if (field.find('\0') != std::string::npos) return {};
-    return common::TrimBlanks(field);
-}
-
 }  // namespace
 
 void SetUpProgram() {
-    common::profile() = {};
-    // The main menu comes back after ESC with no item highlighted.
-    common::profile().choice.clamp_sel = false;
+    common::profile() = ReceiveProfile();
     LoadReceiveTexts();
     InstallDiskErrorHandler();
 }
@@ -77,21 +69,21 @@ void SetUpScreen() {
 }
 
 void ChooseMode(const std::string& command_line) {
-    auto& sh = common::shared();
-    const bool inventory =
-        command_line.find("INV") != std::string::npos || state().ModeNumber == 1;
-    sh.InventoryMode = inventory ? 1 : 0;
-    sh.ModeWord = inventory ? "Inventory" : "Receiving";
-    state().PageExtension = inventory ? ".INV" : ".RCV";
+    auto& st = state();
+    const bool inventory = command_line.find("INV") != std::string::npos || st.ModeNumber == 1;
+    st.InventoryMode = inventory ? 1 : 0;
+    st.ModeWord = inventory ? "Inventory" : "Receiving";
+    st.PageExtension = inventory ? ".INV" : ".RCV";
+    SetWelcomeMode(common::profile());
 }
 
 void OpeningScreens() {
-    common::text_restore(common::shared().InventoryMode ? "TITLE_INVENTORY" : "TITLE_RECEIVING");
+    common::text_restore(state().InventoryMode ? "TITLE_INVENTORY" : "TITLE_RECEIVING");
     common::BannerScreen();
     common::WelcomeScreen();
 }
 
-void ChooseStore() {
+void ChooseStore(bool even_one) {
     auto& sh = common::shared();
     std::vector<std::string> names;
     int last = -1;
@@ -112,7 +104,7 @@ void ChooseStore() {
             StockTableDriveMenu(reason);
             continue;
         }
-        if (last == 0) {
+        if (last == 0 && !even_one) {
             index = 0;
             break;
         }
@@ -142,7 +134,7 @@ void ReadStoreFile() {
                        con::Access::Read, con::Create::NoCreate)) {
         std::string record;
         if (con::read_record(kFile, 8, record)) {
-            sh.DataPath = DataFolderField(common::BytesAt(record, 1, 40));
+            sh.DataPath = common::StoreDataPath(common::BytesAt(record, 1, 40));
             if (sh.DataPath.find(':') != std::string::npos)
                 sh.DataDrive = common::StoreDataDrive(sh.DataPath, sh.DataDrive);
         }
@@ -271,7 +263,7 @@ void EndProgram() {
 
 Step FileStatusScreen() {
     auto& st = state();
-    const bool inventory = common::shared().InventoryMode != 0;
+    const bool inventory = state().InventoryMode != 0;
     DrawFileStatus();
     const std::vector<std::string> items = MainMenuItems();
     st.MenuChoice = 1;

@@ -6,10 +6,10 @@
 
 #include "common/datafile.h"
 #include "common/errorsound.h"
-#include "common/fieldedit.h"
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/probe_file.h"
+#include "common/screen_field.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
@@ -25,40 +25,16 @@ void ClearInScreenColours() {
     common::ClearScreenIn(0, 7);
 }
 
-// A one-row editable text field in 15 on 5.
-struct OneField {
-    common::FieldSettings settings{};
-    std::string text, save;
-    int colour = common::shared().ColorMode;
-
-    OneField(int column, int row, int width) : column_(column), row_(row) {
-        std::string command = "JU";
-        int ending = 0;
-        common::EditField(command, ending, column_, row_, colour, text, "", settings, save);
-        settings[common::slot::Editable] = 1;
-        settings[common::slot::Rows] = 1;
-        settings[common::slot::MaxLength] = width;
-        settings[common::slot::RowWidth] = width;
-        settings[common::slot::FieldFore] = 15;
-        settings[common::slot::FieldBack] = 5;
-    }
-
-    // Edits until [ENTER] or [ESC], then finishes the field; returns 13 or 27.
-    int Edit() {
-        int ending = 0;
-        do {
-            std::string command;
-            common::EditField(command, ending, column_, row_, colour, text, "", settings, save);
-        } while (ending != 13 && ending != 27);
-        std::string command = "END";
-        int end_key = 0;
-        common::EditField(command, end_key, column_, row_, colour, text, "", settings, save);
-        return ending;
-    }
-
-private:
-    int column_, row_;
-};
+// A one-row text field in 15 on 5, edited until [ENTER] or [ESC].
+common::ScreenField OneField(int column, int row, int width) {
+    common::FieldSpec spec;
+    spec.column = column;
+    spec.row = row;
+    spec.length = width;
+    spec.back = 5;
+    spec.key_map = "JU";
+    return common::ScreenField(spec);
+}
 
 bool ExistsSilently(const std::string& path) {
     auto& sh = common::shared();
@@ -117,9 +93,9 @@ void CopyFileToDrive() {
     common::SetLook({15, 5}, {0, sh.MonoForeground});
     common::PutText(12, 39, " :");
 
-    OneField field(39, 12, 1);
+    common::ScreenField field = OneField(39, 12, 1);
     for (;;) {
-        if (field.Edit() == 27) return;
+        if (field.EditAndFinish() == 27) return;
         sh.NewDrive = field.text + ":";
         if (!ExistsSilently(st.PageFileName)) {
             MessageWindow(4, 28, "There is no file to copy.");
@@ -157,13 +133,15 @@ void CopyFileToDrive() {
 
 namespace {
 
-// Deletes the page file while holding the update lock. A failed delete shows the
-// disk-error dialog: choice 1 tries again, anything else gives up.
+// Deletes the page file while holding the update lock (without a data folder, the lock of
+// the open file: it stays open until the file is gone). Nothing here shows the unhandled
+// error box: a failed delete shows the disk-error dialog, choice 1 tries again, anything
+// else gives up.
 void DeletePageFileLocked() {
     auto& st = state();
     for (;;) {
+        common::arm_silent_handler();
         common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
-        con::file_close(1);
         common::arm_silent_handler();
         const bool deleted = con::file_delete(PageFilePath());
         common::CloseDataFile(1, st.PageExtension, "");
@@ -180,9 +158,9 @@ void EraseFile() {
     common::PutText(10, 9, "To erase the current file, type the word ERASE and press [ENTER]");
     common::PutText(14, 30, "Press [ESC] to cancel.");
 
-    OneField field(38, 12, 5);
+    common::ScreenField field = OneField(38, 12, 5);
     for (;;) {
-        if (field.Edit() == 27) return;
+        if (field.EditAndFinish() == 27) return;
         if (field.text == "ERASE") break;
         common::ErrorSound();
     }

@@ -9,13 +9,14 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/list_cursor.h"
 #include "common/look.h"
 #include "common/numentry.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/console.h"
 #include "receive/page_list.h"
-#include "common/screen_text.h"
 #include "receive/state.h"
 #include "receive/steps.h"
 #include "receive/stock_viewer.h"
@@ -42,10 +43,23 @@ void ClearLines() {
     st.LineText.fill("");
 }
 
+// The stock table for a number's check. One that is not open (its folder was gone when the
+// editor opened it) is opened again under the disk-error dialog, whose choice 1 tries
+// again; after any other choice it stays closed until the next check tries once more.
+bool StockTableOpen() {
+    if (con::file_is_open(common::kStockFile)) return true;
+    auto& sh = common::shared();
+    do {
+        sh.ErrorFlag = 0;
+        if (common::OpenStockTable()) return true;
+    } while (sh.ErrorFlag == 1);
+    return false;
+}
+
 // The item of a stock number, looked up in the stock table. Without an open table no
 // number can be found.
 bool LookUpStockNumber(double stock_number, std::string& description) {
-    if (!con::file_is_open(common::kStockFile)) return false;
+    if (!StockTableOpen()) return false;
     if (common::FindStockRecord(stock_number) == 0) return false;
     description = common::stock().StockFields.text(0);
     return true;
@@ -128,7 +142,7 @@ void ShowPageTotal() {
 bool ActOnKey(Step& next) {
     auto& st = state();
     auto& ed = page_editor();
-    const bool inventory = common::shared().InventoryMode != 0;
+    const bool inventory = state().InventoryMode != 0;
     int key = ed.LastKey;
     if (key == 13) {
         if (++ed.Column != 3) return false;
@@ -169,49 +183,12 @@ bool ActOnKey(Step& next) {
             ed.Column = 3 - ed.Column;
             return false;
         default:
-            MoveEditorCursor(key, ed.CursorRow, ed.TopLine);
+            common::MoveListCursor(key, kWindowRows, kLinesPerPage, ed.TopLine, ed.CursorRow);
             return false;
     }
 }
 
 }  // namespace
-
-void MoveEditorCursor(int key_code, int& cursor_row, int& top_line) {
-    switch (key_code) {
-        case con::pc::Home:
-            cursor_row = 1;
-            top_line = 1;
-            break;
-        case con::pc::End:
-            cursor_row = kWindowRows;
-            top_line = kLastTopLine;
-            break;
-        case con::pc::Up:
-            if (--cursor_row == 0) {
-                cursor_row = 1;
-                if (top_line > 1) --top_line;
-            }
-            break;
-        case con::pc::Down:
-            if (top_line + cursor_row - 1 <= kLinesPerPage - 1 && ++cursor_row == kWindowRows + 1) {
-                cursor_row = kWindowRows;
-                if (top_line < kLastTopLine) ++top_line;
-            }
-            break;
-        case con::pc::PgUp:
-            top_line -= kWindowRows;
-            if (top_line < 1) top_line = 1;
-            break;
-        case con::pc::PgDn:
-            if (cursor_row + top_line + kWindowRows <= kLinesPerPage) {
-                top_line += kWindowRows;
-                if (top_line + kWindowRows > kLinesPerPage) top_line = kLastTopLine;
-            }
-            break;
-        default:
-            break;
-    }
-}
 
 Step PageEditor(Step entry) {
     auto& ed = page_editor();

@@ -9,10 +9,11 @@
 namespace receive {
 
 constexpr int kWindowRows = 18;          // lines shown at a time
-constexpr int kLastTopLine = 43;         // top line that shows line 60 in the last row
 constexpr int kFirstLineRow = 5;         // screen row of window row 1
 
 // The editor's own state (kept between the passes of its field loop).
+// The cursor keys move CursorRow and TopLine as the shared list cursor moves its row and
+// top over the 60 lines (common/list_cursor.h).
 struct PageEditorState {
     int CursorRow = 1;  // window row 1-18 of the current line
     int TopLine = 1;    // line shown in window row 1, 1-43
@@ -31,9 +32,6 @@ void DrawPageScreen();
 // The 18 lines from TopLine on, and the scroll bar.
 void DrawPageLines();
 
-// What a cursor key (Home, End, Up, Down, PgUp, PgDn) does to the cursor row and the top
-// line; every other key changes nothing.
-void MoveEditorCursor(int key_code, int& cursor_row, int& top_line);
 // Window row (1-18) of the scroll bar's mark for the current line.
 int PageThumbRow(int current_line);
 // The 53 characters of line `line` as the table shows it (line number, stock number,

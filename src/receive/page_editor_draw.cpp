@@ -43,7 +43,7 @@ const std::string& LineMask(bool decimals) {
 
 void DrawRowOne() {
     const auto& st = state();
-    if (common::shared().InventoryMode) {
+    if (state().InventoryMode) {
         std::string number = con::number_text(st.CurrentPage);
         if (!number.empty() && number[0] == ' ') number.erase(0, 1);
         common::PutClippedText(1, 32, "Count Slip #" + number);
@@ -60,7 +60,7 @@ void DrawLegend() {
                   "[ESC] Cancel");
     if (!PageEditable())
         common::PutClippedText(25, 1, std::string(67, ' '));
-    else if (common::shared().InventoryMode)
+    else if (state().InventoryMode)
         common::PutClippedText(25, 1, std::string(25, ' '));
 }
 

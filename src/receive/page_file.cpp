@@ -148,12 +148,13 @@ void ClearProgressRows() {
 
 bool CreateCountFile() {
     auto& st = state();
+    // A failing open is reported through the result, for the caller's disk-error dialog.
+    common::arm_silent_handler();
     bool ok = common::OpenDataFile(1, kCreateBlockBytes, 4, st.PageExtension, "");
     // The open leaves no handler armed; every later step reports through its result.
     common::arm_silent_handler();
-    bool began = false;
+    const bool created = ok && con::file_created(1);
     if (ok && con::file_length(1) == 0) {
-        began = true;
         common::DrawShadowWindow(35, 20, 11, 3, 1, 0);
         std::string time6;
         Clock12Text(time6);
@@ -174,12 +175,12 @@ bool CreateCountFile() {
                 block.clear();
             }
         }
+        ok = ok && con::file_sync(1);
         ClearProgressRows();
     }
-    if (!ok && began) {
-        // A file cut short would never be completed: remove it so the next check creates
-        // it afresh.
-        con::file_close(1);
+    if (!ok && created) {
+        // A file cut short would never be completed: remove it (while the lock is held) so
+        // the next check creates it afresh. A file that was there before stays.
         con::file_delete(PageFilePath());
     }
     common::CloseDataFile(1, st.PageExtension, "");
@@ -213,7 +214,7 @@ void NoPageFile() {
 
 Step CheckPageFile() {
     auto& st = state();
-    const bool inventory = common::shared().InventoryMode != 0;
+    const bool inventory = state().InventoryMode != 0;
     bool created = false;
     while (!PageFileExists()) {
         if (inventory && !created) {

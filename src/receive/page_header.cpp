@@ -3,12 +3,12 @@
 // nothing; the save stores the header as typed.
 #include <string>
 
-#include "common/fieldedit.h"
 #include "common/look.h"
+#include "common/screen_field.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/console.h"
-#include "common/screen_text.h"
 #include "receive/state.h"
 #include "receive/steps.h"
 
@@ -45,7 +45,8 @@ void DrawForm() {
 
     common::SetLook({15, 3}, {});
     for (int k = 1; k <= 3; ++k) {
-        common::PutClippedText(FieldRow(k), kFieldColumn, std::string(size_t(kFields[k].width), ' '));
+        common::PutClippedText(FieldRow(k), kFieldColumn,
+                               std::string(size_t(kFields[k].width), ' '));
         common::PutClippedText(FieldRow(k), kFieldColumn, st.HeaderFields[size_t(k)]);
     }
 }
@@ -55,32 +56,26 @@ struct FieldOutcome {
     int move = 0;  // vertical move: -1 up, +1 down or [ENTER]
 };
 
-// Edits field `f` until a vertical move, [ESC] or [TAB], then finishes it and keeps its text.
-FieldOutcome EditHeaderField(int f, common::FieldSettings& settings) {
+// Edits field `f` in 15 on 5 until a vertical move, [ESC] or [TAB], then finishes it and
+// keeps its text.
+FieldOutcome EditHeaderField(int f) {
     auto& st = state();
     const HeaderField& field = kFields[f];
-    settings[common::slot::Editable] = 1;
-    settings[common::slot::Rows] = 1;
-    settings[common::slot::MaxLength] = field.width;
-    settings[common::slot::RowWidth] = field.width;
-    settings[common::slot::FieldFore] = 15;
-    settings[common::slot::FieldBack] = 5;
-    const std::string picture = field.picture;
-    std::string text = st.HeaderFields[size_t(f)];
-    std::string command, save;
-    int colour = common::shared().ColorMode;
+    common::FieldSpec spec;
+    spec.column = kFieldColumn;
+    spec.row = FieldRow(f);
+    spec.length = field.width;
+    spec.back = 5;
+    spec.key_map = "JU";
+    spec.picture = field.picture;
+    spec.ending_keys = {27, 9};
+    spec.vertical_move_ends = true;
+    common::ScreenField edit(spec, st.HeaderFields[size_t(f)]);
     FieldOutcome out;
-    do {
-        command.clear();
-        common::EditField(command, out.key, kFieldColumn, FieldRow(f), colour, text, picture,
-                          settings, save);
-        out.move = settings[common::slot::MoveVertical];
-    } while (out.move == 0 && out.key != 27 && out.key != 9);
-    command = "END";
-    int ignored = 0;
-    common::EditField(command, ignored, kFieldColumn, FieldRow(f), colour, text, picture,
-                      settings, save);
-    st.HeaderFields[size_t(f)] = text;
+    out.key = edit.Edit();
+    out.move = edit.MoveVertical();
+    edit.Finish();
+    st.HeaderFields[size_t(f)] = edit.text;
     return out;
 }
 
@@ -95,15 +90,8 @@ Step PageHeaderForm(Step entry) {
     if (st.CurrentHeaderField < 1 || st.CurrentHeaderField > 3) st.CurrentHeaderField = 1;
     DrawForm();
 
-    common::FieldSettings settings{};
-    std::string command = "JU", save;
-    int key = 0, colour = common::shared().ColorMode;
-    std::string no_text;
-    common::EditField(command, key, kFieldColumn, FieldRow(1), colour, no_text, "", settings,
-                      save);
-
     for (;;) {
-        const FieldOutcome out = EditHeaderField(st.CurrentHeaderField, settings);
+        const FieldOutcome out = EditHeaderField(st.CurrentHeaderField);
         if (out.move != 0) {
             st.CurrentHeaderField += out.move;
             if (st.CurrentHeaderField > 3) st.CurrentHeaderField = 1;

@@ -7,12 +7,13 @@
 #include "common/datafile.h"
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/list_cursor.h"
 #include "common/look.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
 #include "console/console.h"
-#include "common/screen_text.h"
 
 namespace receive {
 
@@ -98,7 +99,8 @@ void DrawListRows() {
         SetRowColours(i == list.ListRow);
         const int page = list.ListTop + i - 1;
         if (page <= pages && size_t(page) < list.PageSummaries.size())
-            common::PutClippedText(i + kFirstRow - 1, 6, PageRowText(list.PageSummaries[size_t(page)]));
+            common::PutClippedText(i + kFirstRow - 1, 6,
+                                   PageRowText(list.PageSummaries[size_t(page)]));
         SetRowColours(false);
         common::PutClippedText(i + kFirstRow - 1, kThumbColumn,
                       std::string(1, static_cast<char>(i == thumb ? 219 : 176)));
@@ -114,48 +116,6 @@ std::string PageRowText(const PageSummary& page) {
     // keep their columns.
     if (row.size() > size_t(kRowWidth)) row.resize(size_t(kRowWidth));
     return row;
-}
-
-void MoveListCursor(int key_code, int page_count, int& list_top, int& list_row) {
-    switch (key_code) {
-        case con::pc::Home:
-            list_row = 1;
-            list_top = 1;
-            break;
-        case con::pc::End:
-            if (page_count >= kListRows) {
-                list_row = kListRows;
-                list_top = page_count - (kListRows - 1);
-            } else {
-                list_row = page_count;
-                list_top = 1;
-            }
-            break;
-        case con::pc::Up:
-            if (--list_row == 0) {
-                list_row = 1;
-                if (list_top > 1) --list_top;
-            }
-            break;
-        case con::pc::Down:
-            if (list_top + list_row - 1 < page_count && ++list_row == kListRows + 1) {
-                list_row = kListRows;
-                ++list_top;
-            }
-            break;
-        case con::pc::PgUp:
-            list_top -= kListRows;
-            if (list_top < 1) list_top = 1;
-            break;
-        case con::pc::PgDn:
-            if (page_count >= list_row + list_top + kListRows) {
-                list_top += kListRows;
-                if (list_top + kListRows > page_count) list_top = page_count - (kListRows - 1);
-            }
-            break;
-        default:
-            break;
-    }
 }
 
 int ListThumbRow(int highlighted_page, int page_count) {
@@ -187,7 +147,8 @@ Step ReceivingPageList() {
                 common::ErrorSound();
                 break;
             default:
-                MoveListCursor(sh.KeyCode, st.PageCount, list.ListTop, list.ListRow);
+                common::MoveListCursor(sh.KeyCode, kListRows, st.PageCount, list.ListTop,
+                                       list.ListRow);
                 break;
         }
         DrawListRows();

@@ -14,18 +14,14 @@ namespace receive {
 constexpr int kListRows = 20;
 
 // State of the list. PageSummaries holds one entry per page of the file (element 0 unused),
-// read anew on every entry to the list and emptied when a new page goes to the editor.
+// read anew on every entry to the list and emptied when a new page goes to the editor. The
+// keys move ListTop and ListRow with the shared list cursor (common/list_cursor.h).
 struct PageListState {
     std::vector<PageSummary> PageSummaries;
     int ListTop = 1;  // page shown in row 1
     int ListRow = 1;  // highlighted row, 1-20
 };
 PageListState& page_list();
-
-// What a key of the list does to the first page shown and the highlighted row (Home, End,
-// Up, Down, PgUp, PgDn; every other key changes nothing). The highlighted page never
-// passes `page_count`.
-void MoveListCursor(int key_code, int page_count, int& list_top, int& list_row);
 
 // Row (1-20) of the scroll bar's thumb for the highlighted page.
 int ListThumbRow(int highlighted_page, int page_count);

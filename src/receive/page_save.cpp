@@ -85,13 +85,15 @@ bool WriteReceivingPage(const State& st, int& records, const std::string& date,
 
 PageWrite WriteCurrentPage() {
     auto& st = state();
-    const bool inventory = common::shared().InventoryMode != 0;
+    const bool inventory = state().InventoryMode != 0;
     PageWrite w;
+    // A failing open is the save's failure, for the disk-error dialog of the caller.
+    common::arm_silent_handler();
     bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
     common::arm_silent_handler();
     long long length = ok ? con::file_length(1) : -1;
     ok = ok && length >= 0;
-    const bool began = length == 0;
+    const bool created = ok && con::file_created(1);
     int records = length > 0 ? static_cast<int>(std::min<long long>(length / kPageRecordBytes,
                                                                     1 << 30))
                              : 0;
@@ -107,8 +109,10 @@ PageWrite WriteCurrentPage() {
             ok = WriteReceivingPage(st, records, date, time6, w);
         }
     }
-    if (!ok && began) {
-        con::file_close(1);
+    // On the disk before PAGE SAVED shows, and so is the name of a file this save made.
+    ok = ok && con::file_sync(1);
+    if (!ok && created) {
+        // Only a file this save made goes again; the lock is held until it is gone.
         con::file_delete(PageFilePath());
     }
     common::CloseDataFile(1, st.PageExtension, "");
@@ -148,7 +152,7 @@ Step SavePage() {
     }
     ShowSavedNotice();
 
-    if (common::shared().InventoryMode) return Step::CountSlipMap;
+    if (state().InventoryMode) return Step::CountSlipMap;
     st.PageCount = w.pages_after;
     if (st.CurrentPage != 0) {
         st.CurrentPage = 0;

@@ -21,13 +21,17 @@ void ReceivingMain(const std::string& command_line) {
     OpeningScreens();
 
     // A store named by the hand-off file skips the picker, until its index is found missing.
+    // From then on the picker is shown even for one store, so that a folder whose only
+    // store has no index can still be left with [ESC].
     bool have_store = !common::shared().DataFileName.empty();
     if (have_store) state().PageFileName = common::shared().DataFileName + state().PageExtension;
+    bool index_missing = false;
     for (;;) {
-        if (!have_store) ChooseStore();
+        if (!have_store) ChooseStore(index_missing);
         have_store = false;
         ReadStoreFile();
         if (IndexCheck()) break;
+        index_missing = true;
     }
     ReminderAndStockTable();
     RunSteps(Step::CheckPageFile);

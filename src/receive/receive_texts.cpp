@@ -3,7 +3,6 @@
 #include <string>
 
 #include "common/calculator.h"
-#include "common/opening.h"
 #include "common/textblock.h"
 #include "receive/drive_menu.h"
 #include "receive/stock_viewer.h"
@@ -274,7 +273,7 @@ const char* const kReceiveTexts =
     "\"                                                   Press [ESC] to return.\"\n";
 
 void LoadReceiveTexts() {
-    common::text_load(std::string(common::kOpeningTexts) + common::kCalculatorTexts +
+    common::text_load(std::string(kOpeningTexts) + common::kCalculatorTexts +
                       kReceiveTexts + kDriveMenuTexts + kViewerTexts);
 }
 

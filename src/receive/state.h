@@ -1,7 +1,7 @@
 // Program-wide state of receive. The screens are steps of one main flow; what they share
 // lives here, not in arguments. A test resets it with receive::state() = {};
-// (DataPath, DataFileName, DataDrive, NewDrive, ModeWord, InventoryMode, ColorMode ...
-// are the shared variables of the common routines: common::shared().)
+// (DataPath, DataFileName, DataDrive, NewDrive, ColorMode ... are the shared variables of
+// the common routines: common::shared().)
 #pragma once
 
 #include <array>
@@ -13,6 +13,8 @@ constexpr int kLinesPerPage = 60;
 constexpr int kCountSlips = 910;
 
 struct State {
+    int InventoryMode = 0;               // 0 receiving, 1 inventory count
+    std::string ModeWord = "Receiving";  // "Inventory" in inventory mode
     std::string PageExtension = ".RCV";  // ".INV" in inventory mode
     std::string PageFileName;            // DataFileName + PageExtension
     int MenuChoice = 0;                  // main-menu item (1-8; 27 after ESC)

@@ -14,8 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/fieldedit.h"
-
 namespace receive {
 
 // Browses the stock table and returns the chosen stock number (0 after [ESC], or for an
@@ -64,8 +62,6 @@ struct ViewerState {
     int hitSlot = 0;          // slot of the last hit
     int searchChartPage = 0;  // page 0-6 of the name chart
     int entryKey = 0;         // key mode in, ending code out, of the numeric entries
-    common::FieldSettings searchSettings{};  // settings of the search text field
-    std::string searchSave;   // save text of the search text field
 };
 
 // --- opening (stock_viewer.cpp) ---

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/fieldedit.h"
 #include "common/look.h"
 #include "common/opening.h"
+#include "common/probe_file.h"
+#include "common/screen_field.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/windows.h"
-#include "common/screen_text.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/shell.h"
-#include "common/probe_file.h"
 
 namespace receive {
 
@@ -133,35 +133,26 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
     }
 
     int column = kGridLeft, row = kGridTop;
-    common::FieldSettings settings{};
-    settings[common::slot::Editable] = 0;
-    settings[common::slot::Rows] = 1;
-    settings[common::slot::MaxLength] = 8;
-    settings[common::slot::RowWidth] = 8;
-    settings[common::slot::FieldBack] = 3;
-    settings[common::slot::FieldFore] = 15;
-    const std::string picture;
-    std::string save;
-    int colour = sh.ColorMode;
-    int ending = 0;
-    std::string command = "J";
-    common::EditField(command, ending, column, row, colour, selected_name, picture, settings, save);
+    // The highlight: a display field of 8 in 15 on 3 that [TAB], [ESC] and every move end.
+    common::FieldSpec spec;
+    spec.column = column;
+    spec.row = row;
+    spec.length = 8;
+    spec.editable = false;
+    spec.back = 3;
+    spec.key_map = "J";
+    spec.ending_keys = {9, 27};
+    spec.vertical_move_ends = true;
+    spec.horizontal_move_ends = true;
+    common::ScreenField field(spec, selected_name);
 
     for (;;) {
         const int t = (column - kGridLeft) / kGridStep * kGridRows + (row - kGridTop);
-        selected_name = names[size_t(t)];
-        int vertical = 0, horizontal = 0;
-        do {
-            command = "S";
-            common::EditField(command, ending, column, row, colour, selected_name, picture,
-                              settings, save);
-            vertical = settings[common::slot::MoveVertical];
-            horizontal = settings[common::slot::MoveHorizontal];
-        } while (ending != 9 && ending != 27 && vertical == 0 && horizontal == 0);
-        command = "END";
-        int end_key = 0;
-        common::EditField(command, end_key, column, row, colour, selected_name, picture, settings,
-                          save);
+        field.Place(column, row);
+        field.text = names[size_t(t)];
+        const int ending = field.Edit();
+        const int vertical = field.MoveVertical(), horizontal = field.MoveHorizontal();
+        field.Finish();
         con::color_set(15);
 
         if (vertical == -1 && t > 0) {
@@ -175,9 +166,10 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
         }
 
         if (ending == 13 || (ending == 9 && sh.DataPath.empty())) {
-            command = "END";
-            common::EditField(command, end_key, column, row, colour, selected_name, picture,
-                              settings, save);
+            // The field finished once more at the place the move led to.
+            field.Place(column, row);
+            field.Finish();
+            selected_name = field.text;
             index = t;
             key = ending;
             return;

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "common/errorsound.h"
-#include "common/fieldedit.h"
 #include "common/keyreader.h"
 #include "common/look.h"
+#include "common/screen_field.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -62,34 +62,26 @@ void PanelLines(const char* const (&lines)[4]) {
     for (int i = 0; i < 4; ++i) common::PutClippedText(8 + i, 4, Fit(lines[i], 15));
 }
 
-void DrawStart(common::FieldSettings& settings, std::string& save) {
+void DrawStart() {
     ClearLegendBar();
     SetColours(Colours::Table);
     common::PutClippedText(6, 4, std::string(14, ' '));
     common::PutClippedText(7, 4, std::string(14, ' '));
     static const char* const kPrompts[4] = {"", "[F1]=View table", "[ESC]=Cancel", ""};
     PanelLines(kPrompts);
-
-    settings[common::slot::Editable] = 1;
-    settings[common::slot::Rows] = 2;
-    settings[common::slot::MaxLength] = 30;
-    settings[common::slot::RowWidth] = 15;
-    settings[common::slot::FieldBack] = 3;
-    settings[common::slot::FieldFore] = 15;
-    std::string command = "I", text;
-    int ending = 0, colour = common::shared().ColorMode;
-    common::EditField(command, ending, 4, 6, colour, text, "", settings, save);
 }
 
-// Edits the search text once; returns the field-ending code.
-int EditSearchText(std::string& search, common::FieldSettings& settings, std::string& save) {
-    int colour = common::shared().ColorMode;
-    int ending = 0, end_key = 0;
-    std::string command;
-    common::EditField(command, ending, 4, 6, colour, search, "", settings, save);
-    command = "END";
-    common::EditField(command, end_key, 4, 6, colour, search, "", settings, save);
-    return ending;
+// The search text: 30 characters in two rows of 15 from column 4, row 6, in 15 on 3.
+common::ScreenField SearchField(const std::string& search) {
+    common::FieldSpec spec;
+    spec.column = 4;
+    spec.row = 6;
+    spec.length = 30;
+    spec.row_width = 15;
+    spec.rows = 2;
+    spec.back = 3;
+    spec.key_map = "I";
+    return common::ScreenField(spec, search);
 }
 
 // The first slot from `from` on whose vendor stock number holds `search`, or 0. The slot
@@ -252,12 +244,14 @@ std::string VendorListRow(const std::string& stock_number_text, const std::strin
 }
 
 void VendorStockLookup(int& row, double& stock_number) {
-    common::FieldSettings settings{};
-    std::string search, save;
+    std::string search;
     for (;;) {
-        DrawStart(settings, save);
+        DrawStart();
+        common::ScreenField field = SearchField(search);
         for (;;) {
-            const int ending = EditSearchText(search, settings, save);
+            // One edit call, then the field is finished.
+            const int ending = field.EditOnce();
+            field.Finish();
             if (ending == 27) {
                 stock_number = 0;
                 Exit();
@@ -268,10 +262,11 @@ void VendorStockLookup(int& row, double& stock_number) {
                 return;
             }
             if (ending != 13) continue;
-            search = common::TrimBlanks(search);
-            if (!search.empty()) break;
+            field.text = common::TrimBlanks(field.text);
+            if (!field.text.empty()) break;
             common::ErrorSound();
         }
+        search = field.text;
         if (Search(search, row, stock_number) == SearchEnd::Done) return;
     }
 }

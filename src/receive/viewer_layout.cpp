@@ -93,7 +93,8 @@ void DrawStockList(ViewerState& v) {
     const size_t layout = static_cast<size_t>(v.layout);
     if (v.layout != v.drawnLayout) {
         common::SetNormalColours();
-        for (size_t n = 1; n <= 3; ++n) common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
+        for (size_t n = 1; n <= 3; ++n)
+            common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
         v.drawnLayout = v.layout;
     }
     KeepListInTable(v);

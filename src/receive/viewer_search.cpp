@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/errorsound.h"
-#include "common/fieldedit.h"
 #include "common/look.h"
 #include "common/numentry.h"
+#include "common/screen_field.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -96,34 +96,19 @@ void search_stock_number(ViewerState& v) {
 void search_text(ViewerState& v) {
     const bool description = v.lastSearch == 2;
     for (;;) {
-        int ending = 0;
-        const std::string picture;
-        auto& s = v.searchSettings;
-        s[common::slot::Editable] = 1;
-        s[common::slot::Rows] = 1;
-        int column;
-        if (description) {
-            s[common::slot::MaxLength] = 24;
-            column = 27;
+        if (description)
             common::PutClippedText(22, 30, "Enter description");
-        } else {
-            s[common::slot::MaxLength] = 30;
-            column = 24;
+        else
             common::PutClippedText(22, 26, "Enter vendor stock number");
-        }
-        s[common::slot::RowWidth] = s[common::slot::MaxLength];
-        s[common::slot::FieldBack] = 3;
-        s[common::slot::FieldFore] = 15;
-        int& colour = common::shared().ColorMode;
-        while (ending != 13 && ending != 27) {
-            std::string command;
-            common::EditField(command, ending, column, 21, colour, v.searchText, picture, s,
-                              v.searchSave);
-        }
-        std::string finish = "END";
-        common::EditField(finish, ending, column, 21, colour, v.searchText, picture, s,
-                          v.searchSave);
-        v.searchText = common::TrimBlanks(v.searchText);
+        // The search text in 15 on 3 until [ENTER] or [ESC].
+        common::FieldSpec spec;
+        spec.column = description ? 27 : 24;
+        spec.row = 21;
+        spec.length = description ? 24 : 30;
+        spec.back = 3;
+        common::ScreenField field(spec, v.searchText);
+        const int ending = field.EditAndFinish();
+        v.searchText = common::TrimBlanks(field.text);
         v.lastSearchText = v.searchText;
         if (ending == 27 && !v.searchText.empty()) {
             v.searchText.clear();
@@ -306,7 +291,8 @@ void ShowNameChart(ViewerState& v) {
 
 void RestoreListHeader(const ViewerState& v) {
     const size_t layout = static_cast<size_t>(v.layout);
-    for (size_t n = 1; n <= 3; ++n) common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
+    for (size_t n = 1; n <= 3; ++n)
+            common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
 }
 
 }  // namespace receive::viewer

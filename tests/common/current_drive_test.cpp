@@ -20,10 +20,7 @@ using testing_support::write_file;
 class CurrentDriveTest : public ::testing::Test {
 protected:
     CurrentDriveTest() : old_cwd_(fs::current_path()) {}
-    ~CurrentDriveTest() override {
-        fs::current_path(old_cwd_);
-        con::reload_drive_table();
-    }
+    ~CurrentDriveTest() override { fs::current_path(old_cwd_); }
 
     // Makes folder_/sub the working folder, with `letter` mapped onto folder_.
     void work_in(const std::string& sub, char letter) {

@@ -51,18 +51,11 @@ void write_foreign_lock(const std::string& path, const std::string& content = kS
 class DataFileTest : public ::testing::Test {
 protected:
     DataFileTest() {
-        common::shared() = {};
-        common::ReleaseAllDataLocks();
         common::shared().DataFileName = "MYSTORE";
         common::shared().DataPath = dir.data_path();
         old_cwd = fs::current_path();
     }
-    ~DataFileTest() override {
-        con::files_reset();
-        common::ReleaseAllDataLocks();
-        common::shared() = {};
-        fs::current_path(old_cwd);
-    }
+    ~DataFileTest() override { fs::current_path(old_cwd); }
 
     std::string lock() const { return dir / "_YSTORE.RCV"; }
     std::string data() const { return dir / "MYSTORE.RCV"; }
@@ -92,7 +85,7 @@ TEST(LockName, TakesCharactersTwoToEightOfTheNameAfterTheFirstBackslash) {
 }
 
 TEST(LockName, DataAndLockFilesLieInTheDataFolder) {
-    common::shared() = {};
+    testing_support::FreshState fresh;
     common::shared().DataPath = "F:\\POS\\";
     common::shared().DataFileName = "MYSTORE";
     EXPECT_EQ(common::DataFilePath(".KIT", "MYSTORE"), "F:\\POS\\MYSTORE.KIT");
@@ -105,7 +98,6 @@ TEST(LockName, DataAndLockFilesLieInTheDataFolder) {
     common::shared().DataFileName.clear();
     EXPECT_EQ(common::DataFilePath(".RCV", ""), "F:\\POS\\.RCV");
     EXPECT_EQ(common::LockFilePath(".RCV", ""), "F:\\POS\\_.RCV");
-    common::shared() = {};
 }
 
 // ---- modes ------------------------------------------------------------------------------
@@ -281,7 +273,6 @@ TEST_F(DataFileTest, ALockReleasedDuringTheWaitIsTakenAtOnce) {
 TEST(LockWaitAtMidnight, EndsWhenTheClockPassesMidnight) {
     testing_support::Harness h("12-15-2026 23:59:58");
     testing_support::TempFolder dir;
-    common::shared() = {};
     common::shared().DataPath = dir.data_path();
     common::shared().DataFileName = "MYSTORE";
     write_foreign_lock(dir / "_YSTORE.RCV");
@@ -289,7 +280,6 @@ TEST(LockWaitAtMidnight, EndsWhenTheClockPassesMidnight) {
     // Two seconds of waiting, and the first test after midnight ended it.
     EXPECT_LT(h.clock().seconds_since_midnight(), common::kLockPollSeconds + kTick);
     common::CloseDataFile(1, ".RCV", "");
-    common::shared() = {};
 }
 
 TEST_F(DataFileTest, ALockTakenOverByAnotherStationIsNotDeletedByTheCloser) {

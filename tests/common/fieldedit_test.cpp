@@ -23,8 +23,6 @@ const std::vector<double> kErrorTones{1500, 1000};
 class FieldEdit : public ::testing::Test {
 protected:
     FieldEdit() {
-        common::shared() = {};
-        common::profile() = {};
         common::text_load(common::kCalculatorTexts);
     }
 

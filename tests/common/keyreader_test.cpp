@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/keyhooks.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -176,10 +177,10 @@ TEST_F(KeyReaderTest, MonitorPollingReaderWithADialectOfItsOwn) {
 
 TEST_F(KeyReaderTest, IdleHookRunsOnEveryPassWithoutSpinning) {
     int passes = 0;
-    common::profile().keys.idle = [&](bool) {
+    const common::KeyWaitHooks hooks([&](bool) {
         ++passes;
         return false;
-    };
+    });
     EXPECT_EQ(read_one("{WAIT 2}x"), 0);
     // A pass every quarter second: about 8 passes for 2 seconds, not thousands.
     EXPECT_GE(passes, 4);
@@ -187,12 +188,12 @@ TEST_F(KeyReaderTest, IdleHookRunsOnEveryPassWithoutSpinning) {
 }
 
 TEST_F(KeyReaderTest, IdleHookEndsTheWaitWithCodeZeroAndDropsThatPassesKey) {
-    common::profile().keys.idle = [](bool key_taken) { return key_taken; };
+    const common::KeyWaitHooks hooks([](bool key_taken) { return key_taken; });
     EXPECT_EQ(read_one("7"), 0);
 }
 
 TEST_F(KeyReaderTest, BeforeWaitHookLeavesTheQueueAlone) {
-    common::profile().keys.before_wait = [] { return true; };
+    const common::KeyWaitHooks hooks({}, [] { return true; });
     size_t left = 0;
     ASSERT_EQ(run("", [&] {
         con::keyboard().push("7");
@@ -216,6 +217,16 @@ TEST_F(KeyReaderTest, RawKeyRemapsAltAndRunsTheCalculatorOnF2) {
     EXPECT_EQ(got[2].key, "");
     EXPECT_EQ(size, 23);  // the calculator was left as the strip
     EXPECT_EQ(got[3].key, "x");
+}
+
+TEST(KeyKinds, KeysThatStandForNothing) {
+    EXPECT_TRUE(common::IsNoKey(""));
+    EXPECT_TRUE(common::IsNoKey(std::string(1, '\0')));
+    EXPECT_TRUE(common::IsNoKey(con::ext_key(0)));
+    EXPECT_FALSE(common::IsNoKey(con::ext_key(72)));
+    EXPECT_FALSE(common::IsNoKey("a"));
+    EXPECT_TRUE(con::is_ext_key(con::ext_key(72)));
+    EXPECT_FALSE(con::is_ext_key("a"));
 }
 
 }  // namespace

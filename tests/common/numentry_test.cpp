@@ -22,8 +22,6 @@ const std::string P(1, '\x16');  // the placeholder glyph of an empty place
 class NumberEntry : public ::testing::Test {
 protected:
     NumberEntry() {
-        common::shared() = {};
-        common::profile() = {};
         common::text_load(common::kCalculatorTexts);
     }
 

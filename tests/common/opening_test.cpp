@@ -17,14 +17,17 @@ const char kTestBlock[] =
     "@T\n"
     "L1,L2,L3,L4,L5,L6,L7,L8,L9,L10,AFTER\n"
     "@K\n"
-    "K1,K2,K3,K4,K5,K6,K7,K8,K9,K10,23,Author of the kitchen\n";
+    "K1,K2,K3,K4,K5,K6,K7,K8,K9,K10,23,Author of the kitchen\n"
+    "@INTRO\n"
+    "I1,I2,I3,I4,I5,I6,I7,I8,I9,I10,I11,I12,I13,I14,I15,I16\n";
 
 class Opening : public ::testing::Test {
 protected:
     explicit Opening(const std::string& clock = "12-15-2026 10:00:00") : h(clock) {
-        common::shared() = {};
-        common::profile() = {};
-        common::text_load(std::string(common::kOpeningTexts) + kTestBlock);
+        // The texts of the program these screens are shown for.
+        common::profile().opening.banner.author.text = "Written for the store register suite.";
+        common::profile().opening.welcome.intro_label = "INTRO";
+        common::text_load(kTestBlock);
     }
 
     // The bytes of `count` cells of a row from `column` on.
@@ -105,6 +108,7 @@ TEST_F(Opening, BannerOfTheKitchenTakesItsAuthorColumnFromTheBlockAndWaitsOutWak
     b.lower_column = 15;
     b.texts = {{16, 53, "\xB9This is Version VEXO\xCC"}};
     b.author = {15, 0, ""};
+    b.author_in_block = true;
     b.author_column_in_block = true;
     b.prompt_window = {13, 21, 53, 3, 1, 11, true};
     b.hide_cursor = true;
@@ -126,42 +130,6 @@ TEST_F(Opening, BannerOfTheKitchenTakesItsAuthorColumnFromTheBlockAndWaitsOutWak
 }
 
 // --- welcome ----------------------------------------------------------------------------
-
-TEST_F(Opening, WelcomeInColour) {
-    h.keys("{ENTER}");
-    EXPECT_EQ(h.run([] { common::WelcomeScreen(); }), 0);
-    const std::string title = "\xB9 Welcome to 'Quandel' \xCC";
-    EXPECT_TRUE(text_at(2, 25, title));
-    EXPECT_EQ(h.ch(1, 25), 201);
-    EXPECT_EQ(h.ch(1, 48), 187);
-    EXPECT_EQ(h.ch(1, 50), 220);
-    EXPECT_EQ(h.attr(1, 50), 0x78);
-    EXPECT_EQ(h.ch(2, 3), 201);  // the main window's frame, broken by the tab
-    EXPECT_TRUE(text_at(4, 5, "This program records the merchandise"));
-    EXPECT_EQ(h.fg(4, 5), 11);
-    EXPECT_TRUE(text_at(3, 9, "Version VEXO"));
-    EXPECT_TRUE(text_at(3, 58, "Revised 7-4-17"));
-    EXPECT_TRUE(text_at(22, 17, "[TAB] = B & W display."));
-    EXPECT_TRUE(text_at(23, 21, "[ESC] = Quit."));
-    EXPECT_TRUE(text_at(22, 57, "Press [RETURN] or"));
-    EXPECT_TRUE(text_at(23, 57, "[ENTER] to start."));
-    EXPECT_EQ(h.ch(21, 79), 219);
-    EXPECT_EQ(h.fg(21, 79), 8);
-    EXPECT_EQ(h.bg(22, 10), 4);
-    EXPECT_EQ(h.bg(22, 60), 5);
-    EXPECT_EQ(h.bg(10, 40), 1);
-}
-
-TEST_F(Opening, WelcomeInInventoryMode) {
-    common::shared().InventoryMode = 1;
-    common::shared().ModeWord = "Inventory";
-    h.keys("{ENTER}");
-    h.run([] { common::WelcomeScreen(); });
-    EXPECT_TRUE(text_at(2, 25, "\xB9 Welcome to 'Tessmark' \xCC"));
-    EXPECT_EQ(h.ch(1, 51), 220);  // the tab is one wider
-    EXPECT_EQ(at(4, 5, 72), std::string(72, ' '));
-    EXPECT_TRUE(text_at(5, 5, "This program records a physical inventory"));
-}
 
 TEST_F(Opening, TabSwitchesTheLookAndBack) {
     common::shared().MonoForeground = 15;
@@ -198,7 +166,6 @@ TEST_F(Opening, EscapeOnTheWelcomeScreenSaysGoodbye) {
 
 TEST_F(Opening, CentredTitleFullScreenKeyAndSetup) {
     auto& w = common::profile().opening.welcome;
-    w.titles.clear();
     w.title = "Serrowin";
     w.title_close = "'";
     w.title_column = 0;
@@ -217,6 +184,30 @@ TEST_F(Opening, CentredTitleFullScreenKeyAndSetup) {
     EXPECT_TRUE(text_at(2, 28, "\xB9 Welcome to 'Serrowin'\xCC"));
     EXPECT_EQ(h.ch(1, 28), 201);
     EXPECT_EQ(h.ch(1, 53), 220);
+}
+
+TEST_F(Opening, WithoutTextsOfItsOwnAProgramShowsOnlyTheSharedOnes) {
+    common::profile() = {};
+    h.keys("x");
+    h.run([] {
+        common::text_restore("T");
+        common::BannerScreen();
+    });
+    EXPECT_TRUE(text_at(15, 22, std::string(37, ' ')));  // no author line
+    EXPECT_TRUE(text_at(22, 34, "Press any key."));
+
+    h.keys("{ENTER}");
+    h.run([] {
+        common::text_restore("INTRO");
+        common::WelcomeScreen();
+    });
+    EXPECT_TRUE(text_at(2, 25, "\xB9 Welcome to '' \xCC"));
+    EXPECT_TRUE(text_at(3, 9, "Version VEXO"));
+    EXPECT_TRUE(text_at(3, 58, std::string(14, ' ')));  // no revision text
+    EXPECT_TRUE(text_at(4, 5, "I1"));
+    EXPECT_TRUE(text_at(23, 21, "[ESC] = Quit."));
+    EXPECT_TRUE(text_at(22, 57, "Press [RETURN] or"));
+    EXPECT_TRUE(text_at(23, 57, "[ENTER] to start."));
 }
 
 // --- good-bye ---------------------------------------------------------------------------
@@ -260,34 +251,6 @@ TEST_F(Opening, GoodbyeEndings) {
     EXPECT_EQ(con::screen().visual_page(), 0);
     EXPECT_FALSE(h.shows("Goodbye."));
     EXPECT_TRUE(h.shows("Press any key to continue"));
-}
-
-// --- receive's texts ----------------------------------------------------------------------
-
-TEST_F(Opening, ReceiveTextsFitTheirScreens) {
-    auto glyphs_only = [](const std::string& s) {
-        for (unsigned char c : s)
-            if (c != ' ' && c != 219 && c != 220 && c != 223) return false;
-        return true;
-    };
-    for (const char* label : {"TITLE_RECEIVING", "TITLE_INVENTORY"}) {
-        SCOPED_TRACE(label);
-        common::text_restore(label);
-        for (int i = 0; i < 10; ++i) {
-            const std::string line = common::text_read();
-            EXPECT_TRUE(glyphs_only(line));
-            if (i < 5)
-                EXPECT_EQ(line.size(), 27u);
-            else
-                EXPECT_LE(line.size(), 75u);
-        }
-    }
-    for (const char* label : {"WELCOME_RECEIVING", "WELCOME_INVENTORY"}) {
-        SCOPED_TRACE(label);
-        common::text_restore(label);
-        for (int i = 0; i < 16; ++i) EXPECT_LE(common::text_read().size(), 73u);
-    }
-    EXPECT_EQ(con::last_error(), 0);
 }
 
 }  // namespace

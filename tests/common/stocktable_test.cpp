@@ -36,6 +36,7 @@ TEST(StockHash, IsTheLastEightCharactersOfTheNumberTextModulo256) {
 }
 
 TEST(MaskDecimalPoint, TurnsEveryPointIntoADigitWhenPricesAreWholeUnits) {
+    testing_support::FreshState fresh;
     struct Case {
         int factor;
         std::string before, after;
@@ -50,27 +51,15 @@ TEST(MaskDecimalPoint, TurnsEveryPointIntoADigitWhenPricesAreWholeUnits) {
         common::MaskDecimalPoint(picture);
         EXPECT_EQ(picture, c.after) << c.factor << " " << c.before;
     }
-    common::stock() = {};
 }
 
 class StockTableTest : public ::testing::Test {
 protected:
     StockTableTest() {
-        common::shared() = {};
-        common::stock() = {};
-        common::stock_options() = {};
         con::map_drive('G', dir.path());
         common::shared().DataDrive = "G:";
         common::shared().DataFileName = "MYSTORE";
         common::set_disk_error_handler([this](int code) { dialogs.push_back(code); });
-    }
-    ~StockTableTest() override {
-        con::files_reset();
-        con::map_drive('G', "");
-        common::set_disk_error_handler(nullptr);
-        common::shared() = {};
-        common::stock() = {};
-        common::stock_options() = {};
     }
 
     // Writes the table and opens it with its index loaded (20 spaces after it).

@@ -21,16 +21,8 @@ using testing_support::StoreFileSpec;
 class StoreFileTest : public ::testing::Test {
 protected:
     StoreFileTest() {
-        common::shared() = {};
-        common::stock() = {};
         common::shared().DataFileName = "MYSTORE";
         common::shared().DataPath = dir.data_path();
-    }
-    ~StoreFileTest() override {
-        con::files_reset();
-        con::map_drive('G', "");
-        common::shared() = {};
-        common::stock() = {};
     }
     std::string pos() const { return dir / "MYSTORE.POS"; }
     common::StoreFile read_fields() {
@@ -164,6 +156,7 @@ TEST(StoreFileRules, TaxRatesAbove100000CountAsZero) {
 }
 
 TEST(StoreFileRules, TheDecimalCodeGivesThePriceFactorAndTheLookupMultiplier) {
+    testing_support::FreshState fresh;
     const std::vector<std::pair<int, int>> factors = {{0, 1}, {1, 1}, {2, 1}, {3, 100},
                                                       {4, 100}, {200, 100}, {255, 100}};
     for (const auto& [code, factor] : factors) EXPECT_EQ(common::PriceFactorFromCode(code), factor) << code;
@@ -176,7 +169,6 @@ TEST(StoreFileRules, TheDecimalCodeGivesThePriceFactorAndTheLookupMultiplier) {
     common::stock().PriceFactor = common::PriceFactorFromCode(3);
     common::MaskDecimalPoint(picture);
     EXPECT_EQ(picture, "#######");
-    common::stock() = {};
 }
 
 TEST(StoreFileRules, TheSizeCodeGivesTheStoreCapacity) {
@@ -230,7 +222,6 @@ TEST(StoreFileRules, TheDisplayModeSetsTheLook) {
         EXPECT_EQ(common::shared().MonoForeground, c.mono) << c.mode;
         EXPECT_EQ(con::screen().palette_value(7), c.palette7) << c.mode;
     }
-    common::shared() = {};
 }
 
 // ---- category file ------------------------------------------------------------------------

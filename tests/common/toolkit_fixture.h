@@ -1,5 +1,5 @@
-// Fixture of the shared screen routines' tests: a headless console, receive's options,
-// fresh shared variables and the calculator's texts loaded as the program's text block.
+// Fixture of the shared screen routines' tests: a headless console, fresh program state
+// (the default options) and the calculator's texts loaded as the program's text block.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,19 +21,13 @@ namespace toolkit_test {
 class ToolkitTest : public ::testing::Test {
 protected:
     ToolkitTest() { restart("12-15-2026 10:00:00"); }
-    ~ToolkitTest() override {
-        common::profile() = {};
-        common::shared() = {};
-    }
 
-    // A fresh console whose virtual clock starts at `clock` ("MM-DD-YYYY HH:MM:SS").
+    // A fresh console and program state; the virtual clock starts at `clock`
+    // ("MM-DD-YYYY HH:MM:SS").
     void restart(const std::string& clock) {
         h_.reset();
         h_ = std::make_unique<testing_support::Harness>(clock);
-        common::profile() = {};
-        common::shared() = {};
         common::text_load(common::kCalculatorTexts);
-        con::sound_log_clear();
     }
 
     testing_support::Harness& h() { return *h_; }

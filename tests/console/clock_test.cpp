@@ -1,4 +1,5 @@
 #include "console/clock.h"
+#include "console/state_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using con::VirtualClock;
 
 class ClockTest : public ::testing::Test {
 protected:
-    void TearDown() override { con::set_clock(nullptr); }
+    void TearDown() override { con::reset_all_state(); }
     void start(const std::string& text) {
         auto vc = VirtualClock::from_text(text);
         ASSERT_TRUE(vc) << text;

@@ -1,6 +1,7 @@
 // Files by number: record files, text input and output, NoCreate opens, whole-file
 // operations and the atomic create / replace / copy.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,20 @@ TEST_F(Files, RecordBufferRoundTripsThroughGetAndPut) {
     EXPECT_EQ(record_buffer(3), "ABCDEF");
     file_close(3);
     EXPECT_EQ(read("WORK/B.DAT"), rec("xy", 6) + "ABCDEF");
+}
+
+TEST_F(Files, WriteRecordsWritesWholeRecordsFromTheFirstInOneWrite) {
+    write("WORK/M.DAT", std::string(4, 'a') + std::string(4, 'b') + std::string(4, 'c') +
+                            std::string(4, 'd'));
+    ASSERT_TRUE(file_open(1, "M.DAT", OpenMode::Random, 4));
+    ASSERT_TRUE(write_records(1, 2, "BBBBCC"));  // the last record padded with zero bytes
+    EXPECT_EQ(read("WORK/M.DAT"), "aaaaBBBBCC" + std::string(2, '\0') + "dddd");
+    ASSERT_TRUE(write_records(1, 5, "EEEEFFFF"));  // past the end: the file grows
+    EXPECT_EQ(record_count(1), 6);
+    EXPECT_FALSE(write_records(1, 0, "x"));
+    EXPECT_FALSE(write_records(9, 1, "x"));
+    EXPECT_EQ(errors, (std::vector<int>{err::BadRecordNumber, err::BadFileNameOrNumber}));
+    EXPECT_EQ(read("WORK/M.DAT").substr(16), "EEEEFFFF");
 }
 
 TEST_F(Files, ReadOnlyRecordFilesRefuseWrites) {
@@ -322,6 +337,62 @@ TEST_F(Files, CloseAllClosesEveryNumberAndWritesPendingText) {
     EXPECT_TRUE(file_open(1, "A.TXT", OpenMode::Input));
 }
 
+TEST_F(Files, AReadErrorSeenByTheEndTestIsReportedByTheNextRead) {
+    // A child's memory read at offset 0 fails with an I/O error while the child lives and
+    // reads as the end once it is gone: the error must not get lost in between.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    const bool opened = file_open(1, "/proc/" + std::to_string(child) + "/mem", OpenMode::Input);
+    const bool at_end = opened && file_eof(1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (!opened) GTEST_SKIP() << "no access to a child's memory here";
+    EXPECT_TRUE(at_end);
+    EXPECT_TRUE(errors.empty());
+    std::string item = "keep";
+    EXPECT_FALSE(input_item(1, item));
+    EXPECT_EQ(item, "keep");
+    EXPECT_EQ(errors, std::vector<int>{err::DeviceIO});
+}
+
+TEST_F(Files, PendingTextThatCannotBeWrittenIsReported) {
+    for (bool by_sync : {false, true}) {
+        errors.clear();
+        ASSERT_TRUE(file_open(1, "/dev/full", OpenMode::Output));
+        ASSERT_TRUE(file_print(1, "pending"));
+        if (by_sync)
+            EXPECT_FALSE(file_sync(1));
+        else
+            EXPECT_EQ(record_count(1), 0);
+        EXPECT_EQ(errors, std::vector<int>{err::DiskFull}) << by_sync;
+        file_close(1);
+    }
+}
+
+TEST_F(Files, SyncWritesPendingTextAndKnowsWhetherTheOpenMadeTheFile) {
+    ASSERT_TRUE(file_open(1, "NEW.RCV", OpenMode::Random, 8));
+    EXPECT_TRUE(file_created(1));
+    ASSERT_TRUE(write_record(1, 1, "PAGE"));
+    EXPECT_TRUE(file_sync(1));
+    file_close(1);
+    ASSERT_TRUE(file_open(1, "NEW.RCV", OpenMode::Random, 8));
+    EXPECT_FALSE(file_created(1));
+    file_close(1);
+
+    ASSERT_TRUE(file_open(2, "T.TXT", OpenMode::Output));
+    ASSERT_TRUE(file_print(2, "line"));
+    EXPECT_TRUE(file_sync(2));
+    EXPECT_EQ(read("WORK/T.TXT"), "line\r\n");
+    file_close(2);
+    EXPECT_FALSE(file_sync(2));
+    EXPECT_FALSE(file_created(2));
+    EXPECT_EQ(errors, std::vector<int>{err::BadFileNameOrNumber});
+}
+
 // ---- whole files ----
 
 TEST_F(Files, DeleteRenameAndMakeFolder) {
@@ -350,6 +421,19 @@ TEST_F(Files, DeleteRenameAndMakeFolder) {
     EXPECT_EQ(file_size("OTHER.RCV"), 5);
     EXPECT_EQ(file_size("GONE.RCV"), -1);
     EXPECT_EQ(file_size("C:\\MYSTORE"), -1);
+}
+
+TEST_F(Files, RenameOverReplacesTheTargetInOneStep) {
+    write("WORK/NEW.~ID", "new");
+    write("WORK/MYSTORE.IDX", "old");
+    EXPECT_TRUE(file_rename_over("NEW.~ID", "MYSTORE.IDX"));
+    EXPECT_EQ(read("WORK/MYSTORE.IDX"), "new");
+    EXPECT_EQ(names_in("WORK"), std::vector<std::string>{"MYSTORE.IDX"});
+    make_folder("WORK/SUB");
+    EXPECT_FALSE(file_rename_over("GONE.~ID", "MYSTORE.IDX"));
+    EXPECT_FALSE(file_rename_over("SUB", "MYSTORE.IDX"));
+    EXPECT_EQ(errors, (std::vector<int>{err::FileNotFound, err::PathAccess}));
+    EXPECT_EQ(read("WORK/MYSTORE.IDX"), "new");
 }
 
 TEST_F(Files, ExclusiveCreateTakesAFreeNameOnly) {

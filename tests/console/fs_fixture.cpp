@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/state_registry.h"
+
 namespace fs_test {
 
 namespace {
@@ -28,17 +30,14 @@ void FsTest::SetUp() {
     ASSERT_EQ(chdir(at("WORK").c_str()), 0);
     unsetenv("CONSOLE_DRIVES");
     unsetenv("CONSOLE_SHARES");
-    con::reload_drive_table();
+    con::reset_all_state();
     con::map_drive('C', root);
-    con::files_reset();
     con::arm_handler([this](int code) { errors.push_back(code); });
 }
 
 void FsTest::TearDown() {
-    con::files_reset();
-    con::disarm_handler();
+    con::reset_all_state();
     if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd_;
-    con::reload_drive_table();
     nftw(root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 

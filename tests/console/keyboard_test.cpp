@@ -7,6 +7,7 @@
 
 #include "console/clock.h"
 #include "console/errors.h"
+#include "console/state_registry.h"
 
 namespace {
 
@@ -16,14 +17,8 @@ using con::KeyQueue;
 
 class KeyQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        keyboard().reset();
-        con::set_clock(nullptr);
-    }
-    void TearDown() override {
-        keyboard().reset();
-        con::set_clock(nullptr);
-    }
+    void SetUp() override { con::reset_all_state(); }
+    void TearDown() override { con::reset_all_state(); }
 };
 
 TEST_F(KeyQueueTest, HoldsFifteenKeysAndDropsFurtherOnes) {
@@ -112,6 +107,31 @@ TEST_F(KeyQueueTest, InterruptEndsAWaitingProgramAndLaterPolls) {
     EXPECT_THROW(keyboard().inkey_string(), con::ProgramExit);
     keyboard().reset();
     EXPECT_EQ(keyboard().inkey_string(), "");
+}
+
+// The timed pauses (good-bye, lock wait, a tone) sleep on the real clock: closing the
+// window must not leave them to run out.
+TEST_F(KeyQueueTest, InterruptEndsAPauseOnTheRealClock) {
+    bool ended = false;
+    std::thread program([&] {
+        try {
+            con::sleep_seconds(600);
+        } catch (const con::ProgramExit& e) {
+            ended = e.status == 0;
+        }
+    });
+    keyboard().interrupt();
+    program.join();
+    EXPECT_TRUE(ended);
+    EXPECT_THROW(con::sleep_seconds(0.5), con::ProgramExit) << "a pause after the interrupt";
+}
+
+TEST_F(KeyQueueTest, APauseLeavesTheKeysThatCome) {
+    std::thread typist([] { keyboard().push("t"); });
+    keyboard().pause(0.02);
+    typist.join();
+    EXPECT_EQ(keyboard().pending(), 1u);
+    EXPECT_EQ(keyboard().inkey_string(), "t");
 }
 
 TEST(PcCodes, AltLetterFollowsTheKeyboardRows) {

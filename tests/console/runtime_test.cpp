@@ -46,16 +46,14 @@ protected:
             saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
             unsetenv(v);
         }
-        folder_ = con::program_folder();
-        name_ = con::program_name();
+        con::reset_all_state();
     }
     void TearDown() override {
         for (const auto& [v, old] : saved_) {
             if (old) setenv(v.c_str(), old->c_str(), 1);
             else unsetenv(v.c_str());
         }
-        con::set_program_path(folder_, name_);
-        con::set_program_args({});
+        con::reset_all_state();
         fs::remove_all(dir_);
     }
 
@@ -63,7 +61,6 @@ protected:
                                                  "CONSOLE_CLOCK", "CONSOLE_KEYS_RESUME", "DISPLAY"};
     fs::path dir_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-    std::string folder_, name_;
 };
 
 TEST_F(RuntimeTest, RunProgramGivesTheExitStatus) {

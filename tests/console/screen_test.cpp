@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/clock.h"
 #include "console/errors.h"
 #include "console/screen.h"
+#include "console/state_registry.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ protected:
     void SetUp() override {
         con::arm_handler([this](int code) { errors.push_back(code); });
     }
-    void TearDown() override { con::disarm_handler(); }
+    void TearDown() override { con::reset_all_state(); }
 
     // Text of a row of page 0 without its trailing blanks.
     std::string row(int r, int page = 0) const {
@@ -231,7 +234,6 @@ TEST_F(ScreenTest, BellPausesAQuarterSecondOnTheProgramClock) {
     s.print_text("a\x07\x07" "b");
     EXPECT_NEAR(con::clock().seconds_since_midnight(), 3600.5, 1e-9);
     EXPECT_EQ(row(1), "ab");
-    con::set_clock(nullptr);
 }
 
 // --- the scroll region ------------------------------------------------------------------------
@@ -438,6 +440,63 @@ TEST_F(ScreenTest, EveryChangeMovesTheChangeCount) {
     before = s.change_count();
     s.locate_cursor(3, 3);
     EXPECT_GT(s.change_count(), before);
+}
+
+// The window sleeps until the count moves: what leaves the model as it was must not move it.
+TEST_F(ScreenTest, OnlyARealChangeMovesTheChangeCount) {
+    s.locate_cursor(3, 5);
+    s.print_text("abc");
+    s.put_cell(10, 10, 'x', 0x1E);
+    s.cursor_visible(true);
+    const std::vector<std::pair<const char*, std::function<void()>>> same = {
+        {"cursor to where it is", [&] { s.locate_cursor(3, 8); }},
+        {"cursor kept", [&] { s.locate_cursor(0, 0); }},
+        {"cursor shown again", [&] { s.cursor_visible(true); }},
+        {"same cursor shape", [&] { s.cursor_shape(14, 15); }},
+        {"cell written as it is", [&] { s.put_cell(10, 10, 'x', 0x1E); }},
+        {"colours", [&] { s.color_set(14, 1); }},
+        {"scroll region", [&] { s.view_print(2, 20); }},
+        {"same palette entry", [&] { s.palette_set(1, s.palette_value(1)); }},
+        {"palette already the default", [&] { s.palette_reset(); }},
+        {"same pages", [&] { s.screen_page(0, 0); }},
+        {"same page count", [&] { s.set_page_count(con::kMaxPages); }},
+        {"copy of a page onto itself", [&] { s.pcopy(0, 0); }},
+        {"copy onto an equal page", [&] { s.pcopy(2, 3); }},
+        {"full screen already off", [&] { s.fullscreen_set(false); }},
+        {"same width", [&] { s.width_set(80); }},
+    };
+    for (const auto& [what, op] : same) {
+        const uint64_t before = s.change_count();
+        op();
+        EXPECT_EQ(s.change_count(), before) << what;
+    }
+    s.color_set(7, 0);
+    s.view_print();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"cursor moved", [&] { s.locate_cursor(4, 1); }},
+        {"text over blanks", [&] { s.print_text("abc"); }},
+        {"same text one row down moves the cursor", [&] { s.locate_cursor(5, 1), s.print_text("abc"); }},
+        {"cell in another colour", [&] { s.put_cell(10, 10, 'x', 0x1F); }},
+        {"cursor hidden", [&] { s.cursor_visible(false); }},
+        {"cursor shape", [&] { s.cursor_shape(0, 15); }},
+        {"palette entry", [&] { s.palette_set(1, 63); }},
+        {"page shown", [&] { s.screen_page(1, 1); }},
+        {"copy onto a different page", [&] { s.pcopy(0, 1); }},
+        {"scroll of a written region", [&] { s.screen_page(0, 0), s.locate_cursor(25, 1), s.print_text("", true); }},
+        {"full screen", [&] { s.fullscreen_set(true); }},
+    };
+    for (const auto& [what, op] : changes) {
+        const uint64_t before = s.change_count();
+        op();
+        EXPECT_GT(s.change_count(), before) << what;
+    }
+    const uint64_t before = s.change_count();
+    s.cls_screen();
+    s.locate_cursor(1, 1);
+    ASSERT_GT(s.change_count(), before);
+    const uint64_t cleared = s.change_count();
+    s.cls_screen();
+    EXPECT_EQ(s.change_count(), cleared) << "clearing a clear screen with the cursor home";
 }
 
 TEST_F(ScreenTest, SnapshotsFromAnotherThreadSeeWholeWrites) {

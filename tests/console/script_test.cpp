@@ -99,6 +99,7 @@ TEST(KeyScript, WaitSnapUntilAhead) {
     EXPECT_EQ(steps[3].ahead, (std::vector<KeyString>{"1", "2", b(13), "{", " ", "z"}));
     EXPECT_EQ(steps[4].key, "x");
     EXPECT_EQ(parsed("{wait 0}{ UNTIL \"a\"  0.5 }")[1].seconds, 0.5);
+    EXPECT_EQ(parsed("{WAIT 1e8}{UNTIL \"a\" 100000000}")[1].seconds, 1e8);
 }
 
 TEST(KeyScript, ErrorsNameTheirPlace) {
@@ -106,7 +107,8 @@ TEST(KeyScript, ErrorsNameTheirPlace) {
                          "{WAIT 1 2}", "{BYTE 0}", "{BYTE 256}", "{CODE 1.5}", "{CODE}",
                          "{UNTIL text 5}", "{UNTIL \"abc 5}", "{UNTIL \"abc\"}",
                          "{AHEAD {WAIT 1}}", "{AHEAD abc", "{AHEAD {SNAP}}", "{ALT+ENTER}",
-                         "{SNAP x}", "{}"};
+                         "{SNAP x}", "{}", "{WAIT 100000001}", "{WAIT 1e300}",
+                         "{UNTIL \"a\" 1e300}"};
     for (const char* s : bad) {
         std::vector<ScriptStep> steps{ScriptStep{}};
         std::string error;
@@ -270,6 +272,24 @@ TEST(ScriptDriver, HookRunsBeforeEachKey) {
     }), 0);
     EXPECT_EQ(typed, "abcd");
     EXPECT_EQ(calls, (std::vector<std::pair<size_t, size_t>>{{0, 0}, {1, 0}, {2, 1}, {3, 0}}));
+}
+
+TEST(ScriptDriver, ASnapshotThatCannotBeWrittenEndsTheRunWithStatus1) {
+    for (const std::string script : {"{SNAP}a", "a"}) {  // a script snapshot, the last one
+        Harness h;
+        con::headless::ScriptDriver d(parsed(script));
+        d.set_snapshot_file("/dev/full");
+        d.install();
+        int status = -1;
+        try {
+            for (;;) con::wait_key();
+        } catch (const con::ProgramExit& e) {
+            status = e.status;
+        }
+        d.uninstall();
+        EXPECT_EQ(status, con::exit_status::Failure) << script;
+        EXPECT_NE(d.end_reason().find("/dev/full"), std::string::npos) << script;
+    }
 }
 
 TEST(ScriptDriver, SnapshotsAppendToTheFileAndResumeGoesOn) {

@@ -57,13 +57,13 @@ TEST_F(StoreSetupTest, TheStoreIsHeldForThisStationAlone) {
     ASSERT_EQ(run("", [&] {
                   // Another open of the store holds it, as a second station would.
                   con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
-                  con::file_hold_lock(20);
+                  con::file_try_lock(20, 0x7FFFFFFF, 1);
                   taken = kitchen::HoldOrderStore();
                   con::file_close(20);
                   first = kitchen::HoldOrderStore();
                   again = kitchen::HoldOrderStore();
                   con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
-                  back = con::file_hold_lock(20) == con::LockResult::Busy;
+                  back = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
                   con::file_close(20);
               }),
               0);
@@ -80,14 +80,14 @@ TEST_F(StoreSetupTest, ANewNameOrANewFileIsHeldAnew) {
                   common::shared().DataFileName = "ANNEX";
                   kitchen::HoldOrderStore();
                   con::file_open(20, "ANNEX.KT2", con::OpenMode::Random, 40);
-                  other_name_busy = con::file_hold_lock(20) == con::LockResult::Busy;
+                  other_name_busy = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
                   con::file_close(20);
                   // The store replaced by another file (a conversion): that one is held.
                   write_file(prog() / "ANNEX.KTB", "new");
                   con::file_rename_over("ANNEX.KTB", "ANNEX.KT2");
                   kitchen::HoldOrderStore();
                   con::file_open(20, "ANNEX.KT2", con::OpenMode::Random, 40);
-                  replaced_busy = con::file_hold_lock(20) == con::LockResult::Busy;
+                  replaced_busy = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
                   con::file_close(20);
               }),
               0);
@@ -101,7 +101,7 @@ TEST_F(StoreSetupTest, TheProgramResetReleasesTheHold) {
     bool held = false;
     ASSERT_EQ(run("", [&] {
                   con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
-                  held = con::file_hold_lock(20) == con::LockResult::Held;
+                  held = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Granted;
                   con::file_close(20);
               }),
               0);

@@ -18,17 +18,9 @@ namespace {
 class DiskErrorTest : public ::testing::Test {
 protected:
     DiskErrorTest() : h_(std::make_unique<testing_support::Harness>()) {
-        common::profile() = {};
-        common::shared() = {};
-        receive::state() = {};
         common::shared().DataDrive = "C:";
         receive::InstallDiskErrorHandler();
         DrawSomething();
-    }
-    ~DiskErrorTest() override {
-        common::set_disk_error_handler(nullptr);
-        h_.reset();
-        common::shared() = {};
     }
 
     // A screen with text and colours to compare against afterwards.
@@ -143,7 +135,7 @@ TEST_F(DiskErrorTest, ChoiceThreeRestartsInTheModeItRunsIn) {
     EXPECT_TRUE(h().exit_info().restart);
     EXPECT_TRUE(h().exit_info().exec_args.empty());
 
-    common::shared().InventoryMode = 1;
+    receive::state().InventoryMode = 1;
     EXPECT_EQ(run("3", [] { receive::DiskErrorDialog(); }), 0);
     EXPECT_TRUE(h().exit_info().restart);
     EXPECT_EQ(h().exit_info().exec_args, std::vector<std::string>{"INV"});

@@ -18,7 +18,7 @@ class DriveMenuTest : public StockAccessTest {
 protected:
     DriveMenuTest() {
         fs::create_directory(drive_b_);
-        con::map_drive('B', drive_b_);
+        map_drive('B', drive_b_);
     }
 
     // Runs the menu with `reason`; returns what it left there (-1 when the program ended).
@@ -140,7 +140,6 @@ TEST_F(DriveMenuTest, ProblemFixedProbesAgain) {
     EXPECT_EQ(dialogs_.size(), 1u);
     EXPECT_TRUE(file_present(folder_ / "driveq/LKUHLKH.SDR"));
     EXPECT_EQ(common::shared().DataDrive, "Q:");
-    con::map_drive('Q', "");
 }
 
 TEST_F(DriveMenuTest, OnlyALetterIsADrive) {
@@ -226,10 +225,40 @@ TEST_F(DriveMenuTest, ACopyThatFailsHalfWayLeavesTheOldFile) {
     fs::create_symlink("/proc/self/mem", drive_b_ + "/MYSTORE.TBL");
     copy("B{ENTER}x");
     EXPECT_EQ(work("MYSTORE.TBL"), "old table");
-    EXPECT_EQ(work("MYSTORE.IDX"), "MYSTORE new index");
+    EXPECT_EQ(work("MYSTORE.IDX"), "old index");  // never a new index beside an old table
     EXPECT_TRUE(showed("The file MYSTORE.TBL was not copied."));
     EXPECT_FALSE(showed("Files have been copied."));
     EXPECT_EQ(error_sounds(), 1);
+    EXPECT_EQ(files_in(work_), (Names{"MYSTORE.CAT", "MYSTORE.IDX", "MYSTORE.TBL"}));
+}
+
+TEST_F(DriveMenuTest, AnyFileThatFailsKeepsEveryOldFile) {
+    for (const std::string failing : {".IDX", ".TBL", ".CAT"}) {
+        restart();
+        fs::remove_all(drive_b_);
+        fs::create_directory(drive_b_);
+        old_tables_in_work();
+        tables_on_b();
+        fs::remove(drive_b_ + "/MYSTORE" + failing);
+        fs::create_symlink("/proc/self/mem", drive_b_ + "/MYSTORE" + failing);  // unreadable
+        copy("B{ENTER}x");
+        EXPECT_EQ(work("MYSTORE.IDX"), "old index") << failing;
+        EXPECT_EQ(work("MYSTORE.TBL"), "old table") << failing;
+        EXPECT_EQ(work("MYSTORE.CAT"), "old categories") << failing;
+        EXPECT_TRUE(showed("The file MYSTORE" + failing + " was not copied.")) << failing;
+        EXPECT_EQ(files_in(work_), (Names{"MYSTORE.CAT", "MYSTORE.IDX", "MYSTORE.TBL"}));
+    }
+}
+
+TEST_F(DriveMenuTest, WithoutACategoryFileOnTheSourceTheOldOneStays) {
+    old_tables_in_work();
+    tables_on_b();
+    fs::remove(drive_b_ + "/MYSTORE.CAT");
+    copy("B{ENTER}x");
+    EXPECT_TRUE(showed("Files have been copied."));
+    EXPECT_EQ(work("MYSTORE.IDX"), "MYSTORE new index");
+    EXPECT_EQ(work("MYSTORE.TBL"), "MYSTORE new table");
+    EXPECT_EQ(work("MYSTORE.CAT"), "old categories");
     EXPECT_EQ(files_in(work_), (Names{"MYSTORE.CAT", "MYSTORE.IDX", "MYSTORE.TBL"}));
 }
 
@@ -242,7 +271,6 @@ TEST_F(DriveMenuTest, FilesCopiedOntoThemselvesStayWhole) {
     EXPECT_EQ(work("MYSTORE.CAT"), "old categories");
     EXPECT_TRUE(showed("Files have been copied."));
     EXPECT_EQ(files_in(work_), (Names{"MYSTORE.CAT", "MYSTORE.IDX", "MYSTORE.TBL"}));
-    con::map_drive('W', "");
 }
 
 TEST_F(DriveMenuTest, TheSourceProbeLeavesOtherFilesAlone) {

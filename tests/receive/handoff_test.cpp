@@ -25,21 +25,11 @@ using testing_support::write_file;
 class HandOffTest : public ::testing::Test {
 protected:
     HandOffTest() : h_(std::make_unique<testing_support::Harness>()) {
-        common::shared() = {};
-        receive::state() = {};
         old_cwd_ = fs::current_path();
         fs::current_path(folder_.path());
-        old_folder_ = con::program_folder();
-        old_name_ = con::program_name();
         con::set_program_path(folder_.path(), "receive");
     }
-    ~HandOffTest() override {
-        con::set_program_path(old_folder_, old_name_);
-        fs::current_path(old_cwd_);
-        h_.reset();
-        common::shared() = {};
-        receive::state() = {};
-    }
+    ~HandOffTest() override { fs::current_path(old_cwd_); }
 
     // Reads a hand-off file holding `bytes`.
     void Read(const std::string& bytes) {
@@ -57,7 +47,6 @@ protected:
 private:
     std::unique_ptr<testing_support::Harness> h_;
     fs::path old_cwd_;
-    std::string old_folder_, old_name_;
 };
 
 TEST_F(HandOffTest, ReadsTheFourItemsAndDeletesTheFile) {
@@ -91,8 +80,7 @@ TEST_F(HandOffTest, ItemForms) {
                           Case{"AB\r\n-2.7\r\n", "AB", -2},
                           Case{"\"AB\"\n1\n", "AB", 1},
                           Case{"", "", 0}}) {
-        common::shared() = {};
-        receive::state() = {};
+        con::reset_program_state();
         Read(c.bytes);
         EXPECT_EQ(common::shared().DataFileName, c.name) << c.bytes;
         EXPECT_EQ(receive::state().ModeNumber, c.mode) << c.bytes;
@@ -104,8 +92,7 @@ TEST_F(HandOffTest, ItemForms) {
 // lead into another folder.
 TEST_F(HandOffTest, OnlyDosBaseNamesAreTakenAsStores) {
     for (const char* name : {"..\\OTHER", "../X", "C:X", "TOOLONGNM", "A B", "A.POS", "A*"}) {
-        common::shared() = {};
-        receive::state() = {};
+        con::reset_program_state();
         Read(std::string("\"") + name + "\",1,0,0\r\n");
         EXPECT_EQ(common::shared().DataFileName, "") << name;
         EXPECT_EQ(receive::state().ModeNumber, 1) << name;

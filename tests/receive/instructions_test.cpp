@@ -20,14 +20,7 @@ namespace {
 class PagerTest : public ::testing::Test {
 protected:
     PagerTest() : h_(std::make_unique<testing_support::Harness>()) {
-        common::profile() = {};
-        common::shared() = {};
-        receive::state() = {};
         receive::LoadReceiveTexts();
-    }
-    ~PagerTest() override {
-        h_.reset();
-        common::shared() = {};
     }
 
     // A text of n lines "line 1" ... "line n" in an array as large as the pager needs.
@@ -151,7 +144,7 @@ TEST_F(PagerTest, ReceivingModeShowsItsTextAndEscReturns) {
 }
 
 TEST_F(PagerTest, InventoryModeChoosesADocumentUntilCancel) {
-    common::shared().InventoryMode = 1;
+    receive::state().InventoryMode = 1;
     std::vector<std::string> seen;
     h().on_key([&](size_t) {
         if (h().shows("Choose document.")) seen.push_back("menu");
@@ -167,7 +160,7 @@ TEST_F(PagerTest, InventoryModeChoosesADocumentUntilCancel) {
 }
 
 TEST_F(PagerTest, TheShorterTextShowsNoLinesOfTheLongerOne) {
-    common::shared().InventoryMode = 1;
+    receive::state().InventoryMode = 1;
     std::string rows_at_end;
     h().on_key([&](size_t i) {
         if (i == 6) rows_at_end = h().screen();  // before the second ESC: the 52-line text at END

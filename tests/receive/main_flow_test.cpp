@@ -3,100 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/profile.h"
-#include "common/shared.h"
-#include "common/stocktable.h"
-#include "console/console.h"
-#include "receive/main_flow.h"
-#include "receive/receive_main.h"
-#include "receive/state.h"
-#include "receive/steps.h"
-#include "support/fixtures.h"
-#include "support/harness.h"
+#include "main_flow_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using receive::Step;
-using testing_support::file_present;
-using testing_support::read_file;
-using testing_support::write_file;
-
-// The working folder is a fresh temporary folder (the program's own folder, where receive
-// finds its store files); DataDrive is the drive of that folder.
-class MainFlowTest : public ::testing::Test {
-protected:
-    MainFlowTest() : h_(std::make_unique<testing_support::Harness>()) {
-        Reset();
-        old_cwd_ = fs::current_path();
-        fs::current_path(folder_.path());
-        old_folder_ = con::program_folder();
-        old_name_ = con::program_name();
-        con::set_program_path(folder_.path(), "receive");
-    }
-    ~MainFlowTest() override {
-        con::set_program_path(old_folder_, old_name_);
-        fs::current_path(old_cwd_);
-        h_.reset();
-        Reset();
-        // Other suites run without receive's handler and options.
-        common::set_disk_error_handler(nullptr);
-        common::profile() = {};
-    }
-    static void Reset() {
-        common::shared() = {};
-        common::stock() = {};
-        receive::state() = {};
-        receive::SetUpProgram();
-        common::shared().DataDrive = "C:";
-    }
-
-    int Run(const std::string& keys, const std::function<void()>& body) {
-        h_->keys(keys);
-        return h_->run(body);
-    }
-    // The store MYSTORE: stock table and index with a few items, and a store file.
-    void WriteStore(const testing_support::StoreFileSpec& store = {}, int size_code = 11) {
-        testing_support::StockTableSpec table;
-        table.size_code = size_code;
-        table.items = {testing_support::stock_item(1, 42, "BLUE WIDGET", 199),
-                       testing_support::stock_item(2, 4711, "RED WIDGET", 250)};
-        testing_support::write_stock_table(folder_.path(), "MYSTORE", table);
-        testing_support::write_store_file(folder_ / "MYSTORE.POS", store);
-    }
-    void UseStore(const std::string& name, bool inventory = false) {
-        auto& sh = common::shared();
-        sh.DataFileName = name;
-        receive::ChooseMode(inventory ? "INV" : "");
-        receive::state().PageFileName = name + receive::state().PageExtension;
-    }
-    // Runs the FILE STATUS screen with `keys` and returns the step it hands on to.
-    Step Menu(const std::string& keys) {
-        Step next = Step::FileStatus;
-        EXPECT_EQ(Run(keys, [&] { next = receive::FileStatusScreen(); }), 0);
-        return next;
-    }
-    // Main-menu rows (2, 4 ... 16) that show the highlight (15 on 3).
-    std::vector<int> HighlightedItems() const {
-        std::vector<int> items;
-        for (int i = 1; i <= 8; ++i)
-            if (h_->attr(2 * i, 22) == 0x3F) items.push_back(i);
-        return items;
-    }
-
-    testing_support::Harness& h() { return *h_; }
-    testing_support::TempFolder folder_;
-
-private:
-    std::unique_ptr<testing_support::Harness> h_;
-    fs::path old_cwd_;
-    std::string old_folder_, old_name_;
-};
+using namespace main_flow_test;
 
 // ---- mode choice ------------------------------------------------------------------------
 
@@ -111,9 +25,9 @@ TEST_F(MainFlowTest, ModeChoice) {
                           Case{"", 1, 1}, Case{"", 2, 0}, Case{"inv", 1, 1}}) {
         receive::state().ModeNumber = c.mode_number;
         receive::ChooseMode(c.command_line);
-        const auto& sh = common::shared();
-        EXPECT_EQ(sh.InventoryMode, c.inventory) << c.command_line << " " << c.mode_number;
-        EXPECT_EQ(sh.ModeWord, c.inventory ? "Inventory" : "Receiving");
+        const auto& st = receive::state();
+        EXPECT_EQ(st.InventoryMode, c.inventory) << c.command_line << " " << c.mode_number;
+        EXPECT_EQ(st.ModeWord, c.inventory ? "Inventory" : "Receiving");
         EXPECT_EQ(receive::state().PageExtension, c.inventory ? ".INV" : ".RCV");
     }
 }
@@ -153,8 +67,10 @@ TEST_F(MainFlowTest, DataFolderOfTheStoreFile) {
         std::string path, drive;
     };
     for (const Case& c : {Case{"  F:\\POS\\  ", false, "F:\\POS\\", "F:"},
-                          Case{"\\\\SERVER\\POS", false, "\\\\SERVER\\POS", "C:"},
-                          Case{"G:DATA", false, "G:DATA", "G:"},
+                          Case{"F:\\POS", false, "F:\\POS\\", "F:"},
+                          Case{"F:", false, "F:", "F:"},
+                          Case{"\\\\SERVER\\POS", false, "\\\\SERVER\\POS\\", "C:"},
+                          Case{"G:DATA", false, "G:DATA\\", "G:"},
                           Case{"", false, "", "C:"},
                           Case{"", true, "", "C:"}}) {
         testing_support::StoreFileSpec spec;
@@ -371,20 +287,20 @@ TEST_F(MainFlowTest, ItemFiveReadsTheCopiedStockTableAgain) {
 // ---- the whole start-up ----------------------------------------------------------------------
 
 // A hand-off file naming a store whose index is missing: the message, then the picker,
-// which takes the only store of the folder.
+// shown even for the only store of the folder.
 TEST_F(MainFlowTest, AHandOffStoreWithoutIndexLeadsToThePicker) {
     WriteStore();
     write_file(folder_ / "INVENTOR.DAT", "\"GONE\",1,0,0\r\n");
     std::string shown;
     h().on_key([&](size_t) { shown += h().screen(); });
-    // Banner, welcome, the missing-index message, then the key that closes the reminder
-    // once the new count file exists; the script ends in the main menu.
-    const int status = Run("x{ENTER}xx", [] { receive::ReceivingMain(""); });
+    // Banner, welcome, the missing-index message, the picker, then the key that closes the
+    // reminder once the new count file exists; the script ends in the main menu.
+    const int status = Run("x{ENTER}x{ENTER}x", [] { receive::ReceivingMain(""); });
     EXPECT_EQ(status, 3);
     EXPECT_NE(shown.find("There is no file GONE.IDX on drive"), std::string::npos);
     const auto& sh = common::shared();
     EXPECT_EQ(sh.DataFileName, "MYSTORE");
-    EXPECT_EQ(sh.InventoryMode, 1);  // ModeNumber 1
+    EXPECT_EQ(receive::state().InventoryMode, 1);  // ModeNumber 1
     EXPECT_EQ(receive::state().PageFileName, "MYSTORE.INV");
     EXPECT_FALSE(file_present(folder_ / "INVENTOR.DAT"));
     EXPECT_TRUE(h().shows("FILE STATUS"));

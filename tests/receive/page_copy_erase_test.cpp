@@ -23,10 +23,7 @@ protected:
         con::map_drive('B', drive_);
         common::shared().DataPath = "";
     }
-    ~CopyFileTest() override {
-        con::map_drive('B', "");
-        fs::current_path(old_cwd_);
-    }
+    ~CopyFileTest() override { fs::current_path(old_cwd_); }
 
     // Runs the copy; notes what the screen showed before each key.
     void copy(const std::string& keys) {

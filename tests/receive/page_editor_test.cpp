@@ -2,6 +2,7 @@
 // page total, view-only mode, and its ways out.
 #include <filesystem>
 
+#include "common/list_cursor.h"
 #include "page_ui_fixture.h"
 
 namespace page_test {
@@ -31,7 +32,7 @@ TEST(EditorCursor, KeysScrollTheSixtyLines) {
     };
     for (const auto& c : cases) {
         int row = c.row, top = c.top;
-        receive::MoveEditorCursor(c.key, row, top);
+        common::MoveListCursor(c.key, receive::kWindowRows, receive::kLinesPerPage, top, row);
         EXPECT_EQ(row, c.want_row) << "row " << c.row << " top " << c.top << " key " << c.key;
         EXPECT_EQ(top, c.want_top) << "row " << c.row << " top " << c.top << " key " << c.key;
     }

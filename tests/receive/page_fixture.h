@@ -24,21 +24,11 @@ using testing_support::write_file;
 class PageFileTest : public ::testing::Test {
 protected:
     PageFileTest() { restart("12-15-2026 10:00:00"); }
-    ~PageFileTest() override {
-        h_.reset();
-        common::shared() = {};
-        common::stock() = {};
-        receive::state() = {};
-    }
 
     // A fresh console and program state; the data folder and its files stay.
     void restart(const std::string& clock) {
         h_.reset();
         h_ = std::make_unique<testing_support::Harness>(clock);
-        common::profile() = {};
-        common::shared() = {};
-        common::stock() = {};
-        receive::state() = {};
         auto& sh = common::shared();
         sh.DataPath = folder_.data_path();
         sh.DataFileName = "MYSTORE";
@@ -47,7 +37,7 @@ protected:
     }
 
     void set_mode(bool inventory) {
-        common::shared().InventoryMode = inventory ? 1 : 0;
+        receive::state().InventoryMode = inventory ? 1 : 0;
         auto& st = receive::state();
         st.PageExtension = inventory ? ".INV" : ".RCV";
         st.PageFileName = "MYSTORE" + st.PageExtension;

@@ -2,6 +2,7 @@
 // its ways out, and the load of the chosen page.
 #include <filesystem>
 
+#include "common/list_cursor.h"
 #include "page_ui_fixture.h"
 
 namespace page_test {
@@ -35,7 +36,7 @@ TEST(ListCursor, KeysMoveWithinThePages) {
     };
     for (const auto& c : cases) {
         int top = c.top, row = c.row;
-        receive::MoveListCursor(c.key, c.pages, top, row);
+        common::MoveListCursor(c.key, receive::kListRows, c.pages, top, row);
         EXPECT_EQ(top, c.want_top) << c.pages << " pages, top " << c.top << " row " << c.row
                                    << " key " << c.key;
         EXPECT_EQ(row, c.want_row) << c.pages << " pages, top " << c.top << " row " << c.row

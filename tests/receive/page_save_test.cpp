@@ -1,6 +1,8 @@
 // The page save: the bytes of the page file after each kind of save, the disk-error path,
 // and two stations appending pages at the same time.
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,6 +226,58 @@ TEST_F(PageSaveTest, FailedWriteShowsTheDialogNeverPageSaved) {
     EXPECT_FALSE(lock_file_present());
 }
 
+TEST_F(PageSaveTest, AFailedFirstSaveLeavesAFileItDidNotCreate) {
+    std::filesystem::create_symlink("/dev/full", page_path());  // there, empty, not writable
+    fill_page("V", "1", "1");
+    EXPECT_EQ(save("2"), Step::EditorCommon);
+    EXPECT_TRUE(std::filesystem::is_symlink(page_path()));
+}
+
+TEST_F(PageSaveTest, AFailedFirstSaveRemovesTheFileItCreated) {
+    // A disk that is full after the header record: the page itself cannot be written.
+    fill_page("V", "1", "1");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);
+        const bool ok = receive::WriteCurrentPage().ok;
+        _exit(ok ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(testing_support::file_present(page_path()));
+    EXPECT_FALSE(lock_file_present());
+}
+
+// Without a data folder, a page-file name taken by a folder: the save and the creation of
+// a count file report it in the disk-error dialog, never in the unhandled-error box.
+TEST_F(PageSaveTest, AnOpenThatFailsWithoutADataFolderGoesToTheDialog) {
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    for (const bool inventory : {false, true}) {
+        common::shared().DataPath.clear();
+        set_mode(inventory);
+        std::filesystem::create_directory(page_path());
+        bool unhandled = false;
+        h().on_key([&](size_t) { unhandled = unhandled || h().shows("Unhandled"); });
+        if (inventory) {
+            EXPECT_EQ(run("2", [] { receive::CheckPageFile(); }), 0);
+        } else {
+            fill_page("V", "1", "1");
+            Step next = Step::SavePage;
+            EXPECT_EQ(run("2", [&] { next = receive::SavePage(); }), 0);
+            EXPECT_EQ(next, Step::EditorCommon);
+        }
+        EXPECT_FALSE(unhandled) << inventory;
+        EXPECT_FALSE(h().shows("Unhandled")) << inventory;
+        EXPECT_TRUE(std::filesystem::is_directory(page_path())) << inventory;
+    }
+    std::filesystem::current_path(old_cwd);
+}
+
 TEST_F(PageSaveTest, ChoiceOneSavesAgainOnceTheProblemIsFixed) {
     const std::string folder = folder_.path() + "/LATER";
     common::shared().DataPath = folder + "/";
@@ -250,32 +304,40 @@ std::string worker_program() {
     return self.substr(0, self.find_last_of('/') + 1) + "page_save_worker";
 }
 
-pid_t spawn_worker(const std::string& folder, int worker, int pages) {
+// `here`: the worker runs in `folder` without a data folder.
+pid_t spawn_worker(const std::string& folder, int worker, int pages, bool here = false) {
     const std::string program = worker_program();
     const std::string id = std::to_string(worker), count = std::to_string(pages);
+    std::string here_arg = "here";
     std::vector<char*> argv = {const_cast<char*>(program.c_str()),
                                const_cast<char*>(folder.c_str()), const_cast<char*>(id.c_str()),
-                               const_cast<char*>(count.c_str()), nullptr};
+                               const_cast<char*>(count.c_str())};
+    if (here) argv.push_back(here_arg.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
     EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0)
         << program;
     return pid;
 }
 
-TEST_F(PageFileTest, TwoStationsAppendingPagesKeepEveryPage) {
-    constexpr int kPages = 40;
-    const pid_t a = spawn_worker(folder_.data_path(), 1, kPages);
-    const pid_t b = spawn_worker(folder_.data_path(), 2, kPages);
-    for (pid_t pid : {a, b}) {
+// Runs `stations` workers of `pages` pages each at once and waits for them.
+void run_stations(const testing_support::TempFolder& folder, int stations, int pages, bool here) {
+    std::vector<pid_t> workers;
+    for (int w = 1; w <= stations; ++w)
+        workers.push_back(spawn_worker(here ? folder.path() : folder.data_path(), w, pages, here));
+    for (pid_t pid : workers) {
         int status = -1;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+}
 
-    ASSERT_EQ(page_bytes().size(), size_t(792 * (2 * kPages + 1)));
+// Every page of every station once, whole, in the page file `bytes`.
+void expect_every_page_once(const std::string& bytes, int stations, int pages) {
+    ASSERT_EQ(bytes.size(), size_t(792 * (stations * pages + 1)));
     std::set<std::pair<int, int>> seen;
-    for (long r = 2; r <= 2 * kPages + 1; ++r) {
-        const std::string rec = record(r);
+    for (long r = 2; r <= stations * pages + 1; ++r) {
+        const std::string rec = bytes.substr(size_t(r - 1) * 792, 792);
         const auto s = GetPageSummary(rec);
         EXPECT_EQ(s.vendor.substr(0, 10), "STATION " + std::to_string(s.invoice) + " ");
         receive::LineStocks stock{};
@@ -287,8 +349,25 @@ TEST_F(PageFileTest, TwoStationsAppendingPagesKeepEveryPage) {
         }
         EXPECT_TRUE(seen.insert({s.invoice, s.page}).second) << "page twice: record " << r;
     }
-    EXPECT_EQ(seen.size(), size_t(2 * kPages));
+    EXPECT_EQ(seen.size(), size_t(stations * pages));
+}
+
+TEST_F(PageFileTest, TwoStationsAppendingPagesKeepEveryPage) {
+    constexpr int kPages = 40;
+    run_stations(folder_, 2, kPages, false);
+    expect_every_page_once(page_bytes(), 2, kPages);
     EXPECT_FALSE(lock_file_present());
+}
+
+TEST_F(PageFileTest, ThreeStationsWithoutADataFolderKeepEveryPage) {
+    // Stations that run one shared program folder: no lock file, the open itself locked.
+    constexpr int kPages = 150;
+    run_stations(folder_, 3, kPages, true);
+    expect_every_page_once(page_bytes(), 3, kPages);
+    EXPECT_EQ(std::filesystem::directory_iterator(folder_.path())->path().filename(),
+              "MYSTORE.RCV");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                            std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

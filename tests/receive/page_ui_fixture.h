@@ -26,8 +26,6 @@ struct TestPage {
 class PageUiTest : public PageFileTest {
 protected:
     PageUiTest() {
-        receive::page_list() = {};
-        receive::page_editor() = {};
         spec_.size_code = 11;  // 1000 slots
         spec_.items = {testing_support::stock_item(3, 42, "WIDGET"),
                        testing_support::stock_item(9, 7, "BOLT")};
@@ -36,11 +34,6 @@ protected:
             ++disk_errors_;
             common::shared().ErrorFlag = 2;
         });
-    }
-    ~PageUiTest() override {
-        common::set_disk_error_handler(nullptr);
-        receive::page_list() = {};
-        receive::page_editor() = {};
     }
 
     // The stock table and its index in the data folder, the index loaded.

@@ -22,6 +22,7 @@
 #include "receive/state.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/program_folder.h"
 
 namespace {
 
@@ -178,15 +179,8 @@ class ScreenLooksTest : public ::testing::TestWithParam<LookRun> {
 protected:
     ScreenLooksTest() {
         Reset();
-        old_cwd_ = fs::current_path();
-        fs::current_path(folder_.path());
-        old_folder_ = con::program_folder();
-        old_name_ = con::program_name();
-        con::set_program_path(folder_.path(), "receive");
     }
     ~ScreenLooksTest() override {
-        con::set_program_path(old_folder_, old_name_);
-        fs::current_path(old_cwd_);
         h_.reset();
         Reset();
         common::set_disk_error_handler(nullptr);
@@ -254,13 +248,10 @@ protected:
     }
 
     testing_support::TempFolder folder_;
+    testing_support::ProgramFolder here_{folder_.path(), "receive"};
     std::unique_ptr<testing_support::Harness> h_;
     std::vector<std::string> attrs_, texts_, screens_;
     int status_ = -1;
-
-private:
-    fs::path old_cwd_;
-    std::string old_folder_, old_name_;
 };
 
 TEST_P(ScreenLooksTest, ScreensKeepTheirColoursAndTexts) {

@@ -2,23 +2,21 @@
 // the store picker, one page of three lines, the save and the end. The page file it leaves
 // is checked byte by byte.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/fixtures.h"
-
-extern char** environ;
+#include "support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuiltProgramsFolder;
+using testing_support::RunProgram;
 using testing_support::read_file;
 using testing_support::write_file;
 
@@ -33,34 +31,6 @@ std::string Double(double v) {
     return s;
 }
 std::string Line(double stock, int32_t pieces) { return Double(stock) + Int32(pieces); }
-
-// Runs `program` in `folder` with the extra environment `env`; returns its exit status.
-int RunProgram(const std::string& program, const std::vector<std::string>& env) {
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) {
-        const std::string var = *e;
-        if (var.rfind("CONSOLE", 0) == 0) continue;  // our own settings only
-        vars.push_back(var);
-    }
-    vars.insert(vars.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The folder of the built programs: TEST_BIN_DIR, else the test program's own folder (the
-// build puts every program into one folder).
-std::string BuiltProgramsFolder() {
-    if (const char* bin = std::getenv("TEST_BIN_DIR"); bin != nullptr && *bin != '\0') return bin;
-    return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
 
 class ScriptedRunTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 // Fixture of the store list, vendor look-up and drive menu tests: a headless console on a
-// virtual clock, receive's text block and options, fresh shared variables, a working folder
-// of its own (the process's current folder for the test) and a disk-error handler that
-// records each dialog and answers with scripted choices.
+// virtual clock, receive's text block, fresh program state, a working folder of its own (the
+// process's current folder for the test) and a disk-error handler that records each dialog
+// and answers with scripted choices.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/profile.h"
@@ -39,8 +40,21 @@ protected:
         fs::create_directory(work_);
         old_cwd_ = fs::current_path();
         fs::current_path(work_);
-        con::reload_drive_table();
         restart();
+    }
+    ~StockAccessTest() override {
+        h_.reset();
+        fs::current_path(old_cwd_);
+    }
+
+    // A fresh console and program state; the folders and their files stay, and so do the
+    // drives mapped by map_drive.
+    void restart() {
+        h_.reset();
+        h_ = std::make_unique<testing_support::Harness>("12-15-2026 10:00:00");
+        for (const auto& [letter, folder] : drives_) con::map_drive(letter, folder);
+        common::shared().DataDrive = "C:";
+        receive::LoadReceiveTexts();
         common::set_disk_error_handler([this](int code) {
             dialogs_.push_back({code, common::shared().DataDrive});
             const int choice = choices_.empty() ? 2 : choices_.front();
@@ -48,31 +62,14 @@ protected:
             if (on_dialog_) on_dialog_();
             common::shared().ErrorFlag = choice;
         });
-    }
-    ~StockAccessTest() override {
-        h_.reset();
-        common::set_disk_error_handler(nullptr);
-        fs::current_path(old_cwd_);
-        con::reload_drive_table();
-        common::profile() = {};
-        common::shared() = {};
-        common::stock() = {};
-        common::stock_options() = {};
-    }
-
-    // A fresh console and shared variables; the folders and their files stay.
-    void restart() {
-        h_.reset();
-        h_ = std::make_unique<testing_support::Harness>("12-15-2026 10:00:00");
-        common::profile() = {};
-        common::shared() = {};
-        common::stock() = {};
-        common::stock_options() = {};
-        common::shared().DataDrive = "C:";
-        receive::LoadReceiveTexts();
         dialogs_.clear();
         choices_.clear();
         shown_.clear();
+    }
+    // Maps drive `letter` onto `folder` for the whole test.
+    void map_drive(char letter, const std::string& folder) {
+        drives_.emplace_back(letter, folder);
+        con::map_drive(letter, folder);
     }
 
     testing_support::Harness& h() { return *h_; }
@@ -115,6 +112,7 @@ protected:
 
 private:
     std::unique_ptr<testing_support::Harness> h_;
+    std::vector<std::pair<char, std::string>> drives_;
 };
 
 }  // namespace stock_access_test

@@ -23,21 +23,10 @@ using testing_support::write_file;
 class StockIndexTest : public ::testing::Test {
 protected:
     StockIndexTest() {
-        common::shared() = {};
-        common::stock() = {};
-        common::stock_options() = {};
         con::map_drive('G', dir.path());
         common::shared().DataDrive = "G:";
         common::shared().DataFileName = "MYSTORE";
         common::set_disk_error_handler([this](int code) { dialogs.push_back(code); });
-    }
-    ~StockIndexTest() override {
-        con::files_reset();
-        con::map_drive('G', "");
-        con::map_drive('F', "");
-        common::set_disk_error_handler(nullptr);
-        common::shared() = {};
-        common::stock() = {};
     }
     std::string idx() const { return dir / "MYSTORE.IDX"; }
     std::string load(int slots) {

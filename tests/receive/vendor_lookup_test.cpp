@@ -17,7 +17,7 @@ class VendorLookupTest : public StockAccessTest {
 protected:
     VendorLookupTest() {
         fs::create_directory(drive_g_);
-        con::map_drive('G', drive_g_);
+        map_drive('G', drive_g_);
     }
 
     // A table of `size_code` (1000 slots for 11) whose slot n holds stock number 100000 + n

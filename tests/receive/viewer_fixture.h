@@ -28,37 +28,19 @@ using testing_support::StoreFileSpec;
 
 class ViewerTest : public ::testing::Test {
 protected:
-    ViewerTest() {
-        restart();
-        common::set_disk_error_handler([this](int code) { dialogs.push_back(code); });
-    }
-    ~ViewerTest() override {
-        h_.reset();
-        con::files_reset();
-        con::map_drive('G', "");
-        common::set_disk_error_handler(nullptr);
-        common::profile() = {};
-        common::shared() = {};
-        common::stock() = {};
-        common::stock_options() = {};
-    }
+    ViewerTest() { restart(); }
 
-    // A fresh console and shared state; the data folder and its files stay.
+    // A fresh console and program state; the data folder and its files stay.
     void restart() {
         h_.reset();
-        con::files_reset();
         h_ = std::make_unique<testing_support::Harness>("12-15-2026 10:00:00");
-        common::profile() = {};
-        common::shared() = {};
-        common::stock() = {};
-        common::stock_options() = {};
+        common::set_disk_error_handler([this](int code) { dialogs.push_back(code); });
         con::map_drive('G', dir.path());
         auto& sh = common::shared();
         sh.DataPath = dir.data_path();
         sh.DataDrive = "G:";
         sh.DataFileName = "MYSTORE";
         receive::LoadReceiveTexts();
-        con::sound_log_clear();
     }
 
     // Writes the table and its index, and loads the index as the main flow does.

@@ -2,26 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "console/bounded_reader.h"
+
 namespace testing_support {
 
 namespace {
-
-void reset_console() {
-    con::screen().reset();
-    con::keyboard().reset();
-    con::files_reset();
-    con::errors_reset();
-    con::clear_exit_hooks();
-    con::sound_log_clear();
-    con::set_sound_player(nullptr);
-}
 
 int page_or_shown(int page) { return page < 0 ? con::screen().visual_page() : page; }
 
 }  // namespace
 
 Harness::Harness(const std::string& clock) {
-    reset_console();
     auto vc = con::VirtualClock::from_text(clock);
     if (!vc) {
         ADD_FAILURE() << "Harness: bad clock text \"" << clock << "\"";
@@ -30,17 +21,9 @@ Harness::Harness(const std::string& clock) {
     con::set_clock(std::move(vc));
 }
 
-Harness::Harness(RealClock) {
-    reset_console();
-    con::set_clock(nullptr);
-}
+Harness::Harness(RealClock) { con::set_clock(nullptr); }
 
-Harness::~Harness() {
-    driver_.reset();
-    con::keyboard().reset();
-    con::errors_reset();
-    con::set_clock(nullptr);
-}
+Harness::~Harness() = default;
 
 void Harness::keys(const std::string& script) { script_ = script; }
 

@@ -1,7 +1,7 @@
 // In-process test harness: runs a routine or a whole main flow headless with keys fed from
 // the test, on a virtual clock, and lets the test look at cells, colours, cursor and sounds.
 //
-//   testing_support::Harness h;            // fresh console, virtual clock
+//   testing_support::Harness h;            // all state reset, virtual clock
 //   h.keys("12{ENTER}{ESC}");
 //   EXPECT_EQ(h.run([] { SomeRoutine(); }), 0);
 //   EXPECT_EQ(h.row(3).substr(0, 5), "Total");
@@ -18,15 +18,28 @@
 
 namespace testing_support {
 
-// Asks for the real clock instead of a virtual one (tests that run beside real processes).
+// All registered state reset (console/state_registry.h) when it is made and again when it
+// goes away: the program's and the platform's.
+class FreshState {
+public:
+    FreshState() { con::reset_all_state(); }
+    ~FreshState() { con::reset_all_state(); }
+    FreshState(const FreshState&) = delete;
+    FreshState& operator=(const FreshState&) = delete;
+};
+
+// Selects the real program clock (below).
 struct RealClock {};
+inline constexpr RealClock kRealClock{};
 
 class Harness {
 public:
-    // Resets the console (screen, keys, files, error handler, sounds, exit hooks) and
-    // installs a virtual clock at `clock` ("MM-DD-YYYY HH:MM:SS").
+    // Resets all registered state, the program's and the platform's (console/
+    // state_registry.h), and installs a virtual clock at `clock` ("MM-DD-YYYY HH:MM:SS").
+    // Going away, it resets all state again.
     explicit Harness(const std::string& clock = "12-15-2026 10:00:00");
-    // The same on the real clock: timed pauses and key waits take real time.
+    // The same reset on the real program clock: {WAIT s} and timed pauses take real time
+    // (runs beside real writer processes). clock() is not available then.
     explicit Harness(RealClock);
     ~Harness();
     Harness(const Harness&) = delete;
@@ -46,7 +59,7 @@ public:
     // Keys of the last run's script that the program took (or that are still pending).
     size_t keys_given() const;
 
-    // The virtual clock (not for a harness on the real clock).
+    // The virtual clock (not with kRealClock).
     con::VirtualClock& clock() const;
 
     // Screen access (shown page unless a page is given).
@@ -66,6 +79,7 @@ public:
     std::vector<double> tones() const;
 
 private:
+    FreshState fresh_;
     std::unique_ptr<con::headless::ScriptDriver> driver_;
     std::string script_;
     std::function<void(size_t)> hook_;

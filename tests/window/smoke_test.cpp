@@ -159,7 +159,7 @@ protected:
             << "the window did not appear";
     }
 
-    Window find_window() {
+    Window find_window(const std::string& title = kTitle) {
         Window root_return, parent, *children = nullptr;
         unsigned n = 0;
         Window found = 0;
@@ -168,7 +168,7 @@ protected:
             char* name = nullptr;
             XWindowAttributes a;
             if (XFetchName(display_, children[i], &name) && name) {
-                if (std::string(name) == kTitle && XGetWindowAttributes(display_, children[i], &a) &&
+                if (std::string(name) == title && XGetWindowAttributes(display_, children[i], &a) &&
                     a.map_state == IsViewable)
                     found = children[i];
                 XFree(name);
@@ -266,6 +266,20 @@ protected:
         XFlush(display_);
     }
 
+    // The program's exit status once it has ended (-1 when it did not within 10 s).
+    int program_status() {
+        const int status = wait_for_exit(program_, 10);
+        if (status >= 0) program_ = -1;  // else TearDown ends it
+        return status;
+    }
+
+    bool exit_hook_ran() const {
+        std::ifstream in(exit_file_);
+        std::string word;
+        in >> word;
+        return word == "closed";
+    }
+
     fs::path dir_, exit_file_;
     pid_t xvfb_ = -1, program_ = -1;
     std::string display_name_;
@@ -306,22 +320,77 @@ TEST_F(WindowSmoke, KeysReachTheProgramAndTheWindowShowsItsCells) {
 
     // Closing the window ends the program through its exit hooks, with status 0.
     send_close();
-    const int status = wait_for_exit(program_, 10);
-    program_ = -1;
-    EXPECT_EQ(status, 0);
-    std::ifstream in(exit_file_);
-    std::string word;
-    in >> word;
-    EXPECT_EQ(word, "closed") << "the exit hook ran";
+    EXPECT_EQ(program_status(), 0);
+    EXPECT_TRUE(exit_hook_ran());
+}
+
+TEST_F(WindowSmoke, ALostDisplayEndsTheProgramThroughItsExitHooks) {
+    start_program();
+    ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    kill(xvfb_, SIGKILL);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+    EXPECT_EQ(program_status(), 1);
+    EXPECT_TRUE(exit_hook_ran()) << "before the process ended";
+}
+
+TEST_F(WindowSmoke, AltAndTheKeypadTypeAByteByItsNumber) {
+    start_program();
+    ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));
+    xdotool({"windowfocus", "--sync", std::to_string(window_)});
+    xdotool({"keydown", "--delay", "40", "Alt_L", "KP_1", "KP_4", "KP_2"});
+    xdotool({"keyup", "--delay", "40", "KP_2", "Alt_L"});
+    type({"alt+1"});  // Alt with the main row's digits is unchanged
+    EXPECT_TRUE(eventually(5, [&] { return row_shows(4, "0,120"); }))
+        << "row 4 shows \"" << shown_row(4, 6, 7, 0) << "\"";
+    EXPECT_EQ(shown_row(3, 6, 7, 0), "142   ") << "the keypad's digits give one byte";
 }
 
 TEST_F(WindowSmoke, EscEndsTheProgramAndTheWindowCloses) {
     start_program();
     ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));
     type({"Escape"});
-    EXPECT_EQ(wait_for_exit(program_, 10), 0);
-    program_ = -1;
+    EXPECT_EQ(program_status(), 0);
     EXPECT_EQ(find_window(), 0u);
 }
+
+#ifdef LOOKUP_PROGRAM
+// lookup in its window: the opening screens, the setup menu drawn, the mode chosen and
+// stored, the end through the good-bye screen.
+TEST_F(WindowSmoke, LookupRunsInItsWindow) {
+    const fs::path station = dir_ / "station";
+    fs::create_directories(station);
+    fs::copy_file(LOOKUP_PROGRAM, station / "lookup");
+    program_ = spawn({(station / "lookup").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("lookup")) != 0; }))
+        << "the window did not appear";
+    // Each text in the colours of its window, the cells before it in others ("?").
+    const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
+        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
+        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
+    };
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 3, 0); }))
+        << "row 22 shows \"" << shown_row(22, 48, 3, 0) << "\"";
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(8, 20, " 1. Go to lookup screen. ", 15, 3); }))
+        << "row 8 shows \"" << shown_row(8, 44, 15, 3) << "\"";
+    type({"4", "Return", "Down", "Return"});
+    EXPECT_TRUE(eventually(10, [&] {
+        std::ifstream in(station / "LOOKUP.DAT", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return bytes.size() == 60 && bytes[56] == 2;
+    })) << "the mode is stored";
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(25, 1, "Press any key to continue", 15, 4); }))
+        << "row 25 shows \"" << shown_row(25, 25, 15, 4) << "\"";
+    type({"x"});
+    EXPECT_EQ(wait_for_exit(program_, 10), 0);
+    program_ = -1;
+}
+#endif
 
 }  // namespace

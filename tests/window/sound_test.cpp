@@ -2,6 +2,7 @@
 // checked with openal-soft's wave-file backend standing in for the sound card.
 #include "console/window/sound_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,6 +214,77 @@ TEST_F(WaveDevice, BeepsInARowAreHeardApart) {
         EXPECT_NEAR(x.hz, con::kBeepFrequency, 15);
     }
     EXPECT_GT(b[1].start - (b[0].start + b[0].seconds), 0.04) << "a pause between the beeps";
+}
+
+// Polls `done` every few milliseconds for up to `seconds`.
+bool soon(double seconds, const std::function<bool()>& done) {
+    for (int i = 0; i < static_cast<int>(seconds * 200); ++i) {
+        if (done()) return true;
+        usleep(5000);
+    }
+    return done();
+}
+
+TEST_F(WaveDevice, TheDeviceClosesInSilenceAndABeepOpensItAgain) {
+    const fs::path conf = dir_ / "alsoft.conf";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+        int status = 2;
+        {
+            SoundOutput out(0.05);
+            if (out.has_device()) {
+                status = 0;
+                if (!soon(5, [&] { return !out.device_open(); })) status = 3;  // closed in silence
+                out.play({true, 0, 0});
+                out.drain();
+                if (!soon(5, [&] { return !out.device_open(); })) status = 4;
+            }
+        }
+        _exit(status);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "openal-soft's wave backend is not available";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "3: not closed after the silence, 4: not closed after the beep";
+    const std::vector<Burst> b = written();
+    ASSERT_EQ(b.size(), 1u) << "the beep played on the device opened again";
+    EXPECT_NEAR(b[0].hz, con::kBeepFrequency, 15);
+}
+
+TEST(SoundOutput, ANoisyMissingDeviceLeavesTheTerminalQuiet) {
+    const fs::path dir = fs::temp_directory_path() / ("soundquiet-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = alsa\n[alsa]\ndevice = no-such-pcm\n";
+    const fs::path err = dir / "stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+        unsetenv("ALSOFT_LOGLEVEL");
+        bool quiet_default;
+        {
+            SoundOutput out;
+            out.play({true, 0, 0});
+            quiet_default = std::getenv("ALSOFT_LOGLEVEL") != nullptr;
+        }
+        setenv("ALSOFT_LOGLEVEL", "2", 1);
+        { SoundOutput again; }
+        const bool kept = std::string(std::getenv("ALSOFT_LOGLEVEL")) == "2";
+        _exit(quiet_default && kept ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "OpenAL's log level: set when unset, kept when the user set it";
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;
+    EXPECT_EQ(said.find("AL lib"), std::string::npos) << said;
+    fs::remove_all(dir);
 }
 
 TEST(SoundOutput, WithoutADeviceItIsSilentAndReturnsAtOnce) {

@@ -84,22 +84,33 @@ void ScriptDriver::give(const KeyString& key) {
     keyboard().push(key);  // beyond the 15th pending key it is lost, as on a keyboard
 }
 
-void ScriptDriver::snap() {
+bool ScriptDriver::snap() {
     std::string text = snapshot_text(snapshots_taken() + 1);
     snaps_.push_back(text);
-    if (snap_file_ == "-") {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    } else if (!snap_file_.empty()) {
-        if (std::FILE* f = std::fopen(snap_file_.c_str(), "ab")) {
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fclose(f);
-        }
-    }
+    if (snap_file_.empty()) return true;
+    if (snap_file_ == "-")
+        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+               std::fflush(stdout) == 0;
+    std::FILE* f = std::fopen(snap_file_.c_str(), "ab");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
+}
+
+void ScriptDriver::take_snap() {
+    // Whoever reads the snapshots would miss this one: the run cannot count as passed.
+    if (!snap()) end_now(exit_status::Failure, "cannot write the screen snapshot to " + snap_file_);
 }
 
 void ScriptDriver::end(int status, std::string reason) {
-    snap();
+    if (!snap()) {
+        status = exit_status::Failure;
+        reason = "cannot write the screen snapshot to " + snap_file_;
+    }
+    end_now(status, std::move(reason));
+}
+
+void ScriptDriver::end_now(int status, std::string reason) {
     end_reason_ = std::move(reason);
     end_program_now(status);
 }
@@ -129,7 +140,7 @@ void ScriptDriver::feed(double timeout) {
             next_step();
             return;
         case ScriptStep::Snap:
-            snap();
+            take_snap();
             next_step();
             continue;
         case ScriptStep::Wait: {

@@ -17,7 +17,8 @@
 // Keys reach the queue one at a time, each when the program next looks at an empty queue.
 // When the script is used up and the program waits for a key, a last snapshot is written and
 // the program ends with status 3; an {UNTIL} that times out ends it with 4 (also after a
-// last snapshot). A poll of the keyboard on a used-up script finds no key.
+// last snapshot). A snapshot that cannot be written to CONSOLE_SCREEN ends the run with
+// status 1. A poll of the keyboard on a used-up script finds no key.
 #pragma once
 
 #include <functional>
@@ -81,8 +82,13 @@ public:
 private:
     void feed(double timeout);
     void give(const KeyString& key);
-    void snap();
+    // Appends a snapshot; false when it could not be written to the snapshot file.
+    bool snap();
+    // A snapshot of the script; one that cannot be written ends the run with status 1.
+    void take_snap();
+    // A last snapshot, then the end with `status` (1 when the snapshot cannot be written).
     [[noreturn]] void end(int status, std::string reason);
+    [[noreturn]] void end_now(int status, std::string reason);
     void next_step();
 
     std::vector<ScriptStep> steps_;

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -11,6 +12,10 @@
 namespace con::headless {
 
 namespace {
+
+// The longest {WAIT} or {UNTIL}, about three years: the virtual clock and the real-time
+// waits hold any time up to it.
+constexpr double kMostSeconds = 1e8;
 
 std::string upper(std::string_view s) {
     std::string u(s);
@@ -155,12 +160,13 @@ private:
         return true;
     }
 
-    std::optional<double> number(size_t open, const char* what) {
+    // A number from 0 to `most`.
+    std::optional<double> number(size_t open, const char* what, double most = kMostSeconds) {
         skip_blanks();
         std::string w = word();
         char* end = nullptr;
         double v = std::strtod(w.c_str(), &end);
-        if (w.empty() || *end != '\0' || !std::isfinite(v) || v < 0) {
+        if (w.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || v > most) {
             fail(open, std::string("bad ") + what + " \"" + w + "\"");
             return std::nullopt;
         }
@@ -185,7 +191,7 @@ private:
         } else if (cmd == "AHEAD") {
             return ahead(open, steps);
         } else if (cmd == "BYTE" || cmd == "CODE") {
-            auto v = number(open, "key number");
+            auto v = number(open, "key number", std::numeric_limits<double>::max());
             const bool byte = cmd == "BYTE";
             if (!v) return false;
             if (*v != std::floor(*v) || *v > 255 || (byte && *v < 1))

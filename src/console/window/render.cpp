@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace con::window {
 
@@ -29,6 +30,14 @@ bool cursor_line(const ScreenSnapshot& s, int y) {
 BlinkPhase blink_phase(double seconds) {
     return {std::fmod(seconds, 2 * kTextBlinkSeconds) < kTextBlinkSeconds,
             std::fmod(seconds, 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds};
+}
+
+double next_blink_edge(double seconds, bool cursor_shown, bool text_blinks) {
+    auto next = [seconds](double half) { return (std::floor(seconds / half) + 1) * half; };
+    double edge = std::numeric_limits<double>::infinity();
+    if (cursor_shown) edge = next(kCursorBlinkSeconds);
+    if (text_blinks) edge = std::min(edge, next(kTextBlinkSeconds));
+    return edge;
 }
 
 bool shows_blinking(const ScreenSnapshot& s) {
@@ -59,12 +68,16 @@ void render_cell(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase pha
     }
 }
 
+void render_row(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase phase, int row,
+                std::vector<uint8_t>& rgb) {
+    const int cols = shown_columns(s);
+    for (int c = 1; c <= cols; ++c) render_cell(s, glyphs, phase, row, c, rgb);
+}
+
 void render_frame(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase phase,
                   std::vector<uint8_t>& rgb) {
     rgb.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight * 3, 0);
-    const int cols = shown_columns(s);
-    for (int r = 1; r <= kRows; ++r)
-        for (int c = 1; c <= cols; ++c) render_cell(s, glyphs, phase, r, c, rgb);
+    for (int r = 1; r <= kRows; ++r) render_row(s, glyphs, phase, r, rgb);
 }
 
 }  // namespace con::window

@@ -2,10 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "console/clock.h"
@@ -22,6 +24,22 @@ constexpr auto kPlayOutOnClose = std::chrono::seconds(1);
 constexpr auto kPollWhilePlaying = std::chrono::milliseconds(10);
 // Silence before the first sound after a pause: more than the mixer works ahead.
 constexpr double kLeadSeconds = 0.05;
+
+using Clock = std::chrono::steady_clock;
+
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+// A machine without a sound card must not fill the terminal: OpenAL's log is off unless
+// the user set its level, and ALSA's error messages (ALSA is what OpenAL tries first on
+// Linux) go nowhere when its library is there.
+void quiet_audio_libraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY)) {
+        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(ignore_alsa_message);
+    }
+}
 
 }  // namespace
 
@@ -44,7 +62,9 @@ std::vector<int16_t> event_samples(const SoundEvent& e) {
     return out;
 }
 
-SoundOutput::SoundOutput() {
+SoundOutput::SoundOutput(double close_after)
+    : close_after_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(close_after))) {
+    quiet_audio_libraries();
     thread_ = std::thread([this] { thread_main(); });
     std::unique_lock lk(mu_);
     cv_.wait(lk, [this] { return opened_; });
@@ -74,6 +94,21 @@ void SoundOutput::drain() {
     cv_.wait(lk, [this] { return !has_device_ || playing_ == 0; });
 }
 
+bool SoundOutput::take_events(std::deque<SoundEvent>& events, Instant close_at) {
+    std::unique_lock lk(mu_);
+    const auto woken = [this] { return stop_ || !pending_.empty(); };
+    if (!woken()) {
+        if (playing_ > 0)
+            cv_.wait_for(lk, kPollWhilePlaying);
+        else if (device_open_)
+            cv_.wait_until(lk, close_at, woken);
+        else
+            cv_.wait(lk, woken);
+    }
+    events.swap(pending_);
+    return !stop_;
+}
+
 void SoundOutput::thread_main() {
     const bool ok = open_device();
     {
@@ -84,58 +119,61 @@ void SoundOutput::thread_main() {
     cv_.notify_all();
     if (!ok) return;
 
-    std::chrono::steady_clock::time_point give_up{};
+    Instant close_at = Clock::now() + close_after_;
+    Instant give_up{};
     for (;;) {
         std::deque<SoundEvent> events;
-        bool stopping = false;
-        {
-            std::unique_lock lk(mu_);
-            if (pending_.empty() && !stop_) {
-                if (playing_ > 0)
-                    cv_.wait_for(lk, kPollWhilePlaying);
-                else
-                    cv_.wait(lk, [this] { return stop_ || !pending_.empty(); });
-            }
-            events.swap(pending_);
-            stopping = stop_;
-        }
-        int queued = reclaim_buffers();
-        if (queued == 0 && !events.empty()) {
-            // Starting from silence: a short lead lets a tone that the program sends when
-            // the one before has played (it waits on its clock) join on without a gap.
-            queue_samples(std::vector<int16_t>(static_cast<size_t>(kLeadSeconds * kSampleRate), 0));
-            ++queued;
-        }
-        for (const SoundEvent& e : events) {
-            const std::vector<int16_t> samples = event_samples(e);
-            if (!samples.empty()) {
-                queue_samples(samples);
-                ++queued;
-            }
-        }
-        if (queued > 0) {
-            ALint state = 0;
-            alGetSourcei(source_, AL_SOURCE_STATE, &state);
-            if (state != AL_PLAYING) alSourcePlay(source_);
-        }
+        const bool stopping = !take_events(events, close_at);
+        // A device closed for silence opens again for the next sound; if it has gone, the
+        // sound is dropped.
+        if (!events.empty() && !device_open_ && !open_device()) events.clear();
+        const int queued = device_open_ ? play_events(events) : 0;
         {
             std::lock_guard lk(mu_);
             playing_ = static_cast<int>(pending_.size()) + queued;
         }
         cv_.notify_all();
+        const Instant now = Clock::now();
+        if (queued > 0) close_at = now + close_after_;
         if (stopping) {
-            const auto now = std::chrono::steady_clock::now();
-            if (give_up == std::chrono::steady_clock::time_point{}) give_up = now + kPlayOutOnClose;
+            if (give_up == Instant{}) give_up = now + kPlayOutOnClose;
             if (queued == 0 || now >= give_up) break;
             std::this_thread::sleep_for(kPollWhilePlaying);
+        } else if (queued == 0 && device_open_ && now >= close_at) {
+            close_device();
         }
     }
-    close_device();
+    if (device_open_) close_device();
     {
         std::lock_guard lk(mu_);
         playing_ = 0;
     }
     cv_.notify_all();
+}
+
+// Queues the samples of `events` behind what still plays and starts the source; returns
+// the buffers queued on it.
+int SoundOutput::play_events(const std::deque<SoundEvent>& events) {
+    int queued = reclaim_buffers();
+    if (queued == 0 && !events.empty()) {
+        // Starting from silence: a short lead lets a tone that the program sends when
+        // the one before has played (it waits on its clock) join on without a gap.
+        queue_samples(std::vector<int16_t>(static_cast<size_t>(kLeadSeconds * kSampleRate), 0));
+        ++queued;
+    }
+    for (const SoundEvent& e : events) {
+        const std::vector<int16_t> samples = event_samples(e);
+        if (!samples.empty()) {
+            queue_samples(samples);
+            ++queued;
+        }
+    }
+    if (queued > 0) {
+        ALint state = 0;
+        alGetSourcei(source_, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) alSourcePlay(source_);
+    }
+    return queued;
 }
 
 bool SoundOutput::open_device() {
@@ -157,6 +195,7 @@ bool SoundOutput::open_device() {
     }
     device_ = dev;
     context_ = ctx;
+    device_open_ = true;
     return true;
 }
 
@@ -168,6 +207,7 @@ void SoundOutput::close_device() {
     alcDestroyContext(static_cast<ALCcontext*>(context_));
     alcCloseDevice(static_cast<ALCdevice*>(device_));
     device_ = context_ = nullptr;
+    device_open_ = false;
 }
 
 void SoundOutput::queue_samples(const std::vector<int16_t>& samples) {

@@ -1,28 +1,32 @@
 #include "console/window/window.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/sound.h"
+#include "console/window/damage.h"
 #include "console/window/font.h"
+#include "console/window/gl_frame.h"
 #include "console/window/keymap.h"
 #include "console/window/render.h"
 #include "console/window/sound_output.h"
+#include "console/window/keypad_alt.h"
+#include "console/window/wake.h"
 #include "console/window/x11_keys.h"
 
 // GLEW must come before any other GL header; X's macros after all of ours.
 #include <GL/glew.h>
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 namespace con::window {
@@ -39,24 +43,21 @@ static_assert(glut::NumLock == GLUT_KEY_NUM_LOCK && glut::Begin == GLUT_KEY_BEGI
 
 namespace {
 
-constexpr int kFrameMs = 16;  // how often the model is looked at
-
 // What the window thread keeps between callbacks (freeglut's callbacks take no context).
 struct View {
     GlyphSet glyphs;
     std::vector<uint8_t> frame;  // kFrameWidth x kFrameHeight RGB
-    ScreenSnapshot snap;
-    uint64_t drawn_change = 0;
-    bool blinking = false;       // the shown page has blinking cells
-    BlinkPhase phase;
-    int dirty_top = 0, dirty_bottom = -1;  // pixel rows of `frame` not yet uploaded
+    ScreenSnapshot snap;         // the model as `frame` shows it
+    bool drawn = false;          // `frame` holds a drawing of `snap`
+    BlinkPhase phase;            // the phase `frame` is drawn in
+    Damage unsent;               // rows of `frame` not yet uploaded
+    GlFrame gl;
     bool fullscreen = false;
-    GLuint texture = 0;
-    GLuint framebuffer = 0;  // the texture as a framebuffer to copy from, when GL has them
-    int tex_w = kFrameWidth, tex_h = kFrameHeight;
-    std::vector<uint8_t> staging;  // rows on their way to the texture: BGRA, bottom row first
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::atomic<bool> program_done{false};
+    bool closed = false;  // the window was closed (freeglut has destroyed it)
+    Waker waker;          // the program thread wakes the window thread through it
+    std::thread program;  // runs the program body
 };
 
 View* g_view = nullptr;
@@ -65,41 +66,50 @@ double seconds_running() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_view->start).count();
 }
 
-void mark_rows(int first_row, int last_row) {
-    View& v = *g_view;
-    v.dirty_top = v.dirty_bottom < v.dirty_top ? (first_row - 1) * kGlyphHeight
-                                               : std::min(v.dirty_top, (first_row - 1) * kGlyphHeight);
-    v.dirty_bottom = std::max(v.dirty_bottom, last_row * kGlyphHeight - 1);
-}
-
-// Brings the frame up to date with the model and the blink phase; true when it changed.
+// Brings the frame up to date with the model and the blink phase: renders the rows that
+// changed and keeps them for the upload. True when any did.
 bool refresh_frame() {
     View& v = *g_view;
     const BlinkPhase phase = blink_phase(seconds_running());
-    if (screen().change_count() != v.drawn_change) {
-        v.snap = screen().snapshot();
-        v.drawn_change = v.snap.change;
-        v.blinking = shows_blinking(v.snap);
-        v.phase = phase;
-        render_frame(v.snap, v.glyphs, phase, v.frame);
-        mark_rows(1, kRows);
-        return true;
+    Damage d;
+    if (!v.drawn || screen().change_count() != v.snap.change) {
+        // The model is copied under its lock; the rendering works on the copy.
+        ScreenSnapshot now = screen().snapshot();
+        if (v.drawn)
+            d = damage_between(v.snap, now);
+        else
+            d.full = true;
+        v.snap = now;
+        v.drawn = true;
     }
-    const bool text_turned = phase.text_on != v.phase.text_on && v.blinking;
-    const bool cursor_turned = phase.cursor_on != v.phase.cursor_on && v.snap.cursor_visible;
+    d |= blink_damage(v.snap, v.phase, phase);
     v.phase = phase;
-    if (!text_turned && !cursor_turned) return false;
-    const int cols = v.snap.columns == 40 ? 40 : 80;
-    for (int r = 1; r <= kRows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            const bool blinks = text_turned && (v.snap.page.cells[r - 1][c - 1].attr & 0x80);
-            const bool cursor = cursor_turned && r == v.snap.cursor_row && c == v.snap.cursor_col;
-            if (!blinks && !cursor) continue;
-            render_cell(v.snap, v.glyphs, phase, r, c, v.frame);
-            mark_rows(r, r);
-        }
+    if (d.full) {
+        render_frame(v.snap, v.glyphs, phase, v.frame);
+    } else {
+        for (int r = 1; r <= kRows; ++r)
+            if (d.has(r)) render_row(v.snap, v.glyphs, phase, r, v.frame);
     }
-    return true;
+    v.unsent |= d;
+    return d.any();
+}
+
+// Frame pixel rows of the cell-row runs of `d`.
+std::vector<GlFrame::Band> pixel_bands(const Damage& d) {
+    std::vector<GlFrame::Band> bands;
+    for (const auto& [first, last] : damaged_runs(d))
+        bands.emplace_back((first - 1) * kGlyphHeight, last * kGlyphHeight - 1);
+    return bands;
+}
+
+// Uploads the rows rendered since the last upload, a run of adjacent rows at a time (all
+// of the frame at once after a full redraw); returns them as pixel bands.
+std::vector<GlFrame::Band> upload_rows() {
+    View& v = *g_view;
+    const std::vector<GlFrame::Band> bands = pixel_bands(v.unsent);
+    for (const GlFrame::Band& band : bands) v.gl.upload(v.frame, band);
+    v.unsent = Damage{};
+    return bands;
 }
 
 void follow_fullscreen() {
@@ -107,120 +117,58 @@ void follow_fullscreen() {
     const bool wanted = screen().fullscreen();
     if (wanted == v.fullscreen) return;
     v.fullscreen = wanted;
+    v.gl.show_whole_next();
     if (wanted)
         glutFullScreen();
     else
         glutLeaveFullScreen();
 }
 
-// The texture holds the frame bottom row first (GL's way) in BGRA, the window's own
-// layout. Uploads the rows that changed; returns them as frame pixel rows top..bottom
-// (bottom < top when none).
-std::pair<int, int> upload_dirty_rows() {
-    View& v = *g_view;
-    const std::pair<int, int> band{v.dirty_top, v.dirty_bottom};
-    if (v.dirty_bottom < v.dirty_top) return band;
-    const int rows = v.dirty_bottom - v.dirty_top + 1;
-    v.staging.resize(static_cast<size_t>(rows) * kFrameWidth * 4);
-    uint8_t* out = v.staging.data();
-    for (int y = v.dirty_bottom; y >= v.dirty_top; --y) {
-        const uint8_t* in = v.frame.data() + static_cast<size_t>(y) * kFrameWidth * 3;
-        for (int x = 0; x < kFrameWidth; ++x, in += 3, out += 4) {
-            out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 0xFF;
-        }
-    }
-    glBindTexture(GL_TEXTURE_2D, v.texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kFrameHeight - 1 - v.dirty_bottom, kFrameWidth, rows, GL_BGRA,
-                    GL_UNSIGNED_BYTE, v.staging.data());
-    v.dirty_top = 0;
-    v.dirty_bottom = -1;
-    return band;
-}
-
-// Where the frame goes in the window: scaled to fit with its shape kept.
-struct Placement {
-    int w, h;          // window
-    double x0, y0;     // frame's bottom-left corner
-    double qw, qh;     // frame's size
-};
-
-Placement placement() {
-    Placement p{glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), 0, 0, 0, 0};
-    const double scale = std::min(static_cast<double>(p.w) / kFrameWidth, static_cast<double>(p.h) / kFrameHeight);
-    p.qw = std::round(kFrameWidth * scale), p.qh = std::round(kFrameHeight * scale);
-    p.x0 = std::floor((p.w - p.qw) / 2), p.y0 = std::floor((p.h - p.qh) / 2);
-    return p;
-}
-
-// Draws frame pixel rows top..bottom into the window, scaled without smoothing.
-void draw_rows(const Placement& p, int top, int bottom) {
-    View& v = *g_view;
-    // In GL's bottom-up rows of the frame, and where they land in the window.
-    const int src0 = kFrameHeight - 1 - bottom, src1 = kFrameHeight - top;
-    const double dst0 = p.y0 + std::round(src0 * p.qh / kFrameHeight);
-    const double dst1 = p.y0 + std::round(src1 * p.qh / kFrameHeight);
-    glViewport(0, 0, p.w, p.h);
-    if (v.framebuffer) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, v.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, src0, kFrameWidth, src1, static_cast<GLint>(p.x0), static_cast<GLint>(dst0),
-                          static_cast<GLint>(p.x0 + p.qw), static_cast<GLint>(dst1), GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        return;
-    }
-    const double u = static_cast<double>(kFrameWidth) / v.tex_w;
-    const double t0 = static_cast<double>(src0) / v.tex_h, t1 = static_cast<double>(src1) / v.tex_h;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, p.w, 0, p.h, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, v.texture);
-    glBegin(GL_QUADS);
-    glTexCoord2d(0, t0), glVertex2d(p.x0, dst0);
-    glTexCoord2d(u, t0), glVertex2d(p.x0 + p.qw, dst0);
-    glTexCoord2d(u, t1), glVertex2d(p.x0 + p.qw, dst1);
-    glTexCoord2d(0, t1), glVertex2d(p.x0, dst1);
-    glEnd();
-}
-
 // The whole window (freeglut calls this when it was uncovered or resized).
 void on_display() {
-    upload_dirty_rows();
-    const Placement p = placement();
-    if (p.qw < p.w || p.qh < p.h) {  // bars beside or above the frame
-        glViewport(0, 0, p.w, p.h);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    draw_rows(p, 0, kFrameHeight - 1);
-    glFlush();
+    upload_rows();
+    g_view->gl.show_all();
 }
 
 // Only the rows that changed: a blinking cursor redraws one row of cells, not the window.
-void draw_changes() {
-    const auto [top, bottom] = upload_dirty_rows();
-    if (bottom < top) return;
-    draw_rows(placement(), top, bottom);
-    glFlush();
+void draw_changes() { g_view->gl.show(upload_rows()); }
+
+// How long the window may sleep: until the next blink edge that shows, or until woken.
+double seconds_to_sleep() {
+    const View& v = *g_view;
+    const double now = seconds_running();
+    const double edge = next_blink_edge(now, v.snap.cursor_visible, shows_blinking(v.snap));
+    return std::isinf(edge) ? -1 : edge - now;
 }
 
-void on_timer(int) {
-    if (g_view->program_done) {
-        glutLeaveMainLoop();
-        return;
+// In place of glutMainLoop: handles what X sent (keys, exposure, resizing, closing), brings
+// the window up to date, and sleeps until X sends more, the model changes, the program
+// ends or a blink edge comes. Returns when the window was closed or the program ended.
+void main_loop() {
+    View& v = *g_view;
+    Display* display = glXGetCurrentDisplay();  // freeglut's connection
+    const int x_input = ConnectionNumber(display);
+    for (;;) {
+        glutMainLoopEvent();
+        if (v.closed || v.program_done) return;
+        if (refresh_frame()) draw_changes();
+        follow_fullscreen();
+        // Drawing may have read events into Xlib's queue, where poll() does not see them;
+        // this also sends what is still buffered.
+        if (XPending(display) > 0) continue;
+        v.waker.wait(x_input, seconds_to_sleep());
     }
-    if (refresh_frame()) draw_changes();
-    follow_fullscreen();
-    glutTimerFunc(kFrameMs, on_timer, 0);
 }
 
-void on_reshape(int, int) { glutPostRedisplay(); }
+void on_close() { g_view->closed = true; }
+
+void on_reshape(int w, int h) {
+    g_view->gl.resize(w, h);
+    glutPostRedisplay();
+}
 
 // freeglut reports CapsLock as Shift; the X event's own state does not.
-Modifiers current_modifiers() {
-    const XKeyInfo x = take_x_key_info();
+Modifiers modifiers_of(const XKeyInfo& x) {
     return x.valid ? modifiers_from_x_state(x.state) : modifiers_from_glut(glutGetModifiers());
 }
 
@@ -231,8 +179,20 @@ void deliver(const KeyAction& a) {
         keyboard().push(a.key);
 }
 
-void on_key(unsigned char ch, int, int) { deliver(translate_char(ch, current_modifiers())); }
-void on_special(int key, int, int) { deliver(translate_special(key, current_modifiers())); }
+// A keypad digit with Alt held goes to the Alt-keypad composer instead (keypad_alt.h).
+void on_key(unsigned char ch, int, int) {
+    const XKeyInfo x = take_x_key_info();
+    if (!alt_keypad_press(x)) deliver(translate_char(ch, modifiers_of(x)));
+}
+void on_special(int key, int, int) {
+    const XKeyInfo x = take_x_key_info();
+    if (!alt_keypad_press(x)) deliver(translate_special(key, modifiers_of(x)));
+}
+// Releasing Alt queues the byte typed on the keypad, if any.
+void on_special_up(int key, int, int) {
+    take_x_key_info();
+    if (key == glut::AltL || key == glut::AltR) deliver({alt_keypad_release(), false});
+}
 
 // freeglut ends the process when it cannot open the display; look first.
 bool display_usable(const std::string& title) {
@@ -245,6 +205,25 @@ bool display_usable(const std::string& title) {
     return true;
 }
 
+// A request X refused (a size that changed under a band being shown) costs at most a
+// frame; Xlib's own handler would end the process.
+int on_x_error(Display*, XErrorEvent*) {
+    if (g_view) g_view->gl.show_whole_next();
+    return 0;
+}
+
+// The display went away (X server ended, connection cut). Xlib ends the process when this
+// returns, so first the program unwinds as when the window is closed: its next key wait or
+// pause ends it, its exit hooks close files and release locks.
+int on_lost_display(Display*) {
+    std::fprintf(stderr, "%s: the connection to the display was lost\n", program_name().c_str());
+    keyboard().interrupt();
+    if (g_view && g_view->program.joinable() && g_view->program.get_id() != std::this_thread::get_id())
+        g_view->program.join();
+    std::fflush(nullptr);
+    std::_Exit(exit_status::Failure);
+}
+
 void create_window(const std::string& title) {
     // Mesa's software renderer (no GPU, as under Xvfb) would wake a thread per core for
     // every frame; a 640 x 400 frame a few times a second is cheaper drawn on this thread.
@@ -253,43 +232,23 @@ void create_window(const std::string& title) {
     int argc = 1;
     char* argv[] = {name.data(), nullptr};
     glutInit(&argc, argv);
-    // Single-buffered: a change is drawn into the window as it is, so only the rows that
-    // changed need drawing.
-    glutInitDisplayMode(GLUT_RGBA | GLUT_SINGLE);
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_lost_display);
+    // Double-buffered, the bands that changed shown from the back buffer (gl_frame.h): a
+    // single-buffered window would ask X for its size at every change under Mesa.
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     glutInitWindowSize(kFrameWidth, kFrameHeight);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutCreateWindow(title.c_str());
 
-    View& v = *g_view;
-    const bool glew = glewInit() == GLEW_OK;
-    const bool any_size = glew && (GLEW_VERSION_2_0 || GLEW_ARB_texture_non_power_of_two);
-    const bool framebuffers = any_size && (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object);
-    v.tex_w = any_size ? kFrameWidth : 1024;
-    v.tex_h = any_size ? kFrameHeight : 512;
-    glGenTextures(1, &v.texture);
-    glBindTexture(GL_TEXTURE_2D, v.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, v.tex_w, v.tex_h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    if (framebuffers) {
-        glGenFramebuffers(1, &v.framebuffer);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, v.framebuffer);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.texture, 0);
-        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &v.framebuffer);
-            v.framebuffer = 0;
-        }
-    }
+    g_view->gl.create(kFrameWidth, kFrameHeight);
 
     glutDisplayFunc(on_display);
     glutReshapeFunc(on_reshape);
     glutKeyboardFunc(on_key);
     glutSpecialFunc(on_special);
-    glutTimerFunc(kFrameMs, on_timer, 0);
+    glutCloseFunc(on_close);
+    glutSpecialUpFunc(on_special_up);
 }
 
 }  // namespace
@@ -300,18 +259,21 @@ int run(const std::string& title, const ProgramBody& body) {
     view.glyphs = load_glyphs();
     g_view = &view;
     create_window(title);
-    refresh_frame();
+    screen().on_change([&view] { view.waker.notify(); });
 
     SoundOutput sound;
     set_sound_player([&sound](const SoundEvent& e) { sound.play(e); });
 
-    std::thread program([&] {
+    view.program = std::thread([&] {
         body();
         view.program_done = true;
+        view.waker.notify();
     });
-    glutMainLoop();  // returns when the body has ended or the window was closed
+    main_loop();
     if (!view.program_done) keyboard().interrupt();
-    program.join();
+    view.program.join();
+    screen().on_change(nullptr);
+    glutExit();  // the window and the display connection, as glutMainLoop leaves them
     set_sound_player(nullptr);
     g_view = nullptr;
     return exit_status::Normal;

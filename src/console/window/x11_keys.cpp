@@ -30,6 +30,7 @@ extern "C" int XLookupString(XKeyEvent* event, char* buffer, int bytes, KeySym* 
     int n = real(&plain, buffer, bytes, keysym, status);
     KeySym sym = NoSymbol;
     if (keysym) sym = *keysym;
+    g_last.keysym = sym;
     if (n == 0 && sym == XK_ISO_Left_Tab && bytes > 0) {
         buffer[0] = '\t';
         n = 1;

@@ -12,6 +12,7 @@ namespace con::window {
 struct XKeyInfo {
     bool valid = false;  // false: no X event was seen (use glutGetModifiers instead)
     unsigned state = 0;  // the X event's modifier mask
+    unsigned long keysym = 0;  // the keysym XLookupString found (0: none)
 };
 
 // The last key event looked up, once; later calls give valid = false until the next one.

@@ -1,6 +1,6 @@
-#include "common/opening.h"
+#include "receive/receive_texts.h"
 
-namespace common {
+namespace receive {
 
 // Text block source (UTF-8): the block-letter titles of the banner and the introductions
 // of the welcome screen, by mode.
@@ -62,4 +62,4 @@ const char* const kOpeningTexts =
     "\"\"\n"
     "\"                                 Written for the store register suite.\"\n";
 
-}  // namespace common
+}  // namespace receive

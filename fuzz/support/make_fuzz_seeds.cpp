@@ -1,0 +1,161 @@
+// Writes the seed inputs of the fuzz targets, made with the fixture writers of the tests:
+//   make_fuzz_seeds FOLDER
+// gives FOLDER/<target>/<seed> for every target of fuzz/.
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "receive/page_file.h"
+#include "support/fixtures.h"
+#include "support/receive_setup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = testing_support;
+
+fs::path g_folder;
+
+void seed(const std::string& target, const std::string& name, const std::string& bytes) {
+    fs::create_directories(g_folder / target);
+    ts::write_file((g_folder / target / name).string(), bytes);
+}
+
+void store_files() {
+    ts::StoreFileSpec spec;
+    spec.tax_rates = {6000, 7250, 100001, -5, 0, 0, 0, 0, 0, 8000};
+    spec.price_decimal_code = 3;
+    spec.display_mode = 2;
+    spec.data_folder = "F:\\POS";
+    spec.category_names[0] = "GROCERY";
+    spec.category_names[255] = "LAST";
+    spec.vendor_names[1] = "ACME";
+    seed("fuzz_store_file", "whole", ts::store_file_bytes(spec));
+    spec.records = 9;
+    spec.data_folder = "  \\\\HOST\\SHARE\\  ";
+    seed("fuzz_store_file", "short", ts::store_file_bytes(spec));
+}
+
+void category_files() {
+    ts::CategoryFileSpec spec;
+    spec.category_names[0] = "GROCERY";
+    spec.vendor_names[7] = "ACME";
+    spec.tax_rate_texts = {"0", "6000", "7250.5", "-1", "1E+12", "", "x", "8", "9", "10", "11"};
+    spec.price_factor = 100;
+    seed("fuzz_category_file", "whole", ts::category_file_bytes(spec));
+    spec.records = 300;
+    seed("fuzz_category_file", "short", ts::category_file_bytes(spec));
+}
+
+void stock_tables() {
+    const std::string table = fuzz::small_stock_table();
+    std::string input(2, '\0');
+    input[0] = static_cast<char>(table.size() & 0xFF);
+    input[1] = static_cast<char>(table.size() >> 8);
+    seed("fuzz_stock_table", "small", input + table + fuzz::small_stock_index());
+    seed("fuzz_stock_table", "no_index", input + table);
+}
+
+void hand_off_files() {
+    seed("fuzz_hand_off", "inventory", "\"MYSTORE\",1,-7,1\r\n");
+    seed("fuzz_hand_off", "odd", "\"../ETC\" , 2.9E+12,\"x\"\r\n,");
+}
+
+void page_files() {
+    receive::LineStocks stock{};
+    receive::LinePiecesArray pieces{};
+    stock[1] = fuzz::kStockNumbers[0];
+    pieces[1] = 3000;
+    stock[2] = fuzz::kStockNumbers[2];
+    pieces[2] = 1500;
+    stock[60] = 99999;
+    pieces[60] = -1;
+    std::string page = receive::WholeRecord("");
+    receive::PutPageSummary(page, {1042, 1, "ACME SUPPLY", "12-14-2026", " 9:05a"});
+    receive::PutPageLines(page, stock, pieces);
+    seed("fuzz_page_file", "receiving",
+         receive::PageFileHeaderRecord(false, "12-01-2026", " 8:30a") + page + page);
+
+    std::string header = receive::PageFileHeaderRecord(true, "12-01-2026", "12:30p");
+    header[size_t(receive::SlipFlagOffset(1))] = 1;
+    header[size_t(receive::SlipFlagOffset(3))] = 1;
+    seed("fuzz_page_file", "inventory", header + header + page);
+}
+
+void listings() {
+    seed("fuzz_listing", "bare", std::string(1, '\0') + "HILLSIDE.POS\r\nmain.pos\r\nNODOT\r\n");
+    seed("fuzz_listing", "long",
+         std::string(1, '\0') +
+             " Volume in drive C has no label\r\n Directory of C:\\STORE\r\n\r\n"
+             "HILLSIDE TBL     1,234 12-15-26  7:55a\r\n        1 file(s)      1,234 bytes\r\n");
+    seed("fuzz_listing", "folder", std::string(1, '\1') + "HILLSIDE/main/two words/a,b");
+}
+
+// A PSF font of `count` 8 x 16 glyphs with a Unicode table: glyph g stands for character g.
+std::string psf1_font() {
+    std::string font = {'\x36', '\x04', '\x02', '\x10'};
+    for (int g = 0; g < 256; ++g) font += std::string(16, static_cast<char>(g));
+    for (int g = 0; g < 256; ++g) {
+        font += {static_cast<char>(g), '\0', '\xFE', '\xFF', 'A', '\0', '\xFF', '\xFF'};
+    }
+    return font;
+}
+
+std::string psf2_font() {
+    auto le32 = [](uint32_t v) {
+        std::string b(4, '\0');
+        for (int i = 0; i < 4; ++i) b[size_t(i)] = static_cast<char>(v >> (8 * i));
+        return b;
+    };
+    std::string font = le32(0x864AB572u) + le32(0) + le32(32) + le32(1) + le32(4) + le32(16) +
+                       le32(16) + le32(8);
+    font += std::string(4 * 16, '\x55');
+    font += "A\xFF\xE2\x96\x88\xFF\xFE" "B\xFF\xC3\xFF";
+    return font;
+}
+
+// The system's own console font, when it is there.
+std::string system_font() {
+    std::string data;
+    gzFile in = gzopen("/usr/share/consolefonts/Uni2-VGA16.psf.gz", "rb");
+    if (!in) return data;
+    char buf[16384];
+    int n;
+    while ((n = gzread(in, buf, sizeof buf)) > 0) data.append(buf, size_t(n));
+    gzclose(in);
+    return data;
+}
+
+void fonts() {
+    seed("fuzz_font", "psf1", psf1_font());
+    seed("fuzz_font", "psf2", psf2_font());
+    const std::string system = system_font();
+    if (!system.empty()) seed("fuzz_font", "system", system);
+}
+
+void key_scripts() {
+    seed("fuzz_key_script", "readme", "{SNAP}{ENTER}{WAIT 1}{SNAP}x{UNTIL \"FILE STATUS\" 5}8");
+    seed("fuzz_key_script", "names",
+         "{ALT+X}{CTRL+LEFT}{SHIFT+TAB}{BYTE 200}{CODE 59}{F12}{AHEAD 12{ENTER}{{ z}\xC3\xBC");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    g_folder = argv[1];
+    store_files();
+    category_files();
+    stock_tables();
+    hand_off_files();
+    page_files();
+    listings();
+    fonts();
+    key_scripts();
+    return 0;
+}

@@ -1,0 +1,71 @@
+#include "common/screen_field.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/shared.h"
+
+namespace common {
+
+ScreenField::ScreenField(FieldSpec spec, std::string text_in)
+    : text(std::move(text_in)), spec_(std::move(spec)) {
+    if (!spec_.key_map.empty()) {
+        int ending = 0;
+        Call(spec_.key_map, ending);
+    }
+    settings_[slot::Editable] = spec_.editable ? 1 : 0;
+    settings_[slot::Rows] = spec_.rows;
+    settings_[slot::MaxLength] = spec_.length;
+    settings_[slot::RowWidth] = spec_.row_width > 0 ? spec_.row_width : spec_.length;
+    settings_[slot::FieldFore] = spec_.fore;
+    settings_[slot::FieldBack] = spec_.back;
+}
+
+void ScreenField::Call(const std::string& command, int& ending) {
+    // The look as it is at each call; a program whose editor forces the colour look
+    // changes only this call's copy.
+    int colour = shared().ColorMode;
+    last_key = command;
+    EditField(last_key, ending, spec_.column, spec_.row, colour, text, spec_.picture, settings_,
+              save_);
+}
+
+bool ScreenField::Ends(int ending) const {
+    if (std::find(spec_.ending_keys.begin(), spec_.ending_keys.end(), ending) !=
+        spec_.ending_keys.end())
+        return true;
+    return (spec_.vertical_move_ends && MoveVertical() != 0) ||
+           (spec_.horizontal_move_ends && MoveHorizontal() != 0);
+}
+
+int ScreenField::EditOnce() {
+    int ending = 0;
+    Call("", ending);
+    return ending;
+}
+
+int ScreenField::Edit() {
+    int ending = 0;
+    do {
+        ending = EditOnce();
+    } while (!Ends(ending));
+    return ending;
+}
+
+void ScreenField::Finish() {
+    int ignored = 0;
+    Call("END", ignored);
+}
+
+int ScreenField::EditAndFinish() {
+    const int ending = Edit();
+    Finish();
+    return ending;
+}
+
+void ScreenField::Place(int column, int row) {
+    spec_.column = column;
+    spec_.row = row;
+}
+
+}  // namespace common

@@ -1,0 +1,65 @@
+// One field of the field editor on the screen: where it stands, its shape, its colours,
+// its key map, its picture and the keys that end its edit, with the editor's settings
+// array, save text and text kept together, so that a screen names its field once instead
+// of filling the settings slots by hand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/fieldedit.h"
+
+namespace common {
+
+struct FieldSpec {
+    int column = 1, row = 1;  // the field's first character
+    int length = 1;           // characters of the text
+    int row_width = 0;        // characters per screen row; 0: the length (one row)
+    int rows = 1;
+    bool editable = true;     // false: a display field (no typing, INS or DEL)
+    int fore = 15, back = 1;  // colours while editing
+    // "I", "J" or "JU", loaded when the field is made; empty: the editor's own ("I"),
+    // loaded when the field first starts.
+    std::string key_map;
+    std::string picture;      // "": a text field; else the numeric picture
+    // Field-ending codes that end Edit(); a vertical or a horizontal move may end it too
+    // (ENTER counts as a move down).
+    std::vector<int> ending_keys{13, 27};
+    bool vertical_move_ends = false;
+    bool horizontal_move_ends = false;
+};
+
+class ScreenField {
+public:
+    explicit ScreenField(FieldSpec spec, std::string text = {});
+
+    // EditField calls one after another until an ending key or an ending move; returns
+    // the field-ending code of the last call. The field is not finished.
+    int Edit();
+    // One EditField call; returns its field-ending code.
+    int EditOnce();
+    // The "END" call: the saved colours back, a numeric field shown in its picture.
+    void Finish();
+    // Edit() and Finish(); returns the field-ending code of the edit.
+    int EditAndFinish();
+
+    // The move of the last edit call: -1 up or left, +1 down (ENTER too) or right, 0 none.
+    int MoveVertical() const { return settings_[slot::MoveVertical]; }
+    int MoveHorizontal() const { return settings_[slot::MoveHorizontal]; }
+    // Moves the field to another place (a picker that moves its highlight).
+    void Place(int column, int row);
+
+    std::string text;
+    // The last key read by an edit call (a typed letter in capitals).
+    std::string last_key;
+
+private:
+    void Call(const std::string& command, int& ending);
+    bool Ends(int ending) const;
+
+    FieldSpec spec_;
+    FieldSettings settings_{};
+    std::string save_;
+};
+
+}  // namespace common

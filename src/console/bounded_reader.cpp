@@ -1,0 +1,238 @@
+// The bounded reader's program side: which reads start, how long a pass waits, what an answer
+// says. Workers are in bounded_worker.cpp.
+#include "console/bounded_reader.h"
+#include "console/state_registry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <map>
+#include <system_error>
+#include <vector>
+
+#include "console/bounded_worker.h"
+#include "console/clock.h"
+#include "console/errors.h"
+
+namespace con {
+
+using bounded::Hub;
+using bounded::Outcome;
+using bounded::Worker;
+
+namespace {
+
+constexpr double kNever = -std::numeric_limits<double>::infinity();
+constexpr double kSlack = 1e-5;  // absolute program-clock times carry about 1e-7 s of rounding
+
+double now() { return clock().absolute_seconds(); }
+
+}  // namespace
+
+struct BoundedReader::Impl {
+    // One file, as the program thread sees it.
+    struct PathState {
+        std::shared_ptr<Worker> worker;
+        bool in_flight = false;
+        double requested_at = 0;     // program clock of the request in flight
+        unsigned long pass = 0;      // the pass it was requested in
+        unsigned long generation = 0;
+        bool held = false;           // a result, stamped with held_at
+        double held_at = 0;
+        BoundedAnswer result;
+        double backoff_until = kNever;
+        double next_backoff = 0;
+    };
+
+    Impl(RangeJob job, Create create, BoundedTiming timing)
+        : job(std::move(job)), create(create), timing(timing) {}
+
+    bool fresh(const PathState& s, double t) const {
+        double age = t - s.held_at;
+        return s.held && age > -kSlack && age < timing.reuse - kSlack;
+    }
+    // The clock may step back (local time): a back-off never lasts longer than its longest.
+    bool backing_off(const PathState& s, double t) const {
+        return t < s.backoff_until - kSlack && s.backoff_until - t <= timing.max_backoff + kSlack;
+    }
+
+    PathState& state_of(const std::string& path);
+    void start(PathState& s, double t);
+    void collect();
+    void take(PathState& s, Outcome out, double t);
+    bool started_this_pass_finished() const;
+    void abandon();
+
+    const RangeJob job;
+    const Create create;
+    const BoundedTiming timing;
+    std::shared_ptr<Hub> hub = std::make_shared<Hub>();
+    std::map<std::string, PathState> paths;
+    unsigned long pass = 0;
+    unsigned long generation = 0;
+};
+
+namespace {
+
+// Every reader alive, for abandon_all(). Never destroyed: readers may be static objects.
+struct Registry {
+    std::mutex mu;
+    std::vector<BoundedReader*> readers;
+};
+
+Registry& registry() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+}  // namespace
+
+BoundedReader::Impl::PathState& BoundedReader::Impl::state_of(const std::string& path) {
+    PathState& s = paths[path];
+    if (!s.worker) {
+        s.worker = std::make_shared<Worker>(hub, path, job, create);
+        s.next_backoff = timing.first_backoff;
+        bounded::start_worker(s.worker);
+    }
+    return s;
+}
+
+void BoundedReader::Impl::start(PathState& s, double t) {
+    {
+        std::lock_guard lock(hub->mu);
+        s.worker->requested = true;
+    }
+    s.worker->wake.notify_one();
+    s.in_flight = true;
+    s.held = false;
+    s.requested_at = t;
+    s.pass = pass;
+    s.generation = generation;
+}
+
+void BoundedReader::Impl::collect() {
+    std::vector<std::pair<PathState*, Outcome>> arrived;
+    {
+        std::lock_guard lock(hub->mu);
+        for (auto& [path, s] : paths) {
+            if (!s.in_flight || !s.worker->finished) continue;
+            s.worker->finished = false;
+            arrived.emplace_back(&s, std::move(s.worker->outcome));
+        }
+    }
+    const double t = now();
+    for (auto& [s, out] : arrived) take(*s, std::move(out), t);
+}
+
+void BoundedReader::Impl::take(PathState& s, Outcome out, double t) {
+    s.in_flight = false;
+    if (out.open_failed && out.error != err::FileNotFound) {
+        s.backoff_until = t + s.next_backoff;
+        s.next_backoff = std::min(s.next_backoff * 2, timing.max_backoff);
+    } else if (out.opened) {
+        s.backoff_until = kNever;
+        s.next_backoff = timing.first_backoff;
+    }
+    if (s.generation != generation) return;  // forgotten while in flight
+    s.held = true;
+    // A read that took longer than the reuse time still counts once, from its arrival.
+    s.held_at = t - s.requested_at < timing.reuse - kSlack ? s.requested_at : t;
+    s.result = BoundedAnswer{};
+    s.result.status = BoundedAnswer::Ready;
+    s.result.error = out.error;
+    if (!out.error) s.result.bytes = std::move(out.bytes);
+    if (out.opened) s.result.identity = out.identity;
+}
+
+// Called with hub->mu held.
+bool BoundedReader::Impl::started_this_pass_finished() const {
+    for (const auto& [path, s] : paths)
+        if (s.in_flight && s.pass == pass && !s.worker->finished) return false;
+    return true;
+}
+
+void BoundedReader::Impl::abandon() {
+    {
+        std::lock_guard lock(hub->mu);
+        for (auto& [path, s] : paths) s.worker->abandoned = true;
+    }
+    for (auto& [path, s] : paths) s.worker->wake.notify_one();
+    paths.clear();
+}
+
+BoundedReader::BoundedReader(RangeJob job, Create create, BoundedTiming timing)
+    : impl_(std::make_unique<Impl>(std::move(job), create, timing)) {
+    std::lock_guard lock(registry().mu);
+    registry().readers.push_back(this);
+}
+
+BoundedReader::~BoundedReader() {
+    {
+        std::lock_guard lock(registry().mu);
+        std::erase(registry().readers, this);
+    }
+    impl_->abandon();
+}
+
+void BoundedReader::request(const std::string& dos_path) {
+    impl_->collect();
+    const double t = now();
+    auto found = impl_->paths.find(dos_path);
+    if (found != impl_->paths.end()) {
+        const Impl::PathState& s = found->second;
+        if (s.in_flight || impl_->fresh(s, t) || impl_->backing_off(s, t)) return;
+    }
+    try {
+        impl_->start(impl_->state_of(dos_path), t);
+    } catch (const std::system_error&) {
+        impl_->paths.erase(dos_path);  // no thread to read with: nothing this pass
+    }
+}
+
+void BoundedReader::wait() { wait(impl_->timing.pass_budget); }
+
+void BoundedReader::wait(double budget_seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::max(budget_seconds, 0.0)));
+    {
+        std::unique_lock lock(impl_->hub->mu);
+        impl_->hub->done.wait_until(lock, deadline, [&] { return impl_->started_this_pass_finished(); });
+    }
+    ++impl_->pass;
+    impl_->collect();
+}
+
+BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {
+    auto found = impl_->paths.find(dos_path);
+    if (found == impl_->paths.end()) return {};
+    const Impl::PathState& s = found->second;
+    const double t = now();
+    if (impl_->fresh(s, t)) return s.result;
+    BoundedAnswer a;
+    if (s.in_flight)
+        a.status = BoundedAnswer::Pending;
+    else if (impl_->backing_off(s, t))
+        a.status = BoundedAnswer::BackingOff;
+    return a;
+}
+
+void BoundedReader::forget() {
+    ++impl_->generation;
+    for (auto& [path, s] : impl_->paths) s.held = false;
+}
+
+void BoundedReader::abandon_all() {
+    std::lock_guard lock(registry().mu);
+    for (BoundedReader* reader : registry().readers) reader->impl_->abandon();
+}
+
+}  // namespace con
+
+namespace con {
+namespace {
+// A reset abandons the workers still busy; what they return later is dropped.
+[[maybe_unused]] const bool kStateRegistered =
+    register_state(StateGroup::Platform, [] { BoundedReader::abandon_all(); });
+}  // namespace
+}  // namespace con

@@ -1,0 +1,80 @@
+// Reads of files on other machines that never hold up the program thread. Each file has a
+// worker thread of its own that resolves the DOS name (a dead share can block that too),
+// opens the file, runs a job over its bytes, closes it and hands back what the job kept. The
+// program thread starts the reads of a pass, waits a bounded real time for them and takes
+// what has come; a file that does not answer costs the other files nothing.
+//
+//   BoundedReader reads(job, Create::Yes);
+//   for (auto& path : paths) reads.request(path);
+//   reads.wait();
+//   for (auto& path : paths) use(reads.answer(path));
+//
+// Used on the program thread only. It never uses files by number or the error dispatch: the
+// caller reports a failed answer itself.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "console/file_identity.h"
+#include "console/files.h"
+#include "console/range_reader.h"
+
+namespace con {
+
+// Runs on the file's worker thread with the file open; keeps what the caller needs.
+// Returns 0 or a console error number. It may only use `file` and its own locals (no screen,
+// files by number, clock, or error dispatch).
+using RangeJob = std::function<int(RangeReader& file, std::string& kept)>;
+
+struct BoundedTiming {
+    double pass_budget = 0.050;   // real seconds wait() waits for the reads it started
+    double reuse = 0.100;         // program clock: a result younger than this is reused, no open
+    double first_backoff = 1.0;   // program clock: no open for this long after a failed open
+    double max_backoff = 8.0;     // doubling up to this; a success resets it
+};
+
+struct BoundedAnswer {
+    enum Status { None, Ready, Pending, BackingOff } status = None;
+    int error = 0;          // Ready: 0, or the error of the resolve, open or job
+    std::string bytes;      // Ready, error 0: what the job kept
+    FileIdentity identity;  // Ready, open succeeded: device, inode, size, mtime
+};
+
+class BoundedReader {
+public:
+    // `job` empty: open, fstat, close (a probe). Create::Yes: O_RDONLY first; only ENOENT in a
+    // folder that exists creates the empty file (read-only mounts work). NoCreate: a missing
+    // file answers error 53.
+    BoundedReader(RangeJob job, Create create, BoundedTiming timing = {});
+    ~BoundedReader();  // abandons busy workers, never joins
+    BoundedReader(const BoundedReader&) = delete;
+    BoundedReader& operator=(const BoundedReader&) = delete;
+
+    // Starts a read of `dos_path` (as given: one worker per distinct text) unless one is in
+    // flight, a result younger than `reuse` is held, or the file backs off after a failed
+    // resolve or open (1 s doubling to 8 s; a missing file, error 53, never backs off).
+    void request(const std::string& dos_path);
+    // Waits, at most pass_budget (or `budget_seconds`) of real time, for the reads requested
+    // since the last wait; a read left from an earlier pass is not waited for.
+    void wait();
+    void wait(double budget_seconds);
+    // Ready: a result younger than `reuse` (counted from the request that opened the file, or
+    // from its arrival when it came later than that). Pending: a read in flight. BackingOff:
+    // no open until the back-off ends. None: nothing requested or nothing fresh.
+    BoundedAnswer answer(const std::string& dos_path) const;
+    // Drops the held results; answers of reads in flight are dropped when they come.
+    void forget();
+
+    // Abandons the workers of every reader (without joining them) and drops all results and
+    // what the workers hand back later: a reset of the platform's state. Readers go on, with
+    // new workers for their next requests.
+    static void abandon_all();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace con

@@ -1,0 +1,130 @@
+// The bounded reader's worker threads: resolve, open read-only, run the job over preads,
+// close, hand back.
+#include "console/bounded_worker.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <thread>
+
+#include "console/dospath.h"
+#include "console/errors.h"
+#include "console/fs_host.h"
+
+namespace con::bounded {
+namespace {
+
+// The open file as the job sees it: fresh preads, no writes.
+class DescriptorReader final : public RangeReader {
+public:
+    static constexpr size_t kMaxLength = 16 * 1024 * 1024;
+    explicit DescriptorReader(int fd) : fd_(fd) {}
+    int read(long long offset, size_t length, std::string& out) override {
+        if (offset < 0 || length > kMaxLength) return err::IllegalFunctionCall;
+        std::string bytes(length, '\0');
+        ssize_t n = read_fully_at(fd_, bytes.data(), length, off_t(offset));
+        if (n < 0) return error_from_errno(errno);
+        bytes.resize(size_t(n));
+        out = std::move(bytes);
+        return 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool folder_of_exists(const std::string& host) {
+    size_t slash = host.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FileIdentity identity_of(const struct stat& st) {
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// Read-only first, so read-only mounts work; only a file missing from an existing folder is
+// created. Returns the descriptor, or -1 with the error in `out`.
+int open_file(const std::string& host, Create create, Outcome& out) {
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && create == Create::Yes && folder_of_exists(host))
+        fd = open(host.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    struct stat st;
+    if (fd < 0) {
+        out.error = host_error(errno, host);
+    } else if (fstat(fd, &st) != 0) {
+        out.error = error_from_errno(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        out.error = err::PathAccess;
+    } else {
+        out.identity = identity_of(st);
+        return fd;
+    }
+    if (fd >= 0) close(fd);
+    out.open_failed = true;
+    return -1;
+}
+
+int run_job(const RangeJob& job, int fd, std::string& kept) {
+    if (!job) return 0;
+    DescriptorReader file(fd);
+    try {
+        return job(file, kept);
+    } catch (...) {
+        return err::DeviceIO;  // a job must not take the thread down
+    }
+}
+
+// One read. The host path is kept from one read to the next until an open fails.
+Outcome serve(const Worker& w, std::optional<std::string>& host) {
+    Outcome out;
+    if (!host) {
+        HostPath hp = host_path(w.dos_path);
+        if (hp.error) {
+            out.error = hp.error;
+            out.open_failed = true;
+            return out;
+        }
+        host = hp.path;
+    }
+    int fd = open_file(*host, w.create, out);
+    if (fd < 0) {
+        host.reset();
+        return out;
+    }
+    out.opened = true;
+    std::string kept;
+    out.error = run_job(w.job, fd, kept);
+    close(fd);
+    if (!out.error) out.bytes = std::move(kept);
+    return out;
+}
+
+void worker_loop(std::shared_ptr<Worker> w) {
+    std::optional<std::string> host;
+    std::unique_lock lock(w->hub->mu);
+    for (;;) {
+        w->wake.wait(lock, [&] { return w->abandoned || w->requested; });
+        if (w->abandoned) return;
+        w->requested = false;
+        lock.unlock();
+        Outcome out = serve(*w, host);
+        lock.lock();
+        if (w->abandoned) return;  // nobody waits for it any more
+        w->outcome = std::move(out);
+        w->finished = true;
+        w->hub->done.notify_all();
+    }
+}
+
+}  // namespace
+
+void start_worker(const std::shared_ptr<Worker>& worker) { std::thread(worker_loop, worker).detach(); }
+
+}  // namespace con::bounded

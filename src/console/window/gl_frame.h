@@ -1,0 +1,54 @@
+// The frame in the window through OpenGL: a texture holds the frame, and bands of its
+// pixel rows are drawn into the window, scaled to fit without smoothing. Where GL can show
+// a part of the back buffer (GLX_MESA_copy_sub_buffer) only the bands that changed are
+// drawn and shown; elsewhere every change draws the whole texture and swaps the buffers.
+// The part shown must lie in the window as GL last measured it, which it does again only
+// after a swap: after a change of the window's size the next change is shown whole.
+// A frame of another size (a pixel surface) goes the same way as one band of all its rows.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace con::window {
+
+class GlFrame {
+public:
+    // Pixel rows top..bottom of a frame, both included.
+    using Band = std::pair<int, int>;
+
+    // Needs the window's GL context current; `width` x `height` pixels of frame.
+    void create(int width, int height);
+    void resize(int window_w, int window_h);
+    // The next show() shows all of the frame (the window's size is about to change, or X
+    // refused a request).
+    void show_whole_next() { whole_next_ = true; }
+    // Copies pixel rows `band` of `rgb` (3 bytes a pixel, top row first) into the texture.
+    void upload(const std::vector<uint8_t>& rgb, Band band);
+    // Shows `bands` of the texture in the window.
+    void show(const std::vector<Band>& bands);
+    // Shows all of it with the bars around it (the window was uncovered or resized).
+    void show_all();
+
+private:
+    struct Placement {
+        double x0, y0;  // the frame's bottom-left corner in the window
+        double qw, qh;  // the frame's size there
+    };
+    Placement placement() const;
+    void draw(const Placement& p, Band band);
+    // Where `band` lands in the window: GL's bottom-up rows y0..y1 (exclusive).
+    std::pair<int, int> window_rows(const Placement& p, Band band) const;
+
+    int width_ = 0, height_ = 0;
+    int window_w_ = 0, window_h_ = 0;
+    unsigned texture_ = 0;
+    unsigned framebuffer_ = 0;  // the texture as a framebuffer to copy from, when GL has them
+    int tex_w_ = 0, tex_h_ = 0;
+    std::vector<uint8_t> staging_;  // rows on their way to the texture: BGRA, bottom row first
+    void (*copy_sub_buffer_)() = nullptr;  // glXCopySubBufferMESA, when the display has it
+    bool whole_next_ = true;
+};
+
+}  // namespace con::window

@@ -1,0 +1,37 @@
+// Gift-card balance. The register system keeps the cards in its GiftCardFile, DataPath +
+// DataFileName + "\" + DataFileName + ".GFT": 35-byte records; record 1 is a header, each
+// record from 2 on one card (ID bytes 1-20, balance in hundredths as a signed 4-byte
+// integer at 21-24, a date text at 25-32). The station only reads it: it creates neither
+// the file nor its folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lookup {
+
+inline constexpr int kGiftCardRecordLength = 35;
+
+struct GiftCard {
+    bool found = false;
+    int32_t balance = 0;   // hundredths
+    std::string date;      // 8 bytes as stored
+    int record = 0;
+};
+
+// The last record searched for a file of `length` bytes: length / 35 + 1, rounded, so the
+// record just past the end is read too.
+long GiftCardLastRecord(long long length);
+// Whether `record`'s ID, cleaned as CleanFieldText does, equals `key` (already cleaned).
+bool GiftCardIdMatches(std::string_view record, const std::string& key);
+
+// Looks `card_id` up (compared after CleanFieldText). An ID that is empty after the
+// clean-up is not searched; a missing folder or file holds no card.
+GiftCard GiftCardLookup(const std::string& card_id);
+
+// The screen of [F1]: the card ID is typed, its balance (or "CARD NOT FOUND") shown until a
+// key; then the lookup screen is back as it was.
+void GiftCardScreen(double amount_multiplier);
+
+}  // namespace lookup

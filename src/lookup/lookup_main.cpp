@@ -1,0 +1,42 @@
+#include "lookup/lookup_main.h"
+
+#include "common/opening.h"
+#include "common/shared.h"
+#include "console/errors.h"
+#include "console/screen.h"
+#include "console/state_registry.h"
+#include "lookup/profile.h"
+#include "lookup/settings_file.h"
+#include "lookup/setup_menu.h"
+#include "lookup/state.h"
+#include "lookup/texts.h"
+
+namespace lookup {
+
+void LookupMain() {
+    con::Screen& screen = con::screen();
+    screen.width_set(80, 25);
+    screen.view_print();
+    state() = {};
+    common::Shared& sh = common::shared();
+    sh.ColorMode = 1;
+    sh.MonoForeground = 7;
+
+    common::BannerScreen();
+    common::WelcomeScreen();
+
+    const LookupSettings settings = DecodeSettings(ReadSettingsRecord());
+    sh.DataPath = settings.Path;
+    sh.DataFileName = settings.FileName;
+    state().StockNumberMode = settings.Mode;
+    SetupMenu();
+}
+
+void lookup_main() {
+    con::reset_program_state();
+    SetLookupProfile();
+    LoadLookupTexts();
+    LookupMain();
+}
+
+}  // namespace lookup

@@ -1,0 +1,299 @@
+// The bounded reader: reads on worker threads, reuse and back-off on the program clock, and
+// files that never answer (a FIFO stands for a dead share: its open does not return).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "console/bounded_reader.h"
+#include "console/clock.h"
+#include "fs_fixture.h"
+
+namespace {
+
+using namespace con;
+
+// Holds a job until the test opens it. Shared with the job, which may outlive a test's scope.
+struct Gate {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool open = false;
+    void release() {
+        std::lock_guard lock(mu);
+        open = true;
+        cv.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(mu);
+        cv.wait(lock, [&] { return open; });
+    }
+};
+
+class BoundedReads : public fs_test::FsTest {
+protected:
+    void SetUp() override {
+        FsTest::SetUp();
+        set_clock(std::make_unique<VirtualClock>(20000, 36000.0));
+    }
+    void TearDown() override {
+        gate->release();
+        for (const std::string& fifo : fifos) {  // a writer lets a stuck open return
+            int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+        }
+        BoundedReader::abandon_all();
+        set_clock(nullptr);
+        FsTest::TearDown();
+    }
+
+    // Reads the first 20 bytes; a file starting with "GATE" holds its first read at the gate.
+    RangeJob job() {
+        return [runs = runs, gate = gate, held = std::make_shared<std::atomic<bool>>(false)](
+                   RangeReader& file, std::string& kept) {
+            ++*runs;
+            int e = file.read(0, 20, kept);
+            if (!e && kept.rfind("GATE", 0) == 0 && !held->exchange(true)) gate->pass();
+            return e;
+        };
+    }
+    void advance(double seconds) { virtual_clock()->advance(seconds); }
+    void make_fifo(const std::string& rel) {
+        ASSERT_EQ(mkfifo(at(rel).c_str(), 0666), 0);
+        fifos.push_back(at(rel));
+    }
+    // Passes until `path` is no longer Pending. wait() does not wait for a read left from an
+    // earlier pass, so this looks again every millisecond (at most 10 s).
+    void settle(BoundedReader& r, const std::string& path) {
+        for (int i = 0; i < 10000 && r.answer(path).status == BoundedAnswer::Pending; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            r.wait(0);
+        }
+    }
+    // A read of SLOW.DAT that stays at the gate, left from a pass of its own.
+    void start_stuck_read(BoundedReader& r) {
+        write("SLOW.DAT", "GATE");
+        r.request("C:\\SLOW.DAT");
+        r.wait(0.01);
+        ASSERT_EQ(r.answer("C:\\SLOW.DAT").status, BoundedAnswer::Pending);
+    }
+    double seconds_of(const std::function<void()>& f) {
+        auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    std::shared_ptr<std::atomic<int>> runs = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    std::vector<std::string> fifos;
+};
+
+TEST_F(BoundedReads, AnswersWithWhatTheJobKeptAndTheFilesIdentity) {
+    make_folder("REG1");
+    write("REG1/POLE.DAT", "TWENTY BYTES OF TEXT and more");
+    BoundedReader reads(job(), Create::Yes);
+    reads.request("C:\\reg1\\pole.dat");
+    EXPECT_EQ(reads.answer("C:\\reg1\\pole.dat").status, BoundedAnswer::Pending);
+    reads.wait(5);
+    BoundedAnswer a = reads.answer("C:\\reg1\\pole.dat");
+    EXPECT_EQ(a.status, BoundedAnswer::Ready);
+    EXPECT_EQ(a.error, 0);
+    EXPECT_EQ(a.bytes, "TWENTY BYTES OF TEXT");
+    struct stat st;
+    ASSERT_EQ(stat(at("REG1/POLE.DAT").c_str(), &st), 0);
+    EXPECT_EQ(a.identity.inode, st.st_ino);
+    EXPECT_EQ(a.identity.device, st.st_dev);
+    EXPECT_EQ(a.identity.size, 29);
+
+    BoundedReader probe(nullptr, Create::NoCreate);
+    probe.request("C:\\REG1\\POLE.DAT");
+    probe.wait(5);
+    EXPECT_EQ(probe.answer("C:\\REG1\\POLE.DAT").identity, a.identity);
+    EXPECT_EQ(probe.answer("C:\\REG1\\POLE.DAT").bytes, "");
+    EXPECT_EQ(reads.answer("C:\\OTHER.DAT").status, BoundedAnswer::None);
+
+    // A share in the form the register setup shows, resolved on the worker.
+    map_share("\\\\REG1\\C:", root);
+    reads.request("\\\\reg1\\C:\\REG1\\POLE.DAT");
+    reads.wait(5);
+    EXPECT_EQ(reads.answer("\\\\reg1\\C:\\REG1\\POLE.DAT").identity, a.identity);
+    EXPECT_TRUE(errors.empty());  // never the error dispatch
+}
+
+TEST_F(BoundedReads, AResultYoungerThanTheReuseTimeIsReusedWithoutAnOpen) {
+    write("POLE.DAT", "x");
+    BoundedReader reads(job(), Create::Yes);
+    reads.request("C:\\POLE.DAT");
+    reads.wait(5);
+    advance(0.099);
+    reads.request("C:\\POLE.DAT");
+    reads.wait(5);
+    EXPECT_EQ(*runs, 1);
+    EXPECT_EQ(reads.answer("C:\\POLE.DAT").status, BoundedAnswer::Ready);
+    advance(0.001);
+    EXPECT_EQ(reads.answer("C:\\POLE.DAT").status, BoundedAnswer::None);  // too old to use
+    reads.request("C:\\POLE.DAT");
+    reads.wait(5);
+    EXPECT_EQ(*runs, 2);
+    EXPECT_EQ(reads.answer("C:\\POLE.DAT").status, BoundedAnswer::Ready);
+}
+
+TEST_F(BoundedReads, FailedOpensBackOffDoublingToEightSecondsAndASuccessResetsIt) {
+    const std::string path = "C:\\REG2\\POLE.DAT";  // the folder is missing
+    BoundedReader reads(job(), Create::Yes);
+    // One failed read, then `wait` seconds in which nothing is tried.
+    auto fails_then_backs_off = [&](double wait) {
+        reads.request(path);
+        reads.wait(5);
+        EXPECT_EQ(reads.answer(path).status, BoundedAnswer::Ready) << wait;
+        EXPECT_EQ(reads.answer(path).error, err::PathNotFound) << wait;
+        advance(wait - 0.001);
+        reads.request(path);
+        EXPECT_EQ(reads.answer(path).status, BoundedAnswer::BackingOff) << wait;
+        advance(0.001);
+    };
+    for (double wait : {1.0, 2.0, 4.0, 8.0, 8.0}) fails_then_backs_off(wait);
+
+    make_folder("REG2");
+    reads.request(path);
+    reads.wait(5);
+    EXPECT_EQ(reads.answer(path).error, 0);
+    EXPECT_TRUE(exists("REG2/POLE.DAT"));  // created empty in the folder that exists
+    ASSERT_EQ(unlink(at("REG2/POLE.DAT").c_str()), 0);
+    ASSERT_EQ(rmdir(at("REG2").c_str()), 0);
+    advance(0.1);
+    fails_then_backs_off(1.0);
+    EXPECT_EQ(*runs, 1);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(BoundedReads, AMissingFileIsAnAnswerAndNeverBacksOff) {
+    BoundedReader reads(job(), Create::NoCreate);
+    for (int pass = 0; pass < 3; ++pass) {
+        reads.request("C:\\NOPOLE.DAT");
+        EXPECT_EQ(reads.answer("C:\\NOPOLE.DAT").status, BoundedAnswer::Pending) << pass;
+        reads.wait(5);
+        EXPECT_EQ(reads.answer("C:\\NOPOLE.DAT").status, BoundedAnswer::Ready);
+        EXPECT_EQ(reads.answer("C:\\NOPOLE.DAT").error, err::FileNotFound);
+        advance(0.1);
+    }
+    EXPECT_FALSE(exists("NOPOLE.DAT"));
+}
+
+TEST_F(BoundedReads, OneReadPerPathAndPassHoweverOftenItIsRequested) {
+    write("A.DAT", "a");
+    write("B.DAT", "b");
+    BoundedReader reads(job(), Create::Yes);
+    for (int panel = 0; panel < 6; ++panel) reads.request("C:\\A.DAT");
+    reads.request("C:\\B.DAT");
+    reads.wait(5);
+    EXPECT_EQ(*runs, 2);
+    EXPECT_EQ(reads.answer("C:\\A.DAT").bytes, "a");
+    EXPECT_EQ(reads.answer("C:\\B.DAT").bytes, "b");
+}
+
+TEST_F(BoundedReads, AReadLeftFromAnEarlierPassIsPendingAndNotWaitedFor) {
+    write("FAST.DAT", "fast");
+    BoundedReader reads(job(), Create::Yes);
+    start_stuck_read(reads);
+
+    advance(0.1);
+    reads.request("C:\\SLOW.DAT");
+    reads.request("C:\\FAST.DAT");
+    EXPECT_LT(seconds_of([&] { reads.wait(30); }), 15);
+    EXPECT_EQ(reads.answer("C:\\FAST.DAT").bytes, "fast");
+    EXPECT_EQ(reads.answer("C:\\SLOW.DAT").status, BoundedAnswer::Pending);
+
+    gate->release();
+    settle(reads, "C:\\SLOW.DAT");
+    EXPECT_EQ(reads.answer("C:\\SLOW.DAT").bytes, "GATE");  // arrived late: counts from arrival
+    EXPECT_EQ(*runs, 2);
+}
+
+TEST_F(BoundedReads, ForgetDropsHeldResultsAndLateAnswers) {
+    write("A.DAT", "a");
+    BoundedReader reads(job(), Create::Yes);
+    reads.request("C:\\A.DAT");
+    reads.wait(5);
+    ASSERT_EQ(reads.answer("C:\\A.DAT").status, BoundedAnswer::Ready);
+    start_stuck_read(reads);
+    reads.forget();
+    EXPECT_EQ(reads.answer("C:\\A.DAT").status, BoundedAnswer::None);
+    gate->release();
+    settle(reads, "C:\\SLOW.DAT");
+    EXPECT_EQ(reads.answer("C:\\SLOW.DAT").status, BoundedAnswer::None);
+    reads.request("C:\\A.DAT");  // a new read after the forget is answered as usual
+    reads.wait(5);
+    EXPECT_EQ(reads.answer("C:\\A.DAT").bytes, "a");
+}
+
+TEST_F(BoundedReads, AResetAbandonsStuckWorkersAndTheReaderGoesOn) {
+    BoundedReader reads(job(), Create::Yes);
+    start_stuck_read(reads);
+    BoundedReader::abandon_all();  // returns although the worker is stuck
+    EXPECT_EQ(reads.answer("C:\\SLOW.DAT").status, BoundedAnswer::None);
+
+    reads.request("C:\\SLOW.DAT");  // a new worker (the gate holds only the first read)
+    reads.wait(5);
+    EXPECT_EQ(reads.answer("C:\\SLOW.DAT").bytes, "GATE");
+    gate->release();  // the old worker's answer goes nowhere
+    EXPECT_EQ(*runs, 2);
+}
+
+TEST_F(BoundedReads, DeadFileMissingFolderAndUnmappedDriveCostTheOthersNothing) {
+    make_folder("DEAD");
+    make_fifo("DEAD/POLE.DAT");
+    make_folder("LIVE");
+    write("LIVE/POLE.DAT", "live");
+    const std::string dead = "C:\\DEAD\\POLE.DAT", live = "C:\\LIVE\\POLE.DAT",
+                      gone = "C:\\GONE\\POLE.DAT", unmapped = "Q:\\POLE.DAT";
+    BoundedReader reads(job(), Create::Yes);
+    reads.request(dead);
+    reads.wait(0.01);
+    EXPECT_EQ(reads.answer(dead).status, BoundedAnswer::Pending);
+
+    advance(0.1);
+    for (const auto& p : {dead, live, gone, unmapped}) reads.request(p);
+    EXPECT_LT(seconds_of([&] { reads.wait(30); }), 15);
+    EXPECT_EQ(reads.answer(dead).status, BoundedAnswer::Pending);
+    EXPECT_EQ(reads.answer(live).bytes, "live");
+    EXPECT_EQ(reads.answer(gone).error, err::PathNotFound);
+    EXPECT_EQ(reads.answer(unmapped).error, err::DiskNotReady);
+    EXPECT_FALSE(exists("GONE"));
+    EXPECT_TRUE(errors.empty());
+}
+
+// Runs in a child process as an unprivileged user, so that permissions hold even when the
+// tests run as root.
+TEST_F(BoundedReads, ReadOnlyFolderIsReadAndAMissingFileThereIsAnError) {
+    make_folder("RO");
+    write("RO/POLE.DAT", "read only");
+    ASSERT_EQ(chmod(at("RO/POLE.DAT").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(at("RO").c_str(), 0555), 0);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        BoundedReader reads(job(), Create::Yes);
+        reads.request("C:\\RO\\POLE.DAT");
+        reads.request("C:\\RO\\NEW.DAT");
+        reads.wait(10);
+        bool read = reads.answer("C:\\RO\\POLE.DAT").bytes == "read only";
+        bool refused = reads.answer("C:\\RO\\NEW.DAT").error == err::PermissionDenied;
+        _exit(read && refused ? 0 : read ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only file was not read, 2: no error 70";
+    chmod(at("RO").c_str(), 0755);
+}
+
+}  // namespace
