@@ -5,14 +5,13 @@
 #include "support/fuzz_console.h"
 #include "support/receive_setup.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::start_console();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
     fuzz::put_small_stock_table();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::reset_console();
     fuzz::reset_receive();
     fuzz::put_file(std::string(fuzz::kStore) + ".CAT", fuzz::bytes_of(data, size));
     fuzz::run("", [] {

@@ -6,8 +6,8 @@
 #include "receive/state.h"
 #include "support/fuzz_console.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::start_console();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
     return 0;
 }
 

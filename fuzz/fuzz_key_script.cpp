@@ -21,8 +21,8 @@ void KeyEcho() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::start_console();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
     return 0;
 }
 

@@ -99,14 +99,13 @@ void ListTheFolder(std::string_view input) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::start_console();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    fuzz::reset_console();
     fuzz::reset_receive();
     const std::string_view input = fuzz::bytes_of(data + 1, size - 1);
     if (data[0] % 2 == 0) {

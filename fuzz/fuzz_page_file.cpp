@@ -15,7 +15,6 @@ constexpr char kReceivingKeys[] = "x1{ENTER}{END}{ENTER}{PGDN}{PGDN}{PGDN}{END}"
 constexpr char kInventoryKeys[] = "x1{ENTER}{ENTER}{PGDN}{PGDN}{PGDN}{END}";
 
 void ReadAs(bool inventory, std::string_view bytes) {
-    fuzz::reset_console();
     fuzz::reset_receive();
     auto& st = receive::state();
     common::shared().InventoryMode = inventory ? 1 : 0;
@@ -29,8 +28,8 @@ void ReadAs(bool inventory, std::string_view bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::start_console();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
     fuzz::put_small_stock_table();
     return 0;
 }

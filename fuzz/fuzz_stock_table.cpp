@@ -60,8 +60,8 @@ void LookUpAVendorStockNumber() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::start_console();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
     return 0;
 }
 
@@ -69,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input = fuzz::bytes_of(data, size);
     if (input.size() < 2) return 0;
     const size_t table = std::min<size_t>(input.size() - 2, size_t(data[0]) | size_t(data[1]) << 8);
-    fuzz::reset_console();
     fuzz::reset_receive();
     const std::string table_file = std::string(fuzz::kStore) + ".TBL";
     fuzz::put_file(table_file, input.substr(2, table));

@@ -24,14 +24,13 @@ void ReadEveryField() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::start_console();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::start_console(argc, argv);
     fuzz::put_small_stock_table();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::reset_console();
     fuzz::reset_receive();
     fuzz::put_file(kStoreFile, fuzz::bytes_of(data, size));
     fuzz::run("", ReadEveryField);

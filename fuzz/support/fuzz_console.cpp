@@ -29,9 +29,33 @@ void remove_folder() {
     if (!folder().empty()) fs::remove_all(folder(), ec);
 }
 
+// libFuzzer's options that name a file or folder.
+constexpr const char* kPathOptions[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                        "-features_dir=", "-merge_control_file="};
+
+std::string absolute_argument(const std::string& arg) {
+    if (arg.empty()) return arg;
+    if (arg[0] != '-') return fs::absolute(arg).string();
+    for (const std::string_view option : kPathOptions)
+        if (arg.compare(0, option.size(), option) == 0 && arg.size() > option.size())
+            return std::string(option) + fs::absolute(arg.substr(option.size())).string();
+    return arg;
+}
+
+void make_arguments_absolute(int* argc, char*** argv) {
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    for (int i = 0; i < *argc; ++i)
+        args.push_back(i == 0 ? (*argv)[i] : absolute_argument((*argv)[i]));
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+}
+
 }  // namespace
 
-void start_console() {
+void start_console(int* argc, char*** argv) {
+    make_arguments_absolute(argc, argv);
     std::string pattern = (fs::temp_directory_path() / "fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("fuzz: no temporary folder");

@@ -16,9 +16,11 @@ inline std::string_view bytes_of(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// Once per process: makes the working folder (removed at exit), moves into it and maps
-// drive C onto it.
-void start_console();
+// Once per process, from LLVMFuzzerInitialize: makes the working folder (removed at exit),
+// moves into it and maps drive C onto it. The file names among libFuzzer's arguments (inputs,
+// corpus folders, artifact prefix, dictionary) are made absolute first, so that they still
+// name what they named before the move.
+void start_console(int* argc, char*** argv);
 // Before each input: the console (screen, keys, files, handlers, sounds, clock) and the
 // shared state of common (shared, stock, stock options, profile) as at start-up.
 void reset_console();

@@ -34,6 +34,7 @@ testing_support::StockTableSpec small_table_spec(bool whole) {
 }  // namespace
 
 void reset_receive() {
+    reset_console();
     receive::state() = {};
     receive::page_list() = {};
     receive::page_editor() = {};

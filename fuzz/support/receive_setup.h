@@ -11,8 +11,8 @@ inline constexpr char kStore[] = "MYSTORE";
 // Stock numbers of the small table (slots 1-3), for the seeds and the targets.
 inline constexpr double kStockNumbers[] = {11001, 11002, 123456789012};
 
-// Before each input, after reset_console(): receive's state and set-up as at start-up,
-// DataFileName MYSTORE on drive C (the working folder) and no data folder.
+// Before each input: the console (reset_console()), then receive's state and set-up as at
+// start-up, DataFileName MYSTORE on drive C (the working folder) and no data folder.
 void reset_receive();
 
 // The bytes of the small table (cut after its last item) and of its index.
