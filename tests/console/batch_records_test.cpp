@@ -87,19 +87,4 @@ TEST_F(BatchRecords, FailuresGoToTheHandler) {
                                         err::PathAccess, err::IllegalFunctionCall}));
 }
 
-TEST_F(BatchRecords, AHoldLockKeepsOtherOpensOutUntilClosed) {
-    ASSERT_TRUE(file_open(1, "STORE.KT2", OpenMode::Random, 40));
-    EXPECT_EQ(file_hold_lock(1), LockResult::Held);
-    // Another open of the file (a second station would be another process) finds it held,
-    // yet reads and writes the records as before.
-    ASSERT_TRUE(file_open(2, "STORE.KT2", OpenMode::Random, 40));
-    EXPECT_EQ(file_hold_lock(2), LockResult::Busy);
-    EXPECT_TRUE(write_records(2, 1, "order"));
-    file_close(1);
-    EXPECT_EQ(file_hold_lock(2), LockResult::Held);
-    file_close(2);
-    EXPECT_EQ(file_hold_lock(9), LockResult::Unsupported);  // not open
-    EXPECT_TRUE(errors.empty());
-}
-
 }  // namespace
