@@ -98,7 +98,7 @@ void RunImportPass() {
         return;
     }
     const std::string time8 = con::time_text();
-    const TransferProbe probe = ProbeTransferFile(file::Transfer);
+    const TransferProbe probe = ProbeTransferFile();
     const double t = std::fabs(con::timer() - st.LastPollTime);
     if (t < kPollHoldSeconds || common::shared().ErrorFlag != 0) return;
     if (!TransferFileReady(probe)) return;

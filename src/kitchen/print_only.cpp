@@ -69,7 +69,7 @@ void PrintOnlyLoop() {
     auto& sh = common::shared();
     DrawPrintOnlyScreen();
     for (;;) {
-        const TransferProbe probe = ProbeTransferFile(file::PrintOnlyProbe);
+        const TransferProbe probe = ProbeTransferFile();
         const con::KeyString key = con::inkey_string();
         if (key.size() == 1 && key[0] == kEscape) {
             sh.ErrorFlag = 9;

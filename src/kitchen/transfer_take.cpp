@@ -84,6 +84,7 @@ public:
 
     TakeOutcome Run() {
         const std::string& ext = state().TransferExtension;
+        // The open runs under the lock's own silent handler and returns with none armed.
         if (!common::OpenDataFile(how_.file_number, int(kRecord), 4, ext, "",
                                   con::Create::NoCreate))
             return TakeOutcome::Failed;
@@ -247,6 +248,7 @@ bool TransferFileReady(const TransferProbe& probe) {
 TakeOutcome TakeTransferFile(const TransferTake& how, const TakeOrders& take,
                              const SecureTaken& secure) {
     const TakeOutcome outcome = Take(how, take, secure).Run();
+    ForgetTransferProbe();
     if (outcome == TakeOutcome::Failed) failed_at() = con::clock().absolute_seconds();
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include "kitchen/order_import.h"
 #include "kitchen/order_store.h"
 #include "kitchen/state.h"
+#include "kitchen/transfer_probe.h"
 #include "kitchen_fixture.h"
 #include "support/fixtures.h"
 #include "support/fixtures_transfer.h"
@@ -16,7 +17,13 @@ namespace kitchen_test {
 
 class ImportTest : public KitchenTest {
 protected:
-    ImportTest() { run("", [] { kitchen::OpenOrderStore(); }); }
+    // A probe waits for its answer as long as it takes here: a busy machine may be slow to
+    // run the probe's worker, and these tests look at what a pass does with the answer.
+    ImportTest() {
+        kitchen::SetTransferProbeBudget(10);
+        run("", [] { kitchen::OpenOrderStore(); });
+    }
+    ~ImportTest() override { kitchen::SetTransferProbeBudget(0.05); }
 
     // A fresh program state and a newly created store.
     void fresh_store() {

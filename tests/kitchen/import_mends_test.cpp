@@ -1,7 +1,10 @@
 // Taking the transfer file safely: a file that grows while it is read, one that is gone
-// under the lock, failures part-way, and a file that cannot be deleted.
+// under the lock, failures part-way, a file that cannot be deleted, and a look at the file
+// that never waits long.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -144,6 +147,51 @@ TEST_F(ImportTest, APassThatFailedUnderTheLockHoldsTheNextOneOffTwoSeconds) {
     EXPECT_FALSE(file_present(transfer_path()));
 }
 
+// The probe's look at the transfer file runs on a worker of the bounded reader: a file that
+// does not answer (a FIFO, whose open never returns, stands for a dead share) holds up no
+// pass, and a file that failed to open is not opened again for a second.
+class ProbeTest : public ImportTest {
+protected:
+    ~ProbeTest() override {
+        if (!fifo.empty()) {  // a writer lets the stuck open return
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+            unlink(fifo.c_str());
+        }
+    }
+    std::string fifo;
+};
+
+TEST_F(ProbeTest, ATransferFileThatDoesNotAnswerCountsAsMissing) {
+    kitchen::SetTransferProbeBudget(0.05);
+    fifo = transfer_path();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(import(), 0);
+        EXPECT_EQ(common::shared().ErrorFlag, 1);
+        EXPECT_EQ(state().RefreshFlag, 0);
+        h().clock().advance(0.25);
+    }
+    EXPECT_FALSE(lock_left());
+    EXPECT_EQ(state().SlotStates[1], 0);
+}
+
+TEST_F(ProbeTest, AFailedOpenIsNotTriedAgainForASecond) {
+    std::filesystem::create_directory(transfer_path());  // opens, but is no file
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(common::shared().ErrorFlag, 1);
+    std::filesystem::remove(transfer_path());
+    write_transfer({Order("1")});
+    h().clock().advance(0.9);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(common::shared().ErrorFlag, 1);
+    EXPECT_EQ(state().SlotStates[1], 0);
+    h().clock().advance(0.1);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(state().SlotStates[1], 1);
+    EXPECT_FALSE(file_present(transfer_path()));
+}
+
 // A transfer file in a folder where it cannot be deleted (no data folder: it lies in the
 // program's folder, which the station may not change).
 class UndeletableTest : public ImportTest {
@@ -171,8 +219,10 @@ TEST_F(UndeletableTest, ItIsCutToRecordOneAndOnlyItsGrowthIsReadAgain) {
     ASSERT_EQ(import(), 0);
     EXPECT_EQ(state().RefreshFlag, 0);
 
-    // The register appends to it: only the new order is filed.
+    // The register appends to it: only the new order is filed (at the next pass of a key
+    // wait; a look younger than 0.1 s is not made again).
     testing_support::append_transfer_orders(kit(), {Order("2")});
+    h().clock().advance(0.25);
     ASSERT_EQ(import(), 0);
     EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
     EXPECT_EQ(read_file(kit()), testing_support::transfer_record_1());
