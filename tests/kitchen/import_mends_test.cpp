@@ -84,6 +84,15 @@ TEST_F(TakeTest, AHalfWrittenRecordIsReadOnlyOnceItIsWhole) {
     EXPECT_FALSE(file_present(transfer_path()));
 }
 
+TEST_F(TakeTest, AFileRemovedByOthersWhileItIsReadCountsAsDeleted) {
+    write_transfer({Order("1")});
+    on_take = [&] { std::filesystem::remove(transfer_path()); };
+    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(taken, std::vector<std::string>{"1"});
+    EXPECT_FALSE(file_present(transfer_path()));  // not made again as a cut file
+    EXPECT_FALSE(lock_left());
+}
+
 TEST_F(TakeTest, AFileGoneUnderTheLockIsNotCreated) {
     EXPECT_EQ(take(), TakeOutcome::Gone);
     EXPECT_FALSE(file_present(transfer_path()));
