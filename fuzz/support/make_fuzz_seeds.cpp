@@ -9,6 +9,7 @@
 
 #include "receive/page_file.h"
 #include "support/fixtures.h"
+#include "support/fixtures_transfer.h"
 #include "support/receive_setup.h"
 
 namespace {
@@ -141,6 +142,21 @@ void key_scripts() {
          "{ALT+X}{CTRL+LEFT}{SHIFT+TAB}{BYTE 200}{CODE 59}{F12}{AHEAD 12{ENTER}{{ z}\xC3\xBC");
 }
 
+// A transfer file after the byte that says where the growing read cuts it.
+void transfer_files() {
+    ts::TransferOrder soup{"00001", "JONES", "0003", {ts::transfer_item("SOUP", 2000, 1)}};
+    ts::TransferOrder mixed{"00002", "", "", {ts::transfer_item("BREAD", -1500, 1),
+                                             ts::transfer_item("OTHER", 1, 8),
+                                             ts::transfer_item("", 0, 2)}};
+    mixed.items[1].code[5] = '\0';
+    ts::TransferOrder open = soup;
+    open.end_mark = false;
+    seed("fuzz_transfer_file", "two", "\x20" + ts::transfer_file_bytes({soup, mixed}));
+    std::string cut = ts::transfer_file_bytes({soup, open});
+    cut.resize(cut.size() - 30);
+    seed("fuzz_transfer_file", "short", "\x30" + cut);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,5 +173,6 @@ int main(int argc, char** argv) {
     listings();
     fonts();
     key_scripts();
+    transfer_files();
     return 0;
 }
