@@ -70,7 +70,7 @@ void ConvertOldLayout() {
     bool written = con::file_open(file::Conversion, target, con::OpenMode::Random,
                                   kStoreRecordBytes) &&
                    con::write_records(file::Conversion, 1, ConvertedImage(old_records));
-    written = written && SyncFile(file::Conversion);
+    written = written && con::file_sync(file::Conversion);
     con::file_close(file::Conversion);
     if (written && sh.ErrorFlag == 0 && con::file_rename_over(target, OrderStoreName())) return;
     con::file_delete(target);

@@ -6,6 +6,7 @@
 
 #include "common/shared.h"
 #include "console/clock.h"
+#include "console/files.h"
 #include "kitchen/order_store.h"
 #include "kitchen/order_store_io.h"
 #include "kitchen/print_only.h"
@@ -83,7 +84,7 @@ void ImportFoundFile(const std::string& time8) {
         [&](const std::vector<TransferOrderLines>& orders, bool& failed) {
             return FileOrders(orders, slots, cursor, failed);
         },
-        [] { return SyncFile(file::OrderStore); });
+        [] { return con::file_sync(file::OrderStore); });
     common::arm_silent_handler();
     CloseStoreFile();
     common::disarm_handlers();

@@ -107,12 +107,6 @@ std::string FirstHeadingLine(int slot) {
     return ReadRecord(SlotTextRecord(slot, 1)).substr(kTextAt, kTextWidth);
 }
 
-bool SyncFile(int number) {
-    // Stand-in until the console's durable write is in: the data is written, not yet
-    // forced to the disk.
-    return con::file_is_open(number);
-}
-
 SlotContents ReadSlot(int slot) {
     SlotContents c;
     OpenStoreFile();

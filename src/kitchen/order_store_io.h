@@ -19,7 +19,5 @@ void CloseStoreFile();
 bool WriteFiledOrder(int slot, const std::vector<std::string>& lines);
 // Bytes 1-35 of the first heading line of `slot` in the open store.
 std::string FirstHeadingLine(int slot);
-// Puts what was written to file `number` on the disk.
-bool SyncFile(int number);
 
 }  // namespace kitchen
