@@ -3,9 +3,11 @@
 // that never waits long.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "common/datafile.h"
@@ -132,6 +134,45 @@ TEST_F(TakeTest, WhatCannotBeMadeDurableKeepsTheFileWhole) {
     const std::string before = read_file(transfer_path());
     EXPECT_EQ(take(-1, false, false), TakeOutcome::Failed);
     EXPECT_EQ(read_file(transfer_path()), before);
+}
+
+// While alive, no file of this process may grow past `bytes` (a write there fails, as on a
+// full disk).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_signal_)(int) = nullptr;
+};
+
+TEST_F(ImportTest, AnOrderWhoseLinesCannotBeWrittenGetsNoHeader) {
+    // A store that ends before slot 1: its header record could still be written, the
+    // order's lines after it cannot.
+    write_file(store_path(), std::string(5000, ' '));
+    write_transfer({Order("1")});
+    const std::string before = read_file(transfer_path());
+    {
+        FileSizeLimit limit(size_t(kitchen::SlotHeaderRecord(1)) * 40);
+        ASSERT_EQ(import(), 0);
+    }
+    EXPECT_NE(record(kitchen::SlotHeaderRecord(1))[0], '1');
+    EXPECT_EQ(state().SlotStates[1], 0);
+    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_FALSE(lock_left());
 }
 
 TEST_F(ImportTest, APassThatFailedUnderTheLockHoldsTheNextOneOffTwoSeconds) {
