@@ -12,6 +12,7 @@
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
 #include "support/fixtures_monitor.h"
+#include "support/fixtures_transfer.h"
 #include "support/receive_setup.h"
 #include "truetype/tiny_font.h"
 
@@ -189,6 +190,21 @@ void lookup_files() {
     seed("fuzz_lookup_file", "short", ts::lookup_file_bytes(spec));
 }
 
+// A transfer file after the byte that says where the growing read cuts it.
+void transfer_files() {
+    ts::TransferOrder soup{"00001", "JONES", "0003", {ts::transfer_item("SOUP", 2000, 1)}};
+    ts::TransferOrder mixed{"00002", "", "", {ts::transfer_item("BREAD", -1500, 1),
+                                             ts::transfer_item("OTHER", 1, 8),
+                                             ts::transfer_item("", 0, 2)}};
+    mixed.items[1].code[5] = '\0';
+    ts::TransferOrder open = soup;
+    open.end_mark = false;
+    seed("fuzz_transfer_file", "two", "\x20" + ts::transfer_file_bytes({soup, mixed}));
+    std::string cut = ts::transfer_file_bytes({soup, open});
+    cut.resize(cut.size() - 30);
+    seed("fuzz_transfer_file", "short", "\x30" + cut);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,5 +226,6 @@ int main(int argc, char** argv) {
     gift_card_files();
     lookup_settings_files();
     lookup_files();
+    transfer_files();
     return 0;
 }

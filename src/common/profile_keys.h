@@ -30,6 +30,12 @@ struct KeyReaderOptions {
     // key of that pass (kitchen: the order import; monitor: the register polls).
     std::function<bool(bool key_taken)> idle;
     double idle_interval = 0.25;  // seconds between passes while `idle` is set
+
+    // The screen saver of the key readers (key reader, field editor, number entry): after a
+    // wait of saver_minutes() minutes without a key (empty or 0: never) screen_saver() runs
+    // and the wait goes on with a fresh reference time.
+    std::function<int()> saver_minutes;
+    std::function<void()> screen_saver;
 };
 
 // ChooseFromList.

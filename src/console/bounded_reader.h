@@ -9,6 +9,10 @@
 //   reads.wait();
 //   for (auto& path : paths) use(reads.answer(path));
 //
+// A worker keeps the name's resolution from one read to the next until an open fails; a
+// missing file keeps it while its folder's modification time stays the same (and is older
+// than 2 seconds), so looking for a file that is not there lists no folder.
+//
 // Used on the program thread only. It never uses files by number or the error dispatch: the
 // caller reports a failed answer itself.
 #pragma once

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <thread>
 
@@ -36,12 +37,19 @@ private:
     int fd_;
 };
 
-bool folder_of_exists(const std::string& host) {
+std::string folder_of(const std::string& host) {
     size_t slash = host.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-    struct stat st;
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
 }
+
+// The modification time of a folder that exists.
+std::optional<long long> folder_stamp_of(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+bool folder_of_exists(const std::string& host) { return folder_stamp_of(folder_of(host)).has_value(); }
 
 FileIdentity identity_of(const struct stat& st) {
     return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
@@ -81,21 +89,62 @@ int run_job(const RangeJob& job, int fd, std::string& kept) {
     }
 }
 
-// One read. The host path is kept from one read to the next until an open fails.
-Outcome serve(const Worker& w, std::optional<std::string>& host) {
+// How the worker names its file on the host: the DOS name's resolution, kept from one read
+// to the next until an open fails. A file found missing keeps it while its folder has the
+// time stamp it had then: only a change of the folder can bring the file (under this name or
+// another case of it), so a missing file costs one open a read and no listing of the folder.
+// A folder changed in the last 2 seconds is listed again each time, since a change within the
+// same time stamp would go unseen.
+struct Resolution {
+    std::optional<std::string> host;
+    std::string folder;                    // set while `host` names a missing file
+    std::optional<long long> folder_stamp;
+};
+
+constexpr long long kSettledNs = 2'000'000'000LL;
+
+long long now_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// Drops a missing file's resolution once its folder changed.
+void check_folder(Resolution& r) {
+    if (!r.folder_stamp) return;
+    if (folder_stamp_of(r.folder) != r.folder_stamp) r.host.reset();
+    r.folder_stamp.reset();
+}
+
+// After a failed open: the resolution stays only for a missing file in a settled folder.
+void after_failed_open(Resolution& r, int error) {
+    if (error == err::FileNotFound) {
+        r.folder = folder_of(*r.host);
+        std::optional<long long> stamp = folder_stamp_of(r.folder);
+        if (stamp && now_ns() - *stamp >= kSettledNs) {
+            r.folder_stamp = stamp;
+            return;
+        }
+    }
+    r.host.reset();
+}
+
+// One read.
+Outcome serve(const Worker& w, Resolution& r) {
     Outcome out;
-    if (!host) {
+    check_folder(r);
+    if (!r.host) {
         HostPath hp = host_path(w.dos_path);
         if (hp.error) {
             out.error = hp.error;
             out.open_failed = true;
             return out;
         }
-        host = hp.path;
+        r.host = hp.path;
     }
-    int fd = open_file(*host, w.create, out);
+    int fd = open_file(*r.host, w.create, out);
     if (fd < 0) {
-        host.reset();
+        after_failed_open(r, out.error);
         return out;
     }
     out.opened = true;
@@ -107,14 +156,14 @@ Outcome serve(const Worker& w, std::optional<std::string>& host) {
 }
 
 void worker_loop(std::shared_ptr<Worker> w) {
-    std::optional<std::string> host;
+    Resolution resolution;
     std::unique_lock lock(w->hub->mu);
     for (;;) {
         w->wake.wait(lock, [&] { return w->abandoned || w->requested; });
         if (w->abandoned) return;
         w->requested = false;
         lock.unlock();
-        Outcome out = serve(*w, host);
+        Outcome out = serve(*w, resolution);
         lock.lock();
         if (w->abandoned) return;  // nobody waits for it any more
         w->outcome = std::move(out);

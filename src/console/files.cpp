@@ -584,6 +584,42 @@ int record_length(int number) {
     return f->reclen;
 }
 
+constexpr long kMaxRecordsRead = 64L * 1024 * 1024;  // bytes in one read_records call
+
+// `count` records from `first` in one pread loop; false with the error in `code`.
+bool read_records_into(OpenFile& f, long first, long count, std::string& out, int& code) {
+    off_t offset;
+    if (count < 0 || count > kMaxRecordsRead / f.reclen || !record_offset(f, first, offset)) {
+        code = err::BadRecordNumber;
+        return false;
+    }
+    if (!readable(f)) {
+        code = err::PathAccess;
+        return false;
+    }
+    drop_block(f);
+    f.last_record = 0;
+    const size_t size = size_t(count) * size_t(f.reclen);
+    std::string data(size, '\0');
+    ssize_t n = attach_missing(f) ? read_at(f.fd, data.data(), size, offset) : 0;
+    if (n < 0) {
+        code = error_from_errno(errno);
+        return false;
+    }
+    f.last_incomplete = size_t(n) < size;
+    out = std::move(data);
+    return true;
+}
+
+bool read_records(int number, long first, long count, std::string& out) {
+    std::lock_guard lock(files_mutex);
+    OpenFile* f = find(number);
+    int code = err::BadFileNameOrNumber;
+    if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
+    else if (f && read_records_into(*f, first, count, out, code)) return true;
+    return fail(code, place_of("GET", number));
+}
+
 bool write_records(int number, long first, std::string_view data) {
     std::lock_guard lock(files_mutex);
     OpenFile* f = find(number);

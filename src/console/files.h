@@ -74,6 +74,10 @@ bool file_read_at(int number, long long offset, size_t length, std::string& out)
 // (the gap reads as zero bytes). A missing NoCreate file is created by the write.
 bool file_write_at(int number, long long offset, std::string_view bytes);
 
+// Reads `count` records from record `first` into `out` with one read of the file
+// (count x record length bytes, zero bytes past the end; a missing NoCreate file reads as
+// zero bytes). The record buffer is left alone.
+bool read_records(int number, long first, long count, std::string& out);
 // Writes `data` as whole records from record `first` with one write of the file (the last
 // record padded with zero bytes).
 bool write_records(int number, long first, std::string_view data);

@@ -87,6 +87,14 @@ int sync_fd(int fd) {
     return 0;
 }
 
+int sync_host_file(const std::string& host) {
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int e = sync_fd(fd);
+    close(fd);
+    return e;
+}
+
 int sync_folder_of(const std::string& host) {
     // A folder that cannot be opened for reading cannot be synced either; the entry is
     // then as durable as the file system makes it by itself.
@@ -283,6 +291,8 @@ bool file_rename_over(const std::string& from, const std::string& to) {
     struct stat st;
     if (lstat(src.c_str(), &st) != 0) return fail(host_error(errno, src), place);
     if (S_ISDIR(st.st_mode)) return fail(err::PathAccess, place);
+    // The new file's bytes reach the disk before its name replaces the old one.
+    if (int e = sync_host_file(src)) return fail(error_from_errno(e), place);
     if (rename(src.c_str(), dst.c_str()) != 0) return fail(host_error(errno, dst), place);
     if (int e = sync_folder_of(dst)) return fail(error_from_errno(e), place);
     return true;

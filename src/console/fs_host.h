@@ -27,6 +27,8 @@ bool write_fully(int fd, const char* data, size_t size);
 // fsync of `fd`, retried when interrupted; a file that cannot be synced (a device, a pipe)
 // counts as synced. Returns 0 or the errno.
 int sync_fd(int fd);
+// fsync of the file `host`. Returns 0 or the errno.
+int sync_host_file(const std::string& host);
 // Syncs the folder that holds `host`, so that a name just created or renamed there
 // survives a power cut. Returns 0 or the errno.
 int sync_folder_of(const std::string& host);

@@ -186,6 +186,37 @@ TEST_F(BoundedReads, AMissingFileIsAnAnswerAndNeverBacksOff) {
     EXPECT_FALSE(exists("NOPOLE.DAT"));
 }
 
+// The folder is set to an old time stamp, so that the worker may trust it; a file of
+// another case put there under that same stamp stays unseen until the folder changes.
+TEST_F(BoundedReads, AMissingFileIsLookedForInItsFolderAgainOnlyWhenTheFolderChanged) {
+    make_folder("DATA");
+    const timespec old_stamp[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, at("DATA").c_str(), old_stamp, 0), 0);
+    BoundedReader reads(job(), Create::NoCreate);
+    const std::string path = "C:\\DATA\\HILLSIDE.KIT";
+    auto read = [&] {
+        reads.request(path);
+        reads.wait(5);
+        const BoundedAnswer a = reads.answer(path);
+        EXPECT_EQ(a.status, BoundedAnswer::Ready);
+        advance(0.25);
+        return a;
+    };
+    EXPECT_EQ(read().error, err::FileNotFound);
+    write("DATA/hillside.kit", "orders");
+    ASSERT_EQ(utimensat(AT_FDCWD, at("DATA").c_str(), old_stamp, 0), 0);
+    EXPECT_EQ(read().error, err::FileNotFound);  // the folder was not listed again
+    EXPECT_EQ(read().error, err::FileNotFound);
+    ASSERT_EQ(utimensat(AT_FDCWD, at("DATA").c_str(), nullptr, 0), 0);  // a change: now
+    EXPECT_EQ(read().bytes, "orders");
+
+    // A folder changed just now is listed on every read.
+    ASSERT_EQ(unlink(at("DATA/hillside.kit").c_str()), 0);
+    EXPECT_EQ(read().error, err::FileNotFound);
+    write("DATA/Hillside.Kit", "more");
+    EXPECT_EQ(read().bytes, "more");
+}
+
 TEST_F(BoundedReads, OneReadPerPathAndPassHoweverOftenItIsRequested) {
     write("A.DAT", "a");
     write("B.DAT", "b");

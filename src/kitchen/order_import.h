@@ -1,0 +1,37 @@
+// The order import: one pass takes the registers' transfer file into the order store (or,
+// in print-only mode, runs the print-only loop), and its guard against nested passes.
+#pragma once
+
+#include "common/keyhooks.h"
+
+namespace kitchen {
+
+// One import pass, or in print-only mode (KitchenOptions[opt::PrintOnly] != 0) the
+// print-only loop, which returns with ErrorFlag 9 after [ESC]. Draws nothing (the
+// print-only loop draws its own screen). Sets ErrorFlag 0 at the start of a pass that
+// runs, 1 when the file is missing; sets RefreshFlag when it took in a transfer file;
+// SlotStates of filed slots = 1. Callers look only for ErrorFlag == 9 and RefreshFlag. It
+// does not look at ImportEnabled: its callers do.
+// While a PrintingScope lives or another pass is under way it returns at once and changes
+// nothing (ErrorFlag included), whichever hook called it.
+void ImportOrders();
+
+// While alive: no import pass starts, and key waits run under common::NoIdle (no idle
+// work, no early return on RefreshFlag), so a dialog inside a print takes its keys. Held
+// by the printing routine and the test send for their whole run, and by their callers
+// (the order screen's print, the print-only loop around each print).
+class PrintingScope {
+public:
+    PrintingScope();
+    ~PrintingScope();
+    PrintingScope(const PrintingScope&) = delete;
+    PrintingScope& operator=(const PrintingScope&) = delete;
+
+private:
+    common::NoIdle no_idle_;
+};
+
+// A PrintingScope or a pass is active.
+bool ImportHeldOff();
+
+}  // namespace kitchen

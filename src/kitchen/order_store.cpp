@@ -1,0 +1,175 @@
+// The order store's record layout and the steps of the order screen and the import on it.
+#include "kitchen/order_store.h"
+
+#include <algorithm>
+
+#include "common/shared.h"
+#include "console/files.h"
+#include "kitchen/order_store_io.h"
+
+namespace kitchen {
+
+namespace {
+
+constexpr size_t kRecord = kStoreRecordBytes;
+
+std::string ReadRecord(long record) {
+    std::string out;
+    if (!con::read_record(file::OrderStore, record, out)) out.assign(kRecord, '\0');
+    return out;
+}
+
+std::string ReadRecords(long first, long count) {
+    std::string out;
+    if (!con::read_records(file::OrderStore, first, count, out))
+        out.assign(size_t(count) * kRecord, '\0');
+    return out;
+}
+
+int ByteCode(std::string_view record, size_t at) {
+    return at < record.size() ? static_cast<unsigned char>(record[at]) : 0;
+}
+
+std::string HeaderRecord(char state) {
+    std::string r(kRecord, ' ');
+    r[kStateAt] = state;
+    r[kTopLineAt] = 1;
+    r[kCursorLineAt] = 1;
+    return r;
+}
+
+// Replaces byte `at` of record `record` of the open store.
+void PutRecordByte(long record, size_t at, char value) {
+    std::string r = ReadRecord(record);
+    r[at] = value;
+    con::write_record(file::OrderStore, record, r);
+}
+
+}  // namespace
+
+int DigitValue(char byte) { return byte >= '0' && byte <= '9' ? byte - '0' : 0; }
+
+SlotHeader DecodeSlotHeader(std::string_view record) {
+    SlotHeader h;
+    h.state = record.empty() ? 0 : DigitValue(record[kStateAt]);
+    h.top_line = std::clamp(ByteCode(record, kTopLineAt), 1, kMaxTopLine);
+    h.cursor_line = std::clamp(ByteCode(record, kCursorLineAt), 1, kOrderLines);
+    return h;
+}
+
+std::string CreatedHeaderRecord() { return HeaderRecord('0'); }
+std::string FiledHeaderRecord() { return HeaderRecord('1'); }
+
+std::string FiledLineRecord(std::string_view text) {
+    std::string r(kRecord, ' ');
+    const std::string_view kept = text.substr(0, kTextWidth);
+    r.replace(kTextAt, kept.size(), kept);
+    const bool holds_text = kept.find_first_not_of(' ') != std::string_view::npos;
+    r[kStatusAt] = holds_text ? '1' : '0';
+    return r;
+}
+
+std::string OrderStoreName() { return common::shared().DataFileName + ".KT2"; }
+
+bool OpenStoreFile() {
+    return con::file_open(file::OrderStore, OrderStoreName(), con::OpenMode::Random,
+                          kStoreRecordBytes);
+}
+
+void CloseStoreFile() { con::file_close(file::OrderStore); }
+
+namespace {
+
+// Records 3-205 of a slot as the import files lines 1-203 (`line(k)`).
+template <class LineAt>
+std::string FiledSlotText(LineAt line) {
+    std::string text;
+    text.reserve(size_t(kSlotTexts) * kRecord);
+    for (int k = 1; k <= kSlotTexts; ++k) text += FiledLineRecord(line(k));
+    return text;
+}
+
+template <class LineAt>
+bool WriteSlotText(int slot, LineAt line) {
+    return con::write_records(file::OrderStore, SlotTextRecord(slot, 1), FiledSlotText(line)) &&
+           con::write_record(file::OrderStore, SlotHeaderRecord(slot), FiledHeaderRecord());
+}
+
+}  // namespace
+
+bool WriteFiledOrder(int slot, const std::vector<std::string>& lines) {
+    return WriteSlotText(slot, [&](int k) -> std::string_view {
+        return size_t(k) < lines.size() ? std::string_view(lines[size_t(k)]) : std::string_view();
+    });
+}
+
+std::string FirstHeadingLine(int slot) {
+    return ReadRecord(SlotTextRecord(slot, 1)).substr(kTextAt, kTextWidth);
+}
+
+SlotContents ReadSlot(int slot) {
+    SlotContents c;
+    OpenStoreFile();
+    const std::string records = ReadRecords(SlotHeaderRecord(slot), kRecordsPerSlot);
+    CloseStoreFile();
+    auto record = [&](int index) {
+        return std::string_view(records).substr(size_t(index) * kRecord, kRecord);
+    };
+    c.header = DecodeSlotHeader(record(0));
+    for (int k = 1; k <= kSlotTexts; ++k) {
+        c.text[size_t(k)] = std::string(record(k + 1).substr(kTextAt, kTextWidth));
+        if (k > 3) c.status[size_t(k - 3)] = DigitValue(record(k + 1)[kStatusAt]);
+    }
+    return c;
+}
+
+void WriteSlotView(int slot, int top_line, int cursor_line) {
+    OpenStoreFile();
+    std::string header = ReadRecord(SlotHeaderRecord(slot));
+    header[kTopLineAt] = static_cast<char>(top_line);
+    header[kCursorLineAt] = static_cast<char>(cursor_line);
+    con::write_record(file::OrderStore, SlotHeaderRecord(slot), header);
+    CloseStoreFile();
+}
+
+void WriteSlotState(int slot, int state) {
+    OpenStoreFile();
+    PutRecordByte(SlotHeaderRecord(slot), kStateAt, static_cast<char>('0' + state));
+    CloseStoreFile();
+}
+
+void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status) {
+    OpenStoreFile();
+    std::string lines = ReadRecords(OrderLineRecord(slot, 1), kOrderLines);
+    for (int n = 1; n <= kOrderLines; ++n)
+        lines[size_t(n - 1) * kRecord + kStatusAt] = static_cast<char>('0' + status[size_t(n)]);
+    con::write_records(file::OrderStore, OrderLineRecord(slot, 1), lines);
+    CloseStoreFile();
+}
+
+void MoveSlotsDown(int slot) {
+    auto& states = state().SlotStates;
+    // The slots that move: slot + 1 up to the first one left empty (or the spare records
+    // after slot 160), all read and written in one go.
+    int last = slot;
+    for (int k = slot; k <= kSlots; ++k) {
+        last = k;
+        states[size_t(k)] = k < kSlots ? states[size_t(k + 1)] : 0;
+        if (states[size_t(k)] == 0) break;
+    }
+    states[kSlots] = 0;
+    if (slot < 1 || slot > kSlots) return;
+    OpenStoreFile();
+    const long count = long(last - slot + 1) * kRecordsPerSlot;
+    const std::string moved = ReadRecords(SlotHeaderRecord(slot + 1), count);
+    con::write_records(file::OrderStore, SlotHeaderRecord(slot), moved);
+    CloseStoreFile();
+}
+
+void FileOrderInSlot(int slot, const PrintLines& lines) {
+    OpenStoreFile();
+    WriteSlotText(slot, [&](int k) -> std::string_view { return lines[size_t(k)]; });
+    CloseStoreFile();
+}
+
+}  // namespace kitchen

@@ -1,0 +1,82 @@
+// The order store: the kitchen's own record file of 160 order slots (store name + ".KT2" in
+// the program's folder, 40-byte records). Slot s holds records s*205+1 .. s*205+205: its
+// header, one unused record, three heading lines and order lines 1-200. SlotStates is its
+// index in memory.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "kitchen/state.h"
+
+namespace kitchen {
+
+inline constexpr int kStoreRecordBytes = 40, kRecordsPerSlot = 205;
+inline constexpr long kStoreRecords = 33166;  // 1,326,640 bytes as created
+inline constexpr long kStoreMinBytes = 5000;  // a shorter store is built again
+inline constexpr int kOrderLines = 200, kSlotTexts = 203 /* 3 heading + 200 */, kTextWidth = 35;
+inline constexpr int kMaxTopLine = 182;
+// 0-based offsets in a 40-byte record.
+inline constexpr int kStateAt = 0, kTopLineAt = 1, kCursorLineAt = 2;  // slot header
+inline constexpr int kTextAt = 0, kStatusAt = 35;                      // order line, heading
+// 1-based record numbers; slot 161 names the 205 records after slot 160 (they read as
+// zero bytes past the end of the file).
+constexpr long SlotHeaderRecord(int s) { return s * 205L + 1; }  // s*205+2 is unused
+constexpr long SlotTextRecord(int s, int k) { return s * 205L + 2 + k; }   // k 1-203
+constexpr long OrderLineRecord(int s, int n) { return s * 205L + 5 + n; }  // n 1-200
+
+// '0'..'9' -> 0..9; a space, a zero byte or any other byte -> 0.
+int DigitValue(char byte);
+
+struct SlotHeader {
+    int state = 0, top_line = 1, cursor_line = 1;
+};
+// Byte 1 as a digit; bytes 2 and 3 as byte codes, brought into 1-182 and 1-200.
+SlotHeader DecodeSlotHeader(std::string_view record);
+std::string CreatedHeaderRecord();  // "0", 1, 1, 37 spaces
+std::string FiledHeaderRecord();    // "1", 1, 1, 37 spaces
+// Text padded or cut to 35, status '1' when it holds a non-space else '0', 4 spaces.
+std::string FiledLineRecord(std::string_view text);
+
+// DataFileName + ".KT2", in the working folder (never under DataPath).
+std::string OrderStoreName();
+
+struct SlotContents {
+    SlotHeader header;
+    std::array<std::string, kSlotTexts + 1> text{};  // [k]: bytes 1-35 of record k+2 of the slot
+    std::array<int, kOrderLines + 1> status{};       // [n]: DigitValue(byte 36) of order line n
+};
+
+// Each step opens OrderStoreName() as file::OrderStore (40-byte records, created when
+// missing), does its reads and writes and closes it. No handler is armed: a failure shows
+// the console's unhandled-error box. A header change reads the record, replaces its bytes
+// and writes it back.
+SlotContents ReadSlot(int slot);                                // header + 203 text records
+void WriteSlotView(int slot, int top_line, int cursor_line);    // bytes 2-3
+void WriteSlotState(int slot, int state);                       // byte 1 = '0' + state
+// Byte 36 of order lines 1-200.
+void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status);
+// Removes the order of `slot`: for k = slot .. 160 slot k+1 is copied onto slot k and
+// SlotStates[k] = SlotStates[k+1] (0 for k = 160), stopping after the first k left 0;
+// SlotStates[160] = 0.
+void MoveSlotsDown(int slot);
+// The import's write: records 3-205 of the slot from lines 1-203 (FiledLineRecord; empty
+// entries blank with status '0'), then the header (FiledHeaderRecord). No sync; SlotStates
+// is left to the caller.
+void FileOrderInSlot(int slot, const PrintLines& lines);
+
+// Start-up.
+// Converts a store of the old layout and warns about an oversized transfer file. Runs its
+// file work under the silent handler, which is disarmed on return.
+void CheckOrderFiles();
+// Opens (creates) the store, builds it when it is shorter than 5000 bytes and loads
+// SlotStates 1-160 from the slot headers.
+void OpenOrderStore();
+// Holds the store of the current DataFileName for this process for the whole run (a lock
+// on its own descriptor, released by the program reset), so that no second station files
+// into it. Can be called again; moves to the new name when DataFileName changed. false:
+// another process holds it.
+bool HoldOrderStore();
+
+}  // namespace kitchen

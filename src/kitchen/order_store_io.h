@@ -1,0 +1,23 @@
+// The order store open for a run of steps: what the store's own steps, the start-up and the
+// import pass share. The file is file::OrderStore.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kitchen/state.h"
+
+namespace kitchen {
+
+// Opens / closes OrderStoreName() as file::OrderStore (40-byte records, created when
+// missing). Failures go to the armed handler.
+bool OpenStoreFile();
+void CloseStoreFile();
+// On the open store: the slot's text records (lines 1-203 of the order; entries past the
+// end of `lines` blank) in one write, then its header. False when a write failed (the
+// header is then not written). lines[0] is not used.
+bool WriteFiledOrder(int slot, const std::vector<std::string>& lines);
+// Bytes 1-35 of the first heading line of `slot` in the open store.
+std::string FirstHeadingLine(int slot);
+
+}  // namespace kitchen

@@ -1,0 +1,88 @@
+// The order store at start-up: created or built again when short, SlotStates loaded, and
+// held for this station for the whole run.
+#include <optional>
+
+#include "common/shared.h"
+#include "console/errors.h"
+#include "console/files.h"
+#include "console/state_registry.h"
+#include "kitchen/order_store.h"
+#include "kitchen/order_store_io.h"
+
+namespace kitchen {
+
+namespace {
+
+constexpr long long kHoldLockOffset = 0x7FFFFFFF;
+
+// The store this process holds: its name and the file it was when the hold was taken.
+struct Hold {
+    std::string name;
+    std::optional<con::FileIdentity> identity;
+};
+
+std::optional<Hold>& held() {
+    static std::optional<Hold> h;
+    return h;
+}
+
+// Program state: nothing held (the reset closes the files, which releases the hold).
+[[maybe_unused]] const bool kHoldRegistered =
+    con::register_state(con::StateGroup::Program, [] { held().reset(); });
+
+bool SameFile(const std::optional<con::FileIdentity>& a,
+              const std::optional<con::FileIdentity>& b) {
+    return a && b && a->device == b->device && a->inode == b->inode;
+}
+
+std::string CreatedStoreImage() {
+    std::string image(size_t(kStoreRecords) * kStoreRecordBytes, ' ');
+    const std::string header = CreatedHeaderRecord();
+    for (int s = 1; s <= kSlots; ++s)
+        image.replace(size_t(SlotHeaderRecord(s) - 1) * kStoreRecordBytes, header.size(), header);
+    return image;
+}
+
+}  // namespace
+
+void OpenOrderStore() {
+    OpenStoreFile();
+    std::string store;
+    if (con::file_length(file::OrderStore) < kStoreMinBytes) {
+        store = CreatedStoreImage();
+        con::write_records(file::OrderStore, 1, store);
+    } else if (!con::read_records(file::OrderStore, 1, SlotHeaderRecord(kSlots), store)) {
+        store.clear();
+    }
+    for (int s = 1; s <= kSlots; ++s) {
+        const size_t at = size_t(SlotHeaderRecord(s) - 1) * kStoreRecordBytes;
+        state().SlotStates[size_t(s)] =
+            at < store.size() ? DecodeSlotHeader(std::string_view(store).substr(at)).state : 0;
+    }
+    CloseStoreFile();
+}
+
+bool HoldOrderStore() {
+    const std::string name = OrderStoreName();
+    if (held() && held()->name == name && SameFile(held()->identity, con::file_identity(name)))
+        return true;
+    int failed = 0;
+    con::arm_silent(&failed);
+    con::file_close(file::StoreHold);
+    held().reset();
+    const bool open = con::file_open(file::StoreHold, name, con::OpenMode::Random,
+                                     kStoreRecordBytes);
+    con::disarm_handler();
+    // A store that cannot even be opened has nothing to guard; its own open says why.
+    if (!open) return true;
+    // One byte beyond any record, so no reader or writer of the real bytes is held up.
+    const con::ByteLock lock = con::file_try_lock(file::StoreHold, kHoldLockOffset, 1);
+    if (lock == con::ByteLock::Busy) {
+        con::file_close(file::StoreHold);
+        return false;
+    }
+    held() = Hold{name, con::file_identity(name)};
+    return true;
+}
+
+}  // namespace kitchen

@@ -1,0 +1,59 @@
+#include "kitchen/transfer_probe.h"
+
+#include "common/datafile.h"
+#include "common/shared.h"
+#include "console/bounded_reader.h"
+#include "console/errors.h"
+#include "console/state_registry.h"
+#include "kitchen/state.h"
+
+namespace kitchen {
+
+namespace {
+
+constexpr double kProbeBudget = 0.050;
+
+double& probe_budget() {
+    static double budget = kProbeBudget;
+    return budget;
+}
+
+// One worker per file name; a probe opens and closes the file on it.
+con::BoundedReader& probes() {
+    static con::BoundedReader reader(nullptr, con::Create::NoCreate);
+    return reader;
+}
+
+// A restart keeps no answer of the run before.
+[[maybe_unused]] const bool kProbesRegistered =
+    con::register_state(con::StateGroup::Program, [] { ForgetTransferProbe(); });
+
+}  // namespace
+
+std::string TransferFilePath() { return common::DataFilePath(state().TransferExtension, ""); }
+
+void ForgetTransferProbe() { probes().forget(); }
+
+void SetTransferProbeBudget(double seconds) { probe_budget() = seconds; }
+
+TransferProbe ProbeTransferFile() {
+    auto& sh = common::shared();
+    common::arm_silent_handler();
+    sh.ErrorFlag = 0;
+    const std::string path = TransferFilePath();
+    probes().request(path);
+    probes().wait(probe_budget());
+    const con::BoundedAnswer answer = probes().answer(path);
+    TransferProbe probe;
+    if (answer.status == con::BoundedAnswer::Ready && answer.error == 0) {
+        probe.found = true;
+        probe.identity = answer.identity;
+    } else {
+        const bool answered = answer.status == con::BoundedAnswer::Ready;
+        con::raise_error(answered ? answer.error : con::err::DiskNotReady, path);
+    }
+    common::disarm_handlers();
+    return probe;
+}
+
+}  // namespace kitchen

@@ -1,0 +1,33 @@
+// The look for the transfer file that every import pass and every print-only probe makes.
+// It goes through the bounded reader, so a data folder on a dead share never holds up the
+// key loop: the look waits a bounded time and a file that does not answer counts as missing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/file_identity.h"
+
+namespace kitchen {
+
+struct TransferProbe {
+    bool found = false;
+    std::optional<con::FileIdentity> identity;  // when found
+};
+
+// Looks for DataPath + DataFileName + TransferExtension (never creating it) under the
+// silent handler: ErrorFlag 0 when it was found, 1 when it is missing, cannot be opened,
+// did not answer in time or waits out the back-off after a failed open. Leaves no handler
+// armed.
+TransferProbe ProbeTransferFile();
+
+// Drops the last answer: after the file was taken, the next probe looks again.
+void ForgetTransferProbe();
+
+// Tests: the real time a probe waits for its answer (seconds; 0.05 in a run).
+void SetTransferProbeBudget(double seconds);
+
+// DataPath + DataFileName + TransferExtension.
+std::string TransferFilePath();
+
+}  // namespace kitchen

@@ -1,0 +1,308 @@
+// Taking the transfer file safely: a file that grows while it is read, one that is gone
+// under the lock, failures part-way, a file that cannot be deleted, and a look at the file
+// that never waits long.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "common/datafile.h"
+#include "common/shared.h"
+#include "file_rights.h"
+#include "import_fixture.h"
+#include "kitchen/transfer_take.h"
+
+namespace {
+
+using kitchen::state;
+using kitchen::TakeOutcome;
+using kitchen::TransferOrderLines;
+using kitchen_test::ImportTest;
+using kitchen_test::Order;
+using testing_support::file_present;
+using testing_support::read_file;
+using testing_support::transfer_file_bytes;
+using testing_support::TransferOrder;
+using testing_support::write_file;
+
+class TakeTest : public ImportTest {
+protected:
+    // Takes the file with a taker that notes the transaction numbers it gets and takes at
+    // most `limit` orders in all (-1: every one), failing at the limit when `fail`.
+    TakeOutcome take(int limit = -1, bool fail = false, bool secure = true) {
+        TakeOutcome outcome = TakeOutcome::Kept;
+        run("", [&] {
+            outcome = kitchen::TakeTransferFile(
+                {kitchen::file::Transfer, kitchen::file::Conversion, "10:00:00"},
+                [&](const std::vector<TransferOrderLines>& orders, bool& failed) {
+                    size_t n = 0;
+                    for (const auto& o : orders) {
+                        if (on_take) on_take();
+                        on_take = nullptr;
+                        if (limit >= 0 && int(taken.size()) >= limit) {
+                            failed = fail;
+                            break;
+                        }
+                        taken.push_back(trimmed(o.lines[1].substr(6, 5)));
+                        ++n;
+                    }
+                    return n;
+                },
+                [&] { return secure; });
+        });
+        return outcome;
+    }
+    std::vector<std::string> taken;
+    std::function<void()> on_take;
+};
+
+TEST_F(TakeTest, OrdersAppendedWhileTheFileIsReadAreTakenBeforeTheDelete) {
+    const std::vector<TransferOrder> later = {Order("3"), Order("4")};
+    write_transfer({Order("1"), Order("2")});
+    on_take = [&] { testing_support::append_transfer_orders(transfer_path(), later); };
+    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
+}
+
+TEST_F(TakeTest, AHalfWrittenRecordIsReadOnlyOnceItIsWhole) {
+    // The second order's item is half there when the file is first read.
+    const TransferOrder second{"2", "", "", {testing_support::transfer_item("SOUP", 2000, 3)}};
+    const std::string whole = transfer_file_bytes({Order("1"), second});
+    const size_t cut = whole.size() - 80 - 40;
+    write_file(transfer_path(), whole.substr(0, cut));
+    on_take = [&] {
+        std::FILE* f = std::fopen(transfer_path().c_str(), "ab");
+        std::fwrite(whole.data() + cut, 1, whole.size() - cut, f);
+        std::fclose(f);
+    };
+    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
+    EXPECT_FALSE(file_present(transfer_path()));
+}
+
+TEST_F(TakeTest, AFileRemovedByOthersWhileItIsReadCountsAsDeleted) {
+    write_transfer({Order("1")});
+    on_take = [&] { std::filesystem::remove(transfer_path()); };
+    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(taken, std::vector<std::string>{"1"});
+    EXPECT_FALSE(file_present(transfer_path()));  // not made again as a cut file
+    EXPECT_FALSE(lock_left());
+}
+
+TEST_F(TakeTest, AFileGoneUnderTheLockIsNotCreated) {
+    EXPECT_EQ(take(), TakeOutcome::Gone);
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
+}
+
+TEST_F(TakeTest, AFailureBeforeAnyOrderWasTakenKeepsTheFileWhole) {
+    write_transfer({Order("1"), Order("2")});
+    const std::string before = read_file(transfer_path());
+    EXPECT_EQ(take(0, true), TakeOutcome::Failed);
+    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_FALSE(lock_left());
+}
+
+TEST_F(TakeTest, AFailurePartWayLeavesRecordOneAndTheOrdersNotTaken) {
+    const std::vector<TransferOrder> orders = {Order("1"), Order("2", 3), Order("3")};
+    write_transfer(orders);
+    EXPECT_EQ(take(1, true), TakeOutcome::Failed);
+    EXPECT_EQ(taken, std::vector<std::string>{"1"});
+    EXPECT_EQ(read_file(transfer_path()), transfer_file_bytes({orders[1], orders[2]}));
+    EXPECT_FALSE(lock_left());
+}
+
+TEST_F(TakeTest, AnOrderLeftWithoutEndMarkGetsOne) {
+    TransferOrder open = Order("2", 2);
+    open.end_mark = false;
+    write_transfer({Order("1"), open});
+    EXPECT_EQ(take(1, false), TakeOutcome::Done);
+    TransferOrder closed = open;
+    closed.end_mark = true;
+    EXPECT_EQ(read_file(transfer_path()), transfer_file_bytes({closed}));
+}
+
+TEST_F(TakeTest, WhatCannotBeMadeDurableKeepsTheFileWhole) {
+    write_transfer({Order("1")});
+    const std::string before = read_file(transfer_path());
+    EXPECT_EQ(take(-1, false, false), TakeOutcome::Failed);
+    EXPECT_EQ(read_file(transfer_path()), before);
+}
+
+// While alive, no file of this process may grow past `bytes` (a write there fails, as on a
+// full disk).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_signal_)(int) = nullptr;
+};
+
+TEST_F(ImportTest, AnOrderWhoseLinesCannotBeWrittenGetsNoHeader) {
+    // A store that ends before slot 1: its header record could still be written, the
+    // order's lines after it cannot.
+    write_file(store_path(), std::string(5000, ' '));
+    write_transfer({Order("1")});
+    const std::string before = read_file(transfer_path());
+    {
+        FileSizeLimit limit(size_t(kitchen::SlotHeaderRecord(1)) * 40);
+        ASSERT_EQ(import(), 0);
+    }
+    EXPECT_NE(record(kitchen::SlotHeaderRecord(1))[0], '1');
+    EXPECT_EQ(state().SlotStates[1], 0);
+    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_FALSE(lock_left());
+}
+
+TEST_F(ImportTest, APassThatFailedUnderTheLockHoldsTheNextOneOffTwoSeconds) {
+    // A folder where the lock file belongs: the lock cannot be taken.
+    std::filesystem::create_directory(data() / "_ILLSIDE.KIT");
+    write_transfer({Order("1")});
+    const std::string before = read_file(transfer_path());
+    const std::string store_before = store();
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_EQ(store(), store_before);
+    EXPECT_EQ(state().SlotStates[1], 0);
+
+    std::filesystem::remove(data() / "_ILLSIDE.KIT");
+    state().RefreshFlag = 0;
+    ASSERT_EQ(import(), 0);  // within 2 s of the failure: nothing happens
+    EXPECT_EQ(state().RefreshFlag, 0);
+    EXPECT_EQ(state().SlotStates[1], 0);
+    h().clock().advance(2.0);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(state().SlotStates[1], 1);
+    EXPECT_FALSE(file_present(transfer_path()));
+}
+
+// The probe's look at the transfer file runs on a worker of the bounded reader: a file that
+// does not answer (a FIFO, whose open never returns, stands for a dead share) holds up no
+// pass, and a file that failed to open is not opened again for a second.
+class ProbeTest : public ImportTest {
+protected:
+    ~ProbeTest() override {
+        if (!fifo.empty()) {  // a writer lets the stuck open return
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+            unlink(fifo.c_str());
+        }
+    }
+    std::string fifo;
+};
+
+TEST_F(ProbeTest, ATransferFileThatDoesNotAnswerCountsAsMissing) {
+    kitchen::SetTransferProbeBudget(0.05);
+    fifo = transfer_path();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(import(), 0);
+        EXPECT_EQ(common::shared().ErrorFlag, 1);
+        EXPECT_EQ(state().RefreshFlag, 0);
+        h().clock().advance(0.25);
+    }
+    EXPECT_FALSE(lock_left());
+    EXPECT_EQ(state().SlotStates[1], 0);
+}
+
+TEST_F(ProbeTest, AFailedOpenIsNotTriedAgainForASecond) {
+    std::filesystem::create_directory(transfer_path());  // opens, but is no file
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(common::shared().ErrorFlag, 1);
+    std::filesystem::remove(transfer_path());
+    write_transfer({Order("1")});
+    h().clock().advance(0.9);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(common::shared().ErrorFlag, 1);
+    EXPECT_EQ(state().SlotStates[1], 0);
+    h().clock().advance(0.1);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(state().SlotStates[1], 1);
+    EXPECT_FALSE(file_present(transfer_path()));
+}
+
+// A transfer file in a folder where it cannot be deleted (no data folder: it lies in the
+// program's folder, which the station may not change).
+class UndeletableTest : public ImportTest {
+protected:
+    UndeletableTest() {
+        common::shared().DataPath = "";
+        kitchen::ForgetUndeletableTransferFile();
+    }
+    ~UndeletableTest() override { chmod(prog().path().c_str(), 0755); }
+    std::string kit() const { return prog() / "HILLSIDE.KIT"; }
+    void lock_folder() { chmod(prog().path().c_str(), 0555); }
+};
+
+TEST_F(UndeletableTest, ItIsCutToRecordOneAndOnlyItsGrowthIsReadAgain) {
+    write_file(kit(), transfer_file_bytes({Order("1")}));
+    lock_folder();
+    kitchen_test::OrdinaryFileRights rights;
+    if (!rights.active()) GTEST_SKIP() << "file permissions cannot be put in force";
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"1", ""}));
+    EXPECT_EQ(read_file(kit()), testing_support::transfer_record_1());
+
+    // Unchanged, it is left alone: no lock, no refresh.
+    state().RefreshFlag = 0;
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(state().RefreshFlag, 0);
+
+    // The register appends to it: only the new order is filed (at the next pass of a key
+    // wait; a look younger than 0.1 s is not made again).
+    testing_support::append_transfer_orders(kit(), {Order("2")});
+    h().clock().advance(0.25);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
+    EXPECT_EQ(read_file(kit()), testing_support::transfer_record_1());
+}
+
+TEST_F(UndeletableTest, AFileThatCannotBeWrittenIsNotTakenAndStaysWhole) {
+    write_file(kit(), transfer_file_bytes({Order("1")}));
+    const std::string before = read_file(kit());
+    chmod(kit().c_str(), 0444);
+    kitchen_test::OrdinaryFileRights rights;
+    if (!rights.active()) GTEST_SKIP() << "file permissions cannot be put in force";
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(state().SlotStates[1], 0);
+    EXPECT_EQ(read_file(kit()), before);
+}
+
+TEST_F(UndeletableTest, ANewFileOfTheNameIsReadWhole) {
+    write_file(kit(), transfer_file_bytes({Order("1")}));
+    lock_folder();
+    {
+        kitchen_test::OrdinaryFileRights rights;
+        if (!rights.active()) GTEST_SKIP() << "file permissions cannot be put in force";
+        ASSERT_EQ(import(), 0);
+    }
+    chmod(prog().path().c_str(), 0755);
+    std::filesystem::remove(kit());
+    write_file(kit(), transfer_file_bytes({Order("2"), Order("3")}));
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_FALSE(file_present(kit()));
+}
+
+}  // namespace

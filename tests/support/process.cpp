@@ -1,0 +1,95 @@
+#include "support/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+std::string built_programs_folder() {
+    if (const char* bin = std::getenv("TEST_BIN_DIR"); bin != nullptr && *bin != '\0') return bin;
+    return fs::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+std::string install_program(const std::string& name, const std::string& folder) {
+    const fs::path built = fs::path(built_programs_folder()) / name;
+    if (!fs::exists(built)) return "";
+    const fs::path copy = fs::path(folder) / name;
+    fs::copy_file(built, copy, fs::copy_options::overwrite_existing);
+    return copy.string();
+}
+
+Process::Process(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& folder, const std::vector<std::string>& env) {
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        if (var.rfind("CONSOLE", 0) == 0) continue;  // the test's own settings only
+        vars.push_back(var);
+    }
+    vars.insert(vars.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+        pid_ = pid;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+Process::~Process() { kill(); }
+
+bool Process::wait(double seconds, int& status) {
+    if (pid_ <= 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int raw = 0;
+        const pid_t done = waitpid(pid_, &raw, WNOHANG);
+        if (done == pid_) {
+            pid_ = -1;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            return true;
+        }
+        if (done < 0 || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void Process::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+    pid_ = -1;
+}
+
+int run_process(const std::string& program, const std::vector<std::string>& args,
+                const std::string& folder, const std::vector<std::string>& env,
+                double seconds) {
+    Process p(program, args, folder, env);
+    int status = -1;
+    if (!p.started() || !p.wait(seconds, status)) return -1;
+    return status;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,48 @@
+// Built programs run as real processes by whole-program tests: started in a folder with
+// CONSOLE_* settings of the test's own (the caller's are dropped), waited for with a
+// deadline, stopped by their pid.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The folder of the built programs: TEST_BIN_DIR, else the test program's own folder (the
+// build puts every program into one folder).
+std::string built_programs_folder();
+// Copies the built program `name` into `folder` (the programs run from their own folder);
+// returns the copy's path. "" when the built program is missing.
+std::string install_program(const std::string& name, const std::string& folder);
+
+class Process {
+public:
+    // Starts `program` with `args` in the working folder `folder`, with `env` ("NAME=value")
+    // added to the environment.
+    Process(const std::string& program, const std::vector<std::string>& args,
+            const std::string& folder, const std::vector<std::string>& env = {});
+    ~Process();  // kills a process still running
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // Waits at most `seconds` (real time); true with its exit status (-1 when it did not
+    // exit normally) when it ended in time.
+    bool wait(double seconds, int& status);
+    // Ends it (SIGKILL) and reaps it.
+    void kill();
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Runs the program to its end, at most `seconds`; its exit status, or -1 when it did not
+// start, did not end in time (it is killed) or did not exit normally.
+int run_process(const std::string& program, const std::vector<std::string>& args,
+                const std::string& folder, const std::vector<std::string>& env = {},
+                double seconds = 30);
+
+}  // namespace testing_support

@@ -1,0 +1,138 @@
+// Plays the register's part for the kitchen: appends food orders to the store's kitchen
+// transfer file in the data folder, under the update lock, as the register program does.
+//   register_orders FOLDER STORE [--kitchen2] [--count N] [--first N] [--interval S]
+//                   [--burst N] [--hold S] [--hold-every K] [--seed N]
+// Each order is a header (transaction number, customer, park number), one to four items
+// with at least one for each kitchen (kitchen 1 takes codes 1-5, kitchen 2 codes 6-9) and
+// an end mark. --kitchen2 writes STORE.KT1 instead of STORE.KIT. Every --interval seconds a
+// burst of --burst orders is appended in one hold of the lock; every --hold-every-th burst
+// keeps the lock --hold seconds longer. A missing file is started with record 1.
+// Transaction numbers run from --first (default 1); the customer is "ORDER" and the number.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/datafile.h"
+#include "common/shared.h"
+#include "console/files.h"
+#include "console/runtime.h"
+#include "support/fixtures_transfer.h"
+
+namespace {
+
+using testing_support::TransferOrder;
+
+constexpr int kMaxTries = 250;  // 5 seconds of failed appends end the tool
+
+struct Options {
+    std::string folder, store;
+    bool kitchen2 = false;
+    long count = 1, first = 1, burst = 1, hold_every = 5;
+    double interval = 0, hold = 0;
+    unsigned seed = 1;
+};
+
+const char* const kDishes[] = {"CHEESEBURGER", "FRIES", "CHICKEN WRAP", "GARDEN SALAD",
+                               "TOMATO SOUP",  "ONION RINGS", "FISH TACOS", "MILKSHAKE",
+                               "APPLE PIE",    "COFFEE"};
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+    if (argc < 3) return false;
+    o.folder = std::filesystem::absolute(argv[1]).string();
+    o.store = argv[2];
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--kitchen2") {
+            o.kitchen2 = true;
+            continue;
+        }
+        if (!(v = value())) return false;
+        if (a == "--count") o.count = std::atol(v);
+        else if (a == "--first") o.first = std::atol(v);
+        else if (a == "--interval") o.interval = std::atof(v);
+        else if (a == "--burst") o.burst = std::max(1L, std::atol(v));
+        else if (a == "--hold") o.hold = std::atof(v);
+        else if (a == "--hold-every") o.hold_every = std::max(1L, std::atol(v));
+        else if (a == "--seed") o.seed = unsigned(std::atol(v));
+        else return false;
+    }
+    return !o.store.empty();
+}
+
+TransferOrder MakeOrder(long number, std::mt19937& random) {
+    std::uniform_int_distribution<int> dish(0, 9), quantity(1, 4), extra(0, 2), code(1, 9);
+    char trans[8], park[8];
+    std::snprintf(trans, sizeof trans, "%05ld", number % 100000);
+    std::snprintf(park, sizeof park, "%04d", int(number % 10000));
+    TransferOrder order{trans, "ORDER " + std::string(trans), park, {}};
+    auto item = [&](int kitchen_code) {
+        order.items.push_back(
+            testing_support::transfer_item(kDishes[dish(random)], quantity(random) * 1000L, kitchen_code));
+    };
+    item(1 + code(random) % 5);  // kitchen 1
+    item(6 + code(random) % 4);  // kitchen 2
+    for (int i = extra(random); i > 0; --i) item(code(random));
+    return order;
+}
+
+// Appends the orders in one hold of the update lock; false when the lock or a write failed.
+bool AppendBurst(const std::vector<TransferOrder>& orders, const std::string& extension,
+                 double hold) {
+    if (!common::OpenDataFile(1, 80, 4, extension, "")) return false;
+    common::arm_silent_handler();
+    auto& sh = common::shared();
+    sh.ErrorFlag = 0;
+    std::string bytes;
+    long next = con::record_count(1) + 1;
+    if (next == 1) bytes = testing_support::transfer_record_1();
+    for (const auto& order : orders)
+        for (const auto& r : testing_support::transfer_records(order)) bytes += r;
+    const bool written = sh.ErrorFlag == 0 && con::write_records(1, next, bytes);
+    if (hold > 0) std::this_thread::sleep_for(std::chrono::duration<double>(hold));
+    common::CloseDataFile(1, extension, "");
+    return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: register_orders FOLDER STORE [--kitchen2] [--count N] [--first N]\n"
+                     "       [--interval S] [--burst N] [--hold S] [--hold-every K] [--seed N]\n");
+        return 2;
+    }
+    int failed_bursts = 0;
+    const int status = con::run_program([&] {
+        auto& sh = common::shared();
+        sh.DataPath = o.folder + "/";
+        sh.DataFileName = o.store;
+        const std::string extension = o.kitchen2 ? ".KT1" : ".KIT";
+        std::mt19937 random(o.seed);
+        long burst_number = 0;
+        for (long n = o.first; n < o.first + o.count;) {
+            std::vector<TransferOrder> orders;
+            for (; n < o.first + o.count && long(orders.size()) < o.burst; ++n)
+                orders.push_back(MakeOrder(n, random));
+            const double hold = ++burst_number % o.hold_every == 0 ? o.hold : 0;
+            int tries = 0;
+            while (!AppendBurst(orders, extension, hold)) {
+                ++failed_bursts;
+                if (++tries == kMaxTries) con::end_program_now(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (o.interval > 0 && n < o.first + o.count)
+                std::this_thread::sleep_for(std::chrono::duration<double>(o.interval));
+        }
+    });
+    if (failed_bursts > 0) std::fprintf(stderr, "register_orders: %d bursts retried\n", failed_bursts);
+    return status;
+}
