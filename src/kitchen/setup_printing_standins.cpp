@@ -1,5 +1,5 @@
-// Stand-ins for the setup and printing until they are built: the setup only checks that
-// the data folder and the store file are there, the printing prints nothing.
+// Stand-in for the setup screen until it is built: it only checks that the data folder
+// and the store file are there.
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/opening.h"
@@ -8,21 +8,11 @@
 #include "common/store_name.h"
 #include "console/files.h"
 #include "console/screen.h"
-#include "console/state_registry.h"
-#include "kitchen/order_import.h"
 #include "kitchen/setup_printing.h"
 
 namespace kitchen {
 
 namespace {
-
-std::function<void(PrintLines&)>& recorder() {
-    static std::function<void(PrintLines&)> r;
-    return r;
-}
-
-[[maybe_unused]] const bool kRecorderRegistered =
-    con::register_state(con::StateGroup::Program, [] { recorder() = nullptr; });
 
 bool StoreFileThere() {
     const auto& sh = common::shared();
@@ -38,14 +28,5 @@ void KitchenSetup() {
     common::GetKeyPolling(0);
     if (!StoreFileThere()) common::GoodbyeExit();
 }
-
-void PrintOrder(PrintLines& lines) {
-    PrintingScope printing;
-    if (recorder()) recorder()(lines);
-}
-
-void ConfigureSetupForms(common::Profile&) {}
-
-void SetPrintOrderRecorder(std::function<void(PrintLines& lines)> r) { recorder() = std::move(r); }
 
 }  // namespace kitchen
