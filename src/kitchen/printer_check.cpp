@@ -107,11 +107,12 @@ std::vector<std::string> ChoiceTexts() {
 
 }  // namespace
 
-int PrinterStatusNow() {
-    const std::string& port = state().PrinterPort;
+int PrinterStatusOf(const std::string& port) {
     if (ParallelPort(port) == 0) return 0;
     return status_source() ? status_source()(port) : con::printer_status(port);
 }
+
+int PrinterStatusNow() { return PrinterStatusOf(state().PrinterPort); }
 
 void SetPrinterStatusSource(std::function<int(const std::string&)> source) {
     status_source() = std::move(source);

@@ -23,6 +23,8 @@ bool CheckPrinter(int& choice, int& port);
 // 1-3; choice 3 switches QuickPrinterTrap.
 int PrinterErrorDialog(int status);
 
+// The status byte of the parallel printer of "LPT1:" / "LPT2:" (0 for any other port).
+int PrinterStatusOf(const std::string& port);
 // The status byte of PrinterPort's parallel printer (0 for any other port).
 int PrinterStatusNow();
 // Tests: replaces the status source (port text -> status byte). Reset by the program reset.
