@@ -1,7 +1,4 @@
 // The cutter code screen: opening values, range refusals, converters, the test send.
-#include <fstream>
-#include <sstream>
-
 #include "kitchen/setup_screens.h"
 #include "print_fixture.h"
 
@@ -62,10 +59,8 @@ TEST_F(CutterScreen, TestSendWritesTheCodesAndALineEnd) {
     kitchen::state().PrinterPort = "FILE:";
     codes({27, 0, 105, 0, 0, 0});
     EXPECT_EQ(screen("{F4}x1{ESC}"), 0);
-    std::ifstream in(prog() / "WLSDFKJN.DRY", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_EQ(s.str(), std::string("\x1b\0i\r\n", 5));
+    const std::string bytes = testing_support::read_file(prog() / "WLSDFKJN.DRY");
+    EXPECT_EQ(bytes, std::string("\x1b\0i\r\n", 5));
 }
 
 TEST_F(CutterScreen, TestSendWithNoCodesSendsNothing) {

@@ -1,7 +1,4 @@
 // Writing KITCHEN.DAT: the two record images, records past 2 kept, the colour byte.
-#include <fstream>
-#include <sstream>
-
 #include "kitchen/kitchen_settings.h"
 #include "kitchen_fixture.h"
 #include "support/fixtures_kitchen.h"
@@ -10,13 +7,6 @@ namespace {
 
 using kitchen::KitchenSettings;
 using kitchen_test::KitchenTest;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string padded(std::string s, size_t width) {
     s.resize(width, ' ');
@@ -83,7 +73,7 @@ TEST_F(SaveSettings, WritesFromTheProgramStateAndKeepsLaterRecords) {
     st.PrinterPort = "FILE:";
     st.KitchenSpareField = "KEPT";
     run("", [] { kitchen::SaveKitchenSettings(); });
-    const std::string file = slurp(prog() / "KITCHEN.DAT");
+    const std::string file = testing_support::read_file(prog() / "KITCHEN.DAT");
     ASSERT_EQ(file.size(), 240u);
     KitchenSettings s;
     s.DataPath = "D:\\";
@@ -102,7 +92,7 @@ TEST_F(SaveSettings, WritesFromTheProgramStateAndKeepsLaterRecords) {
 TEST_F(SaveSettings, MissingFileIsCreatedAndNoStoreFileIs) {
     std::filesystem::remove(data() / "HILLSIDE.POS");
     run("", [] { kitchen::SaveKitchenSettings(); });
-    EXPECT_EQ(slurp(prog() / "KITCHEN.DAT").size(), 160u);
+    EXPECT_EQ(testing_support::read_file(prog() / "KITCHEN.DAT").size(), 160u);
     EXPECT_FALSE(std::filesystem::exists(data() / "HILLSIDE.POS"));
     EXPECT_FALSE(std::filesystem::exists(prog() / "HILLSIDE.POS"));
 }

@@ -1,8 +1,5 @@
 // Printing a receipt: the spool file, the printer-error handler on failing steps, the
 // sample receipt, and the dialog inside an importing wait.
-#include <fstream>
-#include <sstream>
-
 #include "kitchen/order_import.h"
 #include "print_fixture.h"
 
@@ -11,13 +8,6 @@ namespace {
 using kitchen::PrintLines;
 using kitchen_test::PrintTest;
 namespace opt = kitchen::opt;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 PrintLines order(std::initializer_list<const char*> texts) {
     PrintLines lines{};
@@ -41,9 +31,9 @@ protected:
 TEST_F(PrintSessionTest, SpoolFileHoldsTheLatestReceiptOnly) {
     kitchen::state().PrinterPort = "FILE:";
     print(order({"  TRANS 1", "  CUST", "  ITEM\0\0", "  ", "  AFTER"}));
-    EXPECT_EQ(slurp(prog() / "WLSDFKJN.DRY"), "  TRANS 1\r\n  CUST\r\n  ITEM\r\n");
+    EXPECT_EQ(testing_support::read_file(prog() / "WLSDFKJN.DRY"), "  TRANS 1\r\n  CUST\r\n  ITEM\r\n");
     print(order({"B", "C"}));
-    EXPECT_EQ(slurp(prog() / "WLSDFKJN.DRY"), "B\r\nC\r\n");
+    EXPECT_EQ(testing_support::read_file(prog() / "WLSDFKJN.DRY"), "B\r\nC\r\n");
 }
 
 TEST_F(PrintSessionTest, ReceiptsSwitchedOffOpenNothing) {
@@ -60,7 +50,7 @@ TEST_F(PrintSessionTest, SampleReceiptOnContinuousPaper) {
     o[opt::CutterCode1] = 27;
     o[14] = 105;
     print(PrintLines{}, "x");
-    const std::string spool = slurp(prog() / "WLSDFKJN.DRY");
+    const std::string spool = testing_support::read_file(prog() / "WLSDFKJN.DRY");
     const std::string head =
         "TRANS 1234A    PARK FG52\r\nSAMPLE CUSTOMER\r\n    TIME IN \r\n\r\n  1   T-BONE STEAK\r\n";
     const std::string tail = "  2   7-UP LARGE\r\n\r\n\r\n\x1bi\r\n";
@@ -97,7 +87,7 @@ TEST_F(PrintSessionTest, EndPrintingSendsTheRestIntoNull) {
     failing_writes = {2};
     print(order({"A", "B", "C", "D"}), "2{ENTER}");
     EXPECT_EQ(printed, "A\r\n");
-    EXPECT_EQ(slurp(prog() / "NULL"), "C\r\nD\r\n");
+    EXPECT_EQ(testing_support::read_file(prog() / "NULL"), "C\r\nD\r\n");
     EXPECT_EQ(discards, 1);
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(common::shared().ErrorFlag, 1);
@@ -135,7 +125,7 @@ TEST_F(PrintSessionTest, RegisterFileSettingAsksOnTheSecondFailure) {
     print(order({"A", "B", "C"}), "2{ENTER}");
     EXPECT_EQ(printed, "");
     EXPECT_EQ(dialogs(), 1u);
-    EXPECT_EQ(slurp(prog() / "NULL"), "B\r\nC\r\n");
+    EXPECT_EQ(testing_support::read_file(prog() / "NULL"), "B\r\nC\r\n");
     EXPECT_EQ(common::shared().ErrorFlag, 1);
 }
 

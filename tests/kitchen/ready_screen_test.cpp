@@ -1,7 +1,4 @@
 // The printer-ready code screen.
-#include <fstream>
-#include <sstream>
-
 #include "kitchen/printer_check.h"
 #include "kitchen/setup_screens.h"
 #include "kitchen/state.h"
@@ -65,10 +62,8 @@ TEST_F(ReadyScreen, ShowsTheStatusOfThePortsParallelPrinterElseLpt1) {
 
 TEST_F(ReadyScreen, SavedCodeByteReachesTheFile) {
     code_after("2{ENTER}5{ENTER}");
-    std::ifstream in(prog() / "KITCHEN.DAT", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_EQ(static_cast<uint8_t>(s.str().at(80 + 18)), 144);
+    const std::string bytes = testing_support::read_file(prog() / "KITCHEN.DAT");
+    EXPECT_EQ(static_cast<uint8_t>(bytes.at(80 + 18)), 144);
 }
 
 }  // namespace

@@ -1,7 +1,4 @@
 // The KITCHEN SETUP screen: fields, checks on leaving, saves, function keys.
-#include <fstream>
-#include <sstream>
-
 #include "common/shared.h"
 #include "console/dospath.h"
 #include "console/screen.h"
@@ -15,13 +12,6 @@ namespace {
 using kitchen_test::KitchenTest;
 namespace opt = kitchen::opt;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class SetupScreenTest : public KitchenTest {
 protected:
     SetupScreenTest() {
@@ -31,7 +21,7 @@ protected:
         sh.DataFileName = kitchen_test::kStore;
     }
     int setup(const std::string& keys) { return run(keys, [] { kitchen::KitchenSetup(); }); }
-    std::string settings() const { return slurp(prog() / "KITCHEN.DAT"); }
+    std::string settings() const { return testing_support::read_file(prog() / "KITCHEN.DAT"); }
     int byte(int n) const { return static_cast<uint8_t>(settings()[static_cast<size_t>(79 + n)]); }
     void page_paper_in_range() {
         auto& o = kitchen::state().KitchenOptions;
