@@ -128,6 +128,7 @@ void PrintSession::Step(const std::function<void()>& operation) {
 // The printer-error handler: the dialog (or, for the register's "FILE:" setting, one
 // silent repeat first), then the step is repeated or, after "end printing", skipped.
 PrintSession::After PrintSession::OnFailure() {
+    con::disarm_handler();  // a failure inside the dialog shows the console's error box
     auto& sh = common::shared();
     int choice = 0, port = 0;
     const bool register_file = CheckPrinter(choice, port);

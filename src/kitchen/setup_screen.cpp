@@ -121,9 +121,10 @@ bool SetupScreen::PathRefused() {
     common::arm_silent_handler();
     bool created = false;
     const std::string probe = common::CreateProbeFile(path, kProbeName, created);
+    const int create_failed = sh.ErrorFlag;  // only a failed create refuses the PATH
     if (created) common::DeleteProbeFile(probe);
     common::disarm_handlers();
-    if (probe.empty()) sh.ErrorFlag = 1;
+    sh.ErrorFlag = create_failed;
     if (path.find('/') != std::string::npos) sh.ErrorFlag = 1;
     if (sh.ErrorFlag == 0) return false;
     common::SetLook({15, 5}, {0, Mono()});

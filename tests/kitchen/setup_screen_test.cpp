@@ -69,6 +69,16 @@ TEST_F(SetupScreenTest, PathWithSlashIsRefusedAndStays) {
     EXPECT_EQ(common::shared().DataPath, "D:/X\\");
 }
 
+TEST_F(SetupScreenTest, WriteProbeLeavesAnotherStationsFileAlone) {
+    page_paper_in_range();
+    testing_support::write_file(data() / "QWERTY.DAT", "another station's probe");
+    EXPECT_EQ(setup("D:{ENTER}{ESC}"), 0);
+    EXPECT_EQ(testing_support::read_file(data() / "QWERTY.DAT"), "another station's probe");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data().path()),
+                            std::filesystem::directory_iterator()),
+              2);  // the store file and that probe: ours is gone
+}
+
 TEST_F(SetupScreenTest, LoneBackslashIsStoredEmptyAndCaughtOnLeaving) {
     common::shared().DataPath.clear();
     page_paper_in_range();
