@@ -83,8 +83,15 @@ PrintSession::PrintSession() : dest_(Destination()) {
     Step([this] { dest_.open(state().PrinterPort); });
 }
 
+// Left without Close (the program is ending): whatever is open goes, without a word.
 PrintSession::~PrintSession() {
-    if (!closed_) Close();
+    if (!closed_) {
+        con::disarm_handler();
+        dest_.discard();
+        int ignored = 0;
+        con::arm_silent(&ignored);
+        con::file_close(file::Printer);
+    }
     con::disarm_handler();
 }
 

@@ -33,7 +33,7 @@ class PrintSession {
 public:
     // Arms the printer-error handler and opens the destination of PrinterPort.
     PrintSession();
-    // Closes (when Close was not called) and disarms.
+    // Disarms; without a Close before (the program is ending) it discards what is open.
     ~PrintSession();
     PrintSession(const PrintSession&) = delete;
     PrintSession& operator=(const PrintSession&) = delete;
