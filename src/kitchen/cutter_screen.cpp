@@ -183,12 +183,7 @@ int EditOnce(Editor& e, Fields& f, int field) {
 
 void LoadField(Editor& e, Fields& f, int field) {
     const int width = field <= kCodes ? 3 : field == kHexField ? 2 : 1;
-    e.s = {};
-    e.s[common::slot::Editable] = 1;
-    e.s[common::slot::Rows] = 1;
-    e.s[common::slot::MaxLength] = e.s[common::slot::RowWidth] = width;
-    e.s[common::slot::FieldBack] = 5;
-    e.s[common::slot::FieldFore] = 15;
+    e.s = OneRowField(width);
     e.colour = common::shared().ColorMode;
     std::string cmd = "JU";
     int k = 0;

@@ -49,12 +49,7 @@ void StatusPage(const std::string& heading) {
 void TypeCode() {
     ClearMenu();
     common::PutText(18, 10, "Type in the printer ready code that you wish to use. 0 to 255.");
-    common::FieldSettings s{};
-    s[common::slot::Editable] = 1;
-    s[common::slot::Rows] = 1;
-    s[common::slot::MaxLength] = s[common::slot::RowWidth] = 3;
-    s[common::slot::FieldBack] = 5;
-    s[common::slot::FieldFore] = 15;
+    common::FieldSettings s = OneRowField(3);
     std::string text = RightAligned(Code(), 3), save, cmd = "JU";
     int colour = common::shared().ColorMode, k = 0;
     common::EditField(cmd, k, 38, 20, colour, text, "###", s, save);

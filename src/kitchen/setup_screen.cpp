@@ -143,12 +143,7 @@ Outcome SetupScreen::EditText() {
     const int width = path ? 40 : 8;
     const int row = path ? 3 : 5;
     std::string text = path ? sh.DataPath : sh.DataFileName;
-    common::FieldSettings s{};
-    s[common::slot::Editable] = 1;
-    s[common::slot::Rows] = 1;
-    s[common::slot::MaxLength] = s[common::slot::RowWidth] = width;
-    s[common::slot::FieldBack] = 5;
-    s[common::slot::FieldFore] = 15;
+    common::FieldSettings s = OneRowField(width);
     std::string cmd = "JU", save;
     int colour = sh.ColorMode, k = 0;
     common::EditField(cmd, k, 5, row, colour, text, "", s, save);

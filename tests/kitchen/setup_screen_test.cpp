@@ -109,6 +109,18 @@ TEST_F(SetupScreenTest, NumberOutOfRangeIsRefusedWithThreeBeeps) {
     EXPECT_EQ(kitchen::state().KitchenOptions[opt::LinesPerPage], 60);
 }
 
+TEST_F(SetupScreenTest, NumberFieldKeys) {
+    page_paper_in_range();
+    const std::string to_field_8 = "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}";
+    // F8 with a number out of range shows the range message instead of ending.
+    EXPECT_EQ(setup(to_field_8 + "{DEL}3{F8}"), 3);
+    EXPECT_TRUE(h().shows(" VALUE OUT OF RANGE! "));
+    // TAB stores an in-range number and stays in the field; UP goes to field 7.
+    EXPECT_EQ(setup(to_field_8 + "{DEL}77{TAB}{UP}{DEL}4{ESC}"), 0);
+    EXPECT_EQ(byte(6), 77);
+    EXPECT_EQ(byte(5), 4);
+}
+
 TEST_F(SetupScreenTest, ColourToggleSwitchesAtOnceAndIsSaved) {
     page_paper_in_range();
     EXPECT_EQ(setup("{UP}{UP}{TAB}{ESC}"), 0);
