@@ -8,6 +8,7 @@
 #include "common/errorsound.h"
 #include "common/keyreader.h"
 #include "common/profile.h"
+#include "common/saver_wait.h"
 #include "common/screen_text.h"
 #include "console/keyboard.h"
 #include "console/numtext.h"
@@ -174,7 +175,7 @@ con::KeyString Field::next_key(int& calc_size) {
     for (;;) {
         con::KeyString key;
         if (opts().alt_remap) {
-            RawKey raw = ReadRawKey(calc_size);
+            RawKey raw = ReadRawKeyWithSaver(calc_size);
             if (raw.calculator) {
                 con::color_set(s_[slot::FieldFore], s_[slot::FieldBack]);
                 return {};

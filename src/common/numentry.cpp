@@ -9,6 +9,7 @@
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/profile.h"
+#include "common/saver_wait.h"
 #include "common/shared.h"
 #include "common/screen_text.h"
 #include "console/keyboard.h"
@@ -172,7 +173,7 @@ int Entry::run() {
     set_up();
     for (;;) {
         con::screen().cursor_visible(true);
-        RawKey raw = ReadRawKey(calc_size_);
+        RawKey raw = ReadRawKeyWithSaver(calc_size_);
         if (raw.calculator) {
             cursor_to_last_column();
             field_colours();

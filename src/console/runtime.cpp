@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +123,8 @@ int console_main(int argc, char** argv, const std::string& title, ProgramBody bo
                      std::strerror(errno));
     set_program_args(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     errors_reset();
+    // A printer or pipe whose reader went away fails the write (EPIPE) instead of ending us.
+    std::signal(SIGPIPE, SIG_IGN);
 
     if (!window) window = window_runner();
     ProgramExit how;

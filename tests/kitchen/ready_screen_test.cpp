@@ -1,0 +1,69 @@
+// The printer-ready code screen.
+#include "kitchen/printer_check.h"
+#include "kitchen/setup_screens.h"
+#include "kitchen/state.h"
+#include "kitchen_fixture.h"
+
+namespace {
+
+using kitchen_test::KitchenTest;
+
+class ReadyScreen : public KitchenTest {
+protected:
+    ReadyScreen() {
+        kitchen::SetPrinterStatusSource([this](const std::string& port) {
+            asked = port;
+            return status;
+        });
+    }
+    int code_after(const std::string& keys, int start = 0) {
+        kitchen::state().KitchenOptions[kitchen::opt::ReadyCode] = start;
+        run("x" + keys, [] { kitchen::PrinterReadyScreen(); });
+        return kitchen::state().KitchenOptions[kitchen::opt::ReadyCode];
+    }
+    bool saved() const { return std::filesystem::exists(prog() / "KITCHEN.DAT"); }
+    int status = 144;
+    std::string asked;
+};
+
+TEST_F(ReadyScreen, MenuTable) {
+    struct Case {
+        std::string keys;
+        int start, code;
+    };
+    const Case cases[] = {
+        {"5{ENTER}", 7, 7},
+        {"{ESC}", 7, 7},
+        {"{F11}", 7, 7},
+        {"2{ENTER}{ESC}", 0, 144},
+        {"3{ENTER}{ESC}", 0, 223},
+        {"4{ENTER}255{ENTER}{ESC}", 0, 255},
+        {"4{ENTER}256{ENTER}12{ENTER}{ESC}", 0, 12},
+        {"4{ENTER}-1{ENTER}9{ESC}{ESC}", 0, 9},  // ESC takes the typed value too
+        {"{F1}2{ENTER}{ESC}", 0, 144},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(code_after(c.keys, c.start), c.code) << c.keys;
+        EXPECT_TRUE(saved()) << c.keys;
+        std::filesystem::remove(prog() / "KITCHEN.DAT");
+    }
+}
+
+TEST_F(ReadyScreen, ShowsTheStatusOfThePortsParallelPrinterElseLpt1) {
+    kitchen::state().PrinterPort = "LPT2:";
+    code_after("{ESC}");
+    EXPECT_EQ(asked, "LPT2:");
+    EXPECT_NE(h().row(6).find("144    Your printer is returning this code at this time."), std::string::npos);
+    EXPECT_NE(h().row(12).find("223    Default 'printer ready' value."), std::string::npos);
+    kitchen::state().PrinterPort = "COM1:9600";
+    code_after("{ESC}");
+    EXPECT_EQ(asked, "LPT1:");
+}
+
+TEST_F(ReadyScreen, SavedCodeByteReachesTheFile) {
+    code_after("2{ENTER}5{ENTER}");
+    const std::string bytes = testing_support::read_file(prog() / "KITCHEN.DAT");
+    EXPECT_EQ(static_cast<uint8_t>(bytes.at(80 + 18)), 144);
+}
+
+}  // namespace
