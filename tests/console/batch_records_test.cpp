@@ -89,16 +89,16 @@ TEST_F(BatchRecords, FailuresGoToTheHandler) {
 
 TEST_F(BatchRecords, AHoldLockKeepsOtherOpensOutUntilClosed) {
     ASSERT_TRUE(file_open(1, "STORE.KT2", OpenMode::Random, 40));
-    EXPECT_EQ(file_hold_lock(1), LockResult::Held);
+    EXPECT_EQ(file_try_lock(1, 0, 1), ByteLock::Granted);
     // Another open of the file (a second station would be another process) finds it held,
     // yet reads and writes the records as before.
     ASSERT_TRUE(file_open(2, "STORE.KT2", OpenMode::Random, 40));
-    EXPECT_EQ(file_hold_lock(2), LockResult::Busy);
+    EXPECT_EQ(file_try_lock(2, 0, 1), ByteLock::Busy);
     EXPECT_TRUE(write_records(2, 1, "order"));
     file_close(1);
-    EXPECT_EQ(file_hold_lock(2), LockResult::Held);
+    EXPECT_EQ(file_try_lock(2, 0, 1), ByteLock::Granted);
     file_close(2);
-    EXPECT_EQ(file_hold_lock(9), LockResult::Unsupported);  // not open
+    EXPECT_EQ(file_try_lock(9, 0, 1), ByteLock::Unsupported);  // not open
     EXPECT_TRUE(errors.empty());
 }
 
