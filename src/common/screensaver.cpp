@@ -36,17 +36,8 @@ void Bounce(int& at, int& step, int low, int high) {
     }
 }
 
-// Waits until `seconds` have passed since `start`, sleeping on the key queue; true when a
-// key came (it is dropped).
-bool KeyWithin(double start, double seconds) {
-    for (;;) {
-        const double gone = std::fabs(con::clock().seconds_since_midnight() - start);
-        const double left = seconds - gone;
-        con::KeyString key = con::keyboard().wait_key(std::max(left, 0.0));
-        if (!key.empty()) return true;
-        if (left <= 0) return false;
-    }
-}
+// Sleeps on the key queue for one step; true when a key came (it is dropped).
+bool KeyWithinStep() { return !con::keyboard().wait_key(kStepSeconds).empty(); }
 
 void Restore(uint8_t attr, int row, int col) {
     con::Screen& s = con::screen();
@@ -98,7 +89,7 @@ void ScreenSaver() {
         }
         Bounce(x, dx, 1, 80 - width);
         Bounce(y, dy, 0, 24 - count);
-        const bool key = KeyWithin(con::clock().seconds_since_midnight(), kStepSeconds);
+        const bool key = KeyWithinStep();
         if (o.after_poll) o.after_poll();
         if (key) break;
     }
