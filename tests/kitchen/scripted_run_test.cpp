@@ -120,5 +120,25 @@ TEST_F(KitchenScriptedRun, ThreeOrdersAreShownMarkedDeletedAndKept) {
     EXPECT_EQ(row(21).substr(0, 5), "[  1]");
 }
 
+TEST_F(KitchenScriptedRun, ASecondStationInTheSameFolderRefusesToRun) {
+    const std::string first_keys = folder_ / "first.txt";
+    const std::string second_keys = folder_ / "second.txt";
+    const std::string second_screen = folder_ / "second_screen.txt";
+    testing_support::write_file(first_keys,
+                                "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
+                                "{UNTIL \"TRANS 10001\" 10}{WAIT 4}{ESC}{UNTIL \"Restart program.\" 10}1x");
+    testing_support::write_file(second_keys,
+                                "{WAIT 1}{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
+                                "{UNTIL \"another kitchen station\" 10}{SNAP}xx");
+    const int first = testing_support::StartProgram(folder_ / "kitchen", {"CONSOLE_KEYS=" + first_keys});
+    ASSERT_GT(first, 0);
+    const int second = testing_support::StartProgram(
+        folder_ / "kitchen", {"CONSOLE_KEYS=" + second_keys, "CONSOLE_SCREEN=" + second_screen});
+    EXPECT_EQ(testing_support::WaitProgram(second), 0) << read_file(second_screen);
+    EXPECT_EQ(testing_support::WaitProgram(first), 0);
+    EXPECT_NE(read_file(second_screen).find("The order store is in use by another kitchen station."),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace kitchen_test
