@@ -18,8 +18,10 @@
 
 #include "support/fixtures.h"
 #include "support/fixtures_brimlet.h"
+#include "support/fixtures_kitchen.h"
 #include "support/fixtures_lookup.h"
 #include "support/fixtures_monitor.h"
+#include "support/fixtures_transfer.h"
 #include "support/pole_fixtures.h"
 
 namespace {
@@ -268,6 +270,50 @@ int write_monitor_demo(const std::string& folder) {
     return 0;
 }
 
+std::vector<testing_support::TransferOrder> demo_orders() {
+    using testing_support::transfer_item;
+    std::vector<testing_support::TransferOrder> orders(3);
+    orders[0] = {"10001", "TABLE 4", "   1",
+                 {transfer_item("CHEESEBURGER", 2000, 1), transfer_item("FRENCH FRIES", 2000, 2),
+                  transfer_item("ICED TEA", 2000, 7)}};
+    orders[1] = {"10002", "SMITH", "   2",
+                 {transfer_item("CLUB SANDWICH", 1000, 3), transfer_item("SIDE SALAD", 1000, 4),
+                  transfer_item("APPLE PIE", 1000, 8)}};
+    orders[2] = {"10003", "TAKE OUT", "   3",
+                 {transfer_item("CHICKEN WINGS", 12000, 5), transfer_item("ONION RINGS", 1000, 2),
+                  transfer_item("LEMONADE", 3000, 9)}};
+    return orders;
+}
+
+int write_kitchen_demo(const std::string& folder) {
+    const std::string data = folder + "/data";
+    std::filesystem::create_directories(data);
+    testing_support::KitchenSettingsSpec settings =
+        testing_support::kitchen_settings("DATA\\", kStore, 1);
+    settings.options[1] = 1;    // receipts on a printer
+    settings.options[3] = 1;    // continuous paper
+    settings.options[4] = 3;    // blank lines between receipts
+    settings.options[14] = 105; // cutter code 2
+    settings.options[20] = 27;  // cutter code 1
+    settings.printer_port = "FILE:";
+    testing_support::write_kitchen_settings(folder, settings);
+    testing_support::StoreFileSpec store = demo_store();
+    store.kitchen1_first = 1;
+    store.kitchen1_last = 5;
+    store.kitchen2_first = 6;
+    store.kitchen2_last = 9;
+    store.printer_device = "FILE:";
+    testing_support::write_store_file(data + "/" + kStore + ".POS", store);
+    const std::string transfer = data + "/" + kStore;
+    std::filesystem::remove(transfer + ".KIT");
+    std::filesystem::remove(transfer + ".KT1");
+    testing_support::append_transfer_orders(transfer + ".KIT", demo_orders());
+    testing_support::append_transfer_orders(transfer + ".KT1", demo_orders());
+    std::printf("make_demo: kitchen settings in %s, store %s with %zu waiting orders in %s\n",
+                folder.c_str(), kStore, demo_orders().size(), data.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,13 +334,10 @@ int main(int argc, char** argv) {
         if (program == "lookup") return write_lookup_demo(folder);
         if (program == "brimlet") return write_brimlet_demo(folder);
         if (program == "monitor") return write_monitor_demo(folder);
+        if (program == "kitchen") return write_kitchen_demo(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_demo: %s\n", e.what());
         return 1;
-    }
-    if (program == "kitchen") {
-        std::printf("make_demo: no demo data for %s yet\n", program.c_str());
-        return 0;
     }
     std::fprintf(stderr, "make_demo: unknown program %s\n", program.c_str());
     return 2;

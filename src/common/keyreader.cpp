@@ -31,8 +31,9 @@ bool opens_calculator(const con::KeyString& key, const KeyReaderOptions& o) {
 
 // How long one pass may wait on the queue: the clock must be redrawn when the minute
 // changes, the idle work (when it runs) wants its passes.
-double pass_timeout(int clock, const KeyReaderOptions& o, bool idle) {
+double pass_timeout(int clock, const KeyReaderOptions& o, bool idle, double saver_left) {
     double t = idle ? std::max(o.idle_interval, kShortestPass) : kQuietWaitSeconds;
+    if (saver_left >= 0) t = std::min(t, saver_left + 0.01);
     if (clock != 0) {
         double s = con::clock().seconds_since_midnight();
         double to_next_minute = 60.0 - std::fmod(s, 60.0) + 0.01;
@@ -54,7 +55,30 @@ void draw_clock(const KeyReaderOptions& o) {
     con::print_text(open + Clock12mOf(con::time_text()) + close);
 }
 
+// The screen-saver step of a wait: the saver's delay in seconds, or -1 for none.
+double saver_delay(const KeyReaderOptions& o) {
+    const int minutes = o.saver_minutes && o.screen_saver ? o.saver_minutes() : 0;
+    return minutes > 0 ? minutes * 60.0 : -1;
+}
+
 }  // namespace
+
+void SaverStep::reset() { reference_ = con::clock().seconds_since_midnight(); }
+
+double SaverStep::left(const KeyReaderOptions& o) const {
+    const double delay = saver_delay(o);
+    if (delay < 0) return -1;
+    const double gone = std::fabs(con::clock().seconds_since_midnight() - reference_);
+    return std::max(delay - gone, 0.0);
+}
+
+void SaverStep::run_when_due(const KeyReaderOptions& o) {
+    const double delay = saver_delay(o);
+    if (delay < 0) return;
+    if (std::fabs(con::clock().seconds_since_midnight() - reference_) <= delay) return;
+    o.screen_saver();
+    reset();
+}
 
 bool IsNoKey(const con::KeyString& key) {
     return key.empty() || key == std::string(1, '\0') || (con::is_ext_key(key) && key[1] == '\0');
@@ -107,9 +131,11 @@ void GetKeyPolling(const int& clock, const KeyReaderOptions& o) {
     if (hooks && o.before_wait && o.before_wait()) return;
     const bool idle = hooks && o.idle;
     int calc_size = 0;  // a further F2 in this wait reopens the calculator as it was left
+    SaverStep saver;
     for (;;) {
-        con::KeyString key = con::keyboard().wait_key(pass_timeout(clock, o, idle));
+        con::KeyString key = con::keyboard().wait_key(pass_timeout(clock, o, idle, saver.left(o)));
         const bool end_now = idle && o.idle(!key.empty());
+        if (!end_now && key.empty()) saver.run_when_due(o);
         if (!end_now && !key.empty()) {
             key = AltRemap(key);
             if (opens_calculator(key, o)) {

@@ -33,6 +33,21 @@ RawKey ReadRawKey(int& calc_size, double timeout = con::KeyQueue::kNoTimeout);
 int KeyCodeOf(const con::KeyString& key);
 int KeyCodeOf(const con::KeyString& key, const KeyReaderOptions& options);
 
+// The screen-saver step of a key reader's wait (the key reader, the field editor, the
+// number entry): the saver runs once the wait has gone saver_minutes without a key, then
+// the wait goes on from a fresh reference time. A wait starts one with its own start.
+class SaverStep {
+public:
+    SaverStep() { reset(); }
+    void reset();
+    // Seconds until the saver is due (0 when due), -1 when the dialect has none.
+    double left(const KeyReaderOptions& o) const;
+    void run_when_due(const KeyReaderOptions& o);
+
+private:
+    double reference_ = 0;
+};
+
 // Waits for one key other than F2 and leaves its code in shared().KeyCode. clock not 0:
 // the date and the time are shown while it waits (and stay drawn in the clock colours).
 void GetKeyPolling(const int& clock);

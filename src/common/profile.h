@@ -18,6 +18,7 @@
 #include "common/profile_fields.h"  // FieldEditorOptions, NumberEntryOptions, OpeningOptions
 #include "common/profile_keys.h"    // KeyReaderOptions, ChoiceListOptions, CalculatorOptions,
                                     // ErrorSoundOptions, WindowOptions
+#include "common/profile_saver.h"   // ScreenSaverOptions
 
 namespace common {
 
@@ -30,6 +31,7 @@ struct Profile {
     FieldEditorOptions field;
     NumberEntryOptions number;
     OpeningOptions opening;
+    ScreenSaverOptions saver;
 };
 
 Profile& profile();

@@ -1,21 +1,114 @@
 #include "kitchen/kitchen_main.h"
 
+#include <string>
+
+#include "common/keyreader.h"
+#include "common/look.h"
 #include "common/opening.h"
+#include "common/probe_file.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
+#include "common/videopages.h"
+#include "console/files.h"
+#include "console/screen.h"
 #include "console/state_registry.h"
+#include "kitchen/kitchen_settings.h"
 #include "kitchen/kitchen_texts.h"
+#include "kitchen/order_screen.h"
+#include "kitchen/order_store.h"
 #include "kitchen/profile.h"
+#include "kitchen/quit_menu.h"
+#include "kitchen/setup_printing.h"
+#include "kitchen/state.h"
 
 namespace kitchen {
 
-void KitchenMain() {
-    con::reset_program_state();
-    auto& sh = common::shared();
+namespace {
+
+// Every shared number 0, then the colour look; the screen 80 x 25 on page 0.
+void ResetForStart() {
+    common::Shared& sh = common::shared();
     sh.MonoForeground = 0;
+    sh.ColorMode = 0;
     sh.ColorMode = 1;
+    con::Screen& screen = con::screen();
+    screen.screen_page(0, 0);
+    common::arm_silent_handler();
+    screen.width_set(80, 25);
+    screen.view_print();
+    common::disarm_handlers();
     SetUpProfile();
     LoadKitchenTexts();
+}
+
+void Setup() {
+    KitchenSetup();
+    ReadKitchenCodeRange();
+}
+
+// Opens `path` for text input and closes it under the silent handler; a failure leaves
+// ErrorFlag 1.
+void ProbeForInput(const std::string& path) {
+    common::arm_silent_handler();
+    if (con::file_open(file::Settings, path, con::OpenMode::Input)) con::file_close(file::Settings);
+    common::disarm_handlers();
+}
+
+// Whether the data folder takes files: a scratch file of this station's own is created
+// and removed; only a failed create counts.
+void ProbeDataFolder() {
+    common::Shared& sh = common::shared();
+    sh.ErrorFlag = 0;
+    common::arm_silent_handler();
+    bool created = false;
+    const std::string name = common::CreateProbeFile(sh.DataPath, "QWERTY.DAT", created);
+    const int outcome = sh.ErrorFlag;
+    if (created) common::DeleteProbeFile(sh.DataPath + name);
+    sh.ErrorFlag = outcome;
+    common::disarm_handlers();
+}
+
+// This station's hold on its order store; another station holding it ends the program.
+void HoldStoreOrEnd() {
+    if (HoldOrderStore()) return;
+    common::ClearScreenIn(15, 1);
+    common::PutText(12, 15, "The order store is in use by another kitchen station.");
+    common::GetKeyPolling(0);
     common::GoodbyeExit();
+}
+
+// Settings, data folder and store file, up to the loaded order store.
+void StartUp() {
+    common::Shared& sh = common::shared();
+    common::CheckVideoPages();
+    common::BannerScreen();
+    sh.ErrorFlag = 0;
+    ProbeForInput("KITCHEN.DAT");
+    if (sh.ErrorFlag != 0) Setup();
+    LoadKitchenSettings();
+    common::WelcomeScreen();
+    HoldStoreOrEnd();
+    CheckOrderFiles();
+    ProbeDataFolder();
+    common::CleanFieldText(sh.DataFileName, common::CleanForm::Kitchen);
+    ProbeForInput(sh.DataPath + sh.DataFileName + ".POS");
+    if (sh.ErrorFlag > 0 || sh.DataFileName.empty()) Setup();
+    HoldStoreOrEnd();
+    OpenOrderStore();
+}
+
+}  // namespace
+
+void KitchenMain() {
+    for (bool restart = false;; restart = true) {
+        if (restart) con::reset_for_restart(); else con::reset_program_state();
+        ResetForStart();
+        KitchenWaitHooks hooks;
+        StartUp();
+        state().ImportEnabled = 1;
+        OrderScreen();
+        QuitMenu();
+    }
 }
 
 void kitchen_main() { KitchenMain(); }

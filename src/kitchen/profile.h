@@ -1,13 +1,14 @@
 // The kitchen's forms of the shared routines, and the key-wait hooks of its screens.
 #pragma once
 
-#include <functional>
+#include "common/keyhooks.h"
 
 namespace kitchen {
 
 // Sets common::profile() to the kitchen's forms: the key reader reports the space bar as
-// 32 and makes a pass every 0.25 s while it has idle work; the error sound is one beep;
-// then ConfigureSetupForms.
+// 32, makes a pass every 0.25 s while it has idle work and starts the saver after
+// SaverMinutes; the calculator, the page test, the opening screens and the saver in the
+// kitchen's layouts; the error sound is one beep; then ConfigureSetupForms.
 void SetUpProfile();
 
 // ImportOrders() while ImportEnabled is 1.
@@ -21,13 +22,9 @@ void ImportIfEnabled();
 class KitchenWaitHooks {
 public:
     KitchenWaitHooks();
-    ~KitchenWaitHooks();
-    KitchenWaitHooks(const KitchenWaitHooks&) = delete;
-    KitchenWaitHooks& operator=(const KitchenWaitHooks&) = delete;
 
 private:
-    std::function<bool()> saved_before_wait_;
-    std::function<bool(bool)> saved_idle_;
+    common::KeyWaitHooks hooks_;
 };
 
 }  // namespace kitchen

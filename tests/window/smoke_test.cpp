@@ -24,6 +24,9 @@
 #include "console/screen.h"
 #include "console/glyphs.h"
 #include "console/render.h"
+#include "support/fixtures.h"
+#include "support/fixtures_kitchen.h"
+#include "support/fixtures_transfer.h"
 
 // X's macros (None, Bool, ...) after everything else.
 #include <X11/Xatom.h>
@@ -443,6 +446,43 @@ TEST_F(WindowSmoke, BrimletRunsInItsWindow) {
     EXPECT_EQ(a.width, 640);  // the menu on the 80 x 25 text screen
     EXPECT_EQ(a.height, 400);
     type({"9", "Return"});
+    EXPECT_EQ(wait_for_exit(program_, 10), 0);
+    program_ = -1;
+}
+#endif
+
+#ifdef KITCHEN_PROGRAM
+// kitchen in its window: banner and title screen, the waiting order on the order screen,
+// the quit menu and the end through the good-bye screen.
+TEST_F(WindowSmoke, KitchenRunsInItsWindow) {
+    const fs::path station = dir_ / "kitchen";
+    fs::create_directories(station / "DATA");
+    fs::copy_file(KITCHEN_PROGRAM, station / "kitchen");
+    testing_support::write_kitchen_settings(station.string(),
+                                            testing_support::kitchen_settings("DATA\\", "SHOP", 1));
+    testing_support::StoreFileSpec store;
+    store.kitchen1_first = 1;
+    store.kitchen1_last = 5;
+    testing_support::write_store_file((station / "DATA" / "SHOP.POS").string(), store);
+    testing_support::append_transfer_orders(
+        (station / "DATA" / "SHOP.KIT").string(),
+        {{"10001", "TABLE 4", "0001", {testing_support::transfer_item("BURGER", 1000)}}});
+    program_ = spawn({(station / "kitchen").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("kitchen")) != 0; }))
+        << "the window did not appear";
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 1); }))
+        << "row 22 shows \"" << shown_row(22, 48, 11, 1) << "\"";
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(3, 8, "TRANS 10001", 15, 3); }))
+        << "row 3 shows \"" << shown_row(3, 18, 15, 3) << "\"";
+    type({"Escape"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(12, 30, "1. Quit program.", 15, 5); }));
+    type({"1"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(25, 1, "Press any key to continue", 15, 0); }))
+        << "row 25 shows \"" << shown_row(25, 25, 15, 0) << "\"";
+    type({"x"});
     EXPECT_EQ(wait_for_exit(program_, 10), 0);
     program_ = -1;
 }

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# CPU use and transfer-file opens of kitchen waiting on its order screen, in its window under
+# Xvfb: the demo station is written, the program brought to the order screen with xdotool,
+# then its CPU time and its opens of the transfer file are measured over SECONDS
+# (strace -C -e trace=openat: every open and the call summary).
+# Goal: below 1 % of one core, at most 5 opens of the transfer file a second.
+#   bench/kitchen_idle.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+build=${1:-build}
+seconds=${2:-10}
+for tool in Xvfb xdotool strace; do
+  command -v "$tool" >/dev/null || { echo "kitchen_idle: $tool is not installed" >&2; exit 1; }
+done
+[ -x "$build/bin/kitchen" ] && [ -x "$build/bin/make_demo" ] || { echo "kitchen_idle: build first" >&2; exit 1; }
+
+station=$(mktemp -d)
+"$build/bin/make_demo" kitchen "$station" >/dev/null
+cp "$build/bin/kitchen" "$station/"
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>"$fifo" 2>/dev/null &
+xvfb=$!
+read -r display <"$fifo"
+rm -f "$fifo"
+export DISPLAY=":$display"
+(cd "$station" && CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null} exec ./kitchen >/dev/null 2>&1) &
+prog=$!
+cleanup() { kill "$prog" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$station"; }
+trap cleanup EXIT
+
+for _ in $(seq 50); do
+  window=$(xdotool search --name '^kitchen$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "${window:-}" ] || { echo "kitchen_idle: the window did not appear" >&2; exit 1; }
+xdotool windowfocus --sync "$window" key --delay 300 Return Return
+sleep 2  # the waiting orders are filed; the screen then waits for a key
+
+log=$(mktemp)
+strace -f -qq -C -e trace=openat -o "$log" -p "$prog" &
+tracer=$!
+ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep "$seconds"
+after=$(ticks)
+kill -INT "$tracer" 2>/dev/null || true
+wait "$tracer" 2>/dev/null || true
+opens=$(grep -ci 'HILLSIDE.KIT' "$log" || true)
+sed -n '/% time/,$p' "$log"
+rm -f "$log"
+awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="$opens" \
+    'BEGIN { printf "kitchen on its order screen: %.2f s CPU in %d s = %.2f %% of one core, %d opens of the transfer file = %.1f a second\n", d / hz, s, 100 * d / hz / s, o, o / s }'

@@ -1,0 +1,144 @@
+// One whole run of the built kitchen program with three orders waiting: banner, title
+// screen, a line marked, the next order deleted, back to the first pair, the quit menu, the
+// end. The order store is checked byte by byte and the screen by its rows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/screen_text.h"
+#include "kitchen/order_store.h"
+#include "kitchen/transfer_file.h"
+#include "support/fixtures.h"
+#include "support/fixtures_kitchen.h"
+#include "support/fixtures_transfer.h"
+#include "support/program_run.h"
+
+namespace kitchen_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::TransferOrder;
+using testing_support::transfer_item;
+
+std::string Padded(const std::string& text, size_t width) {
+    std::string out = text.substr(0, width);
+    out.resize(width, ' ');
+    return out;
+}
+
+class KitchenScriptedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string built = testing_support::BuiltProgramsFolder() + "/kitchen";
+        ASSERT_TRUE(fs::exists(built)) << built;
+        fs::copy_file(built, folder_ / "kitchen");
+        fs::create_directory(folder_ / "DATA");
+        testing_support::write_kitchen_settings(
+            folder_.path(), testing_support::kitchen_settings("DATA\\", "SHOP", 1));
+        testing_support::StoreFileSpec store;
+        store.kitchen1_first = 1;
+        store.kitchen1_last = 5;
+        testing_support::write_store_file(folder_ / "DATA/SHOP.POS", store);
+        orders_ = {{"10001", "TABLE 4", "0001", {transfer_item("BURGER", 2000), transfer_item("FRIES", 1000)}},
+                   {"10002", "SMITH", "0002", {transfer_item("SALAD", 1000)}},
+                   {"10003", "TAKE OUT", "0003", {transfer_item("WINGS", 12000), transfer_item("SODA", 1000, 7)}}};
+        testing_support::append_transfer_orders(folder_ / "DATA/SHOP.KIT", orders_);
+    }
+
+    // The slot image the import writes for an order (its kept items), with `time_line`.
+    static std::string FiledSlot(const TransferOrder& o, const std::string& time_line,
+                                 const std::string& statuses) {
+        std::string slot = kitchen::FiledHeaderRecord() + std::string(40, ' ');
+        std::vector<std::string> lines = {"TRANS " + o.trans + "   PARK " + o.park,
+                                          Padded(o.customer, 25), time_line};
+        for (const auto& item : o.items)
+            if (item.kitchen_code <= 5)
+                lines.push_back(kitchen::QuantityText(std::stod(item.quantity)) + " " +
+                                Padded(item.description, 26) + " ");
+        for (size_t k = 0; k < 203; ++k) {
+            std::string rec = kitchen::FiledLineRecord(k < lines.size() ? lines[k] : "");
+            if (k >= 3 && k - 3 < statuses.size()) rec[35] = statuses[k - 3];
+            slot += rec;
+        }
+        return slot;
+    }
+
+    testing_support::TempFolder folder_;
+    std::vector<TransferOrder> orders_;
+};
+
+TEST_F(KitchenScriptedRun, ThreeOrdersAreShownMarkedDeletedAndKept) {
+    const std::string keys = folder_ / "keys.txt";
+    const std::string screen = folder_ / "screen.txt";
+    testing_support::write_file(
+        keys,
+        "{UNTIL \"Press any key.\" 10}x"                   // banner
+        "{UNTIL \"[ENTER] to start.\" 10}{ENTER}"          // title screen
+        "{UNTIL \"TRANS 10002\" 10}{SNAP} {RIGHT}{DEL}{CTRL+END}{SNAP}"
+        "{ESC}{UNTIL \"Restart program.\" 10}1x");
+    const int status = testing_support::RunProgram(
+        folder_ / "kitchen", {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen,
+                              "CONSOLE_CLOCK=12-15-2026 09:05:00"});
+    const std::string snaps = read_file(screen);
+    ASSERT_EQ(status, 0) << snaps;
+    EXPECT_FALSE(fs::exists(folder_ / "DATA/SHOP.KIT"));
+
+    const std::string store = read_file(folder_ / "SHOP.KT2");
+    ASSERT_EQ(store.size(), 1326640u);
+    // The time line as filed; the rest of the store is checked against it.
+    const size_t time_at = size_t(kitchen::SlotTextRecord(1, 3) - 1) * 40;
+    const std::string time_line = common::TrimTrailingBlanks(store.substr(time_at, 35));
+    ASSERT_EQ(time_line.rfind("     TIME IN 09:05:", 0), 0u) << time_line;
+
+    std::string want(size_t(kitchen::kStoreRecords) * 40, ' ');
+    for (int s = 3; s <= 160; ++s)
+        want.replace(size_t(kitchen::SlotHeaderRecord(s) - 1) * 40, 40, kitchen::CreatedHeaderRecord());
+    want.replace(size_t(kitchen::SlotHeaderRecord(1) - 1) * 40, 205 * 40,
+                 FiledSlot(orders_[0], time_line, "21"));
+    want.replace(size_t(kitchen::SlotHeaderRecord(2) - 1) * 40, 205 * 40,
+                 FiledSlot(orders_[2], time_line, "1"));
+    for (size_t at = 0; at < want.size(); at += 40)
+        ASSERT_EQ(store.substr(at, 40), want.substr(at, 40)) << "record " << at / 40 + 1;
+
+    // The screen after the last move: slots 1 and 2, the first line done.
+    const size_t last = snaps.rfind("--- snap");
+    ASSERT_NE(last, std::string::npos);
+    const std::string shown = snaps.substr(snaps.find('\n', last) + 1);
+    auto row = [&](int r) {
+        size_t at = 0;
+        for (int i = 1; i < r; ++i) at = shown.find('\n', at) + 1;
+        return shown.substr(at, shown.find('\n', at) - at);
+    };
+    EXPECT_EQ(row(1).substr(0, 3), "** ");
+    EXPECT_NE(row(3).find("TRANS 10001   PARK 0001"), std::string::npos);
+    EXPECT_NE(row(3).find("TRANS 10003   PARK 0003"), std::string::npos);
+    EXPECT_NE(row(6).find("2     BURGER"), std::string::npos);
+    EXPECT_NE(row(6).find("12     WINGS"), std::string::npos);
+    EXPECT_EQ(row(5).substr(0, 5), "[  1]");
+    EXPECT_EQ(row(21).substr(0, 5), "[  1]");
+}
+
+TEST_F(KitchenScriptedRun, ASecondStationInTheSameFolderRefusesToRun) {
+    const std::string first_keys = folder_ / "first.txt";
+    const std::string second_keys = folder_ / "second.txt";
+    const std::string second_screen = folder_ / "second_screen.txt";
+    testing_support::write_file(first_keys,
+                                "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
+                                "{UNTIL \"TRANS 10001\" 10}{WAIT 4}{ESC}{UNTIL \"Restart program.\" 10}1x");
+    testing_support::write_file(second_keys,
+                                "{WAIT 1}{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
+                                "{UNTIL \"another kitchen station\" 10}{SNAP}xx");
+    const int first = testing_support::StartProgram(folder_ / "kitchen", {"CONSOLE_KEYS=" + first_keys});
+    ASSERT_GT(first, 0);
+    const int second = testing_support::StartProgram(
+        folder_ / "kitchen", {"CONSOLE_KEYS=" + second_keys, "CONSOLE_SCREEN=" + second_screen});
+    EXPECT_EQ(testing_support::WaitProgram(second), 0) << read_file(second_screen);
+    EXPECT_EQ(testing_support::WaitProgram(first), 0);
+    EXPECT_NE(read_file(second_screen).find("The order store is in use by another kitchen station."),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace kitchen_test
