@@ -27,6 +27,16 @@ enum class StateGroup { Program, Platform };
 // Adds `reset` to `group`. Returns true (for use in an initializer).
 bool register_state(StateGroup group, std::function<void()> reset);
 
+// The one object of `T` in the program, put back to T{} by every reset of `group`. Its
+// reset is registered when it is first used (an object never used is as at start).
+template <class T, StateGroup group = StateGroup::Program>
+T& registered_state() {
+    static T object;
+    [[maybe_unused]] static const bool registered =
+        register_state(group, [] { object = T{}; });
+    return object;
+}
+
 // Runs every reset of one group, or of both (the program group first).
 void reset_state(StateGroup group);
 void reset_program_state();

@@ -4,15 +4,6 @@
 
 namespace monitor {
 
-State& state() {
-    static State s;
-    return s;
-}
-
-namespace {
-// Program state: as at program start.
-[[maybe_unused]] const bool kStateRegistered =
-    con::register_state(con::StateGroup::Program, [] { state() = {}; });
-}  // namespace
+State& state() { return con::registered_state<State>(); }
 
 }  // namespace monitor

@@ -4,15 +4,6 @@
 
 namespace receive {
 
-State& state() {
-    static State s;
-    return s;
-}
-
-namespace {
-// Program state: receive's own variables as at program start.
-[[maybe_unused]] const bool kStateRegistered =
-    con::register_state(con::StateGroup::Program, [] { state() = {}; });
-}  // namespace
+State& state() { return con::registered_state<State>(); }
 
 }  // namespace receive
