@@ -8,7 +8,6 @@
 #include "common/errorsound.h"
 #include "common/keyreader.h"
 #include "common/profile.h"
-#include "common/saver_wait.h"
 #include "common/screen_text.h"
 #include "console/keyboard.h"
 #include "console/numtext.h"

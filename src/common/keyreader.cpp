@@ -61,9 +61,20 @@ double saver_delay(const KeyReaderOptions& o) {
     return minutes > 0 ? minutes * 60.0 : -1;
 }
 
-}  // namespace
+// The screen-saver step of every key wait (the key reader, the field editor, the number
+// entry): the saver runs once the wait has gone saver_minutes without a key, then the wait
+// goes on from a fresh reference time. A wait starts one with its own start.
+class SaverStep {
+public:
+    SaverStep() { reset(); }
+    void reset() { reference_ = con::clock().seconds_since_midnight(); }
+    // Seconds until the saver is due (0 when due), -1 when the dialect has none.
+    double left(const KeyReaderOptions& o) const;
+    void run_when_due(const KeyReaderOptions& o);
 
-void SaverStep::reset() { reference_ = con::clock().seconds_since_midnight(); }
+private:
+    double reference_ = 0;
+};
 
 double SaverStep::left(const KeyReaderOptions& o) const {
     const double delay = saver_delay(o);
@@ -79,6 +90,8 @@ void SaverStep::run_when_due(const KeyReaderOptions& o) {
     o.screen_saver();
     reset();
 }
+
+}  // namespace
 
 bool IsNoKey(const con::KeyString& key) {
     return key.empty() || key == std::string(1, '\0') || (con::is_ext_key(key) && key[1] == '\0');
@@ -104,6 +117,18 @@ RawKey ReadRawKey(int& calc_size, double timeout) {
     }
     r.key = key;
     return r;
+}
+
+RawKey ReadRawKeyWithSaver(int& calc_size) {
+    SaverStep saver;
+    for (;;) {
+        const KeyReaderOptions& o = profile().keys;
+        const double left = saver.left(o);
+        if (left < 0) return ReadRawKey(calc_size);
+        RawKey raw = ReadRawKey(calc_size, left + 0.01);
+        if (raw.calculator || !raw.key.empty()) return raw;
+        saver.run_when_due(o);
+    }
 }
 
 int KeyCodeOf(const con::KeyString& key) { return KeyCodeOf(key, profile().keys); }

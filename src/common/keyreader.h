@@ -33,23 +33,14 @@ RawKey ReadRawKey(int& calc_size, double timeout = con::KeyQueue::kNoTimeout);
 int KeyCodeOf(const con::KeyString& key);
 int KeyCodeOf(const con::KeyString& key, const KeyReaderOptions& options);
 
-// The screen-saver step of a key reader's wait (the key reader, the field editor, the
-// number entry): the saver runs once the wait has gone saver_minutes without a key, then
-// the wait goes on from a fresh reference time. A wait starts one with its own start.
-class SaverStep {
-public:
-    SaverStep() { reset(); }
-    void reset();
-    // Seconds until the saver is due (0 when due), -1 when the dialect has none.
-    double left(const KeyReaderOptions& o) const;
-    void run_when_due(const KeyReaderOptions& o);
-
-private:
-    double reference_ = 0;
-};
+// ReadRawKey with the program's screen saver (the field editor, the number entry): after
+// saver_minutes() minutes without a key (keys options) screen_saver() runs and the wait goes
+// on afresh; without a saver it is ReadRawKey.
+RawKey ReadRawKeyWithSaver(int& calc_size);
 
 // Waits for one key other than F2 and leaves its code in shared().KeyCode. clock not 0:
 // the date and the time are shown while it waits (and stay drawn in the clock colours).
+// The screen saver runs as in ReadRawKeyWithSaver, the idle passes not counting as keys.
 void GetKeyPolling(const int& clock);
 // The same with a dialect of its own, for a program with two readers (the monitor's
 // polling reader: its clock on the bottom row, the register polls, no "+" rule).

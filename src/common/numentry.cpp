@@ -9,7 +9,6 @@
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/profile.h"
-#include "common/saver_wait.h"
 #include "common/shared.h"
 #include "common/screen_text.h"
 #include "console/keyboard.h"

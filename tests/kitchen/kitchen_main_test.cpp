@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/dospath.h"
 #include "import_fixture.h"
 #include "kitchen/kitchen_main.h"
 #include "kitchen/quit_menu.h"
@@ -29,18 +30,22 @@ protected:
     }
 };
 
+// [F8] on the setup screen ends the program without saving.
 TEST_F(MainFlowTest, AFirstStartWithoutSettingsGoesToTheSetupAfterTheBanner) {
     std::filesystem::remove(prog() / "KITCHEN.DAT");
-    main_flow("{SNAP}x{SNAP}y");
+    EXPECT_NE(main_flow("{SNAP}x{SNAP}{F8}y"), 3);
     EXPECT_TRUE(has(snap(0), "This is Version VEXO"));
-    EXPECT_TRUE(has(snap(1), "Setup is not available"));
+    EXPECT_TRUE(has(snap(1), " KITCHEN SETUP "));
+    EXPECT_TRUE(has(snap(1), "Network PATH"));
+    EXPECT_FALSE(testing_support::file_present(prog() / "KITCHEN.DAT"));
 }
 
 TEST_F(MainFlowTest, AnUnreachableDataFolderLeadsToTheSetupAfterTheWelcome) {
     settings("Q:\\NOWHERE\\");
-    main_flow("x{SNAP}{ENTER}{SNAP}y");
+    EXPECT_NE(main_flow("x{SNAP}{ENTER}{SNAP}{F8}y"), 3);
     EXPECT_TRUE(has(snap(0), "Welcome to 'Marrowick'"));
-    EXPECT_TRUE(has(snap(1), "Setup is not available"));
+    EXPECT_TRUE(has(snap(1), " KITCHEN SETUP "));
+    EXPECT_TRUE(has(snap(1), "Q:\\NOWHERE\\"));  // the loaded PATH, ready to be corrected
 }
 
 TEST_F(MainFlowTest, OrdersWaitingShowAndAQuitMenuRestartKeepsThem) {
@@ -77,16 +82,22 @@ TEST_F(MainFlowTest, CtrlAQuitsAsOneDoes) {
 }
 
 TEST_F(MainFlowTest, TheSetupFromTheTitleScreenTakesTheStoresNewRanges) {
-    settings(data().data_path());
+    // The setup's PATH check refuses a host path: the data folder as drive D:.
+    con::map_drive('D', data().path());
+    auto spec = testing_support::kitchen_settings("D:\\", kStore, 1);
+    spec.options[kitchen::opt::PaperKind] = 1;  // continuous paper: no page lengths to check
+    testing_support::write_kitchen_settings(prog().path(), spec);
     h().on_key([&](size_t index) {
-        if (index != 2) return;  // the key that ends the setup
+        if (index != 2) return;  // [ESC], the key that ends the setup
         testing_support::StoreFileSpec store;
         store.kitchen1_first = 7;
         store.kitchen1_last = 8;
         testing_support::write_store_file(data() / (std::string(kStore) + ".POS"), store);
     });
-    main_flow("x{F1}y{ENTER}{ESC}1x");
+    EXPECT_EQ(main_flow("x{F1}{SNAP}{ESC}{ENTER}{ESC}1x"), 0);
+    EXPECT_TRUE(has(snap(0), " KITCHEN SETUP "));
     EXPECT_EQ(state().KitchenCodeRange, (std::array<int, 2>{7, 8}));
+    con::map_drive('D', "");
 }
 
 }  // namespace

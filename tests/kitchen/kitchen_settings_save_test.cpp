@@ -1,5 +1,14 @@
-// Writing KITCHEN.DAT: the two record images, records past 2 kept, the colour byte.
+// Writing KITCHEN.DAT: the two record images, records past 2 kept, the colour byte, and
+// what the reader gives back from a saved file.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "kitchen/kitchen_settings.h"
+#include "kitchen/state.h"
 #include "kitchen_fixture.h"
 #include "support/fixtures_kitchen.h"
 
@@ -95,6 +104,69 @@ TEST_F(SaveSettings, MissingFileIsCreatedAndNoStoreFileIs) {
     EXPECT_EQ(testing_support::read_file(prog() / "KITCHEN.DAT").size(), 160u);
     EXPECT_FALSE(std::filesystem::exists(data() / "HILLSIDE.POS"));
     EXPECT_FALSE(std::filesystem::exists(prog() / "HILLSIDE.POS"));
+}
+
+// Every setting the setup saves is what the next start loads, kitchen number and cutter
+// codes included: the kitchen number decides whose orders the station takes.
+TEST_F(SaveSettings, SavingThenLoadingGivesBackEverySetting) {
+    namespace opt = kitchen::opt;
+    struct Case {
+        const char* name;
+        std::string store;
+        std::vector<std::pair<int, int>> options;  // slot, value; the others 0
+        std::string port, spare;
+        std::optional<std::array<int, 2>> range;  // none: no store file to read it from
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"kitchen 1, page paper, colour", kitchen_test::kStore,
+         {{opt::PrintReceipts, 1}, {opt::TopMargin, 2}, {opt::LinesPerPage, 60},
+          {opt::BottomMargin, 3}, {opt::FormFeed, 1}, {opt::Colour, 1}},
+         "LPT1:", "", std::array<int, 2>{1, 5}, ".KIT"},
+        {"kitchen 2, continuous, cutter codes, black and white", kitchen_test::kStore,
+         {{opt::PrintReceipts, 1}, {opt::PaperKind, 1}, {opt::BlankLines, 3},
+          {opt::ForcedLineFeed, 1}, {opt::KitchenNumber, 1}, {opt::CutterCode1, 27},
+          {opt::CutterCodes, 105}, {opt::CutterCodes + 4, 1}, {opt::ReadyCode, 144}},
+         "COM1:9600,PE,8,1.5,ASC", "SPARE TEXT", std::array<int, 2>{6, 9}, ".KT1"},
+        {"every byte at its top, no store file", "ABCDEFGH",
+         {{1, 255}, {2, 255}, {3, 255}, {4, 255}, {5, 255}, {6, 255}, {7, 255}, {8, 255},
+          {9, 255}, {10, 255}, {11, 255}, {opt::Colour, 1}, {13, 255}, {14, 255}, {15, 255},
+          {16, 255}, {17, 255}, {18, 255}, {19, 255}, {20, 255}},
+         "FILE:", std::string(20, 'Z'), std::nullopt, ".KT1"},
+    };
+    auto& sh = common::shared();
+    auto& st = kitchen::state();
+    for (const Case& c : cases) {
+        std::array<int, 21> options{};
+        for (const auto& [slot, value] : c.options) options[static_cast<size_t>(slot)] = value;
+        sh.DataPath = data().data_path();
+        sh.DataFileName = c.store;
+        sh.ColorMode = options[opt::Colour];
+        std::copy(options.begin(), options.end(), st.KitchenOptions.begin());
+        st.PrinterPort = c.port;
+        st.KitchenSpareField = c.spare;
+        run("", [] { kitchen::SaveKitchenSettings(); });
+
+        sh.DataPath = sh.DataFileName = st.PrinterPort = st.KitchenSpareField = "stale";
+        sh.ColorMode = 7;
+        st.KitchenOptions.fill(77);
+        st.KitchenCodeRange = {77, 77};
+        run("", [] { kitchen::LoadKitchenSettings(); });
+
+        EXPECT_EQ(sh.DataPath, data().data_path()) << c.name;
+        EXPECT_EQ(sh.DataFileName, c.store) << c.name;
+        EXPECT_EQ(sh.ColorMode, options[opt::Colour]) << c.name;
+        for (int k = 1; k <= 20; ++k)
+            EXPECT_EQ(st.KitchenOptions[static_cast<size_t>(k)], options[static_cast<size_t>(k)])
+                << c.name << ", slot " << k;
+        EXPECT_EQ(st.PrinterPort, c.port) << c.name;
+        EXPECT_EQ(st.KitchenSpareField, c.spare) << c.name;
+        if (c.range) {
+            EXPECT_EQ(st.KitchenCodeRange, *c.range) << c.name;
+        }
+        EXPECT_EQ(st.TransferExtension, c.extension) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data() / "ABCDEFGH.POS"));
 }
 
 }  // namespace

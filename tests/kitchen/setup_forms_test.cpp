@@ -3,6 +3,8 @@
 #include "common/fieldedit.h"
 #include "common/numentry.h"
 #include "common/profile.h"
+#include "console/screen.h"
+#include "kitchen/state.h"
 #include "kitchen_fixture.h"
 
 namespace {
@@ -135,6 +137,20 @@ TEST_F(SetupForms, SaverRunsAfterItsMinutesInTheFieldEditorAndNumberEntry) {
     common::profile().keys.saver_minutes = [] { return 0; };
     edit("{WAIT 600}{ENTER}", text);
     EXPECT_EQ(savers, 3);
+}
+
+// The kitchen's own saver (its Profile, not a stand-in) reaches the setup's waits too.
+TEST_F(SetupForms, TheKitchensSaverStartsInTheFieldEditorAndTheNumberEntry) {
+    kitchen::state().SaverMinutes = 1;
+    common::shared().DataFileName = "";
+    std::string text;
+    edit("{WAIT 65}{SNAP}xA{ENTER}", text);  // the saver's key is dropped
+    EXPECT_NE(h().snapshots().back().find("QUORRAL"), std::string::npos);
+    EXPECT_EQ(text, "A       ");  // the field, 8 wide
+    const Entry e = enter("{WAIT 65}{SNAP}x7{ENTER}", 1);
+    EXPECT_NE(h().snapshots().back().find("QUORRAL"), std::string::npos);
+    EXPECT_EQ(e.whole, 7);
+    EXPECT_EQ(con::screen().active_page(), 0);
 }
 
 }  // namespace
