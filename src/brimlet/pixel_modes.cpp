@@ -9,6 +9,7 @@
 #include "brimlet/key_reader.h"
 #include "brimlet/large_characters.h"
 #include "brimlet/pixel_handles.h"
+#include "brimlet/pixel_screens.h"
 #include "brimlet/state.h"
 #include "common/screen_text.h"
 #include "console/pixels.h"
@@ -42,35 +43,30 @@ bool load_mode_face(const FaceRequest& request) {
     return false;
 }
 
-class LargeCharacterSurface : public LargeCharacterScreen {
-public:
-    void redraw(const std::vector<std::string>& rows) override {
-        ShowHeldSurface();
-        set_bar_colours();
-        con::cls_screen();
-        con::set_font(ModeFace());
-        for (const std::string& row : rows) con::print_raw(row, true);
-    }
-};
-
-class FortyCharSurface : public FortyCharScreen {
-public:
-    void reset(int rows) override {
-        ShowHeldSurface();
-        set_bar_colours();
-        con::cls_screen();
-        con::set_font(ModeFace());
-        con::cls_screen();
-        write_row(rows - 1, std::string(40, static_cast<char>(205)));
-        write_row(rows, kFortyBlankLabels);
-    }
-    void write_row(int row, const std::string& text) override {
-        con::locate_cursor(row, 1);
-        con::print_raw(text);
-    }
-};
-
 }  // namespace
+
+void LargeCharacterSurface::redraw(const std::vector<std::string>& rows) {
+    ShowHeldSurface();
+    set_bar_colours();
+    con::cls_screen();
+    con::set_font(ModeFace());
+    for (const std::string& row : rows) con::print_raw(row, true);
+}
+
+void FortyCharSurface::reset(int rows) {
+    ShowHeldSurface();
+    set_bar_colours();
+    con::cls_screen();
+    con::set_font(ModeFace());
+    con::cls_screen();
+    write_row(rows - 1, std::string(40, static_cast<char>(205)));
+    write_row(rows, kFortyBlankLabels);
+}
+
+void FortyCharSurface::write_row(int row, const std::string& text) {
+    con::locate_cursor(row, 1);
+    con::print_raw(text);
+}
 
 void LargeCharacterMode() {
     if (!load_mode_face({PoleFaceFile(system_root(), state().FontFlag), kLargeFacePixels, ""}))
