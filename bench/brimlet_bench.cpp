@@ -3,7 +3,8 @@
 // machine 50 times a second while nothing is rung up. The same two preads on a plain file
 // descriptor are its baseline. And what the pixel modes draw, each beside one clear of the
 // 800 x 600 surface (goal: within 20 x): a full mode-5 list (19 rows of the 28-pixel bold
-// face) and a mode-1 redraw with its totals (65-pixel face).
+// face), a mode-1 redraw with its totals (65-pixel face) and what the colour setup draws for
+// an arrow key (the six bars and the sample).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -12,11 +13,13 @@
 #include <string>
 
 #include "bench_support.h"
+#include "brimlet/colour_setup.h"
 #include "brimlet/large_characters.h"
 #include "brimlet/pixel_handles.h"
 #include "brimlet/pixel_screens.h"
 #include "brimlet/pole_follow.h"
 #include "brimlet/state.h"
+#include "brimlet/texts.h"
 #include "console/console.h"
 #include "console/state_registry.h"
 #include "common/pole_file.h"
@@ -109,12 +112,26 @@ void BM_LargeCharactersWithTotals(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeCharactersWithTotals)->Unit(benchmark::kMicrosecond);
 
+void BM_ColourSetupArrowKey(benchmark::State& state) {
+    show_surface({});
+    brimlet::LoadBrimletTexts();  // the bar colours
+    brimlet::ColourSetupSurface screen;
+    brimlet::ColourChoice choice{{0, 255, 255, 255, 0, 0, 150}, 0, 1};
+    for (auto _ : state) {
+        choice.BarColors[1] = choice.BarColors[1] == 255 ? 254 : 255;
+        screen.draw_bars(choice);
+    }
+    con::reset_all_state();
+}
+BENCHMARK(BM_ColourSetupArrowKey)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench_support::run_with_ratios(argc, argv,
                                           {{"BM_IdleListPass", "BM_TwoPlainPreads"},
                                            {"BM_FullFortyCharList", "BM_ClearSurface"},
-                                           {"BM_LargeCharactersWithTotals", "BM_ClearSurface"}},
+                                           {"BM_LargeCharactersWithTotals", "BM_ClearSurface"},
+                                           {"BM_ColourSetupArrowKey", "BM_ClearSurface"}},
                                           20.0);
 }

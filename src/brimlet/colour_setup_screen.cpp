@@ -9,6 +9,7 @@
 #include "brimlet/large_characters.h"
 #include "brimlet/pixel_handles.h"
 #include "brimlet/pixel_modes.h"
+#include "brimlet/pixel_screens.h"
 #include "brimlet/texts.h"
 #include "console/pixels.h"
 #include "console/runtime.h"
@@ -47,64 +48,61 @@ void face_text(con::Font font, int pixels, int row, const std::string& text) {
     con::set_font(con::kBuiltinFont);
 }
 
-class ColourSetupSurface : public ColourSetupScreen {
-public:
-    ColourSetupSurface() : hues_(TextNumbers("BARCOLOURS", 18)), ends_(TextNumbers("BARENDS", 9)) {
-        const std::string root = con::environ_string("SYSTEMROOT");
-        sample_[0] = load(0, {PoleFaceFile(root, 0), kLargeFacePixels, ""});
-        sample_[1] = load(1, {PoleFaceFile(root, 1), kLargeFacePixels, ""});
-        lucida_ = load(1, {PoleFaceFile(root, 1), ListFacePixels(1), kListStyle});
-        courier_ = load(0, {PoleFaceFile(root, 0), ListFacePixels(0), kListStyle});
-    }
+}  // namespace
 
-    void draw_bars(const ColourChoice& c) override {
-        for (int bar = 1; bar <= 6; ++bar) {
-            const int row = BarRow(bar);
-            const int value = c.BarColors[static_cast<size_t>(bar)];
-            con::color_set(triple(ends_, static_cast<size_t>(bar - 1) % 3), kBlack);
-            text_at(row, kBarStart - 1, repeated(1, 221));
-            text_at(row, kBarStart + kBarCells, repeated(1, 222));
-            text_at(row, kBarStart, std::string(kBarCells, ' '));
-            con::color_set(kWhite, kBlack);
-            text_at(row, 2, " ");
-            std::string number = std::to_string(value);
-            text_at(row, kBarValueColumn, std::string(3 - number.size(), ' ') + number);
-            con::color_set(triple(hues_, static_cast<size_t>(bar - 1)), kBlack);
-            text_at(row, kBarStart, repeated(BarLength(value), 219));
-        }
+ColourSetupSurface::ColourSetupSurface()
+    : hues_(TextNumbers("BARCOLOURS", 18)), ends_(TextNumbers("BARENDS", 9)) {
+    const std::string root = con::environ_string("SYSTEMROOT");
+    sample_[0] = load(0, PoleFaceFile(root, 0), kLargeFacePixels, "");
+    sample_[1] = load(1, PoleFaceFile(root, 1), kLargeFacePixels, "");
+    lucida_ = load(1, PoleFaceFile(root, 1), ListFacePixels(1), kListStyle);
+    courier_ = load(0, PoleFaceFile(root, 0), ListFacePixels(0), kListStyle);
+}
+
+void ColourSetupSurface::draw_bars(const ColourChoice& c) {
+    for (int bar = 1; bar <= 6; ++bar) {
+        const int row = BarRow(bar);
+        const int value = c.BarColors[static_cast<size_t>(bar)];
+        con::color_set(triple(ends_, static_cast<size_t>(bar - 1) % 3), kBlack);
+        text_at(row, kBarStart - 1, repeated(1, 221));
+        text_at(row, kBarStart + kBarCells, repeated(1, 222));
+        text_at(row, kBarStart, std::string(kBarCells, ' '));
         con::color_set(kWhite, kBlack);
-        text_at(BarRow(c.SelectedBar), 2, "*");
-        const std::array<int, 7>& v = c.BarColors;
-        con::color_set(con::rgb_colour(v[1], v[2], v[3]), con::rgb_colour(v[4], v[5], v[6]));
-        face_text(sample_[c.FontFlag != 0 ? 1 : 0], kLargeFacePixels, kSampleRow,
-                  "  SALE MERCHANDISE  ");
+        text_at(row, 2, " ");
+        std::string number = std::to_string(value);
+        text_at(row, kBarValueColumn, std::string(3 - number.size(), ' ') + number);
+        con::color_set(triple(hues_, static_cast<size_t>(bar - 1)), kBlack);
+        text_at(row, kBarStart, repeated(BarLength(value), 219));
     }
+    con::color_set(kWhite, kBlack);
+    text_at(BarRow(c.SelectedBar), 2, "*");
+    const std::array<int, 7>& v = c.BarColors;
+    con::color_set(con::rgb_colour(v[1], v[2], v[3]), con::rgb_colour(v[4], v[5], v[6]));
+    face_text(sample_[c.FontFlag != 0 ? 1 : 0], kLargeFacePixels, kSampleRow,
+              "  SALE MERCHANDISE  ");
+}
 
-    void draw_font_choice(const ColourChoice& c) override {
+void ColourSetupSurface::draw_font_choice(const ColourChoice& c) {
+    con::color_set(kWhite, kBlack);
+    const auto mark = [&](bool chosen) { return std::string(12, ' ') + (chosen ? "*" : " "); };
+    face_text(lucida_, ListFacePixels(1), kLucidaRow, mark(c.FontFlag == 1) + "  LUCIDA CONSOLE");
+    face_text(courier_, ListFacePixels(0), kCourierRow, mark(c.FontFlag == 0) + "     COURIER");
+    text_at(kChoiceHintRow, 28, "Press [TAB] to change selected 40 character font.");
+}
+
+// One face of the setup; the first that does not load is told once, on row 36.
+con::Font ColourSetupSurface::load(int font_flag, const std::string& file, int pixels,
+                                   const char* style) {
+    const con::Font font = LoadHeldFace({file, pixels, style});
+    if (font == con::kBuiltinFont && !told_) {
+        told_ = true;
         con::color_set(kWhite, kBlack);
-        const auto mark = [&](bool chosen) { return std::string(12, ' ') + (chosen ? "*" : " "); };
-        face_text(lucida_, ListFacePixels(1), kLucidaRow, mark(c.FontFlag == 1) + "  LUCIDA CONSOLE");
-        face_text(courier_, ListFacePixels(0), kCourierRow, mark(c.FontFlag == 0) + "     COURIER");
-        text_at(kChoiceHintRow, 28, "Press [TAB] to change selected 40 character font.");
+        text_at(kMissingFaceRow, 1, MissingFaceLine(font_flag) + " " + MissingFacePackagesLine());
     }
+    return font;
+}
 
-private:
-    // One face of the setup; the first that does not load is told once, on row 36.
-    con::Font load(int font_flag, const FaceRequest& request) {
-        const con::Font font = LoadHeldFace(request);
-        if (font == con::kBuiltinFont && !told_) {
-            told_ = true;
-            con::color_set(kWhite, kBlack);
-            text_at(kMissingFaceRow, 1, MissingFaceLine(font_flag) + " " + MissingFacePackagesLine());
-        }
-        return font;
-    }
-
-    std::vector<int> hues_, ends_;
-    std::array<con::Font, 2> sample_{};
-    con::Font lucida_ = con::kBuiltinFont, courier_ = con::kBuiltinFont;
-    bool told_ = false;
-};
+namespace {
 
 void draw_fixed_texts() {
     con::color_set(kWhite, kBlack);
