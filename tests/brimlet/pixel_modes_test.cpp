@@ -96,14 +96,16 @@ TEST_F(PixelModesTest, LargeCharactersLieInTheirRowBandsAndTheTotalsGoWithTheNex
             if (i == 1) ring("ITEM B", 2);
         });
         ASSERT_EQ(images.size(), 3u);
-        for (const auto& [image, inked] :
-             {std::pair{images[1], c.with_totals}, std::pair{images[2], c.without_totals}}) {
+        for (const bool totals : {true, false}) {
+            const con::RgbImage& image = images[totals ? 1 : 2];
+            const std::set<int>& inked = totals ? c.with_totals : c.without_totals;
+            const int rule_row = c.mode == 1 ? 4 : 3;
             ASSERT_EQ(image.width, 800) << c.mode;
             ASSERT_EQ(image.height, 600);
             for (int row = 1; row <= 10; ++row) {
                 if (inked.count(row)) {
                     EXPECT_GT(band_count(image, kText, row, 65), 100) << c.mode << " row " << row;
-                } else if (row != (c.mode == 1 ? 4 : 3) || &inked == &c.without_totals) {
+                } else if (row != rule_row || !totals) {
                     EXPECT_TRUE(band_only(image, kScreen, row, 65)) << c.mode << " row " << row;
                 }
             }
