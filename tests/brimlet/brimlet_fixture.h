@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,26 @@ namespace fs = std::filesystem;
 using testing_support::file_present;
 using testing_support::read_file;
 using testing_support::write_file;
+
+// Sets or unsets one environment variable while it lives, then puts it back.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        put(value);
+    }
+    ~EnvironmentValue() { put(old_); }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    void put(const std::optional<std::string>& value) {
+        if (value) setenv(name_, value->c_str(), 1);
+        else unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 class BrimletTest : public ::testing::Test {
 protected:
@@ -71,9 +93,18 @@ protected:
         return n;
     }
 
+    // No font folder the faces can come from: CONSOLE_FONTS names an empty folder.
+    void without_fonts() {
+        fs::create_directories(folder_.path() + "/NOFONTS");
+        fonts_.emplace("CONSOLE_FONTS", folder_.path() + "/NOFONTS");
+    }
+
     testing_support::TempFolder folder_;
 
 private:
+    // The faces come from the system's font folders (Linux has no SYSTEMROOT).
+    EnvironmentValue system_root_{"SYSTEMROOT", std::nullopt};
+    std::optional<EnvironmentValue> fonts_{std::in_place, "CONSOLE_FONTS", std::nullopt};
     fs::path work_ = fs::path(folder_.path()) / "WORK";
     fs::path old_cwd_;
     std::unique_ptr<testing_support::Harness> h_;

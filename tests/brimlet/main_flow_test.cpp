@@ -101,7 +101,7 @@ TEST_F(MainFlowTest, StoredModesOfSixAndAboveStartModeZero) {
     for (int mode : {0, 6, 255}) {
         restart();
         testing_support::write_path_dat(work("PATH.DAT"), path_dat("REG\\", mode));
-        ASSERT_EQ(start("{TAB}x{ESC}"), 0) << mode;
+        ASSERT_EQ(start("{TAB}x{ESC}{ESC}"), 0) << mode;
         EXPECT_EQ(screens_.at(1).find('\n'), 40u) << mode;  // the 40-column screen
     }
 }

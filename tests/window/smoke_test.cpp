@@ -449,6 +449,54 @@ TEST_F(WindowSmoke, BrimletRunsInItsWindow) {
     EXPECT_EQ(wait_for_exit(program_, 10), 0);
     program_ = -1;
 }
+
+// brimlet's mode 5 in its window: the 800 x 600 surface fills the client area in the chosen
+// screen colour, the register's item on row 16 of the 32-pixel Courier rows in the text
+// colour; ESC goes back to the menu at 640 x 400.
+TEST_F(WindowSmoke, BrimletModeFiveFillsItsWindow) {
+    const fs::path station = dir_ / "pole5";
+    fs::create_directories(station);
+    fs::copy_file(BRIMLET_PROGRAM, station / "brimlet");
+    std::string settings(120, '\0');
+    settings.replace(0, 60, std::string(60, ' '));  // no folder: the program's own
+    settings.replace(61, 6, std::string("\xff\xff\x00\x00\x00\x96", 6));  // yellow on dark blue
+    std::string pole = std::string("WINDOW ITEM         ") + "1 @ 1.00            ";
+    pole += std::string(18, '\0') + std::string("\x01\x00", 2) + std::string(20, '\0');
+    for (const auto& [name, bytes] : {std::pair{"PATH.DAT", settings}, std::pair{"POLE.DAT", pole}}) {
+        std::ofstream out(station / name, std::ios::binary);
+        out << bytes;
+    }
+    program_ = spawn({(station / "brimlet").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("brimlet")) != 0; }))
+        << "the window did not appear";
+    const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
+        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
+        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
+    };
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 25, "Press [TAB] for quick start,", 1, 3); }));
+    type({"x"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
+    type({"Return"});
+    ASSERT_TRUE(eventually(10, [&] { return shows_at(4, 8, " 1. 6 line display, BIG CHARACTERS", 15, 3); }));
+    type({"5", "Return"});
+    ASSERT_TRUE(eventually(10, [&] { return window_shows(800, 600, 799, 599, 0x000096); }))
+        << "no 800 x 600 surface in the screen colour";
+    EXPECT_TRUE(eventually(10, [&] {
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        if (!grab(px, w, h) || w != 800 || h != 600) return false;
+        int text = 0;
+        for (int y = 15 * 32; y < 16 * 32; ++y)
+            for (int x = 0; x < 400; ++x) text += px[static_cast<size_t>(y) * w + x] == 0xFFFF00 ? 1 : 0;
+        return text > 100;
+    })) << "the item's row";
+    type({"Escape"});
+    EXPECT_TRUE(eventually(10, [&] { return shows_at(2, 30, "ENTER SCREEN MODE", 15, 1); }))
+        << "row 2 shows \"" << shown_row(2, 46, 15, 1) << "\"";
+    type({"9", "Return"});
+    EXPECT_EQ(wait_for_exit(program_, 10), 0);
+    program_ = -1;
+}
 #endif
 
 #ifdef KITCHEN_PROGRAM
