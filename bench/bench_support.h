@@ -31,12 +31,14 @@ inline long plain_buffered_scan(const std::string& path, int record_length, int 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Pairs of (benchmark, its baseline); `goal` the ratio each should keep within.
-    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs, double goal = 2.0)
+    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs,
+                           double goal = 2.0)
         : pairs_(std::move(pairs)), goal_(goal) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void print_ratios() const {

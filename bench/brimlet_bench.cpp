@@ -104,9 +104,9 @@ void BM_LargeCharactersWithTotals(benchmark::State& state) {
     if (!show_surface({brimlet::PoleFaceFile("", 0), brimlet::kLargeFacePixels, ""}))
         return state.SkipWithError("no face for Courier (scripts/setup)");
     brimlet::LargeCharacterSurface screen;
-    const auto rows = brimlet::LargeCharacterRows(
-        1, testing_support::pole_lines("SODA 12 OZ", "1 @ 1.25", 1),
-        testing_support::pole_totals(125, 9, 134, '1'));
+    const auto rows =
+        brimlet::LargeCharacterRows(1, testing_support::pole_lines("SODA 12 OZ", "1 @ 1.25", 1),
+                                    testing_support::pole_totals(125, 9, 134, '1'));
     for (auto _ : state) screen.redraw(rows);
     con::reset_all_state();
 }

@@ -7,6 +7,7 @@
 # of 20 ms.
 #   bench/brimlet_idle.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
+. "$(dirname "$0")/window_support.sh"
 build=${1:-build}
 seconds=${2:-10}
 for tool in Xvfb xdotool strace; do
@@ -17,32 +18,20 @@ done
 folder=$(mktemp -d)
 "$build/bin/make_demo" brimlet "$folder" >/dev/null
 cp "$build/bin/brimlet" "$folder/"
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>"$fifo" 2>/dev/null &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-export DISPLAY=":$display"
-CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null} "$folder/brimlet" >/dev/null 2>&1 &
-prog=$!
+start_xvfb
+start_in_window "$folder/brimlet"
 cleanup() { kill "$prog" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$folder"; }
 trap cleanup EXIT
 
-for _ in $(seq 50); do
-  window=$(xdotool search --name '^brimlet$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "${window:-}" ] || { echo "brimlet_idle: the window did not appear" >&2; exit 1; }
+find_window brimlet
 xdotool windowfocus --sync "$window" key --delay 300 x Return 3 Return
 sleep 2  # the list opens POLE.DAT and draws the current pair
 
 # CPU first, untraced; then the opens and reads under strace.
-ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks)
+before=$(cpu_ticks "$prog")
 sleep "$seconds"
-after=$(ticks)
+after=$(cpu_ticks "$prog")
 log=$(mktemp)
 strace -f -qq -e trace=open,openat,creat,pread64 -o "$log" -p "$prog" &
 tracer=$!

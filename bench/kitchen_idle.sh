@@ -6,6 +6,7 @@
 # Goal: below 1 % of one core, at most 5 opens of the transfer file a second.
 #   bench/kitchen_idle.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
+. "$(dirname "$0")/window_support.sh"
 build=${1:-build}
 seconds=${2:-10}
 for tool in Xvfb xdotool strace; do
@@ -16,34 +17,23 @@ done
 station=$(mktemp -d)
 "$build/bin/make_demo" kitchen "$station" >/dev/null
 cp "$build/bin/kitchen" "$station/"
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>"$fifo" 2>/dev/null &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-export DISPLAY=":$display"
+start_xvfb
 (cd "$station" && CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null} exec ./kitchen >/dev/null 2>&1) &
 prog=$!
 cleanup() { kill "$prog" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$station"; }
 trap cleanup EXIT
 
-for _ in $(seq 50); do
-  window=$(xdotool search --name '^kitchen$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "${window:-}" ] || { echo "kitchen_idle: the window did not appear" >&2; exit 1; }
+find_window kitchen
 xdotool windowfocus --sync "$window" key --delay 300 Return Return
 sleep 2  # the waiting orders are filed; the screen then waits for a key
 
 log=$(mktemp)
 strace -f -qq -C -e trace=openat -o "$log" -p "$prog" &
 tracer=$!
-ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks)
+before=$(cpu_ticks "$prog")
 sleep "$seconds"
-after=$(ticks)
+after=$(cpu_ticks "$prog")
 kill -INT "$tracer" 2>/dev/null || true
 wait "$tracer" 2>/dev/null || true
 opens=$(grep -ci 'HILLSIDE.KIT' "$log" || true)

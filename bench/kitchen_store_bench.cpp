@@ -58,7 +58,8 @@ std::string TransferBytes() {
     for (int o = 1; o <= kOrders; ++o) {
         testing_support::TransferOrder order{std::to_string(o), "CUSTOMER", "0001", {}};
         for (int i = 1; i <= kItems; ++i)
-            order.items.push_back(testing_support::transfer_item("DISH " + std::to_string(i), 1000, 1));
+            order.items.push_back(
+                testing_support::transfer_item("DISH " + std::to_string(i), 1000, 1));
         orders.push_back(order);
     }
     return testing_support::transfer_file_bytes(orders);

@@ -22,7 +22,7 @@ rm "$office/REG6/POLE.DAT"
 mkfifo "$office/REG6/POLE.DAT"
 "$build/bin/polesim" --every 300-1500 "$office"/REG[1-5] >/dev/null &
 sim=$!
-. "$(dirname "$0")/window_bench.sh"
+. "$(dirname "$0")/window_support.sh"
 start_xvfb
 (cd "$office" && CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null} exec ./monitor >/dev/null 2>&1) &
 prog=$!

@@ -42,5 +42,6 @@ BENCHMARK(BM_BuiltinFontScreen)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratios(argc, argv, {{"BM_BuiltinFontScreen", "BM_ClearSurface"}}, 20.0);
+    return bench_support::run_with_ratios(argc, argv, {{"BM_BuiltinFontScreen", "BM_ClearSurface"}},
+                                          20.0);
 }

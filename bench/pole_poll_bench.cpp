@@ -20,8 +20,9 @@ const std::string& pole_path() {
         char tmpl[] = "/tmp/pole-poll-XXXXXX";
         static std::string folder = mkdtemp(tmpl);
         std::string file = folder + "/POLE.DAT";
-        testing_support::write_pole_file(
-            file, {testing_support::pole_lines("SODA 12 OZ", "1.25", 4711), testing_support::pole_totals(125, 9, 134)});
+        testing_support::write_pole_file(file,
+                                         {testing_support::pole_lines("SODA 12 OZ", "1.25", 4711),
+                                          testing_support::pole_totals(125, 9, 134)});
         atexit([] {
             unlink((folder + "/POLE.DAT").c_str());
             rmdir(folder.c_str());
@@ -60,7 +61,8 @@ void BM_PollThroughBoundedReader(benchmark::State& state) {
         reads.request(file);
         reads.wait();
         con::BoundedAnswer a = reads.answer(file);
-        if (a.status != con::BoundedAnswer::Ready || a.bytes.size() != 60) state.SkipWithError("no answer");
+        if (a.status != con::BoundedAnswer::Ready || a.bytes.size() != 60)
+            state.SkipWithError("no answer");
         reads.forget();  // the next poll opens the file again
     }
 }

@@ -38,7 +38,8 @@ const std::string& table_path() {
 }
 
 void BM_SequentialScan(benchmark::State& state) {
-    con::file_open(2, table_path(), con::OpenMode::Random, kLength, con::Access::Read, con::Create::NoCreate);
+    con::file_open(2, table_path(), con::OpenMode::Random, kLength, con::Access::Read,
+                   con::Create::NoCreate);
     std::string out;
     long long reads = 0;
     for (auto _ : state) {
@@ -54,7 +55,8 @@ void BM_SequentialScan(benchmark::State& state) {
 BENCHMARK(BM_SequentialScan)->Unit(benchmark::kMillisecond);
 
 void BM_RandomReads(benchmark::State& state) {
-    con::file_open(2, table_path(), con::OpenMode::Random, kLength, con::Access::Read, con::Create::NoCreate);
+    con::file_open(2, table_path(), con::OpenMode::Random, kLength, con::Access::Read,
+                   con::Create::NoCreate);
     std::mt19937 rng(7);
     std::uniform_int_distribution<long> pick(1, kRecords);
     std::string out;

@@ -38,7 +38,8 @@ struct Table {
         testing_support::StockTableSpec spec;
         spec.size_code = kSizeCode;
         for (int slot = 1; slot <= kSlots; ++slot)
-            spec.items.push_back(testing_support::stock_item(slot, stock_number_of_slot(slot), "ITEM", 100));
+            spec.items.push_back(
+                testing_support::stock_item(slot, stock_number_of_slot(slot), "ITEM", 100));
         testing_support::write_stock_table(dir.path(), "BENCH", spec);
         tbl = dir / "BENCH.TBL";
         idx = dir / "BENCH.IDX";

@@ -55,7 +55,8 @@ void BM_FortyCharListFreshFace(benchmark::State& state) {
     show_surface();
     for (auto _ : state) {
         const con::Font font = con::load_font(kFace, kSize, "monospace,bold");
-        if (font == con::kBuiltinFont) return state.SkipWithError("no stand-in face (scripts/setup)");
+        if (font == con::kBuiltinFont)
+            return state.SkipWithError("no stand-in face (scripts/setup)");
         con::set_font(font);
         print_list();
         con::set_font(con::kBuiltinFont);
@@ -68,8 +69,8 @@ BENCHMARK(BM_FortyCharListFreshFace)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratios(argc, argv,
-                                          {{"BM_FortyCharList", "BM_ClearSurface"},
-                                           {"BM_FortyCharListFreshFace", "BM_ClearSurface"}},
-                                          20.0);
+    return bench_support::run_with_ratios(
+        argc, argv,
+        {{"BM_FortyCharList", "BM_ClearSurface"}, {"BM_FortyCharListFreshFace", "BM_ClearSurface"}},
+        20.0);
 }

@@ -37,7 +37,8 @@ struct Tables {
         spec.size_code = kSizeCode;
         spec.records = kSlots + 1;
         for (int slot = 1; slot <= used; ++slot) {
-            auto item = testing_support::stock_item(slot, 500000 + slot, "ITEM " + std::to_string(slot), 1999);
+            auto item = testing_support::stock_item(slot, 500000 + slot,
+                                                    "ITEM " + std::to_string(slot), 1999);
             item.vendor_stock = "VS-" + std::to_string(slot);
             spec.items.push_back(item);
         }
@@ -86,7 +87,8 @@ void EndKey(benchmark::State& state) {
 // One plain buffered read of the whole table, record by record.
 void PlainRead(benchmark::State& state) {
     const std::string path = tables().path("FULL");
-    for (auto _ : state) benchmark::DoNotOptimize(bench_support::plain_buffered_scan(path, kLength));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench_support::plain_buffered_scan(path, kLength));
 }
 
 BENCHMARK(ScanMiss)->Unit(benchmark::kMillisecond);

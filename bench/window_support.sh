@@ -1,5 +1,7 @@
-# Sourced by the window benchmarks: an Xvfb display of 800 x 600 for them.
-# start_xvfb: starts it, sets xvfb (its process) and exports DISPLAY.
+# Sourced by the window benchmarks: an Xvfb display of 800 x 600, a program's window, its
+# CPU time.
+
+# start_xvfb: starts Xvfb on a free display, sets xvfb (its process) and exports DISPLAY.
 start_xvfb() {
   local fifo display
   fifo=$(mktemp -u)
@@ -10,8 +12,24 @@ start_xvfb() {
   rm -f "$fifo"
   export DISPLAY=":$display"
 }
+
 # start_in_window PROGRAM [ARG...]: starts a console program in its window, sets prog.
 start_in_window() {
   CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null} "$@" >/dev/null 2>&1 &
   prog=$!
 }
+
+# find_window NAME: sets window to the id of the window titled NAME, waiting up to 10 s;
+# fails when none came.
+find_window() {
+  window=
+  for _ in $(seq 50); do
+    window=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$window" ] && return 0
+    sleep 0.2
+  done
+  echo "$1: the window did not appear" >&2
+  return 1
+}
+
+# cpu_ticks PID: user and system clock ticks the process has used.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
