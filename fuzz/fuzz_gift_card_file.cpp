@@ -12,12 +12,11 @@
 
 namespace {
 
-const std::string kCardFile =
-    std::string(fuzz::kLookupStore) + "/" + fuzz::kLookupStore + ".GFT";
+const std::string kCardFile = std::string(fuzz::kLookupStore) + "/" + fuzz::kLookupStore + ".GFT";
 
 // The IDs of the seeds, an ID in other case and spacing, and IDs that clean up to nothing.
-const std::string kIds[] = {"CARD1001", "card 1001 ", "0000000000000000000Z", "",
-                            "    ", std::string("\0\0", 2)};
+const std::string kIds[] = {"CARD1001", "card 1001 ", "0000000000000000000Z",
+                            "",         "    ",       std::string("\0\0", 2)};
 
 void check_lookup(const std::string& id, size_t file_size) {
     const lookup::GiftCard card = lookup::GiftCardLookup(id);

@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             kitchen::ParseTransferRecords(file.substr(0, cut), range, kTime, true, false);
         check(first, cut);
         const size_t used = std::min(file.size(), size_t(first.records_used) * kRecord);
-        const TransferParse rest = kitchen::ParseTransferRecords(
-            file.substr(used), range, kTime, first.records_used == 0, true);
+        const TransferParse rest = kitchen::ParseTransferRecords(file.substr(used), range, kTime,
+                                                                 first.records_used == 0, true);
         auto grown = lines_of(first);
         for (auto& order : lines_of(rest)) grown.push_back(std::move(order));
         require(grown == lines_of(whole));

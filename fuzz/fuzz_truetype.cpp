@@ -14,7 +14,8 @@ void render_all(const std::string& file, std::string_view style) {
     for (int byte = 0; byte < 256; ++byte) {
         const con::Face::Bitmap& b = face->glyph(uint8_t(byte));
         if (b.coverage.size() != size_t(b.width) * size_t(b.height)) std::abort();
-        if (!b.coverage.empty() && (b.top < 0 || b.top + b.height > face->cell_height())) std::abort();
+        if (!b.coverage.empty() && (b.top < 0 || b.top + b.height > face->cell_height()))
+            std::abort();
     }
 }
 

@@ -44,75 +44,169 @@ struct Department {
 };
 
 const std::vector<const char*> kVendors = {
-    "ACME SUPPLY", "NORTHWIND CO", "BLUE RIVER", "KESTREL TOOLS", "GREENLEAF", "BRIGHTWAY",
-    "HOMESTEAD", "VALLEY FOODS",
+    "ACME SUPPLY", "NORTHWIND CO", "BLUE RIVER", "KESTREL TOOLS",
+    "GREENLEAF",   "BRIGHTWAY",    "HOMESTEAD",  "VALLEY FOODS",
 };
 
 const std::vector<Department>& departments() {
     static const std::vector<Department> d = {
-        {"HARDWARE", 3, '1',
-         {{"WOOD SCREWS #8", 349}, {"DRYWALL SCREWS", 599}, {"FINISH NAILS", 279},
-          {"HEX BOLTS 1/4", 189}, {"WASHERS FLAT", 129}, {"WALL ANCHORS", 449},
-          {"HINGE BRASS", 399}, {"DOOR STOP", 249}, {"HOOK & EYE", 199}},
+        {"HARDWARE",
+         3,
+         '1',
+         {{"WOOD SCREWS #8", 349},
+          {"DRYWALL SCREWS", 599},
+          {"FINISH NAILS", 279},
+          {"HEX BOLTS 1/4", 189},
+          {"WASHERS FLAT", 129},
+          {"WALL ANCHORS", 449},
+          {"HINGE BRASS", 399},
+          {"DOOR STOP", 249},
+          {"HOOK & EYE", 199}},
          {" 3/4IN", " 1IN", " 1-1/2IN", " 2IN", " 2-1/2IN", " 3IN"}},
-        {"TOOLS", 3, '1',
-         {{"CLAW HAMMER 16OZ", 1899}, {"TAPE MEASURE 25FT", 1299}, {"UTILITY KNIFE", 699},
-          {"SCREWDRIVER SET", 1599}, {"ADJ WRENCH 10IN", 1449}, {"PLIERS SLIP JOINT", 899},
-          {"HACKSAW", 1199}, {"LEVEL 24IN", 1699}, {"PUTTY KNIFE", 399},
-          {"CHISEL SET", 2199}, {"CAULK GUN", 799}, {"STAPLE GUN", 2499},
-          {"SOCKET SET 20PC", 2999}, {"ALLEN KEY SET", 899}, {"FILE MILL 8IN", 999}},
+        {"TOOLS",
+         3,
+         '1',
+         {{"CLAW HAMMER 16OZ", 1899},
+          {"TAPE MEASURE 25FT", 1299},
+          {"UTILITY KNIFE", 699},
+          {"SCREWDRIVER SET", 1599},
+          {"ADJ WRENCH 10IN", 1449},
+          {"PLIERS SLIP JOINT", 899},
+          {"HACKSAW", 1199},
+          {"LEVEL 24IN", 1699},
+          {"PUTTY KNIFE", 399},
+          {"CHISEL SET", 2199},
+          {"CAULK GUN", 799},
+          {"STAPLE GUN", 2499},
+          {"SOCKET SET 20PC", 2999},
+          {"ALLEN KEY SET", 899},
+          {"FILE MILL 8IN", 999}},
          {""}},
-        {"PAINT", 1, '1',
-         {{"INT LATEX FLAT", 2899}, {"INT LATEX SATIN", 3199}, {"EXT ACRYLIC", 3699},
-          {"PRIMER WHITE", 2299}, {"SPRAY ENAMEL", 699}},
+        {"PAINT",
+         1,
+         '1',
+         {{"INT LATEX FLAT", 2899},
+          {"INT LATEX SATIN", 3199},
+          {"EXT ACRYLIC", 3699},
+          {"PRIMER WHITE", 2299},
+          {"SPRAY ENAMEL", 699}},
          {" GAL WHITE", " GAL BEIGE", " GAL GREY", " QT WHITE", " QT BEIGE", " QT GREY"}},
-        {"PAINT SUNDRIES", 1, '1',
-         {{"ROLLER COVER 9IN", 499}, {"ROLLER FRAME", 599}, {"PAINT TRAY", 349},
-          {"BRUSH ANGLED 2IN", 799}, {"DROP CLOTH 9X12", 899}, {"MASKING TAPE", 549},
-          {"SANDPAPER 120G", 399}, {"CAULK WHITE", 449}},
+        {"PAINT SUNDRIES",
+         1,
+         '1',
+         {{"ROLLER COVER 9IN", 499},
+          {"ROLLER FRAME", 599},
+          {"PAINT TRAY", 349},
+          {"BRUSH ANGLED 2IN", 799},
+          {"DROP CLOTH 9X12", 899},
+          {"MASKING TAPE", 549},
+          {"SANDPAPER 120G", 399},
+          {"CAULK WHITE", 449}},
          {"", " 2PK"}},
-        {"PLUMBING", 6, '1',
-         {{"PVC ELBOW", 89}, {"PVC TEE", 119}, {"PVC PIPE 10FT", 749}, {"COUPLING COPPER", 219},
-          {"PIPE STRAP", 69}, {"TEFLON TAPE", 149}, {"FAUCET WASHER", 299},
+        {"PLUMBING",
+         6,
+         '1',
+         {{"PVC ELBOW", 89},
+          {"PVC TEE", 119},
+          {"PVC PIPE 10FT", 749},
+          {"COUPLING COPPER", 219},
+          {"PIPE STRAP", 69},
+          {"TEFLON TAPE", 149},
+          {"FAUCET WASHER", 299},
           {"FLAPPER UNIVERSAL", 699}},
          {" 1/2IN", " 3/4IN", " 1IN", " 1-1/4IN"}},
-        {"ELECTRICAL", 5, '1',
-         {{"LED BULB A19 60W", 499}, {"LED BULB BR30", 799}, {"EXT CORD 25FT", 1499},
-          {"OUTLET DUPLEX", 129}, {"SWITCH TOGGLE", 149}, {"WIRE NUTS", 399},
-          {"ELEC TAPE BLACK", 249}, {"POWER STRIP 6OUT", 1299}, {"BATTERIES AA 4PK", 599},
-          {"BATTERIES AAA 4PK", 599}, {"FLASHLIGHT LED", 1499}},
+        {"ELECTRICAL",
+         5,
+         '1',
+         {{"LED BULB A19 60W", 499},
+          {"LED BULB BR30", 799},
+          {"EXT CORD 25FT", 1499},
+          {"OUTLET DUPLEX", 129},
+          {"SWITCH TOGGLE", 149},
+          {"WIRE NUTS", 399},
+          {"ELEC TAPE BLACK", 249},
+          {"POWER STRIP 6OUT", 1299},
+          {"BATTERIES AA 4PK", 599},
+          {"BATTERIES AAA 4PK", 599},
+          {"FLASHLIGHT LED", 1499}},
          {""}},
-        {"GARDEN", 4, '1',
-         {{"GARDEN HOSE 50FT", 2499}, {"HOSE NOZZLE", 899}, {"POTTING SOIL", 799},
-          {"MULCH BROWN", 449}, {"GRASS SEED", 1999}, {"LAWN FERTILIZER", 2299},
-          {"TROWEL", 699}, {"PRUNING SHEARS", 1599}, {"WORK GLOVES", 899},
+        {"GARDEN",
+         4,
+         '1',
+         {{"GARDEN HOSE 50FT", 2499},
+          {"HOSE NOZZLE", 899},
+          {"POTTING SOIL", 799},
+          {"MULCH BROWN", 449},
+          {"GRASS SEED", 1999},
+          {"LAWN FERTILIZER", 2299},
+          {"TROWEL", 699},
+          {"PRUNING SHEARS", 1599},
+          {"WORK GLOVES", 899},
           {"FLOWER POT", 499}},
          {" SMALL", " MEDIUM", " LARGE"}},
-        {"HOUSEWARES", 2, '1',
-         {{"DISH SOAP 24OZ", 349}, {"SPONGES 3PK", 299}, {"TRASH BAGS 13GAL", 899},
-          {"PAPER TOWELS 6PK", 1099}, {"BROOM ANGLE", 1299}, {"DUST PAN", 499},
-          {"MOP SPONGE", 1499}, {"BUCKET 3GAL", 599}, {"LIGHT BULB CFL", 399},
-          {"STORAGE BIN 18QT", 799}, {"HANGERS 10PK", 499}, {"ICE CUBE TRAY", 299}},
+        {"HOUSEWARES",
+         2,
+         '1',
+         {{"DISH SOAP 24OZ", 349},
+          {"SPONGES 3PK", 299},
+          {"TRASH BAGS 13GAL", 899},
+          {"PAPER TOWELS 6PK", 1099},
+          {"BROOM ANGLE", 1299},
+          {"DUST PAN", 499},
+          {"MOP SPONGE", 1499},
+          {"BUCKET 3GAL", 599},
+          {"LIGHT BULB CFL", 399},
+          {"STORAGE BIN 18QT", 799},
+          {"HANGERS 10PK", 499},
+          {"ICE CUBE TRAY", 299}},
          {"", " VALUE"}},
-        {"GROCERY", 7, '0',
-         {{"COFFEE GROUND", 899}, {"SPRING WATER 24PK", 499}, {"COLA 12PK", 649},
-          {"POTATO CHIPS", 399}, {"PEANUTS SALTED", 449}, {"CANDY BAR", 149},
-          {"JERKY BEEF", 699}, {"GUM MINT", 129}},
+        {"GROCERY",
+         7,
+         '0',
+         {{"COFFEE GROUND", 899},
+          {"SPRING WATER 24PK", 499},
+          {"COLA 12PK", 649},
+          {"POTATO CHIPS", 399},
+          {"PEANUTS SALTED", 449},
+          {"CANDY BAR", 149},
+          {"JERKY BEEF", 699},
+          {"GUM MINT", 129}},
          {"", " LARGE", " FAMILY"}},
-        {"SEASONAL", 0, '1',
-         {{"ICE MELT 20LB", 1299}, {"SNOW SHOVEL", 2499}, {"WINDSHIELD SCRAPER", 499},
-          {"BIRD SEED 10LB", 1199}, {"CHARCOAL 16LB", 1399}, {"LIGHTER FLUID", 499},
-          {"INSECT REPELLENT", 699}, {"CITRONELLA CANDLE", 799}},
+        {"SEASONAL",
+         0,
+         '1',
+         {{"ICE MELT 20LB", 1299},
+          {"SNOW SHOVEL", 2499},
+          {"WINDSHIELD SCRAPER", 499},
+          {"BIRD SEED 10LB", 1199},
+          {"CHARCOAL 16LB", 1399},
+          {"LIGHTER FLUID", 499},
+          {"INSECT REPELLENT", 699},
+          {"CITRONELLA CANDLE", 799}},
          {"", " 2PK"}},
-        {"AUTOMOTIVE", 0, '1',
-         {{"MOTOR OIL 5W30 QT", 699}, {"WIPER BLADE 20IN", 1299}, {"WASHER FLUID GAL", 399},
-          {"ANTIFREEZE GAL", 1599}, {"TIRE GAUGE", 599}, {"JUMPER CABLES", 2999},
-          {"CAR WASH SOAP", 799}, {"FUSE ASSORTMENT", 699}},
+        {"AUTOMOTIVE",
+         0,
+         '1',
+         {{"MOTOR OIL 5W30 QT", 699},
+          {"WIPER BLADE 20IN", 1299},
+          {"WASHER FLUID GAL", 399},
+          {"ANTIFREEZE GAL", 1599},
+          {"TIRE GAUGE", 599},
+          {"JUMPER CABLES", 2999},
+          {"CAR WASH SOAP", 799},
+          {"FUSE ASSORTMENT", 699}},
          {"", " 2PK"}},
-        {"PET SUPPLIES", 2, '1',
-         {{"DOG FOOD 15LB", 1999}, {"CAT FOOD 7LB", 1299}, {"CAT LITTER 20LB", 1099},
-          {"DOG TREATS", 599}, {"PET BOWL", 499}, {"LEASH NYLON 6FT", 999},
-          {"FLEA COLLAR", 899}, {"CHEW TOY", 399}},
+        {"PET SUPPLIES",
+         2,
+         '1',
+         {{"DOG FOOD 15LB", 1999},
+          {"CAT FOOD 7LB", 1299},
+          {"CAT LITTER 20LB", 1099},
+          {"DOG TREATS", 599},
+          {"PET BOWL", 499},
+          {"LEASH NYLON 6FT", 999},
+          {"FLEA COLLAR", 899},
+          {"CHEW TOY", 399}},
          {"", " LARGE"}},
     };
     return d;
@@ -139,14 +233,16 @@ std::vector<StockItem> demo_items() {
             for (size_t v = 0; v < deps[d].variants.size(); ++v) {
                 if (slot % 17 == 0) ++slot;  // the register leaves some slots empty
                 const long price = p.price + static_cast<long>(v) * (p.price / 5);
-                StockItem it = testing_support::stock_item(slot++, item_number(static_cast<int>(d), ++item),
-                                                           std::string(p.name) + deps[d].variants[v], price);
+                StockItem it =
+                    testing_support::stock_item(slot++, item_number(static_cast<int>(d), ++item),
+                                                std::string(p.name) + deps[d].variants[v], price);
                 it.category = static_cast<int>(d) + 1;
                 it.vendor = deps[d].vendor;
                 it.tax = deps[d].tax;
                 it.quantity = static_cast<int32_t>(((slot * 37) % 48 + 2) * 1000);
-                it.vendor_stock = std::string(kVendors[static_cast<size_t>(deps[d].vendor)]).substr(0, 2) +
-                                  "-" + std::to_string(10400 + 7 * slot);
+                it.vendor_stock =
+                    std::string(kVendors[static_cast<size_t>(deps[d].vendor)]).substr(0, 2) + "-" +
+                    std::to_string(10400 + 7 * slot);
                 if (slot % 11 == 0) it.sale_price = static_cast<int32_t>(price * 85 / 100);
                 items.push_back(it);
             }
@@ -208,8 +304,10 @@ testing_support::LookupFileSpec demo_instructions() {
 
 testing_support::GiftCardFileSpec demo_gift_cards() {
     testing_support::GiftCardFileSpec spec;
-    spec.cards = {{"GC1001", 2500, "12012026"}, {"GC1002", 0, "11152026"},
-                  {"GC1003", 12345, "10302026"}, {"", 0, "        "},
+    spec.cards = {{"GC1001", 2500, "12012026"},
+                  {"GC1002", 0, "11152026"},
+                  {"GC1003", 12345, "10302026"},
+                  {"", 0, "        "},
                   {"GC2001", 5000, "12102026"}};
     return spec;
 }
@@ -229,9 +327,9 @@ int write_lookup_demo(const std::string& folder) {
     testing_support::write_file(data + "/" + kStore + ".LKP",
                                 testing_support::lookup_file_bytes(demo_instructions()));
     testing_support::write_gift_card_file(data, kStore, demo_gift_cards());
-    std::printf("make_demo: station settings in %s, store %s with %zu items and %zu gift cards in %s\n",
-                folder.c_str(), kStore, table.items.size(), demo_gift_cards().cards.size(),
-                data.c_str());
+    std::printf(
+        "make_demo: station settings in %s, store %s with %zu items and %zu gift cards in %s\n",
+        folder.c_str(), kStore, table.items.size(), demo_gift_cards().cards.size(), data.c_str());
     return 0;
 }
 
@@ -273,13 +371,19 @@ int write_monitor_demo(const std::string& folder) {
 std::vector<testing_support::TransferOrder> demo_orders() {
     using testing_support::transfer_item;
     std::vector<testing_support::TransferOrder> orders(3);
-    orders[0] = {"10001", "TABLE 4", "   1",
+    orders[0] = {"10001",
+                 "TABLE 4",
+                 "   1",
                  {transfer_item("CHEESEBURGER", 2000, 1), transfer_item("FRENCH FRIES", 2000, 2),
                   transfer_item("ICED TEA", 2000, 7)}};
-    orders[1] = {"10002", "SMITH", "   2",
+    orders[1] = {"10002",
+                 "SMITH",
+                 "   2",
                  {transfer_item("CLUB SANDWICH", 1000, 3), transfer_item("SIDE SALAD", 1000, 4),
                   transfer_item("APPLE PIE", 1000, 8)}};
-    orders[2] = {"10003", "TAKE OUT", "   3",
+    orders[2] = {"10003",
+                 "TAKE OUT",
+                 "   3",
                  {transfer_item("CHICKEN WINGS", 12000, 5), transfer_item("ONION RINGS", 1000, 2),
                   transfer_item("LEMONADE", 3000, 9)}};
     return orders;
@@ -290,11 +394,11 @@ int write_kitchen_demo(const std::string& folder) {
     std::filesystem::create_directories(data);
     testing_support::KitchenSettingsSpec settings =
         testing_support::kitchen_settings("DATA\\", kStore, 1);
-    settings.options[1] = 1;    // receipts on a printer
-    settings.options[3] = 1;    // continuous paper
-    settings.options[4] = 3;    // blank lines between receipts
-    settings.options[14] = 105; // cutter code 2
-    settings.options[20] = 27;  // cutter code 1
+    settings.options[1] = 1;     // receipts on a printer
+    settings.options[3] = 1;     // continuous paper
+    settings.options[4] = 3;     // blank lines between receipts
+    settings.options[14] = 105;  // cutter code 2
+    settings.options[20] = 27;   // cutter code 1
     settings.printer_port = "FILE:";
     testing_support::write_kitchen_settings(folder, settings);
     testing_support::StoreFileSpec store = demo_store();

@@ -28,7 +28,8 @@ namespace {
 namespace pole = common::pole;
 
 const char* const kUsage =
-    "usage: polesim [--items N] [--every MIN-MAX] [--welcome-every K] [--highlight-every K] FOLDER...\n";
+    "usage: polesim [--items N] [--every MIN-MAX] [--welcome-every K] [--highlight-every K] "
+    "FOLDER...\n";
 
 struct Options {
     long items = -1;  // per folder; -1: endless
@@ -42,7 +43,7 @@ struct Register {
     std::string file;    // its POLE.DAT
     std::string name;    // first 8 characters of the folder's name, upper case
     long items = 0;
-    double due = 0;      // monotonic seconds
+    double due = 0;  // monotonic seconds
     int32_t net = 0, tax = 0;
 };
 
@@ -142,8 +143,9 @@ void ring_item(Register& r, const Options& o) {
     }
     const common::PoleTotals totals = testing_support::pole_totals(r.net, r.tax, r.net + r.tax);
     testing_support::ring_pole_item(r.file, lines, totals);
-    std::printf("%s\t%d\t%s\t%s\t%d\t%d\t%d\t%d\n", r.folder.c_str(), counter, lines.PoleLine1.c_str(),
-                lines.PoleLine2.c_str(), highlight, totals.NetAmount, totals.TaxAmount, totals.TotalAmount);
+    std::printf("%s\t%d\t%s\t%s\t%d\t%d\t%d\t%d\n", r.folder.c_str(), counter,
+                lines.PoleLine1.c_str(), lines.PoleLine2.c_str(), highlight, totals.NetAmount,
+                totals.TaxAmount, totals.TotalAmount);
     std::fflush(stdout);
 }
 
@@ -151,9 +153,11 @@ void ring_item(Register& r, const Options& o) {
 std::vector<Register> registers_of(const Options& o) {
     std::vector<Register> regs;
     for (const std::string& folder : o.folders) {
-        Register r{folder, folder + (folder.back() == '/' ? "" : "/") + "POLE.DAT", name_of(folder)};
+        Register r{folder, folder + (folder.back() == '/' ? "" : "/") + "POLE.DAT",
+                   name_of(folder)};
         int fd = open(r.file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) throw std::runtime_error("cannot write " + r.file + ": " + std::strerror(errno));
+        if (fd < 0)
+            throw std::runtime_error("cannot write " + r.file + ": " + std::strerror(errno));
         close(fd);
         regs.push_back(r);
     }

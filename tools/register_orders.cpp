@@ -37,8 +37,8 @@ struct Options {
     unsigned seed = 1;
 };
 
-const char* const kDishes[] = {"CHEESEBURGER", "FRIES", "CHICKEN WRAP", "GARDEN SALAD",
-                               "TOMATO SOUP",  "ONION RINGS", "FISH TACOS", "MILKSHAKE",
+const char* const kDishes[] = {"CHEESEBURGER", "FRIES",       "CHICKEN WRAP", "GARDEN SALAD",
+                               "TOMATO SOUP",  "ONION RINGS", "FISH TACOS",   "MILKSHAKE",
                                "APPLE PIE",    "COFFEE"};
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -73,8 +73,8 @@ TransferOrder MakeOrder(long number, std::mt19937& random) {
     std::snprintf(park, sizeof park, "%04d", int(number % 10000));
     TransferOrder order{trans, "ORDER " + std::string(trans), park, {}};
     auto item = [&](int kitchen_code) {
-        order.items.push_back(
-            testing_support::transfer_item(kDishes[dish(random)], quantity(random) * 1000L, kitchen_code));
+        order.items.push_back(testing_support::transfer_item(
+            kDishes[dish(random)], quantity(random) * 1000L, kitchen_code));
     };
     item(1 + code(random) % 5);  // kitchen 1
     item(6 + code(random) % 4);  // kitchen 2
@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(o.interval));
         }
     });
-    if (failed_bursts > 0) std::fprintf(stderr, "register_orders: %d bursts retried\n", failed_bursts);
+    if (failed_bursts > 0)
+        std::fprintf(stderr, "register_orders: %d bursts retried\n", failed_bursts);
     return status;
 }

@@ -125,10 +125,12 @@ std::string psf2_font() {
         for (int i = 0; i < 4; ++i) b[size_t(i)] = static_cast<char>(v >> (8 * i));
         return b;
     };
-    std::string font = le32(0x864AB572u) + le32(0) + le32(32) + le32(1) + le32(4) + le32(16) +
-                       le32(16) + le32(8);
+    std::string font =
+        le32(0x864AB572u) + le32(0) + le32(32) + le32(1) + le32(4) + le32(16) + le32(16) + le32(8);
     font += std::string(4 * 16, '\x55');
-    font += "A\xFF\xE2\x96\x88\xFF\xFE" "B\xFF\xC3\xFF";
+    font +=
+        "A\xFF\xE2\x96\x88\xFF\xFE"
+        "B\xFF\xC3\xFF";
     return font;
 }
 
@@ -164,15 +166,21 @@ void key_scripts() {
 
 void gift_card_files() {
     ts::GiftCardFileSpec spec;
-    spec.cards = {{"CARD1001", 2550}, {"", 999}, {"0000000000000000000Z", 0},
-                  {std::string("CARD\0\0""1001", 10), -100}};
+    spec.cards = {{"CARD1001", 2550},
+                  {"", 999},
+                  {"0000000000000000000Z", 0},
+                  {std::string("CARD\0\0"
+                               "1001",
+                               10),
+                   -100}};
     const std::string whole = ts::gift_card_file_bytes(spec);
     seed("fuzz_gift_card_file", "cards", whole);
     seed("fuzz_gift_card_file", "cut", whole.substr(0, 2 * 35 + 17));
 }
 
 void lookup_settings_files() {
-    seed("fuzz_lookup_settings", "station", ts::lookup_settings_bytes({"C:\\POS\\DATA\\", "HILLSIDE", 2}));
+    seed("fuzz_lookup_settings", "station",
+         ts::lookup_settings_bytes({"C:\\POS\\DATA\\", "HILLSIDE", 2}));
     ts::LookupSettingsSpec odd{"  F:", std::string("AB\0C", 4), 255, "PASSWORD", "\xff\xff\xff"};
     seed("fuzz_lookup_settings", "odd", ts::lookup_settings_bytes(odd).substr(0, 58));
 }
@@ -193,9 +201,11 @@ void lookup_files() {
 // A transfer file after the byte that says where the growing read cuts it.
 void transfer_files() {
     ts::TransferOrder soup{"00001", "JONES", "0003", {ts::transfer_item("SOUP", 2000, 1)}};
-    ts::TransferOrder mixed{"00002", "", "", {ts::transfer_item("BREAD", -1500, 1),
-                                             ts::transfer_item("OTHER", 1, 8),
-                                             ts::transfer_item("", 0, 2)}};
+    ts::TransferOrder mixed{"00002",
+                            "",
+                            "",
+                            {ts::transfer_item("BREAD", -1500, 1), ts::transfer_item("OTHER", 1, 8),
+                             ts::transfer_item("", 0, 2)}};
     mixed.items[1].code[5] = '\0';
     ts::TransferOrder open = soup;
     open.end_mark = false;

@@ -18,29 +18,29 @@ constexpr int kBars = 6, kMaxValue = 255, kFastStep = 10;
 ColourAction ColourSetupKey(ColourChoice& c, int key) {
     int& value = c.BarColors[static_cast<size_t>(c.SelectedBar)];
     switch (key) {
-    case kTab: c.FontFlag = 1 - c.FontFlag; return ColourAction::FontChoice;
-    case kEscape: return ColourAction::Leave;
-    case kUp:
-    case kCtrlUp:
-        if (c.SelectedBar < 2) return ColourAction::None;
-        --c.SelectedBar;
-        return ColourAction::Bars;
-    case kDown:
-    case kCtrlDown:
-        if (c.SelectedBar > kBars - 1) return ColourAction::None;
-        ++c.SelectedBar;
-        return ColourAction::Bars;
-    case kLeft:
-        if (value < 1) return ColourAction::None;
-        --value;
-        return ColourAction::Bars;
-    case kCtrlLeft: value = std::max(value - kFastStep, 0); return ColourAction::Bars;
-    case kRight:
-        if (value > kMaxValue - 1) return ColourAction::None;
-        ++value;
-        return ColourAction::Bars;
-    case kCtrlRight: value = std::min(value + kFastStep, kMaxValue); return ColourAction::Bars;
-    default: return ColourAction::None;
+        case kTab: c.FontFlag = 1 - c.FontFlag; return ColourAction::FontChoice;
+        case kEscape: return ColourAction::Leave;
+        case kUp:
+        case kCtrlUp:
+            if (c.SelectedBar < 2) return ColourAction::None;
+            --c.SelectedBar;
+            return ColourAction::Bars;
+        case kDown:
+        case kCtrlDown:
+            if (c.SelectedBar > kBars - 1) return ColourAction::None;
+            ++c.SelectedBar;
+            return ColourAction::Bars;
+        case kLeft:
+            if (value < 1) return ColourAction::None;
+            --value;
+            return ColourAction::Bars;
+        case kCtrlLeft: value = std::max(value - kFastStep, 0); return ColourAction::Bars;
+        case kRight:
+            if (value > kMaxValue - 1) return ColourAction::None;
+            ++value;
+            return ColourAction::Bars;
+        case kCtrlRight: value = std::min(value + kFastStep, kMaxValue); return ColourAction::Bars;
+        default: return ColourAction::None;
     }
 }
 
@@ -57,13 +57,13 @@ void RunColourSetup(ColourSetupScreen& screen) {
         st.BarColors = choice.BarColors;
         st.FontFlag = choice.FontFlag;
         switch (action) {
-        case ColourAction::None: break;
-        case ColourAction::FontChoice:
-            screen.draw_font_choice(choice);
-            screen.draw_bars(choice);
-            break;
-        case ColourAction::Bars: screen.draw_bars(choice); break;
-        case ColourAction::Leave: SaveColoursAndFont(st.BarColors, st.FontFlag); return;
+            case ColourAction::None: break;
+            case ColourAction::FontChoice:
+                screen.draw_font_choice(choice);
+                screen.draw_bars(choice);
+                break;
+            case ColourAction::Bars: screen.draw_bars(choice); break;
+            case ColourAction::Leave: SaveColoursAndFont(st.BarColors, st.FontFlag); return;
         }
     }
 }

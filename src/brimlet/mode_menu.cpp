@@ -67,13 +67,13 @@ int LoadSettings() {
 
 void StartDisplayMode() {
     switch (state().DisplayMode) {
-    case 3: ScrollingListMode(); break;
-    case 4:
-    case 5: FortyCharListMode(); break;
-    default:
-        PrepareDisplayMode();
-        LargeCharacterMode();
-        break;
+        case 3: ScrollingListMode(); break;
+        case 4:
+        case 5: FortyCharListMode(); break;
+        default:
+            PrepareDisplayMode();
+            LargeCharacterMode();
+            break;
     }
 }
 
@@ -93,10 +93,10 @@ void ModeMenu() {
 
     if (st.MenuKey == 27 || st.DisplayMode == 9) common::GoodbyeExit();
     switch (st.DisplayMode) {
-    case 6: SetColoursAndFont(); break;
-    case 7: EnterPolePath(); break;
-    case 8: ShowDocumentation(); break;
-    default: StartDisplayMode(); break;
+        case 6: SetColoursAndFont(); break;
+        case 7: EnterPolePath(); break;
+        case 8: ShowDocumentation(); break;
+        default: StartDisplayMode(); break;
     }
 }
 

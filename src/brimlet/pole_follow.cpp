@@ -53,10 +53,10 @@ PoleStep PollPoleLines(con::RangeReader& file, int& last_counter, bool with_tota
     settle();
     const common::PoleLinesRead read = common::ReadPoleLines(file, settle);
     switch (read.outcome) {
-    case common::PoleLinesRead::Failed: return failed(out, read.error);
-    case common::PoleLinesRead::Short:
-    case common::PoleLinesRead::Unsettled: return PoleStep::NoChange;
-    case common::PoleLinesRead::Lines: break;
+        case common::PoleLinesRead::Failed: return failed(out, read.error);
+        case common::PoleLinesRead::Short:
+        case common::PoleLinesRead::Unsettled: return PoleStep::NoChange;
+        case common::PoleLinesRead::Lines: break;
     }
     if (with_totals && read_totals(file, out) == PoleStep::Failed) return PoleStep::Failed;
     out.lines = read.lines;

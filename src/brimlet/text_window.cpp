@@ -52,20 +52,20 @@ struct Window {
     bool key(int code) {
         int moved = top;
         switch (code) {
-        case 27: return false;
-        case 72:
-            if (top == 0) return true;
-            moved = top - 1;
-            break;
-        case 80:
-            if (top >= last_top()) return true;
-            moved = top + 1;
-            break;
-        case 73: moved = std::max(top - text_rows(), 0); break;
-        case 81: moved = std::min(top + text_rows(), last_top()); break;
-        case 71: moved = 0; break;
-        case 79: moved = last_top(); break;
-        default: return true;
+            case 27: return false;
+            case 72:
+                if (top == 0) return true;
+                moved = top - 1;
+                break;
+            case 80:
+                if (top >= last_top()) return true;
+                moved = top + 1;
+                break;
+            case 73: moved = std::max(top - text_rows(), 0); break;
+            case 81: moved = std::min(top + text_rows(), last_top()); break;
+            case 71: moved = 0; break;
+            case 79: moved = last_top(); break;
+            default: return true;
         }
         top = moved;
         draw();

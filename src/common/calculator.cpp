@@ -26,7 +26,7 @@ constexpr int kFirstColumn = 19;   // face and strip start here
 constexpr int kFigureColumn = 25;  // entry and value fields start here
 constexpr size_t kEntryMax = 12;
 constexpr size_t kValueField = 30;
-constexpr double kKeyWait = 5.0;   // nothing to do between keys, so the wait is long
+constexpr double kKeyWait = 5.0;  // nothing to do between keys, so the wait is long
 
 enum Operation { None = 0, Add = 1, Subtract = 2, Multiply = 3, Divide = 4 };
 
@@ -171,11 +171,26 @@ Next handle_key(Calc& c, int& size, const con::KeyString& key) {
         c.pending = None;
     }
     switch (ch) {
-        case '+': apply_pending(c, size); c.pending = Add; break;
-        case '-': apply_pending(c, size); c.pending = Subtract; break;
-        case '*': apply_pending(c, size); c.pending = Multiply; break;
-        case '/': apply_pending(c, size); c.pending = Divide; break;
-        case 13: apply_pending(c, size); c.result = true; break;
+        case '+':
+            apply_pending(c, size);
+            c.pending = Add;
+            break;
+        case '-':
+            apply_pending(c, size);
+            c.pending = Subtract;
+            break;
+        case '*':
+            apply_pending(c, size);
+            c.pending = Multiply;
+            break;
+        case '/':
+            apply_pending(c, size);
+            c.pending = Divide;
+            break;
+        case 13:
+            apply_pending(c, size);
+            c.result = true;
+            break;
         case 27:
             con::screen().screen_page(0, 0);
             con::screen().view_print();

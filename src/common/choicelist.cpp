@@ -46,10 +46,8 @@ void draw(const List& l, int& sel) {
     for (int i = 1; i <= l.count; ++i) {
         con::locate_cursor(l.top + l.step * i, l.column);
         con::screen().cursor_visible(false);
-        if (i == sel)
-            highlight_colours();
-        else
-            SetNormalColours();
+        if (i == sel) highlight_colours();
+        else SetNormalColours();
         con::print_text(" " + l.item(i) + " ");
     }
 }
@@ -68,16 +66,14 @@ void move(const List& l, int& sel, int direction) {
 
 void read_key(int clock) {
     const auto& reader = profile().choice.read_key;
-    if (reader)
-        reader(clock);
-    else
-        GetKeyPolling(clock);
+    if (reader) reader(clock);
+    else GetKeyPolling(clock);
 }
 
 }  // namespace
 
-void ChooseFromList(int top, int column, int count, const std::vector<std::string>& items,
-                    int step, int& sel, int& endKey, int clock) {
+void ChooseFromList(int top, int column, int count, const std::vector<std::string>& items, int step,
+                    int& sel, int& endKey, int clock) {
     const ChoiceListOptions& o = profile().choice;
     const List l{top, column, count, step, items};
     bring_into_range(l, sel);

@@ -12,7 +12,7 @@ namespace common {
 // (endKey 13), ESC or F11 (endKey 27, sel 27) or F1..F10 (endKey 59..68). Up/Down move
 // with wrap-around, a key code 1..count highlights that item. Leaves the normal colours
 // set. `clock` is passed to the key reader.
-void ChooseFromList(int top, int column, int count, const std::vector<std::string>& items,
-                    int step, int& sel, int& endKey, int clock);
+void ChooseFromList(int top, int column, int count, const std::vector<std::string>& items, int step,
+                    int& sel, int& endKey, int clock);
 
 }  // namespace common

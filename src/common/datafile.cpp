@@ -56,13 +56,12 @@ void release_all_locks() {
 }
 
 // Program state: every held lock released, quietly (as on the way out of the program).
-[[maybe_unused]] const bool kStateRegistered =
-    con::register_state(con::StateGroup::Program, [] {
-        int ignored = 0;
-        con::arm_silent(&ignored);
-        release_all_locks();
-        con::disarm_handler();
-    });
+[[maybe_unused]] const bool kStateRegistered = con::register_state(con::StateGroup::Program, [] {
+    int ignored = 0;
+    con::arm_silent(&ignored);
+    release_all_locks();
+    con::disarm_handler();
+});
 
 // The exit hook holds the token; when the runtime has run or forgotten its hooks the token
 // is gone and the next lock registers the hook again.
@@ -135,8 +134,7 @@ bool take_lock(int file_number, const std::string& lock) {
 
 bool open_record_file(int file_number, const std::string& path, int record_length,
                       con::Access access, con::Create create) {
-    return con::file_open(file_number, path, con::OpenMode::Random, record_length, access,
-                          create);
+    return con::file_open(file_number, path, con::OpenMode::Random, record_length, access, create);
 }
 
 // Takes the lock of an open without a data folder, trying again with growing pauses until
@@ -146,9 +144,9 @@ bool wait_for_open_lock(int file_number, double start) {
     double pause = kOpenLockFirstPause;
     for (;;) {
         switch (con::file_try_lock(file_number, kOpenLockOffset, 1)) {
-        case con::ByteLock::Granted: return true;
-        case con::ByteLock::Unsupported: return false;
-        case con::ByteLock::Busy: break;
+            case con::ByteLock::Granted: return true;
+            case con::ByteLock::Unsupported: return false;
+            case con::ByteLock::Busy: break;
         }
         if (std::fabs(con::timer() - start) >= kLockWaitSeconds) return false;
         con::sleep_seconds(pause);
@@ -159,8 +157,7 @@ bool wait_for_open_lock(int file_number, double start) {
 // Mode 4 without a data folder: the record file, locked for this open. A file that was
 // removed or replaced while the lock was awaited (an erase, a failed first save of another
 // station) is not the page file any more: the name is opened again.
-bool open_locked(int file_number, const std::string& path, int record_length,
-                 con::Create create) {
+bool open_locked(int file_number, const std::string& path, int record_length, con::Create create) {
     const double start = con::timer();
     for (;;) {
         if (!open_record_file(file_number, path, record_length, con::Access::ReadWrite, create))
@@ -203,15 +200,15 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
         mode = 1;
     }
     switch (mode) {
-    case 2:
-        return con::file_open(file_number, data, con::OpenMode::Output, 128, con::Access::Write);
-    case 3:
-        return con::file_open(file_number, data, con::OpenMode::Input, 128, con::Access::Read);
-    case 4:
-        break;
-    default:
-        return open_record_file(file_number, data, record_length,
-                                no_folder ? con::Access::ReadWrite : con::Access::Read, create);
+        case 2:
+            return con::file_open(file_number, data, con::OpenMode::Output, 128,
+                                  con::Access::Write);
+        case 3:
+            return con::file_open(file_number, data, con::OpenMode::Input, 128, con::Access::Read);
+        case 4: break;
+        default:
+            return open_record_file(file_number, data, record_length,
+                                    no_folder ? con::Access::ReadWrite : con::Access::Read, create);
     }
 
     if (no_folder) {
@@ -227,8 +224,7 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
         // The lock file is read through this number, so it has to be free.
         con::raise_error(con::err::FileAlreadyOpen, "OpenDataFile");
     } else if (take_lock(file_number, lock)) {
-        open = open_record_file(file_number, data, record_length, con::Access::ReadWrite,
-                                create);
+        open = open_record_file(file_number, data, record_length, con::Access::ReadWrite, create);
         if (!open) release_lock(lock);
     }
     disarm_handlers();

@@ -53,7 +53,8 @@ void load_key_map(const std::string& command, FieldSettings& s) {
         s[slot::LeaveUp] = 72, s[slot::LeaveDown] = 80, s[slot::LeaveLeft] = 75,
         s[slot::LeaveRight] = 77;
     } else {  // "JU"
-        s[slot::InLeft] = 75, s[slot::InRight] = 77, s[slot::InUp] = kNever, s[slot::InDown] = kNever;
+        s[slot::InLeft] = 75, s[slot::InRight] = 77, s[slot::InUp] = kNever,
+        s[slot::InDown] = kNever;
         s[slot::LeaveUp] = 72, s[slot::LeaveDown] = 80, s[slot::LeaveLeft] = kNever,
         s[slot::LeaveRight] = kNever;
     }
@@ -66,10 +67,8 @@ void place_cursor(int row, int column) {
 }
 
 void refusal_sound() {
-    if (opts().beep_on_refusal)
-        con::beep_tone();
-    else
-        ErrorSound();
+    if (opts().beep_on_refusal) con::beep_tone();
+    else ErrorSound();
 }
 
 // The value of a numeric field's text: blanks anywhere skipped, an optional sign, digits
@@ -99,7 +98,12 @@ class Field {
 public:
     Field(int column, int row, int& colour, std::string& text, const std::string& picture,
           FieldSettings& s)
-        : column_(column), row_(row), colour_(colour), text_(text), picture_(picture), s_(s),
+        : column_(column),
+          row_(row),
+          colour_(colour),
+          text_(text),
+          picture_(picture),
+          s_(s),
           g_(shape_of(s)) {}
 
     void edit(std::string& command, int& ending);
@@ -359,10 +363,8 @@ void EditField(std::string& command, int& ending, int column, int row, int& colo
         return;
     }
     Field field(column, row, colour, text, picture, settings);
-    if (command == "END")
-        field.finish();
-    else
-        field.edit(command, ending);
+    if (command == "END") field.finish();
+    else field.edit(command, ending);
 }
 
 }  // namespace common

@@ -15,21 +15,21 @@ namespace common {
 using FieldSettings = std::array<int, 31>;
 
 namespace slot {
-constexpr int Editable = 4;        // 1: typing, INS and DEL taken; 0: display field
-constexpr int Rows = 5;            // screen rows of the field
-constexpr int MaxLength = 6;       // characters of the text
-constexpr int RowWidth = 7;        // characters per screen row
-constexpr int MoveVertical = 8;    // result: -1 up, +1 down (ENTER too), 0 none
-constexpr int MoveHorizontal = 9;  // result: -1 left, +1 right, 0 none
+constexpr int Editable = 4;                    // 1: typing, INS and DEL taken; 0: display field
+constexpr int Rows = 5;                        // screen rows of the field
+constexpr int MaxLength = 6;                   // characters of the text
+constexpr int RowWidth = 7;                    // characters per screen row
+constexpr int MoveVertical = 8;                // result: -1 up, +1 down (ENTER too), 0 none
+constexpr int MoveHorizontal = 9;              // result: -1 left, +1 right, 0 none
 constexpr int FieldBack = 11, FieldFore = 12;  // colours while editing
 constexpr int SavedBack = 13, SavedFore = 14;  // colours of the cell under the field's start
-constexpr int InLeft = 15, InRight = 16, InUp = 17, InDown = 18;           // key map: moves
+constexpr int InLeft = 15, InRight = 16, InUp = 17, InDown = 18;              // key map: moves
 constexpr int LeaveUp = 19, LeaveDown = 20, LeaveLeft = 21, LeaveRight = 22;  // key map: leaves
-constexpr int Started = 23;        // 1 while the field is under edit
+constexpr int Started = 23;  // 1 while the field is under edit
 constexpr int CursorRow = 24, CursorCol = 25;
 constexpr int UpperCase = 26;
-constexpr int CursorPos = 27;      // 1-based position of the cursor in the text
-constexpr int BlankZero = 28;      // "END" of a numeric field with value 0 leaves it empty
+constexpr int CursorPos = 27;  // 1-based position of the cursor in the text
+constexpr int BlankZero = 28;  // "END" of a numeric field with value 0 leaves it empty
 }  // namespace slot
 
 // command:  the command; after an edit call the last key read (a typed letter in capitals).

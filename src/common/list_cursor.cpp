@@ -41,8 +41,7 @@ void MoveListCursor(int key_code, int rows, int count, int& top, int& row) {
                 if (top + rows > count) top = count - (rows - 1);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

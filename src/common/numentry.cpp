@@ -31,8 +31,13 @@ class Entry {
 public:
     Entry(int column, int row, std::string& mask, int& fresh, int& decimals, double& value,
           int mode)
-        : column_(column), row_(row), mask_(mask), fresh_(fresh), decimals_(decimals),
-          value_(value), mode_(mode == 1 ? 2 : mode) {}
+        : column_(column),
+          row_(row),
+          mask_(mask),
+          fresh_(fresh),
+          decimals_(decimals),
+          value_(value),
+          mode_(mode == 1 ? 2 : mode) {}
 
     // Runs the key loop; returns the ending key's code.
     int run();
@@ -87,10 +92,8 @@ void Entry::set_up() {
 void Entry::display() {
     std::string digits = con::number_text(value_);
     const size_t places = static_cast<size_t>(n_) + 1;
-    if (digits.size() < places)
-        digits.insert(0, places - digits.size(), ' ');
-    else
-        digits.resize(places);
+    if (digits.size() < places) digits.insert(0, places - digits.size(), ' ');
+    else digits.resize(places);
     digits.erase(0, 1);
 
     shown_.clear();
@@ -113,10 +116,8 @@ void Entry::display() {
 }
 
 void Entry::refuse() const {
-    if (opts().beep_on_refusal)
-        con::beep_tone();
-    else
-        ErrorSound();
+    if (opts().beep_on_refusal) con::beep_tone();
+    else ErrorSound();
 }
 
 void Entry::toggle_decimals() {
@@ -184,8 +185,7 @@ int Entry::run() {
         const bool ext = con::is_ext_key(key);
         const int ch = ext ? 0 : static_cast<uint8_t>(key[0]);
         const int code = ext ? static_cast<uint8_t>(key[1]) : 0;
-        const bool escape =
-            ch == 27 || code == 133 || (opts().f12_as_escape && code == 134);
+        const bool escape = ch == 27 || code == 133 || (opts().f12_as_escape && code == 134);
 
         if (ch == '.' && decimals_ != 0) {
             toggle_decimals();

@@ -56,10 +56,8 @@ void read_key() {
     const OpeningOptions& o = opts();
     for (;;) {
         const int no_clock = 0;
-        if (o.read_key)
-            o.read_key(no_clock);
-        else
-            GetKeyPolling(no_clock);
+        if (o.read_key) o.read_key(no_clock);
+        else GetKeyPolling(no_clock);
         if (!(o.woken && o.woken())) return;
     }
 }
@@ -153,10 +151,8 @@ void BannerScreen() {
     if (b.set_mono) sh.MonoForeground = *b.set_mono;
     if (!b.title_label.empty()) text_restore(b.title_label);
 
-    if (b.set_foreground)
-        SetLook({15, 7}, {sh.MonoForeground, 0});
-    else
-        SetLook({-1, 7}, {-1, 0});
+    if (b.set_foreground) SetLook({15, 7}, {sh.MonoForeground, 0});
+    else SetLook({-1, 7}, {-1, 0});
     con::cls_screen();
     draw_window(b.title_window);
 
@@ -226,19 +222,16 @@ void GoodbyeExit() {
     goodbye_pause();
 
     switch (g.ending) {
-    case GoodbyeEnding::ResetScreenThenPrompt:
-        arm_silent_handler();
-        con::screen().palette_set(7, 7);
-        con::screen().screen_page(0, 0);
-        disarm_handlers();
-        con::color_set(sh.MonoForeground, 0);
-        con::cls_screen();
-        con::end_program();
-    case GoodbyeEnding::AtOnce:
-        con::locate_cursor(22, 1);
-        con::end_program_now();
-    case GoodbyeEnding::Prompt:
-        break;
+        case GoodbyeEnding::ResetScreenThenPrompt:
+            arm_silent_handler();
+            con::screen().palette_set(7, 7);
+            con::screen().screen_page(0, 0);
+            disarm_handlers();
+            con::color_set(sh.MonoForeground, 0);
+            con::cls_screen();
+            con::end_program();
+        case GoodbyeEnding::AtOnce: con::locate_cursor(22, 1); con::end_program_now();
+        case GoodbyeEnding::Prompt: break;
     }
     con::locate_cursor(22, 1);
     con::end_program();

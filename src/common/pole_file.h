@@ -16,11 +16,11 @@
 namespace common::pole {  // 0-based file offsets
 inline constexpr int kRecordLength = 20;
 inline constexpr long long kLine1Offset = 0, kLine2Offset = 20, kRecord3Offset = 40;
-inline constexpr long long kHighlightOffset = 55;   // record 3 byte 16
-inline constexpr long long kCounterOffset = 58;     // record 3 bytes 19-20, int16 LE
+inline constexpr long long kHighlightOffset = 55;  // record 3 byte 16
+inline constexpr long long kCounterOffset = 58;    // record 3 bytes 19-20, int16 LE
 inline constexpr int kCounterLength = 2;
-inline constexpr int kLinesLength = 60;             // records 1-3
-inline constexpr long long kTotalsOffset = 60;      // record 4 = bytes 60-79
+inline constexpr int kLinesLength = 60;         // records 1-3
+inline constexpr long long kTotalsOffset = 60;  // record 4 = bytes 60-79
 inline constexpr int kTotalsLength = 20;
 inline constexpr long long kDecimalModeOffset = 60, kNetOffset = 62, kTaxOffset = 66,
                            kTotalOffset = 70, kShowTotalsOffset = 74;
@@ -39,14 +39,15 @@ struct PoleLines {
 };
 
 struct PoleTotals {
-    int DecimalMode = 0;               // signed 16-bit
+    int DecimalMode = 0;  // signed 16-bit
     int32_t NetAmount = 0, TaxAmount = 0, TotalAmount = 0;
-    char ShowTotals = 0;               // byte 15 as stored
+    char ShowTotals = 0;  // byte 15 as stored
     bool operator==(const PoleTotals&) const = default;
 };
 
 std::optional<int> DecodePoleCounter(std::string_view two_bytes);  // fewer than 2: no value
-std::optional<PoleLines> DecodePoleLines(std::string_view bytes);   // file bytes 1-60; fewer: no value
+std::optional<PoleLines> DecodePoleLines(
+    std::string_view bytes);                            // file bytes 1-60; fewer: no value
 PoleTotals DecodePoleTotals(std::string_view record4);  // short: zero bytes, as a record file reads
 // 60 bytes; lines cut/padded with blanks to 20; record 3 zero but byte 16 and 19-20.
 std::string EncodePoleLines(const PoleLines& lines);
@@ -55,9 +56,9 @@ std::string EncodePoleFile(const PoleLines& lines, const PoleTotals& totals);  /
 
 struct PoleLinesRead {
     enum Outcome { Lines, Short, Unsettled, Failed } outcome = Failed;
-    int error = 0;        // Failed: console error number of the read
-    std::string bytes;    // Lines: the 60 bytes
-    PoleLines lines;      // Lines: decoded
+    int error = 0;      // Failed: console error number of the read
+    std::string bytes;  // Lines: the 60 bytes
+    PoleLines lines;    // Lines: decoded
 };
 
 // The read order every reader uses, so that a pair is never taken under another item's
@@ -66,6 +67,7 @@ struct PoleLinesRead {
 // tries, `between_tries` before each retry. Short: a read came back shorter than asked (a
 // file under 60 bytes: no change this pass). Unsettled: the counters never agreed. Failed:
 // stops at the first error.
-PoleLinesRead ReadPoleLines(con::RangeReader& file, const std::function<void()>& between_tries = {});
+PoleLinesRead ReadPoleLines(con::RangeReader& file,
+                            const std::function<void()>& between_tries = {});
 
 }  // namespace common

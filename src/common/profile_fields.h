@@ -20,13 +20,14 @@ enum class FieldF11Rule {
 
 // EditField. Whether F2 opens the calculator follows profile().keys.f2_opens_calculator.
 struct FieldEditorOptions {
-    int cursor_top = 8, cursor_bottom = 11;  // scan lines (kitchen, lookup, brimlet, monitor: 10-12)
+    int cursor_top = 8,
+        cursor_bottom = 11;         // scan lines (kitchen, lookup, brimlet, monitor: 10-12)
     bool always_upper_case = true;  // lookup, brimlet: capitals only while slot 26 is set
     // Alt+1..Alt+0, Alt+-, Alt+= taken as F1..F10, F11, F12 and F2 as the calculator
     // (brimlet: off; they end the call as plain extended keys, F2 with 315).
     bool alt_remap = true;
     FieldF11Rule f11 = FieldF11Rule::BlankOrReturn;
-    bool force_colour = false;   // monitor: the colour argument becomes 1 on every call
+    bool force_colour = false;              // monitor: the colour argument becomes 1 on every call
     std::optional<int> colour_field_fore;   // lookup: 15 replaces slot 12 when a field
                                             // starts in colour
     std::optional<int> colour_finish_fore;  // lookup: "END" in colour leaves this foreground
@@ -46,9 +47,9 @@ struct NumberEntryOptions {
     std::optional<int> mono_field_back;
     bool f12_as_escape = false;  // kitchen: F12 (and Alt+=) acts as ESC
     NumberEscape escape = NumberEscape::ClearThenEnd;
-    bool star_ends = true;        // kitchen: "*" is refused instead of ending the entry
-    bool always_fresh = false;    // lookup: the first digit always starts a new number
-    bool beep_on_refusal = false; // lookup: one beep instead of ErrorSound (wins over sound.kind)
+    bool star_ends = true;         // kitchen: "*" is refused instead of ending the entry
+    bool always_fresh = false;     // lookup: the first digit always starts a new number
+    bool beep_on_refusal = false;  // lookup: one beep instead of ErrorSound (wins over sound.kind)
 };
 
 // A text at a place on the screen; row 0 = not drawn.
@@ -73,8 +74,8 @@ struct BannerOptions {
     bool set_foreground = false;  // kitchen: 15 on 7 (b/w MonoForeground on 0) before clearing
     std::string title_label;      // "": the title is read from where the caller left the text block
     ScreenWindow title_window{2, 3, 77, 14, 4, 15};
-    int upper_column = 28;  // title lines 1-5 at rows 4-8
-    int lower_column = 4;   // title lines 6-10 at rows 10-14
+    int upper_column = 28;          // title lines 1-5 at rows 4-8
+    int lower_column = 4;           // title lines 6-10 at rows 10-14
     std::vector<ScreenText> texts;  // further texts (kitchen's version line)
     // The program's author line. With author_in_block its text is read from the text block
     // after the title, preceded by its column when author_column_in_block is set (kitchen).
@@ -106,17 +107,18 @@ struct WelcomeOptions {
     int tab_legend_row = 22, tab_legend_column = 17;  // "[TAB] = " word " display."; row 0: none
     std::vector<ScreenText> legend{{23, 21, "[ESC] = Quit."}};
     ScreenWindow start_window{52, 21, 27, 4, 5, 0};
-    std::vector<ScreenText> start_texts{{22, 57, "Press [RETURN] or"}, {23, 57, "[ENTER] to start."}};
+    std::vector<ScreenText> start_texts{{22, 57, "Press [RETURN] or"},
+                                        {23, 57, "[ENTER] to start."}};
     bool hide_cursor = false;  // lookup, monitor
     int fullscreen_key = 0;    // key code that toggles full screen (kitchen 63, monitor 59)
-    int setup_key = 0;         // key code that runs `setup`, then the screen is redrawn (kitchen 59)
+    int setup_key = 0;  // key code that runs `setup`, then the screen is redrawn (kitchen 59)
     std::function<void()> setup;
 };
 
 enum class GoodbyeEnding {
-    Prompt,                // cursor to (22, 1), the console's end with its prompt
-    ResetScreenThenPrompt, // kitchen: palette 7 and page 0 restored, screen cleared, then the end
-    AtOnce,                // brimlet: cursor to (22, 1), the program ends without a prompt
+    Prompt,                 // cursor to (22, 1), the console's end with its prompt
+    ResetScreenThenPrompt,  // kitchen: palette 7 and page 0 restored, screen cleared, then the end
+    AtOnce,                 // brimlet: cursor to (22, 1), the program ends without a prompt
 };
 
 struct GoodbyeOptions {

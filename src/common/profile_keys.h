@@ -50,9 +50,9 @@ struct ChoiceListOptions {
     // 1..count on entry is kept, so no item is highlighted until Up, Down or a digit moves
     // the highlight (Up and Down then land on item 1).
     bool clamp_sel = true;
-    bool esc_sets_sel = true;     // ESC/F11 leave sel = 27 (pole display: sel unchanged)
-    int refused_sounds = 0;       // error sounds for a code nothing handles (kitchen: 2)
-    int tab_end_key = 0;          // non-zero: TAB ends the list with this endKey (lookup: 99)
+    bool esc_sets_sel = true;  // ESC/F11 leave sel = 27 (pole display: sel unchanged)
+    int refused_sounds = 0;    // error sounds for a code nothing handles (kitchen: 2)
+    int tab_end_key = 0;       // non-zero: TAB ends the list with this endKey (lookup: 99)
     // Black-and-white highlight is 0 on this; none: MonoForeground.
     std::optional<int> mono_highlight_bg;
     // The list's own key reader; empty: GetKeyPolling (by `keys`). When set it wins over
@@ -62,12 +62,13 @@ struct ChoiceListOptions {
 
 // Calculator.
 struct CalculatorOptions {
-    bool needs_video_pages = true;  // stays closed while NoVideoPages is set (kitchen, monitor: off)
-    int strip_row = 23;             // row of the strip's figures (kitchen, monitor: 24)
+    bool needs_video_pages =
+        true;            // stays closed while NoVideoPages is set (kitchen, monitor: off)
+    int strip_row = 23;  // row of the strip's figures (kitchen, monitor: 24)
     std::optional<int> mono_body_bg;     // black-and-white face is 0 on this; none: MonoForeground
     std::optional<int> mono_display_fg;  // black-and-white figures on 0; none: MonoForeground
-    bool entry_line_end = true;     // showing the entry ends the line (kitchen, monitor: off)
-    std::function<void()> help_idle;  // run on each pass while the key help waits (kitchen)
+    bool entry_line_end = true;          // showing the entry ends the line (kitchen, monitor: off)
+    std::function<void()> help_idle;     // run on each pass while the key help waits (kitchen)
 };
 
 enum class ErrorSoundKind { TwoTones, Beep };

@@ -16,9 +16,10 @@ struct ScreenSaverOptions {
     // The caller's text lines ([1] and [2] shown), trimmed in place and kept after the
     // saver ends (kitchen: SaverLines); empty: two lines of the saver's own.
     std::function<std::array<std::string, 3>&()> lines;
-    bool cursor_off = false;          // kitchen: the lines are placed with the cursor off, and it stays off
-    std::function<void()> on_start;   // kitchen: the settings' saver mark
-    std::function<void()> after_poll; // run after each poll of the keyboard (kitchen: an import pass)
+    bool cursor_off = false;  // kitchen: the lines are placed with the cursor off, and it stays off
+    std::function<void()> on_start;  // kitchen: the settings' saver mark
+    std::function<void()>
+        after_poll;  // run after each poll of the keyboard (kitchen: an import pass)
 };
 
 }  // namespace common

@@ -19,20 +19,17 @@ Shared& shared() {
 
 namespace {
 // Program state: the shared variables as at program start, no disk-error handler.
-[[maybe_unused]] const bool kStateRegistered =
-    con::register_state(con::StateGroup::Program, [] {
-        shared() = {};
-        disk_handler() = nullptr;
-    });
+[[maybe_unused]] const bool kStateRegistered = con::register_state(con::StateGroup::Program, [] {
+    shared() = {};
+    disk_handler() = nullptr;
+});
 }  // namespace
 
 void arm_silent_handler() { con::arm_silent(&shared().ErrorFlag); }
 
 void arm_disk_error_handler() {
-    if (disk_handler())
-        con::arm_handler(disk_handler());
-    else
-        arm_silent_handler();
+    if (disk_handler()) con::arm_handler(disk_handler());
+    else arm_silent_handler();
 }
 
 void disarm_handlers() { con::disarm_handler(); }

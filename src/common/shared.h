@@ -9,14 +9,14 @@
 namespace common {
 
 struct Shared {
-    int ColorMode = 1;        // non-zero colour look, 0 black-and-white
-    int MonoForeground = 7;   // text colour of the black-and-white look
-    int KeyCode = 0;          // left by the key reader
-    int ErrorFlag = 0;        // set by the silent handler; choice of the disk-error dialog
-    int NoVideoPages = 0;     // 1 when the console refused page 1 at start-up
-    std::string DataPath;     // data folder: "" or ending in "\" or ":"
-    std::string DataFileName; // store name (up to 8 characters)
-    std::string DataDrive;    // "C:" ...
+    int ColorMode = 1;         // non-zero colour look, 0 black-and-white
+    int MonoForeground = 7;    // text colour of the black-and-white look
+    int KeyCode = 0;           // left by the key reader
+    int ErrorFlag = 0;         // set by the silent handler; choice of the disk-error dialog
+    int NoVideoPages = 0;      // 1 when the console refused page 1 at start-up
+    std::string DataPath;      // data folder: "" or ending in "\" or ":"
+    std::string DataFileName;  // store name (up to 8 characters)
+    std::string DataDrive;     // "C:" ...
     std::string NewDrive;
 };
 

@@ -57,11 +57,10 @@ StockState& stock() {
 
 namespace {
 // Program state: no stock table loaded, the default options.
-[[maybe_unused]] const bool kStateRegistered =
-    con::register_state(con::StateGroup::Program, [] {
-        stock() = {};
-        stock_options() = {};
-    });
+[[maybe_unused]] const bool kStateRegistered = con::register_state(con::StateGroup::Program, [] {
+    stock() = {};
+    stock_options() = {};
+});
 }  // namespace
 
 std::string StockFieldsView::text(int k) const {
@@ -95,9 +94,9 @@ bool OpenStockTable() {
     con::file_close(kStockFile);
     bool open;
     if (s.DataPath.empty())
-        open = con::file_open(kStockFile, s.DataDrive + s.DataFileName + ".TBL",
-                              con::OpenMode::Random, kStockRecordLength, con::Access::ReadWrite,
-                              con::Create::NoCreate);
+        open =
+            con::file_open(kStockFile, s.DataDrive + s.DataFileName + ".TBL", con::OpenMode::Random,
+                           kStockRecordLength, con::Access::ReadWrite, con::Create::NoCreate);
     else
         open = OpenDataFile(kStockFile, kStockRecordLength, 1, ".TBL", s.DataFileName,
                             con::Create::NoCreate);

@@ -30,8 +30,8 @@ FieldPlace StockFieldPlace(int k);
 
 // How a program uses the stock table; each program sets its form once at start-up.
 struct StockOptions {
-    char IndexFill = ' ';  // the 20 bytes after the index: spaces (receive), zero bytes
-    int BoundFields = 13;  // fields bound to the record buffer: 13 (0-12) or all 19
+    char IndexFill = ' ';          // the 20 bytes after the index: spaces (receive), zero bytes
+    int BoundFields = 13;          // fields bound to the record buffer: 13 (0-12) or all 19
     std::optional<int> SlotLimit;  // a program's own limit on the slots it works with
 };
 StockOptions& stock_options();
@@ -78,7 +78,9 @@ bool OpenStockTable();
 // Compares every slot whose index byte matches, in slot order; the first equal stock
 // number (by numeric value) wins.
 int FindStockRecord(double stock_number);
-inline void FindStockRecord(double stock_number, int& slot) { slot = FindStockRecord(stock_number); }
+inline void FindStockRecord(double stock_number, int& slot) {
+    slot = FindStockRecord(stock_number);
+}
 
 // The index byte of a stock number: the last 8 characters of its number text, read as a
 // number, rounded half to even, modulo 256.

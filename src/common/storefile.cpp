@@ -90,9 +90,9 @@ std::string StoreDataDrive(const std::string& data_path, const std::string& curr
 
 StoreLook DisplayLook(int display_mode) {
     switch (display_mode) {
-    case 0: return {0, 7, false};
-    case 2: return {0, 15, true};
-    default: return {1, 7, false};
+        case 0: return {0, 7, false};
+        case 2: return {0, 15, true};
+        default: return {1, 7, false};
     }
 }
 

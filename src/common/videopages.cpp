@@ -24,7 +24,10 @@ void show_warning() {
         DrawBoxFrame(6, 8, 68, 11);
         con::color_set(15);
     }
-    struct Line { int row, col; const char* text; };
+    struct Line {
+        int row, col;
+        const char* text;
+    };
     static const Line kLines[] = {
         {9, 8, "This computer does not have a CGA, EGA, or VGA graphics adapter."},
         {11, 8, "Some functions may run slower and some error messages may be"},

@@ -34,10 +34,10 @@ struct BoundedReader::Impl {
     struct PathState {
         std::shared_ptr<Worker> worker;
         bool in_flight = false;
-        double requested_at = 0;     // program clock of the request in flight
-        unsigned long pass = 0;      // the pass it was requested in
+        double requested_at = 0;  // program clock of the request in flight
+        unsigned long pass = 0;   // the pass it was requested in
         unsigned long generation = 0;
-        bool held = false;           // a result, stamped with held_at
+        bool held = false;  // a result, stamped with held_at
         double held_at = 0;
         BoundedAnswer result;
         double backoff_until = kNever;
@@ -197,7 +197,8 @@ void BoundedReader::wait(double budget_seconds) {
                               std::chrono::duration<double>(std::max(budget_seconds, 0.0)));
     {
         std::unique_lock lock(impl_->hub->mu);
-        impl_->hub->done.wait_until(lock, deadline, [&] { return impl_->started_this_pass_finished(); });
+        impl_->hub->done.wait_until(lock, deadline,
+                                    [&] { return impl_->started_this_pass_finished(); });
     }
     ++impl_->pass;
     impl_->collect();
@@ -210,10 +211,8 @@ BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {
     const double t = now();
     if (impl_->fresh(s, t)) return s.result;
     BoundedAnswer a;
-    if (s.in_flight)
-        a.status = BoundedAnswer::Pending;
-    else if (impl_->backing_off(s, t))
-        a.status = BoundedAnswer::BackingOff;
+    if (s.in_flight) a.status = BoundedAnswer::Pending;
+    else if (impl_->backing_off(s, t)) a.status = BoundedAnswer::BackingOff;
     return a;
 }
 

@@ -33,10 +33,10 @@ namespace con {
 using RangeJob = std::function<int(RangeReader& file, std::string& kept)>;
 
 struct BoundedTiming {
-    double pass_budget = 0.050;   // real seconds wait() waits for the reads it started
-    double reuse = 0.100;         // program clock: a result younger than this is reused, no open
-    double first_backoff = 1.0;   // program clock: no open for this long after a failed open
-    double max_backoff = 8.0;     // doubling up to this; a success resets it
+    double pass_budget = 0.050;  // real seconds wait() waits for the reads it started
+    double reuse = 0.100;        // program clock: a result younger than this is reused, no open
+    double first_backoff = 1.0;  // program clock: no open for this long after a failed open
+    double max_backoff = 8.0;    // doubling up to this; a success resets it
 };
 
 struct BoundedAnswer {

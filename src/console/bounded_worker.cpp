@@ -49,7 +49,9 @@ std::optional<long long> folder_stamp_of(const std::string& folder) {
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
-bool folder_of_exists(const std::string& host) { return folder_stamp_of(folder_of(host)).has_value(); }
+bool folder_of_exists(const std::string& host) {
+    return folder_stamp_of(folder_of(host)).has_value();
+}
 
 FileIdentity identity_of(const struct stat& st) {
     return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
@@ -97,7 +99,7 @@ int run_job(const RangeJob& job, int fd, std::string& kept) {
 // same time stamp would go unseen.
 struct Resolution {
     std::optional<std::string> host;
-    std::string folder;                    // set while `host` names a missing file
+    std::string folder;  // set while `host` names a missing file
     std::optional<long long> folder_stamp;
 };
 
@@ -174,6 +176,8 @@ void worker_loop(std::shared_ptr<Worker> w) {
 
 }  // namespace
 
-void start_worker(const std::shared_ptr<Worker>& worker) { std::thread(worker_loop, worker).detach(); }
+void start_worker(const std::shared_ptr<Worker>& worker) {
+    std::thread(worker_loop, worker).detach();
+}
 
 }  // namespace con::bounded

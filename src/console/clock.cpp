@@ -193,9 +193,8 @@ void sleep_seconds(double seconds) {
 
 namespace {
 // Platform state: back to the real clock.
-[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
-    set_clock(nullptr);
-});
+[[maybe_unused]] const bool kStateRegistered =
+    register_state(StateGroup::Platform, [] { set_clock(nullptr); });
 }  // namespace
 
 }  // namespace con

@@ -49,8 +49,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 struct Reverse {
     std::array<std::pair<char32_t, unsigned char>, 255> entries{};
     Reverse() {
-        for (int b = 1; b < 256; ++b)
-            entries[b - 1] = {kGlyphs[b], static_cast<unsigned char>(b)};
+        for (int b = 1; b < 256; ++b) entries[b - 1] = {kGlyphs[b], static_cast<unsigned char>(b)};
         std::sort(entries.begin(), entries.end());
     }
     int find(char32_t u) const {

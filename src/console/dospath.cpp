@@ -116,8 +116,9 @@ std::string canonical(const std::string& folder) {
 
 bool is_prefix_folder(const std::string& folder, const std::string& path) {
     if (folder == "/") return !path.empty() && path[0] == '/';
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+            path[folder.size()] == '/');
 }
 
 // Letter of the drive whose folder is the longest prefix of `path` (canonical), or 0.
@@ -256,7 +257,8 @@ HostPath host_path(const std::string& dos) {
         for (const Share& s : loaded_table().shares) {
             if (dos.size() < s.prefix.size()) continue;
             if (share_key(dos.substr(0, s.prefix.size())) != s.prefix) continue;
-            if (dos.size() > s.prefix.size() && dos[s.prefix.size()] != '\\' && dos[s.prefix.size()] != '/')
+            if (dos.size() > s.prefix.size() && dos[s.prefix.size()] != '\\' &&
+                dos[s.prefix.size()] != '/')
                 continue;
             if (!hit || s.prefix.size() > hit->prefix.size()) hit = &s;
         }
@@ -332,10 +334,8 @@ void map_drive(char letter, const std::string& host_folder) {
     if (letter < 'A' || letter > 'Z') return;
     std::lock_guard lock(table_mutex);
     DriveTable& t = loaded_table();
-    if (host_folder.empty())
-        t.drives[letter - 'A'].reset();
-    else
-        t.drives[letter - 'A'] = trim_folder(host_folder);
+    if (host_folder.empty()) t.drives[letter - 'A'].reset();
+    else t.drives[letter - 'A'] = trim_folder(host_folder);
 }
 
 void map_share(const std::string& unc_prefix, const std::string& host_folder) {
@@ -355,9 +355,8 @@ std::optional<std::string> drive_folder(char letter) {
 
 namespace {
 // Platform state: the drive table as the environment gives it.
-[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
-    reload_drive_table();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    register_state(StateGroup::Platform, [] { reload_drive_table(); });
 }  // namespace
 
 }  // namespace con

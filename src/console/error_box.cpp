@@ -111,9 +111,13 @@ enum class Answer { None, Yes, No };
 Answer answer_of(const KeyString& k) {
     if (k.size() != 1) return Answer::None;
     switch (k[0]) {
-    case 'Y': case 'y': case 13: return Answer::Yes;
-    case 'N': case 'n': case 27: return Answer::No;
-    default: return Answer::None;
+        case 'Y':
+        case 'y':
+        case 13: return Answer::Yes;
+        case 'N':
+        case 'n':
+        case 27: return Answer::No;
+        default: return Answer::None;
     }
 }
 

@@ -79,19 +79,17 @@ void raise_error(int code, const std::string& place) {
         return;
     }
     switch (d.armed) {
-    case Armed::Silent:
-        if (d.flag) *d.flag = 1;
-        return;
-    case Armed::Handler: {
-        // A copy: the handler may arm another handler or disarm itself while it runs.
-        ErrorHandler h = d.handler;
-        HandlerScope scope;
-        h(code);
-        return;
-    }
-    case Armed::None:
-        unhandled(code, place);
-        return;
+        case Armed::Silent:
+            if (d.flag) *d.flag = 1;
+            return;
+        case Armed::Handler: {
+            // A copy: the handler may arm another handler or disarm itself while it runs.
+            ErrorHandler h = d.handler;
+            HandlerScope scope;
+            h(code);
+            return;
+        }
+        case Armed::None: unhandled(code, place); return;
     }
 }
 
@@ -116,9 +114,8 @@ void end_program_now(int status) {
 
 namespace {
 // Program state: no handler armed, no last error.
-[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Program, [] {
-    errors_reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    register_state(StateGroup::Program, [] { errors_reset(); });
 }  // namespace
 
 }  // namespace con

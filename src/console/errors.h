@@ -40,10 +40,10 @@ constexpr int OutOfPaper = 27;
 // Exit statuses of the runtime.
 namespace exit_status {
 constexpr int Normal = 0;
-constexpr int Failure = 1;         // no backend, bad start-up settings, an unexpected fault
-constexpr int ErrorEnded = 2;      // "No" in the Unhandled Error box, or division by zero
-constexpr int ScriptUsedUp = 3;    // headless: the key script ran out while a key was awaited
-constexpr int UntilTimedOut = 4;   // headless: an {UNTIL} did not see its text in time
+constexpr int Failure = 1;        // no backend, bad start-up settings, an unexpected fault
+constexpr int ErrorEnded = 2;     // "No" in the Unhandled Error box, or division by zero
+constexpr int ScriptUsedUp = 3;   // headless: the key script ran out while a key was awaited
+constexpr int UntilTimedOut = 4;  // headless: an {UNTIL} did not see its text in time
 }  // namespace exit_status
 
 // The message text of an error number ("Illegal function call", ...).
@@ -74,8 +74,8 @@ void errors_reset();
 // locks on the way out.
 struct ProgramExit {
     int status = 0;
-    bool restart = false;            // start the same program again with its arguments
-    std::string exec_program;        // start this program (host path, beside ours) instead
+    bool restart = false;      // start the same program again with its arguments
+    std::string exec_program;  // start this program (host path, beside ours) instead
     std::vector<std::string> exec_args;
 };
 

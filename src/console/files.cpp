@@ -22,9 +22,9 @@
 namespace con {
 namespace {
 
-constexpr size_t kFirstBlock = 16 * 1024;   // read-ahead of a new sequential run
-constexpr size_t kMaxBlock = 256 * 1024;    // grows to this while the run goes on
-constexpr size_t kTextChunk = 64 * 1024;    // text input and output buffers
+constexpr size_t kFirstBlock = 16 * 1024;  // read-ahead of a new sequential run
+constexpr size_t kMaxBlock = 256 * 1024;   // grows to this while the run goes on
+constexpr size_t kTextChunk = 64 * 1024;   // text input and output buffers
 constexpr int kMaxRecordLength = 1 << 20;
 
 struct OpenFile {
@@ -34,8 +34,8 @@ struct OpenFile {
     int reclen = 128;
     std::string host;
     std::string dos;
-    std::string record;        // the record buffer
-    std::string scratch;       // one record read straight from the file
+    std::string record;            // the record buffer
+    std::string scratch;           // one record read straight from the file
     bool last_incomplete = false;  // the last record read was past the end or short
     bool created = false;          // this open (or the first write) made the file
     bool folder_synced = false;    // the folder was synced since the file was created
@@ -65,7 +65,9 @@ bool fail(int code, const std::string& place) {
     return false;
 }
 
-std::string place_of(const char* op, int number) { return std::string(op) + " #" + std::to_string(number); }
+std::string place_of(const char* op, int number) {
+    return std::string(op) + " #" + std::to_string(number);
+}
 
 OpenFile* find(int number) {
     if (number < 1 || number > kMaxFileNumber) return nullptr;
@@ -288,7 +290,9 @@ long long length_of(OpenFile& f) {
 // ---- text files ----
 
 bool is_text_input(const OpenFile& f) { return f.mode == OpenMode::Input; }
-bool is_text_output(const OpenFile& f) { return f.mode == OpenMode::Output || f.mode == OpenMode::Append; }
+bool is_text_output(const OpenFile& f) {
+    return f.mode == OpenMode::Output || f.mode == OpenMode::Append;
+}
 
 // The next byte of text input, or -1 at the end (or on a read error, noted in in_errno).
 int peek(OpenFile& f) {
@@ -323,10 +327,8 @@ void take_line_end(OpenFile& f) {
 
 // Takes the comma or line end that ends an item.
 void take_item_end(OpenFile& f) {
-    if (peek(f) == ',')
-        take(f);
-    else
-        take_line_end(f);
+    if (peek(f) == ',') take(f);
+    else take_line_end(f);
 }
 
 int text_read_error(OpenFile& f) {
@@ -416,8 +418,12 @@ int open_fd(OpenFile& f, Create create, int& code) {
     int fd = -1;
     switch (f.mode) {
         case OpenMode::Input: fd = open(f.host.c_str(), O_RDONLY | O_CLOEXEC); break;
-        case OpenMode::Output: fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); break;
-        case OpenMode::Append: fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666); break;
+        case OpenMode::Output:
+            fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            break;
+        case OpenMode::Append:
+            fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+            break;
         case OpenMode::Random: fd = open_record_fd(f, create); break;
     }
     if (fd < 0) {
@@ -448,7 +454,9 @@ bool file_open(int number, const std::string& path, OpenMode mode, int record_le
 
     auto f = std::make_unique<OpenFile>();
     f->mode = mode;
-    f->access = mode == OpenMode::Input ? Access::Read : mode == OpenMode::Random ? access : Access::Write;
+    f->access = mode == OpenMode::Input    ? Access::Read
+                : mode == OpenMode::Random ? access
+                                           : Access::Write;
     f->reclen = mode == OpenMode::Random ? record_length : 128;
     f->host = hp.path;
     f->dos = path;
@@ -456,8 +464,8 @@ bool file_open(int number, const std::string& path, OpenMode mode, int record_le
     f->fd = open_fd(*f, create, code);
     if (f->fd < 0) {
         // A register file that is not there reads as an empty file and is not created.
-        bool virtual_empty = mode == OpenMode::Random && create == Create::NoCreate &&
-                             code == err::FileNotFound;
+        bool virtual_empty =
+            mode == OpenMode::Random && create == Create::NoCreate && code == err::FileNotFound;
         if (!virtual_empty) return fail(code, place);
     }
     if (mode == OpenMode::Random) f->record.assign(size_t(f->reclen), '\0');
@@ -626,8 +634,9 @@ bool write_records(int number, long first, std::string_view data) {
     int code = err::BadFileNameOrNumber;
     if (f && f->mode != OpenMode::Random) code = err::IllegalFunctionCall;
     else if (f && data.empty()) return true;
-    else if (f && write_record_from(*f, first, data, code,
-                                    long((data.size() + size_t(f->reclen) - 1) / size_t(f->reclen))))
+    else if (f &&
+             write_record_from(*f, first, data, code,
+                               long((data.size() + size_t(f->reclen) - 1) / size_t(f->reclen))))
         return true;
     return fail(code, place_of("PUT", number));
 }
@@ -701,10 +710,8 @@ bool file_sync(int number) {
         if (int e = sync_fd(f->fd)) code = error_from_errno(e);
     }
     if (!code && f->created && !f->folder_synced) {
-        if (int e = sync_folder_of(f->host))
-            code = error_from_errno(e);
-        else
-            f->folder_synced = true;
+        if (int e = sync_folder_of(f->host)) code = error_from_errno(e);
+        else f->folder_synced = true;
     }
     if (code) return fail(code, place_of("SYNC", number));
     return true;
@@ -741,9 +748,8 @@ void files_reset() {
 
 namespace {
 // Program state: every file closed.
-[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Program, [] {
-    files_reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    register_state(StateGroup::Program, [] { files_reset(); });
 }  // namespace
 
 }  // namespace con

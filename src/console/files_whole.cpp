@@ -44,8 +44,7 @@ bool resolve(const std::string& dos, std::string& host, const std::string& place
 
 // Writes `content` into a new temporary file beside `host`; returns 0 or an error number.
 // `durable`: the content is on the disk before the file is closed.
-int write_temp(const std::string& host, std::string_view content, std::string& tmp,
-               bool durable) {
+int write_temp(const std::string& host, std::string_view content, std::string& tmp, bool durable) {
     tmp = temp_beside(host);
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return host_error(errno, host);

@@ -38,7 +38,8 @@ private:
         b.coverage.resize(static_cast<size_t>(kGlyphWidth) * kGlyphHeight);
         for (int y = 0; y < kGlyphHeight; ++y)
             for (int x = 0; x < kGlyphWidth; ++x)
-                b.coverage[static_cast<size_t>(y) * kGlyphWidth + x] = (g[y] & (0x80 >> x)) ? 255 : 0;
+                b.coverage[static_cast<size_t>(y) * kGlyphWidth + x] =
+                    (g[y] & (0x80 >> x)) ? 255 : 0;
         return b;
     }
 

@@ -21,7 +21,7 @@ bool set_font(Font font);
 // Releases a face; a screen that has it selected gets the built-in font first.
 // kBuiltinFont and unknown numbers: nothing.
 void free_font(Font font);
-int font_cell_width(Font font);   // 0 for an unknown font
+int font_cell_width(Font font);  // 0 for an unknown font
 int font_cell_height(Font font);
 
 }  // namespace con

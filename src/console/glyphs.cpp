@@ -197,7 +197,8 @@ Glyph tiny_glyph(uint16_t pattern) {
     for (int r = 0; r < 5; ++r) {
         uint8_t bits = 0;
         for (int c = 0; c < 3; ++c)
-            if (pattern & (1u << (14 - (r * 3 + c)))) bits |= static_cast<uint8_t>(0xC0 >> (1 + 2 * c));
+            if (pattern & (1u << (14 - (r * 3 + c))))
+                bits |= static_cast<uint8_t>(0xC0 >> (1 + 2 * c));
         g[3 + 2 * r] = bits;
         g[4 + 2 * r] = bits;
     }
@@ -206,15 +207,14 @@ Glyph tiny_glyph(uint16_t pattern) {
 
 // ASCII 32-126 (lower case shown as upper case).
 constexpr uint16_t kTinyAscii[95] = {
-    0x0000, 0x2482, 0x5A00, 0x5F7D, 0x3C9E, 0x52A5, 0x2AAB, 0x2400, 0x1491, 0x4494, 0x0AA8,
-    0x05D0, 0x0014, 0x01C0, 0x0002, 0x12A4, 0x7B6F, 0x2C97, 0x73E7, 0x72CF, 0x5BC9, 0x79CF,
-    0x79EF, 0x7292, 0x7BEF, 0x7BCF, 0x0410, 0x0414, 0x1511, 0x0E38, 0x4454, 0x72C2, 0x7B67,
-    0x2BED, 0x6BAE, 0x3923, 0x6B6E, 0x79A7, 0x79A4, 0x396B, 0x5BED, 0x7497, 0x126A, 0x5BAD,
-    0x4927, 0x5FED, 0x6B6D, 0x2B6A, 0x6BA4, 0x2B73, 0x6BAD, 0x388E, 0x7492, 0x5B6F, 0x5B6A,
-    0x5BFD, 0x5AAD, 0x5A92, 0x72A7, 0x3493, 0x4889, 0x6496, 0x2A00, 0x0007, 0x4400, 0x2BED,
-    0x6BAE, 0x3923, 0x6B6E, 0x79A7, 0x79A4, 0x396B, 0x5BED, 0x7497, 0x126A, 0x5BAD, 0x4927,
-    0x5FED, 0x6B6D, 0x2B6A, 0x6BA4, 0x2B73, 0x6BAD, 0x388E, 0x7492, 0x5B6F, 0x5B6A, 0x5BFD,
-    0x5AAD, 0x5A92, 0x72A7, 0x3513, 0x2492, 0x6456, 0x0780,
+    0x0000, 0x2482, 0x5A00, 0x5F7D, 0x3C9E, 0x52A5, 0x2AAB, 0x2400, 0x1491, 0x4494, 0x0AA8, 0x05D0,
+    0x0014, 0x01C0, 0x0002, 0x12A4, 0x7B6F, 0x2C97, 0x73E7, 0x72CF, 0x5BC9, 0x79CF, 0x79EF, 0x7292,
+    0x7BEF, 0x7BCF, 0x0410, 0x0414, 0x1511, 0x0E38, 0x4454, 0x72C2, 0x7B67, 0x2BED, 0x6BAE, 0x3923,
+    0x6B6E, 0x79A7, 0x79A4, 0x396B, 0x5BED, 0x7497, 0x126A, 0x5BAD, 0x4927, 0x5FED, 0x6B6D, 0x2B6A,
+    0x6BA4, 0x2B73, 0x6BAD, 0x388E, 0x7492, 0x5B6F, 0x5B6A, 0x5BFD, 0x5AAD, 0x5A92, 0x72A7, 0x3493,
+    0x4889, 0x6496, 0x2A00, 0x0007, 0x4400, 0x2BED, 0x6BAE, 0x3923, 0x6B6E, 0x79A7, 0x79A4, 0x396B,
+    0x5BED, 0x7497, 0x126A, 0x5BAD, 0x4927, 0x5FED, 0x6B6D, 0x2B6A, 0x6BA4, 0x2B73, 0x6BAD, 0x388E,
+    0x7492, 0x5B6F, 0x5B6A, 0x5BFD, 0x5AAD, 0x5A92, 0x72A7, 0x3513, 0x2492, 0x6456, 0x0780,
 };
 // Arrows and the placeholder bar, which the screens use as markers.
 struct TinyExtra {
@@ -263,10 +263,10 @@ char32_t alternative(int b) {
 bool parse_psf(std::string_view data, PsfFont& out) {
     PsfFont f;
     bool ok = false;
-    if (data.size() >= 4 && static_cast<uint8_t>(data[0]) == 0x36 && static_cast<uint8_t>(data[1]) == 0x04)
+    if (data.size() >= 4 && static_cast<uint8_t>(data[0]) == 0x36 &&
+        static_cast<uint8_t>(data[1]) == 0x04)
         ok = parse_psf1(data, f);
-    else if (data.size() >= 32 && le32(data, 0) == 0x864AB572u)
-        ok = parse_psf2(data, f);
+    else if (data.size() >= 32 && le32(data, 0) == 0x864AB572u) ok = parse_psf2(data, f);
     if (ok) out = std::move(f);
     return ok;
 }
@@ -309,7 +309,8 @@ std::vector<std::string> console_font_files(const std::string& folder) {
     for (const char* name : {"FullGreek-VGA16", "Uni2-VGA16"}) {
         for (const char* ext : {".psf.gz", ".psf"}) {
             std::error_code ec;
-            const std::filesystem::path p = std::filesystem::path(folder) / (std::string(name) + ext);
+            const std::filesystem::path p =
+                std::filesystem::path(folder) / (std::string(name) + ext);
             if (std::filesystem::is_regular_file(p, ec)) {
                 files.push_back(p.string());
                 break;
@@ -321,7 +322,8 @@ std::vector<std::string> console_font_files(const std::string& folder) {
 
 GlyphSet load_glyphs(const std::string& folder) {
     std::vector<PsfFont> fonts;
-    for (const std::string& path : console_font_files(folder.empty() ? "/usr/share/consolefonts" : folder)) {
+    for (const std::string& path :
+         console_font_files(folder.empty() ? "/usr/share/consolefonts" : folder)) {
         PsfFont f;
         if (read_psf(path, f)) fonts.push_back(std::move(f));
     }

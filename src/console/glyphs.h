@@ -28,9 +28,11 @@ struct GlyphSet {
 struct PsfFont {
     int width = 0, height = 0;
     int row_bytes = 0;
-    std::vector<uint8_t> bitmaps;                // glyph_count * height * row_bytes
-    std::unordered_map<char32_t, int> unicode;   // character -> glyph index
-    int glyph_count() const { return height && row_bytes ? static_cast<int>(bitmaps.size()) / (height * row_bytes) : 0; }
+    std::vector<uint8_t> bitmaps;               // glyph_count * height * row_bytes
+    std::unordered_map<char32_t, int> unicode;  // character -> glyph index
+    int glyph_count() const {
+        return height && row_bytes ? static_cast<int>(bitmaps.size()) / (height * row_bytes) : 0;
+    }
 };
 
 // Parses a PSF font held in memory; false (and `out` unchanged) for anything malformed.

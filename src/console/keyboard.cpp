@@ -151,9 +151,8 @@ KeyQueue& keyboard() {
 
 namespace {
 // Platform state: no pending keys, no script feeder, no interrupt.
-[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
-    keyboard().reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    register_state(StateGroup::Platform, [] { keyboard().reset(); });
 }  // namespace
 
 }  // namespace con

@@ -13,10 +13,10 @@ namespace con {
 
 // PC scan codes of extended keys.
 namespace pc {
-constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
-              F9 = 67, F10 = 68, F11 = 133, F12 = 134;
+constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67,
+              F10 = 68, F11 = 133, F12 = 134;
 constexpr int ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104;  // + 0..9 for F1..F10
-constexpr int ShiftF11 = 133, ShiftF12 = 134;           // the same as F11 and F12
+constexpr int ShiftF11 = 133, ShiftF12 = 134;          // the same as F11 and F12
 constexpr int CtrlF11 = 137, CtrlF12 = 138, AltF11 = 139, AltF12 = 140;
 constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Center = 76, Right = 77, End = 79,
               Down = 80, PgDn = 81, Ins = 82, Del = 83;
@@ -28,9 +28,8 @@ constexpr int ShiftTab = 15, CtrlTab = 148, AltBackspace = 14;
 constexpr int Alt1 = 120, Alt0 = 129, AltMinus = 130, AltEquals = 131;  // Alt+2 = 121 ...
 constexpr int CtrlTwo = 3;
 // Alt with punctuation.
-constexpr int AltLeftBracket = 26, AltRightBracket = 27, AltSemicolon = 39,
-              AltApostrophe = 40, AltGrave = 41, AltBackslash = 43, AltComma = 51,
-              AltPeriod = 52, AltSlash = 53;
+constexpr int AltLeftBracket = 26, AltRightBracket = 27, AltSemicolon = 39, AltApostrophe = 40,
+              AltGrave = 41, AltBackslash = 43, AltComma = 51, AltPeriod = 52, AltSlash = 53;
 // Alt+letters: Q-P 16-25, A-L 30-38, Z-M 44-50.
 int alt_letter(char letter);  // 'A'..'Z' or 'a'..'z' -> code, 0 for others
 // Alt+digit: '1'..'9' -> 120..128, '0' -> 129; 0 for others.

@@ -77,10 +77,13 @@ double radix_value(std::string_view t, size_t i) {
     if (i >= t.size()) return 0;
     int radix = 0;
     switch (t[i]) {
-    case 'H': case 'h': radix = 16; break;
-    case 'O': case 'o': radix = 8; break;
-    case 'B': case 'b': radix = 2; break;
-    default: return 0;
+        case 'H':
+        case 'h': radix = 16; break;
+        case 'O':
+        case 'o': radix = 8; break;
+        case 'B':
+        case 'b': radix = 2; break;
+        default: return 0;
     }
     unsigned long long value = 0;
     for (++i; i < t.size(); ++i) {
@@ -186,8 +189,8 @@ std::string number_text(double value) {
     const double m = std::fabs(value);
     // 16 significant digits, or 15 when the 16th would be a 9.
     Decimal raw = to_decimal(m, 16, true);
-    Decimal d = raw.digits.size() == 16 && raw.digits[15] == '9' ? to_decimal(m, 15)
-                                                                   : to_decimal(m, 16);
+    Decimal d =
+        raw.digits.size() == 16 && raw.digits[15] == '9' ? to_decimal(m, 15) : to_decimal(m, 16);
     return number_text_digits(value, d, 16, 'D');
 }
 
@@ -198,9 +201,7 @@ std::string number_text_single(float value) {
     return number_text_digits(v, to_decimal(std::fabs(v), 7), 7, 'E');
 }
 
-std::string number_text(long long value) {
-    return (value < 0 ? "" : " ") + std::to_string(value);
-}
+std::string number_text(long long value) { return (value < 0 ? "" : " ") + std::to_string(value); }
 
 // --- text to number ----------------------------------------------------------------------------
 

@@ -17,12 +17,12 @@ namespace con::pixel {
 // One pixel screen: its pixels and what text writing keeps on it.
 struct PixelScreen {
     int width = 0, height = 0;
-    bool indexed = false;     // the 16-colour screen: one palette entry a pixel
-    std::vector<uint8_t> px;  // indexed: 1 byte a pixel; else 3 (red, green, blue)
-    Rgb fg{255, 255, 255}, bg{};   // a surface's colours
+    bool indexed = false;                 // the 16-colour screen: one palette entry a pixel
+    std::vector<uint8_t> px;              // indexed: 1 byte a pixel; else 3 (red, green, blue)
+    Rgb fg{255, 255, 255}, bg{};          // a surface's colours
     uint8_t fg_index = 15, bg_index = 0;  // the 16-colour screen's
     Font font = kBuiltinFont;
-    int row = 1, col = 1;     // the cursor on the font's grid; may lie past its end
+    int row = 1, col = 1;  // the cursor on the font's grid; may lie past its end
 };
 
 // The model: guarded by `mu`, which the window takes to copy the shown screen.

@@ -48,7 +48,9 @@ void blend(PixelScreen& s, int x, int y, uint8_t c) {
 // y0 .. y0 + band - 1 and to the screen.
 void draw_glyph(PixelScreen& s, Face& face, uint8_t byte, int x0, int y0, int band) {
     const Face::Bitmap& g = face.glyph(byte);
-    if (g.width <= 0 || g.height <= 0 || g.coverage.size() < static_cast<size_t>(g.width) * g.height) return;
+    if (g.width <= 0 || g.height <= 0 ||
+        g.coverage.size() < static_cast<size_t>(g.width) * g.height)
+        return;
     const int top = std::max({y0, y0 + g.top, 0});
     const int bottom = std::min({y0 + band, y0 + g.top + g.height, s.height});
     const int left = std::max(x0 + g.left, 0), right = std::min(x0 + g.left + g.width, s.width);
@@ -65,13 +67,15 @@ void draw_run(PixelScreen& s, std::string_view run) {
     if (run.empty()) return;
     const Grid g = grid_of(s);
     const int first = s.col;
-    const int last = static_cast<int>(std::min<long long>(first + static_cast<long long>(run.size()) - 1, g.columns));
+    const int last = static_cast<int>(
+        std::min<long long>(first + static_cast<long long>(run.size()) - 1, g.columns));
     if (s.row >= 1 && s.row <= g.rows && first >= 1 && first <= last) {
         const int y0 = (s.row - 1) * g.cell_h;
         fill(s, (first - 1) * g.cell_w, y0, (last - first + 1) * g.cell_w, g.cell_h);
         Face& face = face_of(s.font);
         for (int c = first; c <= last; ++c)
-            draw_glyph(s, face, static_cast<uint8_t>(run[c - first]), (c - 1) * g.cell_w, y0, g.cell_h);
+            draw_glyph(s, face, static_cast<uint8_t>(run[c - first]), (c - 1) * g.cell_w, y0,
+                       g.cell_h);
     }
     s.col = static_cast<int>(std::min(first + static_cast<long long>(run.size()), kCursorLimit));
 }
@@ -147,10 +151,8 @@ void write_on_current(std::string_view text, bool newline, bool interpret) {
             return;
         }
     }
-    if (interpret)
-        screen().print_text(text, newline);
-    else
-        screen().print_raw(text, newline);
+    if (interpret) screen().print_text(text, newline);
+    else screen().print_raw(text, newline);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ uint8_t eight_bits(uint8_t six) { return static_cast<uint8_t>((six << 2) | (six 
 void standard_palette_locked(pixel::Model& m) {
     for (int i = 0; i < 16; ++i) {
         const uint32_t rgb = default_rgb(i);
-        for (int ch = 0; ch < 3; ++ch) m.palette[i][ch] = static_cast<uint8_t>(((rgb >> (16 - 8 * ch)) & 0xFF) >> 2);
+        for (int ch = 0; ch < 3; ++ch)
+            m.palette[i][ch] = static_cast<uint8_t>(((rgb >> (16 - 8 * ch)) & 0xFF) >> 2);
     }
 }
 
@@ -188,7 +189,8 @@ RgbImage shown_image() {
 }
 
 std::string ppm_bytes(const RgbImage& image) {
-    std::string out = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
+    std::string out =
+        "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
     out.append(image.rgb.begin(), image.rgb.end());
     return out;
 }

@@ -60,8 +60,8 @@ ScreenSize shown_size();
 // their visible phase). For tests and CONSOLE_IMAGES.
 struct RgbImage {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgb;     // 3 bytes a pixel, rows from the top
-    Rgb at(int x, int y) const;   // 0-based; outside the image: black
+    std::vector<uint8_t> rgb;    // 3 bytes a pixel, rows from the top
+    Rgb at(int x, int y) const;  // 0-based; outside the image: black
 };
 RgbImage shown_image();
 // For the window: the shown pixel screen, copied under the model's lock into `out`; false

@@ -236,8 +236,7 @@ void reset_ports() {
     for (auto& p : ports) close_discarding(std::move(p));
 }
 
-[[maybe_unused]] const bool kStateRegistered =
-    register_state(StateGroup::Program, reset_ports);
+[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Program, reset_ports);
 
 int status_of(int fd) {
     int status = 0;
@@ -269,8 +268,7 @@ bool printer_open(int number, const std::string& port) {
     std::lock_guard lock(ports_mutex);
     if (ports[number] || file_is_open(number)) return fail(err::FileAlreadyOpen, place);
     const DeviceEntry e = entry_of(port);
-    const int fd =
-        open(e.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_APPEND | O_CLOEXEC);
+    const int fd = open(e.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_APPEND | O_CLOEXEC);
     if (fd < 0) return fail(error_from_errno(errno), place);
     auto p = std::make_unique<Port>();
     p->fd = fd;

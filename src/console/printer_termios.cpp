@@ -80,8 +80,8 @@ std::optional<SerialLine> parse_serial_settings(std::string_view settings) {
     if (settings.back() == ',') return std::nullopt;
     const std::vector<std::string_view> parts = split_commas(settings);
     using Take = bool (*)(std::string_view, SerialLine&);
-    constexpr std::array<Take, 5> kTakes{take_speed, take_parity, take_data_bits,
-                                         take_stop_bits, take_mode};
+    constexpr std::array<Take, 5> kTakes{take_speed, take_parity, take_data_bits, take_stop_bits,
+                                         take_mode};
     if (parts.size() > kTakes.size()) return std::nullopt;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i].empty() && !kTakes[i](parts[i], line)) return std::nullopt;

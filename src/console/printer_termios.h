@@ -11,11 +11,11 @@ namespace con {
 
 struct SerialLine {
     speed_t speed = B9600;
-    char parity = 'N';     // 'N', 'E', 'O', 'S' (space), 'M' (mark), 'P' (check only)
-    int data_bits = 8;     // 5-8
-    bool two_stop = false; // "2" and "1.5"
-    bool rtscts = false;   // hardware flow control (asked for in the device table)
-    bool xonxoff = false;  // software flow control (asked for in the device table)
+    char parity = 'N';      // 'N', 'E', 'O', 'S' (space), 'M' (mark), 'P' (check only)
+    int data_bits = 8;      // 5-8
+    bool two_stop = false;  // "2" and "1.5"
+    bool rtscts = false;    // hardware flow control (asked for in the device table)
+    bool xonxoff = false;   // software flow control (asked for in the device table)
 };
 
 // The settings after "COM1:" / "COM2:": up to five comma-separated places, speed, parity,

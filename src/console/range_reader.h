@@ -24,7 +24,7 @@ class NumberRangeReader final : public RangeReader {
 public:
     explicit NumberRangeReader(int number);
     int read(long long offset, size_t length, std::string& out) override;  // file_read_at
-    int write(long long offset, std::string_view bytes) override;         // file_write_at
+    int write(long long offset, std::string_view bytes) override;          // file_write_at
 
 private:
     int number_;

@@ -58,7 +58,8 @@ void render_cell(const ScreenSnapshot& s, const GlyphSet& glyphs, BlinkPhase pha
     const uint32_t fg = s.palette_rgb[cell.attr & 0x0F];
     const uint32_t bg = s.palette_rgb[(cell.attr >> 4) & 0x07];
     const bool hidden = (cell.attr & 0x80) && !phase.text_on;
-    const bool cursor = s.cursor_visible && phase.cursor_on && s.cursor_row == row && s.cursor_col == col;
+    const bool cursor =
+        s.cursor_visible && phase.cursor_on && s.cursor_row == row && s.cursor_col == col;
     const Glyph& g = glyphs.glyphs[cell.ch];
     const int x0 = (col - 1) * cell_w, y0 = (row - 1) * kGlyphHeight;
     for (int y = 0; y < kGlyphHeight; ++y) {

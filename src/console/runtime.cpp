@@ -65,7 +65,7 @@ std::string join_path(const std::string& folder, const std::string& name) {
 }
 
 bool is_executable_file(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
@@ -76,8 +76,7 @@ bool ends_with_ci(const std::string& s, const char* tail) {
 
 // Replaces this process by the next program; returns only when that failed.
 int exec_next(const ProgramExit& how) {
-    std::string path =
-        how.restart ? join_path(program_folder(), program_name()) : how.exec_program;
+    std::string path = how.restart ? join_path(program_folder(), program_name()) : how.exec_program;
     std::vector<std::string> words;
     words.push_back(path);
     words.insert(words.end(), how.exec_args.begin(), how.exec_args.end());
@@ -289,9 +288,8 @@ std::string environ_string(const std::string& name) {
 
 namespace {
 // Program state: no exit hooks registered (forgotten, not run).
-[[maybe_unused]] const bool kProgramStateRegistered = register_state(StateGroup::Program, [] {
-    clear_exit_hooks();
-});
+[[maybe_unused]] const bool kProgramStateRegistered =
+    register_state(StateGroup::Program, [] { clear_exit_hooks(); });
 // Platform state: no arguments; the program's folder and name read again from the system.
 [[maybe_unused]] const bool kPlatformStateRegistered = register_state(StateGroup::Platform, [] {
     rt().args.clear();

@@ -16,11 +16,17 @@ constexpr double kBellPause = 0.25;
 
 bool is_control(uint8_t b) {
     switch (b) {
-    case 7: case 9: case 10: case 11: case 12: case 13:
-    case 28: case 29: case 30: case 31:
-        return true;
-    default:
-        return false;
+        case 7:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 28:
+        case 29:
+        case 30:
+        case 31: return true;
+        default: return false;
     }
 }
 
@@ -264,11 +270,10 @@ void Screen::print_raw(std::string_view text, bool newline) {
     write_item(lock, text, false, newline);
 }
 
-void Screen::write_item(std::unique_lock<std::mutex>& lock, std::string_view text,
-                        bool interpret, bool newline) {
+void Screen::write_item(std::unique_lock<std::mutex>& lock, std::string_view text, bool interpret,
+                        bool newline) {
     CursorMark before = cursor_mark();
-    if (!text.empty() && col_ != 1 && static_cast<int>(text.size()) > rest_of_line())
-        line_end();
+    if (!text.empty() && col_ != 1 && static_cast<int>(text.size()) > rest_of_line()) line_end();
     for (unsigned char b : text) {
         if (!interpret || !is_control(b)) {
             write_glyph(b);
@@ -290,10 +295,8 @@ void Screen::write_item(std::unique_lock<std::mutex>& lock, std::string_view tex
 void Screen::write_glyph(uint8_t ch) {
     if (wrap_pending_) line_end();
     set_cell(cell(row_, col_), Cell{ch, attribute()});
-    if (col_ == columns_)
-        wrap_pending_ = true;
-    else
-        ++col_;
+    if (col_ == columns_) wrap_pending_ = true;
+    else ++col_;
 }
 
 // A line end also completes a pending wrap: text that filled a row to its last column and
@@ -301,10 +304,8 @@ void Screen::write_glyph(uint8_t ch) {
 void Screen::line_end() {
     wrap_pending_ = false;
     col_ = 1;
-    if (row_ == view_bottom_)
-        scroll_region();
-    else if (row_ < kRows)
-        ++row_;
+    if (row_ == view_bottom_) scroll_region();
+    else if (row_ < kRows) ++row_;
     // Below the region on the last row the cursor stays on that row.
 }
 
@@ -321,45 +322,40 @@ void Screen::scroll_region() {
 void Screen::control_byte(uint8_t b) {
     bool in_region = row_ >= view_top_ && row_ <= view_bottom_;
     switch (b) {
-    case 9:
-        do write_glyph(' ');
-        while (!wrap_pending_ && (col_ - 1) % 8 != 0);
-        break;
-    case 10:
-    case 13:
-        line_end();
-        break;
-    case 11:
-        row_ = view_top_;
-        col_ = 1;
-        wrap_pending_ = false;
-        break;
-    case 12:
-        clear_rows(active_, view_top_, view_bottom_);
-        row_ = view_top_;
-        col_ = 1;
-        wrap_pending_ = false;
-        break;
-    case 28:
-        if (!wrap_pending_ && col_ < columns_) ++col_;
-        break;
-    case 29:
-        // Back from a pending wrap is the last column itself.
-        if (wrap_pending_)
+        case 9:
+            do write_glyph(' ');
+            while (!wrap_pending_ && (col_ - 1) % 8 != 0);
+            break;
+        case 10:
+        case 13: line_end(); break;
+        case 11:
+            row_ = view_top_;
+            col_ = 1;
             wrap_pending_ = false;
-        else if (col_ > 1)
-            --col_;
-        break;
-    case 30:
-        wrap_pending_ = false;
-        if (row_ > (in_region ? view_top_ : 1)) --row_;
-        break;
-    case 31:
-        wrap_pending_ = false;
-        if (row_ < (in_region ? view_bottom_ : kRows)) ++row_;
-        break;
-    default:
-        break;
+            break;
+        case 12:
+            clear_rows(active_, view_top_, view_bottom_);
+            row_ = view_top_;
+            col_ = 1;
+            wrap_pending_ = false;
+            break;
+        case 28:
+            if (!wrap_pending_ && col_ < columns_) ++col_;
+            break;
+        case 29:
+            // Back from a pending wrap is the last column itself.
+            if (wrap_pending_) wrap_pending_ = false;
+            else if (col_ > 1) --col_;
+            break;
+        case 30:
+            wrap_pending_ = false;
+            if (row_ > (in_region ? view_top_ : 1)) --row_;
+            break;
+        case 31:
+            wrap_pending_ = false;
+            if (row_ < (in_region ? view_bottom_ : kRows)) ++row_;
+            break;
+        default: break;
     }
 }
 
@@ -469,9 +465,8 @@ uint32_t ega_rgb(int value) {
 
 namespace {
 // Platform state: the console back to its start-up state.
-[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
-    screen().reset();
-});
+[[maybe_unused]] const bool kStateRegistered =
+    register_state(StateGroup::Platform, [] { screen().reset(); });
 }  // namespace
 
 }  // namespace con

@@ -70,7 +70,8 @@ std::vector<Entry> matching_files(const std::string& folder, const std::string& 
         out.push_back({name, (long long)st.st_size, st.st_mtime});
     }
     closedir(dir);
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return ci_less(a.name, b.name); });
+    std::sort(out.begin(), out.end(),
+              [](const Entry& a, const Entry& b) { return ci_less(a.name, b.name); });
     return out;
 }
 
@@ -107,7 +108,8 @@ std::string short_line(const Entry& e) {
            pad_left(with_commas(e.size), 13) + " " + date + " " + pad_left(clock, 7);
 }
 
-std::string listing_text(const std::string& folder_form, const std::vector<Entry>& files, bool bare) {
+std::string listing_text(const std::string& folder_form, const std::vector<Entry>& files,
+                         bool bare) {
     std::string text;
     if (bare) {
         for (const Entry& e : files) text += e.name + "\r\n";
@@ -119,8 +121,8 @@ std::string listing_text(const std::string& folder_form, const std::vector<Entry
         text += short_line(e) + "\r\n";
         total += e.size;
     }
-    text += pad_left(std::to_string(files.size()), 9) + " file(s) " + pad_left(with_commas(total), 14) +
-            " bytes\r\n";
+    text += pad_left(std::to_string(files.size()), 9) + " file(s) " +
+            pad_left(with_commas(total), 14) + " bytes\r\n";
     return text;
 }
 
@@ -137,9 +139,9 @@ bool is_folder(const std::string& host) {
 // Splits "C:\POS\*.TBL" into its folder ("C:\POS\") and its last component ("*.TBL").
 void split_pattern(const std::string& pattern, std::string& folder, std::string& name) {
     size_t slash = pattern.find_last_of("\\/");
-    size_t cut = slash != std::string::npos                 ? slash + 1
+    size_t cut = slash != std::string::npos                   ? slash + 1
                  : (pattern.size() >= 2 && pattern[1] == ':') ? 2
-                                                               : 0;
+                                                              : 0;
     folder = pattern.substr(0, cut);
     name = pattern.substr(cut);
 }
@@ -192,16 +194,15 @@ bool shell_copy(const std::string& source, const std::string& destination, bool 
     if (src.error) return fail(src.error);
 
     std::string target;
-    bool into_folder = destination.empty() || destination.back() == '\\' || destination.back() == '/' ||
+    bool into_folder = destination.empty() || destination.back() == '\\' ||
+                       destination.back() == '/' ||
                        (destination.size() == 2 && destination[1] == ':');
     std::string folder = ".";
     if (!destination.empty()) {
         HostPath dst = host_path(destination);
         if (dst.error) return fail(dst.error);
-        if (into_folder || is_folder(dst.path))
-            folder = dst.path;
-        else
-            target = dst.path;
+        if (into_folder || is_folder(dst.path)) folder = dst.path;
+        else target = dst.path;
     }
     if (target.empty()) target = host_join(folder, base_of(src.path));
     if (int e = host_copy(src.path, target)) return fail(e);

@@ -32,8 +32,7 @@ bool register_state(StateGroup group, std::function<void()> reset);
 template <class T, StateGroup group = StateGroup::Program>
 T& registered_state() {
     static T object;
-    [[maybe_unused]] static const bool registered =
-        register_state(group, [] { object = T{}; });
+    [[maybe_unused]] static const bool registered = register_state(group, [] { object = T{}; });
     return object;
 }
 

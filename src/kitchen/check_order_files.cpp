@@ -67,9 +67,9 @@ void ConvertOldLayout() {
     const std::string target = ConversionName();
     con::file_delete(target);  // a missing one is no failure here
     sh.ErrorFlag = 0;
-    bool written = con::file_open(file::Conversion, target, con::OpenMode::Random,
-                                  kStoreRecordBytes) &&
-                   con::write_records(file::Conversion, 1, ConvertedImage(old_records));
+    bool written =
+        con::file_open(file::Conversion, target, con::OpenMode::Random, kStoreRecordBytes) &&
+        con::write_records(file::Conversion, 1, ConvertedImage(old_records));
     written = written && con::file_sync(file::Conversion);
     con::file_close(file::Conversion);
     if (written && sh.ErrorFlag == 0 && con::file_rename_over(target, OrderStoreName())) return;

@@ -76,11 +76,12 @@ Fields OpeningFields() {
     const auto& o = state().KitchenOptions;
     Fields f;
     // Six blanks are a never-set code row; any other codes stay, whatever they add up to.
-    const bool all_blanks = std::all_of(kCodeSlots.begin() + 1, kCodeSlots.end(),
-                                        [&](int slot) { return o[static_cast<size_t>(slot)] == 32; });
+    const bool all_blanks = std::all_of(kCodeSlots.begin() + 1, kCodeSlots.end(), [&](int slot) {
+        return o[static_cast<size_t>(slot)] == 32;
+    });
     for (int i = 1; i <= kCodes; ++i)
-        f[static_cast<size_t>(i)] =
-            RightAligned(all_blanks ? 0 : o[static_cast<size_t>(kCodeSlots[static_cast<size_t>(i)])], 3);
+        f[static_cast<size_t>(i)] = RightAligned(
+            all_blanks ? 0 : o[static_cast<size_t>(kCodeSlots[static_cast<size_t>(i)])], 3);
     f[kHexField] = "  ";
     f[kLetterField] = " ";
     return f;
@@ -109,11 +110,13 @@ bool Convert(const Fields& f, int field) {
             RangeMessage(16, 46, std::string("Range ") + kHexDigits + " only!");
             return false;
         }
-        common::PutClippedText(22, 35, con::format_using(" '\\\\' Hex = ### Decimal", {hex, 16 * h + l}));
+        common::PutClippedText(22, 35,
+                               con::format_using(" '\\\\' Hex = ### Decimal", {hex, 16 * h + l}));
     }
     const std::string letter = f[kLetterField].empty() ? " " : f[kLetterField];
-    common::PutClippedText(23, 35, con::format_using("'!' ASCII = ### Decimal",
-                                                     {letter, static_cast<uint8_t>(letter[0])}));
+    common::PutClippedText(
+        23, 35,
+        con::format_using("'!' ASCII = ### Decimal", {letter, static_cast<uint8_t>(letter[0])}));
     return true;
 }
 
@@ -155,7 +158,8 @@ void TestSend(const Fields& f) {
 void SaveCodes(const Fields& f) {
     auto& o = state().KitchenOptions;
     for (int i = 1; i <= kCodes; ++i)
-        o[static_cast<size_t>(kCodeSlots[static_cast<size_t>(i)])] = CodeValue(f[static_cast<size_t>(i)]);
+        o[static_cast<size_t>(kCodeSlots[static_cast<size_t>(i)])] =
+            CodeValue(f[static_cast<size_t>(i)]);
     SaveKitchenSettings();
 }
 
@@ -173,11 +177,13 @@ int EditOnce(Editor& e, Fields& f, int field) {
     do {
         if (field == kHexField) e.s[common::slot::UpperCase] = 1;
         std::string cmd;
-        common::EditField(cmd, k, 9, 15 + field, e.colour, f[static_cast<size_t>(field)], picture, e.s, e.save);
+        common::EditField(cmd, k, 9, 15 + field, e.colour, f[static_cast<size_t>(field)], picture,
+                          e.s, e.save);
     } while (k != 9 && k != 27 && k != kF4 && e.s[common::slot::MoveVertical] == 0);
     std::string end = "END";
     int ignored = 0;
-    common::EditField(end, ignored, 9, 15 + field, e.colour, f[static_cast<size_t>(field)], picture, e.s, e.save);
+    common::EditField(end, ignored, 9, 15 + field, e.colour, f[static_cast<size_t>(field)], picture,
+                      e.s, e.save);
     return k;
 }
 
@@ -187,7 +193,8 @@ void LoadField(Editor& e, Fields& f, int field) {
     e.colour = common::shared().ColorMode;
     std::string cmd = "JU";
     int k = 0;
-    common::EditField(cmd, k, 9, 15 + field, e.colour, f[static_cast<size_t>(field)], field <= kCodes ? "###" : "", e.s, e.save);
+    common::EditField(cmd, k, 9, 15 + field, e.colour, f[static_cast<size_t>(field)],
+                      field <= kCodes ? "###" : "", e.s, e.save);
 }
 
 }  // namespace

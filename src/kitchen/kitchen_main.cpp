@@ -101,7 +101,8 @@ void StartUp() {
 
 void KitchenMain() {
     for (bool restart = false;; restart = true) {
-        if (restart) con::reset_for_restart(); else con::reset_program_state();
+        if (restart) con::reset_for_restart();
+        else con::reset_program_state();
         ResetForStart();
         KitchenWaitHooks hooks;
         StartUp();

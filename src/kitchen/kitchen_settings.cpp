@@ -24,9 +24,7 @@ std::string CleanedField(std::string_view record, size_t first, size_t last) {
     return text;
 }
 
-int ByteCode(std::string_view record, size_t at) {
-    return static_cast<uint8_t>(record[at - 1]);
-}
+int ByteCode(std::string_view record, size_t at) { return static_cast<uint8_t>(record[at - 1]); }
 
 }  // namespace
 
@@ -38,7 +36,8 @@ KitchenSettings DecodeKitchenSettings(std::string_view first160) {
 
     KitchenSettings s;
     if (record1.find('\0') == std::string_view::npos) s.DataPath = common::TrimBlanks(record1);
-    for (int k = 1; k <= 20; ++k) s.Options[static_cast<size_t>(k)] = ByteCode(record2, static_cast<size_t>(k));
+    for (int k = 1; k <= 20; ++k)
+        s.Options[static_cast<size_t>(k)] = ByteCode(record2, static_cast<size_t>(k));
     s.DataFileName = CleanedField(record2, 26, 33);
     s.PrinterPort = CleanedField(record2, 34, 58);
     s.KitchenSpareField = CleanedField(record2, 59, 78);
@@ -47,7 +46,8 @@ KitchenSettings DecodeKitchenSettings(std::string_view first160) {
 
 void LoadKitchenSettings() {
     std::string first160;
-    if (con::file_open(file::Settings, kSettingsFile, con::OpenMode::Random, kSettingsRecordBytes)) {
+    if (con::file_open(file::Settings, kSettingsFile, con::OpenMode::Random,
+                       kSettingsRecordBytes)) {
         std::string record;
         for (long r = 1; r <= 2; ++r) {
             record.clear();
@@ -62,7 +62,8 @@ void LoadKitchenSettings() {
     common::Shared& sh = common::shared();
     State& st = state();
     sh.DataPath = s.DataPath;
-    for (int k = 1; k <= 20; ++k) st.KitchenOptions[static_cast<size_t>(k)] = s.Options[static_cast<size_t>(k)];
+    for (int k = 1; k <= 20; ++k)
+        st.KitchenOptions[static_cast<size_t>(k)] = s.Options[static_cast<size_t>(k)];
     // A name that could lead the program's file names elsewhere is no store name.
     sh.DataFileName = common::IsStoreName(s.DataFileName) ? s.DataFileName : "";
     st.PrinterPort = s.PrinterPort;

@@ -44,8 +44,8 @@ const char* const kScreenTexts =
 
 void LoadKitchenTexts() {
     std::string block;
-    for (const char* part : {kScreenTexts, kOrderFileTexts, kSetupPrintingTexts,
-                             common::kCalculatorTexts}) {
+    for (const char* part :
+         {kScreenTexts, kOrderFileTexts, kSetupPrintingTexts, common::kCalculatorTexts}) {
         block += part;
         block += '\n';
     }

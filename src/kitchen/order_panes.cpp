@@ -31,21 +31,18 @@ std::string Bracketed(int n) {
 
 void SetSlotColours(int slot_state) {
     switch (slot_state) {
-    case 0: common::SetLook({15, 1}, {common::shared().MonoForeground, 0}); break;
-    case 1: common::SetLook({15, 3}, {0, 15}); break;
-    case 2: common::SetLook({15, 5}, {16, 15}); break;
-    default: break;  // the colours of the cell before
+        case 0: common::SetLook({15, 1}, {common::shared().MonoForeground, 0}); break;
+        case 1: common::SetLook({15, 3}, {0, 15}); break;
+        case 2: common::SetLook({15, 5}, {16, 15}); break;
+        default: break;  // the colours of the cell before
     }
 }
 
 void SetLineColours(int status) {
     const int mono = common::shared().MonoForeground;
-    if (status == 1)
-        common::SetLook({15, 5}, {0, mono});
-    else if (status == 2)
-        common::SetLook({7, 0}, {mono, 0});
-    else
-        common::SetLook({15, 1}, {mono, 0});
+    if (status == 1) common::SetLook({15, 5}, {0, mono});
+    else if (status == 2) common::SetLook({7, 0}, {mono, 0});
+    else common::SetLook({15, 1}, {mono, 0});
 }
 
 // Order texts come from the registers: every byte is drawn as its glyph.
@@ -70,10 +67,8 @@ void DrawCursorMarker() {
     if (v.CursorLine > 20 && v.TopLine[0] == 1) return;
     const int row = v.CursorLine - v.TopLine[0] + 6;
     common::arm_silent_handler();
-    if (con::locate_cursor(row, 7))
-        con::print_raw(std::string(1, kBlock));
-    else
-        common::shared().ErrorFlag = 1;
+    if (con::locate_cursor(row, 7)) con::print_raw(std::string(1, kBlock));
+    else common::shared().ErrorFlag = 1;
     common::disarm_handlers();
 }
 

@@ -71,32 +71,32 @@ bool MoveCursor(int key) {
     int& cursor = v.CursorLine;
     int& top = v.TopLine[0];
     switch (key) {
-    case 72:
-        if (cursor <= 1) return true;
-        --cursor;
-        top = std::min(top, cursor);
-        break;
-    case 80:
-        if (cursor > 199) return true;
-        ++cursor;
-        if (cursor > top + kPaneLines - 1) ++top;
-        break;
-    case 71: cursor = top = 1; break;
-    case 79:
-        if (const int last = LastLineWithText(); last > 0) {
-            cursor = last;
-            top = std::max(cursor - kPageStep, 1);
-        }
-        break;
-    case 73:
-        cursor = std::max(cursor - kPageStep, 1);
-        top = std::max(top - kPageStep, 1);
-        break;
-    case 81:
-        cursor = std::min(cursor + kPageStep, kOrderLines);
-        top = std::min(top + kPageStep, kMaxTopLine);
-        break;
-    default: return false;
+        case 72:
+            if (cursor <= 1) return true;
+            --cursor;
+            top = std::min(top, cursor);
+            break;
+        case 80:
+            if (cursor > 199) return true;
+            ++cursor;
+            if (cursor > top + kPaneLines - 1) ++top;
+            break;
+        case 71: cursor = top = 1; break;
+        case 79:
+            if (const int last = LastLineWithText(); last > 0) {
+                cursor = last;
+                top = std::max(cursor - kPageStep, 1);
+            }
+            break;
+        case 73:
+            cursor = std::max(cursor - kPageStep, 1);
+            top = std::max(top - kPageStep, 1);
+            break;
+        case 81:
+            cursor = std::min(cursor + kPageStep, kOrderLines);
+            top = std::min(top + kPageStep, kMaxTopLine);
+            break;
+        default: return false;
     }
     DrawOrderPanes();
     return true;
@@ -106,15 +106,19 @@ bool MoveCursor(int key) {
 bool Act(int key) {
     const int slot = view().CurrentSlot;
     switch (key) {
-    case 27: return false;
-    case 32: MarkCursorLine(); break;
-    case 83: DeleteActiveOrder(); break;
-    case 9: PrintActiveOrder(); break;
-    case 75: if (slot > 1) ShowSlot(slot - 1); break;
-    case 119: ShowSlot(1); break;
-    case 77: if (slot <= 158) ShowSlot(slot + 1); break;
-    case 117: ShowSlot(std::max(HighestUsedSlot() - 1, 1)); break;
-    default: MoveCursor(key); break;
+        case 27: return false;
+        case 32: MarkCursorLine(); break;
+        case 83: DeleteActiveOrder(); break;
+        case 9: PrintActiveOrder(); break;
+        case 75:
+            if (slot > 1) ShowSlot(slot - 1);
+            break;
+        case 119: ShowSlot(1); break;
+        case 77:
+            if (slot <= 158) ShowSlot(slot + 1);
+            break;
+        case 117: ShowSlot(std::max(HighestUsedSlot() - 1, 1)); break;
+        default: MoveCursor(key); break;
     }
     return true;
 }

@@ -14,8 +14,8 @@ inline constexpr int kPaneLines = 19;
 // What the screen shows; pane 0 the active order, pane 1 the next. Lives while the screen
 // runs; what must last is written into the order store.
 struct OrderView {
-    int CurrentSlot = 1;  // 1-159; the next order is CurrentSlot + 1
-    int CursorLine = 1;   // 1-200
+    int CurrentSlot = 1;               // 1-159; the next order is CurrentSlot + 1
+    int CursorLine = 1;                // 1-200
     std::array<int, 2> TopLine{1, 1};  // first order line shown in each pane
     std::array<std::array<std::string, 2>, kShownEntries> ShownText{};  // 35 bytes as stored
     std::array<std::array<int, 2>, kShownEntries> ShownStatus{};        // [n]: order line n

@@ -22,7 +22,7 @@ inline constexpr int kStateAt = 0, kTopLineAt = 1, kCursorLineAt = 2;  // slot h
 inline constexpr int kTextAt = 0, kStatusAt = 35;                      // order line, heading
 // 1-based record numbers; slot 161 names the 205 records after slot 160 (they read as
 // zero bytes past the end of the file).
-constexpr long SlotHeaderRecord(int s) { return s * 205L + 1; }  // s*205+2 is unused
+constexpr long SlotHeaderRecord(int s) { return s * 205L + 1; }            // s*205+2 is unused
 constexpr long SlotTextRecord(int s, int k) { return s * 205L + 2 + k; }   // k 1-203
 constexpr long OrderLineRecord(int s, int n) { return s * 205L + 5 + n; }  // n 1-200
 
@@ -52,9 +52,9 @@ struct SlotContents {
 // missing), does its reads and writes and closes it. No handler is armed: a failure shows
 // the console's unhandled-error box. A header change reads the record, replaces its bytes
 // and writes it back.
-SlotContents ReadSlot(int slot);                                // header + 203 text records
-void WriteSlotView(int slot, int top_line, int cursor_line);    // bytes 2-3
-void WriteSlotState(int slot, int state);                       // byte 1 = '0' + state
+SlotContents ReadSlot(int slot);                              // header + 203 text records
+void WriteSlotView(int slot, int top_line, int cursor_line);  // bytes 2-3
+void WriteSlotState(int slot, int state);                     // byte 1 = '0' + state
 // Byte 36 of order lines 1-200.
 void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status);
 // Removes the order of `slot`: for k = slot .. 160 slot k+1 is copied onto slot k and

@@ -70,8 +70,8 @@ bool HoldOrderStore() {
     con::arm_silent(&failed);
     con::file_close(file::StoreHold);
     held().reset();
-    const bool open = con::file_open(file::StoreHold, name, con::OpenMode::Random,
-                                     kStoreRecordBytes);
+    const bool open =
+        con::file_open(file::StoreHold, name, con::OpenMode::Random, kStoreRecordBytes);
     con::disarm_handler();
     // A store that cannot even be opened has nothing to guard; its own open says why.
     if (!open) return true;

@@ -50,8 +50,7 @@ void DrawPortScreen(const PortScreenTexts& t) {
     const int mono = common::shared().MonoForeground;
     common::ClearScreenIn(15, 7);
     common::SetLook({15, 4}, {mono, 0});
-    common::PutText(1, 6,
-                    " No serial printing with Windows versions other than 3.1, '95 or '98. ");
+    common::PutText(1, 6, " No serial printing with Windows versions other than 3.1, '95 or '98. ");
     if (common::ColourLook()) {
         common::DrawShadowPanel(2, 2, 77, 14, 1);
         con::color_set(15);
@@ -70,7 +69,8 @@ void DrawPortScreen(const PortScreenTexts& t) {
 std::string ShownItem(const PortScreenTexts& t, const PortChoices& c, int row) {
     const int sel = c[static_cast<size_t>(row)];
     const auto& list = t.items[static_cast<size_t>(row)];
-    std::string item = sel >= 1 && sel <= static_cast<int>(list.size()) ? list[static_cast<size_t>(sel - 1)] : "";
+    std::string item =
+        sel >= 1 && sel <= static_cast<int>(list.size()) ? list[static_cast<size_t>(sel - 1)] : "";
     if (item.size() < 5) item.insert(0, 5 - item.size(), ' ');
     return item;
 }
@@ -118,7 +118,8 @@ void PrinterPortScreen(int) {
         const int visible = VisibleRows(c);
         if (key == 9) {
             int& sel = c[static_cast<size_t>(active)];
-            sel = sel >= static_cast<int>(t.items[static_cast<size_t>(active)].size()) ? 1 : sel + 1;
+            sel =
+                sel >= static_cast<int>(t.items[static_cast<size_t>(active)].size()) ? 1 : sel + 1;
         } else if (key == 72) {
             active = active == 1 ? visible : active - 1;
         } else if (key == 80) {

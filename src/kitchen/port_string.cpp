@@ -26,7 +26,8 @@ PortTexts SplitPort(const std::string& port) {
     size_t start = 0;
     for (int row = 2; row <= kPortRows; ++row) {
         const size_t comma = rest.find(',', start);
-        t[static_cast<size_t>(row)] = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        t[static_cast<size_t>(row)] =
+            rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }

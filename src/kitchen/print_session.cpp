@@ -15,22 +15,16 @@ namespace {
 const PrinterDestination& RealDestination() {
     static const PrinterDestination real{
         [](const std::string& port) {
-            if (port == "FILE:")
-                con::file_open(file::Printer, kSpoolFile, con::OpenMode::Output);
-            else
-                con::printer_open(file::Printer, port);
+            if (port == "FILE:") con::file_open(file::Printer, kSpoolFile, con::OpenMode::Output);
+            else con::printer_open(file::Printer, port);
         },
         [](std::string_view bytes) {
-            if (con::printer_is_open(file::Printer))
-                con::printer_write(file::Printer, bytes);
-            else
-                con::file_print(file::Printer, bytes, false);
+            if (con::printer_is_open(file::Printer)) con::printer_write(file::Printer, bytes);
+            else con::file_print(file::Printer, bytes, false);
         },
         [] {
-            if (con::printer_is_open(file::Printer))
-                con::printer_close(file::Printer);
-            else
-                con::file_close(file::Printer);
+            if (con::printer_is_open(file::Printer)) con::printer_close(file::Printer);
+            else con::file_close(file::Printer);
         },
         [] {
             con::printer_discard(file::Printer);
@@ -101,20 +95,16 @@ void PrintSession::Arm() {
 
 void PrintSession::Write(std::string_view bytes) {
     Step([this, bytes] {
-        if (discarding_)
-            con::file_print(file::Printer, bytes, false);
-        else
-            dest_.write(bytes);
+        if (discarding_) con::file_print(file::Printer, bytes, false);
+        else dest_.write(bytes);
     });
 }
 
 void PrintSession::Close() {
     closed_ = true;
     Step([this] {
-        if (discarding_)
-            con::file_close(file::Printer);
-        else
-            dest_.close();
+        if (discarding_) con::file_close(file::Printer);
+        else dest_.close();
     });
     // A close skipped after the user ended printing leaves the file NULL open.
     if (con::file_is_open(file::Printer)) {

@@ -53,10 +53,8 @@ RegisterPrinter ReadRegisterPrinter() {
     RegisterPrinter r;
     r.prints_to_file = store.PrinterDevice == "FILE:";
     const int own = state().KitchenOptions[opt::ReadyCode];
-    if (own != 0)
-        r.ready_code = own;
-    else if (sh.ErrorFlag == 0)
-        r.ready_code = common::PrinterReadyStatus(store.PrinterReadyCode);
+    if (own != 0) r.ready_code = own;
+    else if (sh.ErrorFlag == 0) r.ready_code = common::PrinterReadyStatus(store.PrinterReadyCode);
     common::disarm_handlers();
     return r;
 }
@@ -78,7 +76,8 @@ void DialogWindow(int column, int row, int width, int height, int back) {
         con::color_set(0, 0);
         for (int r = row + 1; r < row + height; ++r)
             common::PutClippedText(r, column + width, "  ");
-        common::PutClippedText(row + height, column + 2, std::string(static_cast<size_t>(width), ' '));
+        common::PutClippedText(row + height, column + 2,
+                               std::string(static_cast<size_t>(width), ' '));
         con::color_set(15, back);
     }
     common::DrawBoxFrame(column + 1, row, width - 2, height);

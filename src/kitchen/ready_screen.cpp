@@ -37,8 +37,9 @@ void ClearMenu() {
 
 void StatusPage(const std::string& heading) {
     common::PutText(3, 26, "PROGRAM 'PRINTER READY' CODE");
-    common::PutText(6, 12, RightAligned(StatusShown(), 3) +
-                               "    Your printer is returning this code at this time.");
+    common::PutText(
+        6, 12,
+        RightAligned(StatusShown(), 3) + "    Your printer is returning this code at this time.");
     common::PutText(7, 19, "Is your printer ready to print? If not, get it");
     common::PutText(8, 19, "ready and select [1].");
     common::PutText(10, 12, RightAligned(Code(), 3) + "    Saved 'printer ready' value.");

@@ -19,7 +19,9 @@ public:
     std::vector<ReceiptStep> build(const PrintLines& lines, int count);
 
 private:
-    void line(std::string_view text) { steps_.push_back({std::string(text) + feed_ + kLineEnd, ""}); }
+    void line(std::string_view text) {
+        steps_.push_back({std::string(text) + feed_ + kLineEnd, ""});
+    }
     void filler(int number) { line(" " + std::to_string(number) + " "); }
     void note(std::string text) { steps_.push_back({"", std::move(text)}); }
     void page_break();

@@ -42,7 +42,8 @@ class SetupScreen {
 public:
     SetupScreen() : t_(ReadSetupFieldTexts()) {
         const auto& o = state().KitchenOptions;
-        for (int f = 3; f <= kSetupFields; ++f) value_[static_cast<size_t>(f)] = o[static_cast<size_t>(f - 2)];
+        for (int f = 3; f <= kSetupFields; ++f)
+            value_[static_cast<size_t>(f)] = o[static_cast<size_t>(f - 2)];
         value_[kColourField] = common::shared().ColorMode;
         value_[kKitchenField] = value_[kKitchenField] != 0 ? 1 : 0;
     }
@@ -81,9 +82,10 @@ void SetupScreen::Draw() {
     common::DrawBoxFrame(1, 1, 80, 23);
     common::PutClippedText(19, 1, "\xcc" + std::string(78, '\xcd') + "\xb9");
     common::PutClippedText(1, 30, "\xb9 KITCHEN SETUP \xcc");
-    for (int f = 2; f <= kSetupFields; ++f) common::PutText(f + 3, 13, t_.caption[static_cast<size_t>(f)]);
-    common::PutText(24, 2,
-                    "[F1]=Program cutter bar [F3]=Set PRINTER READY [F4]=Print receipt [TAB]=Toggle");
+    for (int f = 2; f <= kSetupFields; ++f)
+        common::PutText(f + 3, 13, t_.caption[static_cast<size_t>(f)]);
+    common::PutText(
+        24, 2, "[F1]=Program cutter bar [F3]=Set PRINTER READY [F4]=Print receipt [TAB]=Toggle");
     common::PutText(25, 48, "[F8] Exit program [ESC]=Finished");
     common::PutText(3, 46, "Network PATH");
     common::SetLook({15, 3}, {Mono(), 0});
@@ -102,7 +104,9 @@ void SetupScreen::DrawValues() {
     common::PutClippedText(3, 5, Fitted(sh.DataPath, 40));
     common::PutClippedText(5, 5, Fitted(sh.DataFileName, 8));
     for (int f = 3; f <= kSetupFields; ++f)
-        common::PutClippedText(f + 3, 5, IsNumberField(f) ? RightAligned(value_[static_cast<size_t>(f)], 2) : OptionText(f));
+        common::PutClippedText(
+            f + 3, 5,
+            IsNumberField(f) ? RightAligned(value_[static_cast<size_t>(f)], 2) : OptionText(f));
 }
 
 void SetupScreen::DrawHelp() {
@@ -130,7 +134,8 @@ bool SetupScreen::PathRefused() {
     common::SetLook({15, 5}, {0, Mono()});
     for (int row = 20; row <= 22; ++row) Blank(row, 4, 73);
     const std::string message = "PATH '" + path + "' DOES NOT EXIST";
-    common::PutClippedText(21, static_cast<int>(std::nearbyint(40 - message.size() / 2.0)), message);
+    common::PutClippedText(21, static_cast<int>(std::nearbyint(40 - message.size() / 2.0)),
+                           message);
     common::ErrorSound();
     common::GetKeyPolling(0);
     ScreenColours();
@@ -152,7 +157,8 @@ Outcome SetupScreen::EditText() {
         cmd = "";
         common::EditField(cmd, k, 5, row, colour, text, "", s, save);
         if (k == 321) common::GoodbyeExit();
-        if (k == 13 || k == 335 || k == 327 || k == 27 || k == 314 || k == 316 || k == 317 || k == 318)
+        if (k == 13 || k == 335 || k == 327 || k == 27 || k == 314 || k == 316 || k == 317 ||
+            k == 318)
             break;
     }
     cmd = "END";
@@ -263,7 +269,8 @@ bool StoreFileFound() {
     if (sh.DataFileName.empty() || !common::IsStoreName(sh.DataFileName)) return false;
     sh.ErrorFlag = 0;
     common::arm_silent_handler();
-    if (con::file_open(file::StoreFile, sh.DataPath + sh.DataFileName + ".POS", con::OpenMode::Input))
+    if (con::file_open(file::StoreFile, sh.DataPath + sh.DataFileName + ".POS",
+                       con::OpenMode::Input))
         con::file_close(file::StoreFile);
     common::disarm_handlers();
     return sh.ErrorFlag == 0;
@@ -273,11 +280,13 @@ bool SetupScreen::ExitChecks() {
     const auto& sh = common::shared();
     common::ClearScreenIn(15, 7);
     if (sh.DataPath.empty()) {
-        ExitBox(13, "PATH = ", sh.DataPath, 13, "NO PATH. THIS PROGRAM WILL NOT FUNCTION WITHOUT A PATH");
+        ExitBox(13, "PATH = ", sh.DataPath, 13,
+                "NO PATH. THIS PROGRAM WILL NOT FUNCTION WITHOUT A PATH");
         return false;
     }
     if (!StoreFileFound()) {
-        ExitBox(29, "FILENAME = ", sh.DataFileName, 17, "NO FILENAME OR FILENAME DOES NOT EXIST AT PATH.");
+        ExitBox(29, "FILENAME = ", sh.DataFileName, 17,
+                "NO FILENAME OR FILENAME DOES NOT EXIST AT PATH.");
         return false;
     }
     con::screen().cls_screen();
@@ -287,15 +296,25 @@ bool SetupScreen::ExitChecks() {
 bool SetupScreen::Act(int key) {
     switch (key) {
         case 66: common::GoodbyeExit();
-        case 59: Save(); CutterCodeScreen(); break;
-        case 61: Save(); PrinterReadyScreen(); break;
+        case 59:
+            Save();
+            CutterCodeScreen();
+            break;
+        case 61:
+            Save();
+            PrinterReadyScreen();
+            break;
         case 62: {
             Save();
             PrintLines sample{};
             PrintOrder(sample);
             break;
         }
-        case 63: Save(); PrinterPortScreen(0); Save(); break;
+        case 63:
+            Save();
+            PrinterPortScreen(0);
+            Save();
+            break;
         case 27:
             if (const int bad = FirstBadNumber()) {
                 current_ = bad;
@@ -316,7 +335,7 @@ void SetupScreen::Run() {
         if (current_ < 1) current_ = kSetupFields;
         DrawValues();
         DrawHelp();
-        const Outcome o = IsTextField(current_) ? EditText()
+        const Outcome o = IsTextField(current_)     ? EditText()
                           : IsNumberField(current_) ? EditNumber()
                                                     : EditToggle();
         if (o.move == Move::Next) ++current_;

@@ -21,7 +21,8 @@ void Blank(int row, int column, int count) {
 
 std::string RightAligned(int value, int width) {
     std::string s = std::to_string(value);
-    if (s.size() < static_cast<size_t>(width)) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
+    if (s.size() < static_cast<size_t>(width))
+        s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
     return s;
 }
 

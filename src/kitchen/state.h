@@ -17,36 +17,34 @@ using PrintLines = std::array<std::string, kLineEntries>;
 
 // Slot numbers of KitchenOptions.
 namespace opt {
-inline constexpr int PrintReceipts = 1, PrintOnly = 2, PaperKind = 3, BlankLines = 4,
-                     TopMargin = 5, LinesPerPage = 6, BottomMargin = 7, FormFeed = 8,
-                     PrintWidth = 9, ForcedLineFeed = 10, ItemBlankLine = 11, Colour = 12,
-                     KitchenNumber = 13,
+inline constexpr int PrintReceipts = 1, PrintOnly = 2, PaperKind = 3, BlankLines = 4, TopMargin = 5,
+                     LinesPerPage = 6, BottomMargin = 7, FormFeed = 8, PrintWidth = 9,
+                     ForcedLineFeed = 10, ItemBlankLine = 11, Colour = 12, KitchenNumber = 13,
                      CutterCodes = 14,  // 14-18: cutter codes 2-6
-                     ReadyCode = 19, CutterCode1 = 20, LineFeedSwitch = 24, SaverMark = 32;
+    ReadyCode = 19, CutterCode1 = 20, LineFeedSwitch = 24, SaverMark = 32;
 }
 
 // File numbers.
 namespace file {
-inline constexpr int Settings = 1, PrintOnlyProbe = 2, Transfer = 3, StoreFile = 3,
-                     OrderStore = 4,
+inline constexpr int Settings = 1, PrintOnlyProbe = 2, Transfer = 3, StoreFile = 3, OrderStore = 4,
                      Printer = 4,  // never open together with the order store
-                     Conversion = 5, PrintOnlyRead = 5,
+    Conversion = 5, PrintOnlyRead = 5,
                      StoreHold = 6;  // the descriptor that holds the order store for the run
 }
 
 struct State {
     std::array<int, kOptionSlots> KitchenOptions{};
-    std::array<int, 2> KitchenCodeRange{};  // [0] first, [1] last kitchen code
-    std::string TransferExtension;          // ".KIT" kitchen 1, ".KT1" kitchen 2
-    std::string PrinterPort;                // at most 25 characters
-    std::string KitchenSpareField;          // 20 characters, kept and written back
+    std::array<int, 2> KitchenCodeRange{};     // [0] first, [1] last kitchen code
+    std::string TransferExtension;             // ".KIT" kitchen 1, ".KT1" kitchen 2
+    std::string PrinterPort;                   // at most 25 characters
+    std::string KitchenSpareField;             // 20 characters, kept and written back
     std::array<int, kSlots + 1> SlotStates{};  // 0 empty, 1 open, 2 all lines done; [0] unused
-    int ImportEnabled = 0;                  // 1 only while the order screen runs
-    int RefreshFlag = 0;                    // set by a pass that took in a transfer file
-    double LastPollTime = 0;                // seconds since midnight (print-only probe)
+    int ImportEnabled = 0;                     // 1 only while the order screen runs
+    int RefreshFlag = 0;                       // set by a pass that took in a transfer file
+    double LastPollTime = 0;                   // seconds since midnight (print-only probe)
     int CheckPrinterFirst = 0;
-    int QuickPrinterTrap = 0;               // 1 = the quick printer trap is off; not saved
-    int SaverMinutes = 0;                   // 0 for the whole run
+    int QuickPrinterTrap = 0;                 // 1 = the quick printer trap is off; not saved
+    int SaverMinutes = 0;                     // 0 for the whole run
     std::array<std::string, 3> SaverLines{};  // [1], [2] shown
 };
 

@@ -36,10 +36,10 @@ std::string HeadingLine3(std::string_view time8);
 struct TransferOrderLines {
     // [1-3] the heading lines, [4..] one line per kept item; [0] unused.
     std::vector<std::string> lines;
-    int items = 0;           // kept items (at most 200)
-    long first_record = 0;   // the order's records: [first_record, end_record), counted
-    long end_record = 0;     //   from 0 at the start of the bytes parsed
-    bool end_mark = false;   // closed by an end mark
+    int items = 0;          // kept items (at most 200)
+    long first_record = 0;  // the order's records: [first_record, end_record), counted
+    long end_record = 0;    //   from 0 at the start of the bytes parsed
+    bool end_mark = false;  // closed by an end mark
 };
 
 // The order's lines as a line table (entries past its lines empty).

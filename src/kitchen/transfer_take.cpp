@@ -146,10 +146,9 @@ private:
     void Hand(bool final) {
         const bool from_record1 = start_ == 0 && !record1_done_;
         const auto& range = state().KitchenCodeRange;
-        const TransferParse parse =
-            ParseTransferRecords(std::string_view(bytes_).substr(parsed_),
-                                 common::CodeRange{range[0], range[1]}, how_.time8,
-                                 from_record1, final);
+        const TransferParse parse = ParseTransferRecords(std::string_view(bytes_).substr(parsed_),
+                                                         common::CodeRange{range[0], range[1]},
+                                                         how_.time8, from_record1, final);
         if (from_record1 && parse.records_used > 0) record1_done_ = true;
         Deliver(parse.orders, parsed_);
         parsed_ = std::min(parsed_ + size_t(parse.records_used * kRecord), bytes_.size());
@@ -222,11 +221,11 @@ private:
     const TakeOrders& take_;
     const SecureTaken& secure_;
     const std::string path_;
-    long long start_ = 0;    // the file offset of bytes_[0]
-    std::string bytes_;      // what was read
-    size_t parsed_ = 0;      // bytes_ parsed so far
+    long long start_ = 0;  // the file offset of bytes_[0]
+    std::string bytes_;    // what was read
+    size_t parsed_ = 0;    // bytes_ parsed so far
     bool record1_done_ = false;
-    std::string left_;       // the records of the orders left for the file
+    std::string left_;  // the records of the orders left for the file
     bool leaving_ = false, any_taken_ = false, unsecured_ = false;
     bool failed_ = false, secure_failed_ = false, shrunk_ = false;
 };

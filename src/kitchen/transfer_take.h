@@ -30,10 +30,10 @@ using TakeOrders =
 using SecureTaken = std::function<bool()>;
 
 enum class TakeOutcome {
-    Gone,     // the file was not there any more under the lock
-    Done,     // every order taken and the file gone, replaced or cut
-    Kept,     // nothing could be taken: the file stays as it is
-    Failed,   // a failure under the lock: the file stays whole or holds the orders left
+    Gone,    // the file was not there any more under the lock
+    Done,    // every order taken and the file gone, replaced or cut
+    Kept,    // nothing could be taken: the file stays as it is
+    Failed,  // a failure under the lock: the file stays whole or holds the orders left
 };
 
 struct TransferTake {

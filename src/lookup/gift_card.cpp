@@ -79,7 +79,8 @@ GiftCard GiftCardLookup(const std::string& card_id) {
     for (long r = 2; r <= last && !StationFileFailed(kFile); ++r) {
         const std::string record = ReadStationRecord(kFile, r);
         if (!GiftCardIdMatches(record, key)) continue;
-        card = {true, common::Int32At(record, 21), common::BytesAt(record, 25, 8), static_cast<int>(r)};
+        card = {true, common::Int32At(record, 21), common::BytesAt(record, 25, 8),
+                static_cast<int>(r)};
         break;
     }
     CloseStationFile(kFile);

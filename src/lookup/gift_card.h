@@ -15,8 +15,8 @@ inline constexpr int kGiftCardRecordLength = 35;
 
 struct GiftCard {
     bool found = false;
-    int32_t balance = 0;   // hundredths
-    std::string date;      // 8 bytes as stored
+    int32_t balance = 0;  // hundredths
+    std::string date;     // 8 bytes as stored
     int record = 0;
 };
 

@@ -78,20 +78,26 @@ int edit_line(Editor& e) {
 bool act_on(Editor& e, int key) {
     std::string& text = e.lines[static_cast<size_t>(e.set)][static_cast<size_t>(e.line)];
     switch (key) {
-    case kPgUp: e.set = (e.set + kInstructionSets - 1) % kInstructionSets; show_page(e); break;
-    case kPgDn: e.set = (e.set + 1) % kInstructionSets; show_page(e); break;
-    case kTab: text = CentredLine(text); break;
-    case kF5: text.clear(); break;
-    case kF3:
-        if (e.table_shown != 0) {
-            draw_legend();
-            e.table_shown = 0;
-        } else {
-            ShowAltCharTable(1, e.table_shown);
-        }
-        break;
-    case kEsc: return false;
-    default: break;
+        case kPgUp:
+            e.set = (e.set + kInstructionSets - 1) % kInstructionSets;
+            show_page(e);
+            break;
+        case kPgDn:
+            e.set = (e.set + 1) % kInstructionSets;
+            show_page(e);
+            break;
+        case kTab: text = CentredLine(text); break;
+        case kF5: text.clear(); break;
+        case kF3:
+            if (e.table_shown != 0) {
+                draw_legend();
+                e.table_shown = 0;
+            } else {
+                ShowAltCharTable(1, e.table_shown);
+            }
+            break;
+        case kEsc: return false;
+        default: break;
     }
     return true;
 }
@@ -124,7 +130,8 @@ void ShowAltCharTable(int row, int& shown) {
             const int code = kAltCharCodes[10 * c + r - 1];
             char number[8];
             std::snprintf(number, sizeof number, " %03d ", code);
-            common::PutClippedText(offset + r, 6 + 9 * c, std::string(1, static_cast<char>(code)) + number);
+            common::PutClippedText(offset + r, 6 + 9 * c,
+                                   std::string(1, static_cast<char>(code)) + number);
         }
     common::PutText(offset + 11, 5,
                     "To enter character hold down ALT, type number, release ALT. [F3] Clear");

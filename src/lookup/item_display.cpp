@@ -32,7 +32,9 @@ std::string hit_amount(double hundredths, int three_decimals, double amount_mult
 
 void put(int row, const std::string& text) { common::PutClippedText(row, kColumn, text); }
 
-void put_quantity() { put(23, QuantityText(common::stock().StockFields.integer(kQuantity)) + "    "); }
+void put_quantity() {
+    put(23, QuantityText(common::stock().StockFields.integer(kQuantity)) + "    ");
+}
 
 }  // namespace
 

@@ -33,9 +33,9 @@ struct Screen {
     StoreValues store;
     double amount_multiplier = 1;
     int slots = 0;
-    double number = 0;         // mode 1: kept from one entry to the next
-    std::string text;          // modes 2 and 3
-    std::string attempt;       // the last password attempt
+    double number = 0;    // mode 1: kept from one entry to the next
+    std::string text;     // modes 2 and 3
+    std::string attempt;  // the last password attempt
 };
 
 StoreValues read_store_values() {
@@ -82,8 +82,9 @@ bool set_up(Screen& s) {
 void draw_bottom_line(const Screen& s) {
     common::PutClippedText(24, 20, std::string(40, static_cast<char>(205)));
     if (s.store.gift_card_flag > 0)
-        common::PutClippedText(24, 44, static_cast<char>(181) + std::string("[F1] Gift card balance") +
-                                           static_cast<char>(198));
+        common::PutClippedText(24, 44,
+                               static_cast<char>(181) + std::string("[F1] Gift card balance") +
+                                   static_cast<char>(198));
 }
 
 // Modes 2 and 3: the text field; its ending key.

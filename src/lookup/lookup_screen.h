@@ -9,9 +9,9 @@ namespace lookup {
 
 // The store values the screen reads on every entry.
 struct StoreValues {
-    int capacity_code = 0;      // StoreFile record 1 byte 71
-    int price_decimal_code = 0; // record 2 byte 61
-    int gift_card_flag = 0;     // record 384 byte 79
+    int capacity_code = 0;       // StoreFile record 1 byte 71
+    int price_decimal_code = 0;  // record 2 byte 61
+    int gift_card_flag = 0;      // record 384 byte 79
 };
 // PriceFactor: 100 for a price decimal code of 3 or more, else 1.
 int LookupPriceFactor(int price_decimal_code);

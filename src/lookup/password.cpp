@@ -33,9 +33,9 @@ void show_refusal() {
     con::Screen& s = con::screen();
     const int shown = s.visual_page();
     s.pcopy(shown, 1);
-    ShowErrorWindow(31, 17, 47, 4,
-                    {"Invalid character in password!!!",
-                     std::string(kPasswordCharacters) + "Only."});
+    ShowErrorWindow(
+        31, 17, 47, 4,
+        {"Invalid character in password!!!", std::string(kPasswordCharacters) + "Only."});
     s.pcopy(1, shown);
 }
 

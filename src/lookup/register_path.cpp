@@ -70,10 +70,8 @@ bool stock_table_there(const std::string& path, const std::string& name) {
 }
 
 void show_check_error(PathCheck check) {
-    if (check == PathCheck::BadPath)
-        ShowErrorWindow(31, 17, 19, 3, {"Invalid PATH!!!"});
-    else
-        ShowErrorWindow(29, 17, 23, 3, {"Invalid filename!!!"});
+    if (check == PathCheck::BadPath) ShowErrorWindow(31, 17, 19, 3, {"Invalid PATH!!!"});
+    else ShowErrorWindow(29, 17, 23, 3, {"Invalid filename!!!"});
     for (int row = 17; row <= 20; ++row) common::PutText(row, 20, std::string(40, ' '));
 }
 

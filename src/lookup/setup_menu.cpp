@@ -50,12 +50,12 @@ int ChooseMenuItem() {
 void SetupMenu() {
     for (;;) {
         switch (ChooseMenuItem()) {
-        case 1: LookupScreen(); break;
-        case 2: SetRegisterPath(); break;
-        case 3: SetMenuPassword(); break;
-        case 4: ChooseStockNumberMode(); break;
-        case 5: EditInstructions(); break;
-        default: common::GoodbyeExit();  // item 6 and ESC
+            case 1: LookupScreen(); break;
+            case 2: SetRegisterPath(); break;
+            case 3: SetMenuPassword(); break;
+            case 4: ChooseStockNumberMode(); break;
+            case 5: EditInstructions(); break;
+            default: common::GoodbyeExit();  // item 6 and ESC
         }
     }
 }

@@ -9,8 +9,8 @@
 namespace lookup {
 
 struct State {
-    int StockNumberMode = 1;             // 1 regular, 2 vendor, 3 regular and vendor numbers
-    std::string MenuPassword;            // "" = none; from the store's .LKP
+    int StockNumberMode = 1;   // 1 regular, 2 vendor, 3 regular and vendor numbers
+    std::string MenuPassword;  // "" = none; from the store's .LKP
 };
 
 State& state();

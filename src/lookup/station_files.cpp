@@ -19,7 +19,9 @@ std::map<int, int>& marked() {
 [[maybe_unused]] const bool kStateRegistered =
     con::register_state(con::StateGroup::Program, [] { marked().clear(); });
 
-void mark(int number, int record_length) { marked()[number] = record_length > 0 ? record_length : 1; }
+void mark(int number, int record_length) {
+    marked()[number] = record_length > 0 ? record_length : 1;
+}
 
 }  // namespace
 

@@ -69,7 +69,8 @@ bool ScanStockSlots(int last, const std::function<bool(int slot, std::string_vie
     if (!table_open()) return false;
     constexpr int kLength = common::kStockRecordLength;
     // Record j of the scan file holds slots (j - 1) x kScanSlots ... ; slot 0 is the header.
-    if (!common::OpenDataFile(kScanFile, kLength * kScanSlots, 1, ".TBL", "", con::Create::NoCreate)) {
+    if (!common::OpenDataFile(kScanFile, kLength * kScanSlots, 1, ".TBL", "",
+                              con::Create::NoCreate)) {
         con::file_close(kScanFile);
         table_open() = false;
         return false;

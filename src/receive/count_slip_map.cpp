@@ -91,8 +91,7 @@ int MoveSlipCursor(int slip, int key_code) {
         case con::pc::Right:
             if (++slip == kCountSlips + 1) slip = 1;
             break;
-        default:
-            break;
+        default: break;
     }
     return slip;
 }

@@ -242,11 +242,9 @@ std::string CopyTableFiles(const std::string& source, const std::string& name) {
         const std::string final_name = copied.front().second;
         if (!Silently([&] { return con::file_rename_over(temporary, final_name); }))
             failed = final_name;
-        else
-            copied.erase(copied.begin());
+        else copied.erase(copied.begin());
     }
-    for (const auto& file : copied)
-        Silently([&] { return con::file_delete(file.first); });
+    for (const auto& file : copied) Silently([&] { return con::file_delete(file.first); });
     return failed;
 }
 

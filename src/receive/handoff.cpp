@@ -64,8 +64,8 @@ std::string HandBackLine(const std::string& store, int pass_back, int return_num
 void HandBackAndEnd() {
     const auto& st = state();
     con::file_open(kFile, kHandBackFile, con::OpenMode::Output);
-    con::file_print(kFile, HandBackLine(common::shared().DataFileName, st.PassBackNumber,
-                                        st.ReturnNumber));
+    con::file_print(
+        kFile, HandBackLine(common::shared().DataFileName, st.PassBackNumber, st.ReturnNumber));
     con::file_close_all();
     con::program_exec(kConfigurationProgram);
 }

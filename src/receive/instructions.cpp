@@ -55,15 +55,15 @@ void DrawPage(const std::vector<std::string>& lines, int top, int count) {
 int MoveTop(int top, int count, int key_code) {
     const int last = count - 1;
     switch (key_code) {
-    case 71: return 1;                                  // Home
-    case 79: return last;                               // End
-    case 72: return top - 1 < 1 ? 1 : top - 1;          // Up
-    case 80: return top + 1 > last ? last : top + 1;    // Down
-    case 73: return top - 23 <= 0 ? 1 : top - 23;       // PgUp
-    case 81:                                            // PgDn, only from a full page
-        if (top + 23 > count) return top;
-        return top + 23 > last ? last : top + 23;
-    default: return top;
+        case 71: return 1;                                // Home
+        case 79: return last;                             // End
+        case 72: return top - 1 < 1 ? 1 : top - 1;        // Up
+        case 80: return top + 1 > last ? last : top + 1;  // Down
+        case 73: return top - 23 <= 0 ? 1 : top - 23;     // PgUp
+        case 81:                                          // PgDn, only from a full page
+            if (top + 23 > count) return top;
+            return top + 23 > last ? last : top + 23;
+        default: return top;
     }
 }
 
@@ -126,8 +126,7 @@ void ShowInstructions() {
         if (document == 0) return;
         if (document == 1)
             TextPager(ReadText("InventoryHelpOrganizing", kOrganizingLines), kOrganizingLines + 1);
-        else
-            TextPager(ReadText("InventoryHelpEntering", kEnteringLines), kEnteringLines + 1);
+        else TextPager(ReadText("InventoryHelpEntering", kEnteringLines), kEnteringLines + 1);
     }
 }
 

@@ -271,35 +271,25 @@ Step FileStatusScreen() {
         int key = 0;
         common::ChooseFromList(0, 22, kMenuItems, items, 2, st.MenuChoice, key, 0);
         switch (st.MenuChoice) {
-        case 1:
-            if (inventory) return Step::CountSlipMap;
-            if (st.PageCount != 0) return Step::PageList;
-            common::ErrorSound();
-            break;
-        case 2: {
-            double stock_number = 0;
-            StockTableViewer(stock_number, common::stock().StockIndexText);
-            return Step::CheckPageFile;
-        }
-        case 3:
-            return inventory ? Step::CountSlipMap : Step::PageList;
-        case 4:
-            CopyFileToDrive();
-            return Step::CheckPageFile;
-        case 5:
-            CopyStockTableFromDrive();  // reads the copied table's header and index again
-            return Step::CheckPageFile;
-        case 6:
-            EraseFile();
-            return Step::CheckPageFile;
-        case 7:
-            ShowInstructions();
-            return Step::FileStatus;
-        case 8:
-            EndProgram();
-            return Step::FileStatus;
-        default:
-            break;  // ESC: the menu again, no item highlighted
+            case 1:
+                if (inventory) return Step::CountSlipMap;
+                if (st.PageCount != 0) return Step::PageList;
+                common::ErrorSound();
+                break;
+            case 2: {
+                double stock_number = 0;
+                StockTableViewer(stock_number, common::stock().StockIndexText);
+                return Step::CheckPageFile;
+            }
+            case 3: return inventory ? Step::CountSlipMap : Step::PageList;
+            case 4: CopyFileToDrive(); return Step::CheckPageFile;
+            case 5:
+                CopyStockTableFromDrive();  // reads the copied table's header and index again
+                return Step::CheckPageFile;
+            case 6: EraseFile(); return Step::CheckPageFile;
+            case 7: ShowInstructions(); return Step::FileStatus;
+            case 8: EndProgram(); return Step::FileStatus;
+            default: break;  // ESC: the menu again, no item highlighted
         }
     }
 }
@@ -308,18 +298,18 @@ void RunSteps(Step first) {
     Step step = first;
     for (;;) {
         switch (step) {
-        case Step::CheckPageFile: step = CheckPageFile(); break;
-        case Step::FileStatus: step = FileStatusScreen(); break;
-        case Step::PageList: step = ReceivingPageList(); break;
-        case Step::OpenListedPage: step = OpenListedPage(); break;
-        case Step::HeaderFresh:
-        case Step::HeaderNextPage:
-        case Step::HeaderChange: step = PageHeaderForm(step); break;
-        case Step::EditorNewPage:
-        case Step::EditorCommon: step = PageEditor(step); break;
-        case Step::SavePage: step = SavePage(); break;
-        case Step::CountSlipMap: step = CountSlipMap(); break;
-        case Step::LoadCountSlip: step = LoadCountSlip(); break;
+            case Step::CheckPageFile: step = CheckPageFile(); break;
+            case Step::FileStatus: step = FileStatusScreen(); break;
+            case Step::PageList: step = ReceivingPageList(); break;
+            case Step::OpenListedPage: step = OpenListedPage(); break;
+            case Step::HeaderFresh:
+            case Step::HeaderNextPage:
+            case Step::HeaderChange: step = PageHeaderForm(step); break;
+            case Step::EditorNewPage:
+            case Step::EditorCommon: step = PageEditor(step); break;
+            case Step::SavePage: step = SavePage(); break;
+            case Step::CountSlipMap: step = CountSlipMap(); break;
+            case Step::LoadCountSlip: step = LoadCountSlip(); break;
         }
     }
 }

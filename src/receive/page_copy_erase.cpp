@@ -21,9 +21,7 @@ namespace receive {
 
 namespace {
 
-void ClearInScreenColours() {
-    common::ClearScreenIn(0, 7);
-}
+void ClearInScreenColours() { common::ClearScreenIn(0, 7); }
 
 // A one-row text field in 15 on 5, edited until [ENTER] or [ESC].
 common::ScreenField OneField(int column, int row, int width) {

@@ -162,14 +162,10 @@ bool ActOnKey(Step& next) {
             return true;
         case 27:
             con::file_close(common::kStockFile);
-            if (inventory)
-                next = Step::CountSlipMap;
-            else
-                next = st.CurrentPage == 0 ? Step::HeaderFresh : Step::PageList;
+            if (inventory) next = Step::CountSlipMap;
+            else next = st.CurrentPage == 0 ? Step::HeaderFresh : Step::PageList;
             return true;
-        case con::pc::F4:
-            ShowPageTotal();
-            return false;
+        case con::pc::F4: ShowPageTotal(); return false;
         case con::pc::F3:
             if (!PageEditable()) {
                 common::ErrorSound();
@@ -179,9 +175,7 @@ bool ActOnKey(Step& next) {
             next = Step::SavePage;
             return true;
         case con::pc::Right:
-        case con::pc::Left:
-            ed.Column = 3 - ed.Column;
-            return false;
+        case con::pc::Left: ed.Column = 3 - ed.Column; return false;
         default:
             common::MoveListCursor(key, kWindowRows, kLinesPerPage, ed.TopLine, ed.CursorRow);
             return false;

@@ -8,8 +8,8 @@
 
 namespace receive {
 
-constexpr int kWindowRows = 18;          // lines shown at a time
-constexpr int kFirstLineRow = 5;         // screen row of window row 1
+constexpr int kWindowRows = 18;   // lines shown at a time
+constexpr int kFirstLineRow = 5;  // screen row of window row 1
 
 // The editor's own state (kept between the passes of its field loop).
 // The cursor keys move CursorRow and TopLine as the shared list cursor moves its row and

@@ -15,7 +15,7 @@ namespace receive {
 
 namespace {
 
-constexpr int kLineWidth = 53;    // columns 25-77
+constexpr int kLineWidth = 53;  // columns 25-77
 constexpr int kBarColumn = 78;
 
 std::string Glyph(uint8_t ch, size_t count = 1) {
@@ -23,8 +23,8 @@ std::string Glyph(uint8_t ch, size_t count = 1) {
 }
 
 std::string Rule(uint8_t junction) {
-    return Glyph(junction) + Glyph(205, 14) + Glyph(junction) + Glyph(205, 9) +
-           Glyph(junction) + Glyph(205, 24);
+    return Glyph(junction) + Glyph(205, 14) + Glyph(junction) + Glyph(205, 9) + Glyph(junction) +
+           Glyph(205, 24);
 }
 
 const std::string& LineMask(bool decimals) {
@@ -56,25 +56,23 @@ void DrawRowOne() {
 
 void DrawLegend() {
     common::PutClippedText(25, 1,
-                  "[TAB] Change page name.  [F1] Stock table.  [F3] Save page to file. "
-                  "[ESC] Cancel");
-    if (!PageEditable())
-        common::PutClippedText(25, 1, std::string(67, ' '));
-    else if (state().InventoryMode)
-        common::PutClippedText(25, 1, std::string(25, ' '));
+                           "[TAB] Change page name.  [F1] Stock table.  [F3] Save page to file. "
+                           "[ESC] Cancel");
+    if (!PageEditable()) common::PutClippedText(25, 1, std::string(67, ' '));
+    else if (state().InventoryMode) common::PutClippedText(25, 1, std::string(25, ' '));
 }
 
 void DrawTable() {
     common::DrawShadowWindow(23, 2, 57, 22, 1, 0);
     common::PutClippedText(2, 27, Rule(209));
     common::PutClippedText(3, 27,
-                  Glyph(179) + " STOCK NUMBER " + Glyph(179) + "  PIECES " + Glyph(179) +
-                      "     DESCRIPTION        ");
+                           Glyph(179) + " STOCK NUMBER " + Glyph(179) + "  PIECES " + Glyph(179) +
+                               "     DESCRIPTION        ");
     common::PutClippedText(4, 24,
-                  Glyph(199) + Glyph(196, 2) + Glyph(197) + Glyph(196, 14) + Glyph(197) +
-                      Glyph(196, 9) + Glyph(197) + Glyph(196, 25) + Glyph(182));
-    const std::string empty = Glyph(179) + std::string(14, ' ') + Glyph(179) +
-                              std::string(9, ' ') + Glyph(179) + std::string(24, ' ');
+                           Glyph(199) + Glyph(196, 2) + Glyph(197) + Glyph(196, 14) + Glyph(197) +
+                               Glyph(196, 9) + Glyph(197) + Glyph(196, 25) + Glyph(182));
+    const std::string empty = Glyph(179) + std::string(14, ' ') + Glyph(179) + std::string(9, ' ') +
+                              Glyph(179) + std::string(24, ' ');
     for (int row = kFirstLineRow; row < kFirstLineRow + kWindowRows; ++row)
         common::PutClippedText(row, 27, empty);
     common::PutClippedText(23, 27, Rule(207));

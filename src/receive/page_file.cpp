@@ -125,9 +125,7 @@ int32_t HeaderNumberValue(const std::string& text) {
 
 void Clock12Text(std::string& text) { text = common::Clock12Of(con::time_text()); }
 
-std::string PageFilePath() {
-    return common::shared().DataPath + state().PageFileName;
-}
+std::string PageFilePath() { return common::shared().DataPath + state().PageFileName; }
 
 // ---- creation of an inventory file -----------------------------------------------------------
 

@@ -25,18 +25,18 @@ constexpr long long kCountFileBytes = 1LL * kPageRecordBytes * kCountFileRecords
 constexpr int kSlipFlagsPerRecord = 500;
 
 // Header record (record 1; in inventory files records 1 and 2 alike).
-constexpr int kHeaderDateByte = 1;    // 10 bytes, MM-DD-YYYY
-constexpr int kHeaderTimeByte = 13;   // 6 bytes from Clock12Text, then 4 spaces
-constexpr int kSlipFlagsByte = 101;   // 500 flag bytes (inventory files)
+constexpr int kHeaderDateByte = 1;   // 10 bytes, MM-DD-YYYY
+constexpr int kHeaderTimeByte = 13;  // 6 bytes from Clock12Text, then 4 spaces
+constexpr int kSlipFlagsByte = 101;  // 500 flag bytes (inventory files)
 
 // Receiving page record.
-constexpr int kInvoiceByte = 1;       // 4-byte integer
-constexpr int kPageNumberByte = 5;    // 4-byte integer
-constexpr int kVendorByte = 9;        // 36 characters
+constexpr int kInvoiceByte = 1;     // 4-byte integer
+constexpr int kPageNumberByte = 5;  // 4-byte integer
+constexpr int kVendorByte = 9;      // 36 characters
 constexpr int kVendorWidth = 36;
-constexpr int kSaveDateByte = 45;     // 10 characters
-constexpr int kSaveTimeByte = 55;     // 6 characters
-constexpr int kLinesByte = 73;        // line X (1-60) from byte 73 + 12 (X - 1)
+constexpr int kSaveDateByte = 45;  // 10 characters
+constexpr int kSaveTimeByte = 55;  // 6 characters
+constexpr int kLinesByte = 73;     // line X (1-60) from byte 73 + 12 (X - 1)
 
 // A record of exactly 792 bytes: `data` cut or padded with zero bytes.
 std::string WholeRecord(std::string data);
@@ -56,8 +56,7 @@ int ReceivingPagesOf(long long file_bytes);
 // The header record as the file's creation writes it: the date, the time text and four
 // spaces; bytes 11-12 are two spaces in inventory files and zero bytes in receiving files.
 // Everything else (the slip flags included) is zero.
-std::string PageFileHeaderRecord(bool inventory, const std::string& date,
-                                 const std::string& time6);
+std::string PageFileHeaderRecord(bool inventory, const std::string& date, const std::string& time6);
 // "12-14-2026  9:05a": the header's date and time, each without trailing spaces.
 std::string CreationTextOf(std::string_view header_record);
 

@@ -38,8 +38,8 @@ constexpr uint8_t kBar = 179;
 const std::string& RowPicture() {
     static const std::string picture = [] {
         const std::string bar(1, static_cast<char>(kBar));
-        return "########" + bar + "P###" + bar + "\\" + std::string(34, ' ') + "\\" + bar +
-               "\\" + std::string(8, ' ') + "\\" + bar + "\\" + std::string(4, ' ') + "\\";
+        return "########" + bar + "P###" + bar + "\\" + std::string(34, ' ') + "\\" + bar + "\\" +
+               std::string(8, ' ') + "\\" + bar + "\\" + std::string(4, ' ') + "\\";
     }();
     return picture;
 }
@@ -65,8 +65,8 @@ void DrawListScreen() {
     common::PutClippedText(1, 27, "File created: " + st.FileCreatedText);
     common::PutClippedText(1, 63, "Pages in file:" + con::number_text(st.PageCount) + " ");
     common::PutClippedText(25, 1,
-                  " Choose page to view / edit or press [TAB] to enter new page.     "
-                  "[ESC]=Cancel");
+                           " Choose page to view / edit or press [TAB] to enter new page.     "
+                           "[ESC]=Cancel");
 
     common::DrawShadowWindow(4, 2, 72, 22, 1, 0);
     common::PutClippedText(2, 14, ColumnLine(209, 205));
@@ -103,7 +103,7 @@ void DrawListRows() {
                                    PageRowText(list.PageSummaries[size_t(page)]));
         SetRowColours(false);
         common::PutClippedText(i + kFirstRow - 1, kThumbColumn,
-                      std::string(1, static_cast<char>(i == thumb ? 219 : 176)));
+                               std::string(1, static_cast<char>(i == thumb ? 219 : 176)));
     }
 }
 
@@ -138,10 +138,8 @@ Step ReceivingPageList() {
     for (;;) {
         common::GetKeyPolling(0);
         switch (sh.KeyCode) {
-            case 13:
-                return Step::OpenListedPage;
-            case 27:
-                return Step::CheckPageFile;
+            case 13: return Step::OpenListedPage;
+            case 27: return Step::CheckPageFile;
             case 9:
                 if (st.MenuChoice != 1) return Step::HeaderFresh;
                 common::ErrorSound();
@@ -165,9 +163,8 @@ Step OpenListedPage() {
 
     const int page = list.ListTop + list.ListRow - 1;
     st.CurrentPage = page;
-    const PageSummary summary = size_t(page) < list.PageSummaries.size()
-                                    ? list.PageSummaries[size_t(page)]
-                                    : PageSummary{};
+    const PageSummary summary =
+        size_t(page) < list.PageSummaries.size() ? list.PageSummaries[size_t(page)] : PageSummary{};
     st.HeaderFields[1] = summary.vendor;
     st.HeaderFields[2] = con::number_text(summary.invoice);
     st.HeaderFields[3] = con::number_text(summary.page);

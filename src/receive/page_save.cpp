@@ -94,9 +94,8 @@ PageWrite WriteCurrentPage() {
     long long length = ok ? con::file_length(1) : -1;
     ok = ok && length >= 0;
     const bool created = ok && con::file_created(1);
-    int records = length > 0 ? static_cast<int>(std::min<long long>(length / kPageRecordBytes,
-                                                                    1 << 30))
-                             : 0;
+    int records =
+        length > 0 ? static_cast<int>(std::min<long long>(length / kPageRecordBytes, 1 << 30)) : 0;
     w.records_before = records;
     std::string date = con::date_text(), time6;
     Clock12Text(time6);

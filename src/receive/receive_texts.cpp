@@ -273,8 +273,8 @@ const char* const kReceiveTexts =
     "\"                                                   Press [ESC] to return.\"\n";
 
 void LoadReceiveTexts() {
-    common::text_load(std::string(kOpeningTexts) + common::kCalculatorTexts +
-                      kReceiveTexts + kDriveMenuTexts + kViewerTexts);
+    common::text_load(std::string(kOpeningTexts) + common::kCalculatorTexts + kReceiveTexts +
+                      kDriveMenuTexts + kViewerTexts);
 }
 
 void EnsureReceiveTexts() {

@@ -27,8 +27,7 @@ bool open_index(std::string& byte_text, int record_length) {
     common::arm_silent_handler();
     if (no_folder)
         con::file_open(kIndexFile, index_path(), con::OpenMode::Input, 128, con::Access::Read);
-    else
-        common::OpenDataFile(kIndexFile, 0, 3, ".IDX", s.DataFileName);
+    else common::OpenDataFile(kIndexFile, 0, 3, ".IDX", s.DataFileName);
     con::file_close(kIndexFile);
     common::disarm_handlers();
     if (s.ErrorFlag != 0) return false;

@@ -33,18 +33,18 @@ inline constexpr int kProbeFile = 4;  // write probe, store file and category fi
 
 // The viewer's own state, kept for one call.
 struct ViewerState {
-    double stockNumber = 0;   // stock number of the highlighted row as last drawn
-    int layout = 0;           // 0 category and vendor columns, 1 vendor stock number
-    int drawnLayout = 2;      // layout whose heading is on the screen; 2 = none
-    int topSlot = 1;          // slot on list row 1
-    int highlightRow = 1;     // 1-15; 0 = none (while the search menu is open)
-    int savedRow = 0;         // highlightRow kept while the searches run
-    int rowSlot = 0;          // slot of the row being drawn
-    int key = 0;              // code of the key just read
-    int cellColumn = 0;       // position along the highlighted row (never drawn)
+    double stockNumber = 0;     // stock number of the highlighted row as last drawn
+    int layout = 0;             // 0 category and vendor columns, 1 vendor stock number
+    int drawnLayout = 2;        // layout whose heading is on the screen; 2 = none
+    int topSlot = 1;            // slot on list row 1
+    int highlightRow = 1;       // 1-15; 0 = none (while the search menu is open)
+    int savedRow = 0;           // highlightRow kept while the searches run
+    int rowSlot = 0;            // slot of the row being drawn
+    int key = 0;                // code of the key just read
+    int cellColumn = 0;         // position along the highlighted row (never drawn)
     int seventhColumnFlag = 0;  // 0: cellColumn skips the value 7
-    int chartKind = 0;        // 4 once the tax chart has been drawn
-    std::string priceMask;    // "####.##" through MaskDecimalPoint
+    int chartKind = 0;          // 4 once the tax chart has been drawn
+    std::string priceMask;      // "####.##" through MaskDecimalPoint
     // nameTable[k][0] category name k, nameTable[k][1] vendor name k.
     std::array<std::array<std::string, 2>, 256> nameTable{};
     std::array<int64_t, 11> rateTable{};  // tax rates 0-10 in thousandths
@@ -52,10 +52,10 @@ struct ViewerState {
     std::array<std::array<std::string, 2>, 7> layoutLines{};
 
     // Search state.
-    int searchFrom = 1;       // slot behind which the next scan starts
-    int lastSearch = 0;       // kind 1-7 of the last search started; 0 none
-    int searchChoice = 0;     // menu choice being handled, 1-8
-    std::string searchText;   // typed text (capitals, trimmed before a scan)
+    int searchFrom = 1;      // slot behind which the next scan starts
+    int lastSearch = 0;      // kind 1-7 of the last search started; 0 none
+    int searchChoice = 0;    // menu choice being handled, 1-8
+    std::string searchText;  // typed text (capitals, trimmed before a scan)
     std::string lastSearchText;
     double searchNumber = 0;  // stock number typed
     int searchValue = 0;      // price (hundredths), tax rate, category or vendor typed

@@ -117,7 +117,8 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
                       int& index) {
     auto& sh = common::shared();
     if (names.empty()) names.resize(1);
-    const int last = std::clamp(key, 0, std::min(static_cast<int>(names.size()), kMaxStoreNames) - 1);
+    const int last =
+        std::clamp(key, 0, std::min(static_cast<int>(names.size()), kMaxStoreNames) - 1);
 
     common::ClearScreenIn(0, 7);
     common::DrawShadowWindow(5, 1, 70, 5, 5, 0);

@@ -99,8 +99,8 @@ int Scan(int from, const std::string& search) {
 }
 
 void ShowHit(int row) {
-    static const char* const kChoices[4] = {"[F1] View table", "1 Correct item",
-                                            "2 Continue look", "3 Cancel"};
+    static const char* const kChoices[4] = {"[F1] View table", "1 Correct item", "2 Continue look",
+                                            "3 Cancel"};
     PanelLines(kChoices);
     SetColours(Colours::Table);
     if (!OnScreen(row)) return;
@@ -129,8 +129,8 @@ void DrawList(int top, int current) {
         SetColours(slot == current ? Colours::Highlight : Colours::Table);
         const auto& f = Fields();
         common::PutClippedText(18 + i, 2,
-             VendorListRow(f.text(kStockNumber), f.text(kDescription), f.text(kPrice),
-                           f.text(kVendorStock)));
+                               VendorListRow(f.text(kStockNumber), f.text(kDescription),
+                                             f.text(kPrice), f.text(kVendorStock)));
     }
 }
 
@@ -151,9 +151,7 @@ void RunList(int current, double& stock_number) {
     for (;;) {
         DrawList(top, current);
         switch (WaitKeyCode()) {
-            case 27:
-                Exit();
-                return;
+            case 27: Exit(); return;
             case 13:
                 ReadSlot(current);
                 stock_number = Fields().value(kStockNumber);
@@ -176,11 +174,8 @@ void RunList(int current, double& stock_number) {
                 if (top < 1) top = 1;
                 if (current > slots) current = slots;
                 break;
-            case 71:
-                top = 1, current = 1;
-                break;
-            default:
-                break;
+            case 71: top = 1, current = 1; break;
+            default: break;
         }
     }
 }
@@ -207,18 +202,14 @@ SearchEnd Search(const std::string& search, int row, double& stock_number) {
                     stock_number = hit_number;
                     Exit();
                     return SearchEnd::Done;
-                case 59:
-                    RunList(hit, stock_number);
-                    return SearchEnd::Done;
+                case 59: RunList(hit, stock_number); return SearchEnd::Done;
                 case 3:
-                case 27:
-                    return SearchEnd::BackToStart;
+                case 27: return SearchEnd::BackToStart;
                 case 2:
                     from = hit + 1;
                     waiting = false;
                     break;
-                default:
-                    break;
+                default: break;
             }
         }
     }

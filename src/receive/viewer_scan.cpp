@@ -38,10 +38,8 @@ bool contains_upper(std::string_view field, const std::string& text) {
 // The counter of a running scan: under the category and vendor prompt, else in the
 // prompt row of the other entries.
 void print_scan_counter(int kind, int slot) {
-    if (kind == 4 || kind == 5)
-        con::locate_cursor(22, 22);
-    else
-        con::locate_cursor(23, 38);
+    if (kind == 4 || kind == 5) con::locate_cursor(22, 22);
+    else con::locate_cursor(23, 38);
     char text[16];
     con::print_raw(ScanCounterText(slot, text));
 }
@@ -72,8 +70,7 @@ std::string_view ScanCounterText(int slot, char (&text)[16]) {
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, slot);
     const size_t n = static_cast<size_t>(end - digits);
     size_t at = 0;
-    if (n > 4)
-        text[at++] = '%';
+    if (n > 4) text[at++] = '%';
     else
         for (; at < 4 - n; ++at) text[at] = ' ';
     std::memcpy(text + at, digits, n);

@@ -96,10 +96,8 @@ void search_stock_number(ViewerState& v) {
 void search_text(ViewerState& v) {
     const bool description = v.lastSearch == 2;
     for (;;) {
-        if (description)
-            common::PutClippedText(22, 30, "Enter description");
-        else
-            common::PutClippedText(22, 26, "Enter vendor stock number");
+        if (description) common::PutClippedText(22, 30, "Enter description");
+        else common::PutClippedText(22, 26, "Enter vendor stock number");
         // The search text in 15 on 3 until [ENTER] or [ESC].
         common::FieldSpec spec;
         spec.column = description ? 27 : 24;
@@ -275,7 +273,8 @@ void ShowNameChart(ViewerState& v) {
     const int p = v.searchChartPage;
     const size_t list = v.lastSearch == 5 ? 1 : 0;
     for (int row = 4; row <= 24; ++row) common::PutClippedText(row, 41, std::string(39, ' '));
-    const std::string row_picture = con::utf8_to_cp437("│###│\\             \\│###│\\             \\");
+    const std::string row_picture =
+        con::utf8_to_cp437("│###│\\             \\│###│\\             \\");
     auto name_of = [&](int n) {
         return n <= 255 ? v.nameTable[static_cast<size_t>(n)][list] : std::string();
     };
@@ -292,7 +291,7 @@ void ShowNameChart(ViewerState& v) {
 void RestoreListHeader(const ViewerState& v) {
     const size_t layout = static_cast<size_t>(v.layout);
     for (size_t n = 1; n <= 3; ++n)
-            common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
+        common::PutClippedText(static_cast<int>(n), 1, v.layoutLines[n][layout]);
 }
 
 }  // namespace receive::viewer

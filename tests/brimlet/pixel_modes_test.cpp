@@ -44,7 +44,8 @@ class PixelModesTest : public BrimletTest {
 protected:
     PixelModesTest() {
         common::shared().DataPath = "REG\\";
-        brimlet::state().BarColors = {0, kText.r, kText.g, kText.b, kScreen.r, kScreen.g, kScreen.b};
+        brimlet::state().BarColors = {0,         kText.r,   kText.g,  kText.b,
+                                      kScreen.r, kScreen.g, kScreen.b};
     }
     void ring(const std::string& line1, int counter,
               const std::optional<common::PoleTotals>& totals = std::nullopt) {
@@ -181,8 +182,8 @@ TEST_F(PixelModesTest, TheColourSetupDrawsEachBarAtItsLength) {
     const con::Rgb hues[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     std::vector<con::RgbImage> images;
     h().on_key([&](size_t) { images.push_back(h().image()); });
-    ASSERT_EQ(run("{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{RIGHT}{ESC}", [] { brimlet::SetColoursAndFont(); }),
-              0);
+    ASSERT_EQ(
+        run("{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{RIGHT}{ESC}", [] { brimlet::SetColoursAndFont(); }), 0);
     ASSERT_EQ(images.size(), 7u);
     const int lengths[] = {0, 0, 1, 3, 8, 91};
     for (int bar = 1; bar <= 6; ++bar) {
@@ -251,11 +252,13 @@ TEST_F(PixelModesTest, WithoutFontsAModeSaysSoOnceAndGoesBackToTheMenu) {
         const std::string face = c.font_flag ? "Lucida Console" : "Courier";
         EXPECT_NE(message.find("The font " + face + " could not be loaded."), std::string::npos)
             << message;
-        EXPECT_NE(message.find("fonts-liberation, fonts-go or fonts-dejavu-core"), std::string::npos);
+        EXPECT_NE(message.find("fonts-liberation, fonts-go or fonts-dejavu-core"),
+                  std::string::npos);
         EXPECT_EQ(message.find("(pixel screen"), std::string::npos);
         EXPECT_EQ(message.find('\n'), 80u) << "the 80 x 25 text screen";
         EXPECT_NE(screens.back().find("ENTER SCREEN MODE"), std::string::npos) << c.keys;
-        for (const std::string& s : screens) EXPECT_EQ(s.find("Unhandled Error"), std::string::npos);
+        for (const std::string& s : screens)
+            EXPECT_EQ(s.find("Unhandled Error"), std::string::npos);
         EXPECT_TRUE(h().shows("Goodbye."));
     }
 }

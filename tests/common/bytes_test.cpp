@@ -38,7 +38,7 @@ TEST(Bytes, WritesExtendTheRecordAndReadBack) {
     EXPECT_EQ(common::Int32At(record, 3), -2);
     common::PutTextAt(record, 2, "ABCDEF", 3);  // cut to its width
     EXPECT_EQ(common::BytesAt(record, 1, 5), std::string("\0ABC\xFF", 5));
-    common::PutTextAt(record, 15, "X", 3);      // padded with spaces
+    common::PutTextAt(record, 15, "X", 3);  // padded with spaces
     EXPECT_EQ(record.substr(14), "X  ");
     common::PutByteAt(record, 1, 200);
     EXPECT_EQ(common::ByteAt(record, 1), 200);

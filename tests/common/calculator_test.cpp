@@ -123,8 +123,7 @@ TEST_F(CalculatorTest, FullFaceAndStrip) {
     EXPECT_EQ(display_attr, attr(0, 7));
     EXPECT_EQ(shadow_attr >> 4, 0);  // the right shadow
     // The strip: the legend over the frame's bottom line, the figures on row 23.
-    EXPECT_EQ(text_at(24, 19, 42, 1),
-              " ╚════╣ESC = Quit╠═══════╣F2 = Large╠════╝");
+    EXPECT_EQ(text_at(24, 19, 42, 1), " ╚════╣ESC = Quit╠═══════╣F2 = Large╠════╝");
     EXPECT_EQ(text_at(22, 20, 41, 1), "╔═══════════════════════════════════════╗");
     EXPECT_EQ(h().ch(23, 54, 1), '0');
 }
@@ -168,14 +167,16 @@ TEST_F(CalculatorTest, F9InTheStripDoesNothing) {
 
 TEST_F(CalculatorTest, EscapeBringsBackPageZeroByteForByte) {
     std::vector<uint16_t> before, after;
-    ASSERT_EQ(run("12+3{ENTER}{F9}x{F2}7*{F2}{ESC}", [&] {
-        fill_pattern();
-        con::locate_cursor(10, 10);
-        before = page_cells(0);
-        int size = 0;
-        common::Calculator(size);
-        after = page_cells(0);
-    }), 0);
+    ASSERT_EQ(run("12+3{ENTER}{F9}x{F2}7*{F2}{ESC}",
+                  [&] {
+                      fill_pattern();
+                      con::locate_cursor(10, 10);
+                      before = page_cells(0);
+                      int size = 0;
+                      common::Calculator(size);
+                      after = page_cells(0);
+                  }),
+              0);
     EXPECT_EQ(after, before);
     EXPECT_EQ(con::screen().active_page(), 0);
     EXPECT_EQ(con::screen().visual_page(), 0);
@@ -217,10 +218,12 @@ TEST_F(CalculatorTest, KitchenAndMonitorStripOnTheBottomRows) {
     common::shared().ColorMode = 0;
     common::shared().MonoForeground = 15;
     int size = 0;
-    ASSERT_EQ(run("{F2}1234+5{ENTER}{ESC}", [&] {
-        fill_pattern();
-        common::Calculator(size);
-    }), 0);
+    ASSERT_EQ(run("{F2}1234+5{ENTER}{ESC}",
+                  [&] {
+                      fill_pattern();
+                      common::Calculator(size);
+                  }),
+              0);
     EXPECT_EQ(size, 24);
     EXPECT_EQ(figures(24), "1239");
     EXPECT_EQ(text_at(25, 19, 42, 1), " ╚════╣ESC = Quit╠═══════╣F2 = Large╠════╝");

@@ -13,13 +13,12 @@ protected:
         int status, sel, end_key;
     };
     // A list of `items` (index 0 unused) at top 4, column 10, step 2.
-    Result choose(const std::string& keys, std::vector<std::string> items, int sel,
-                  int clock = 0, int count = -1) {
+    Result choose(const std::string& keys, std::vector<std::string> items, int sel, int clock = 0,
+                  int count = -1) {
         if (count < 0) count = static_cast<int>(items.size()) - 1;
         int end_key = -1;
-        const int status = run(keys, [&] {
-            common::ChooseFromList(4, 10, count, items, 2, sel, end_key, clock);
-        });
+        const int status =
+            run(keys, [&] { common::ChooseFromList(4, 10, count, items, 2, sel, end_key, clock); });
         return {status, sel, end_key};
     }
     static std::vector<std::string> three() { return {"", "First", "Second", "Third"}; }
@@ -31,9 +30,9 @@ TEST_F(ChoiceListTest, EndingKeys) {
         int sel, end_key;
     };
     const Case cases[] = {
-        {"{ENTER}", 2, 13},   {"{ESC}", 27, 27},      {"{F11}", 27, 27},
-        {"{CODE 130}", 27, 27}, {"{F5}", 2, 63},      {"{F1}", 2, 59},
-        {"{F10}", 2, 68},     {"{ALT+1}", 2, 59},     {"{F12}{HOME}x0{ENTER}", 2, 13},
+        {"{ENTER}", 2, 13},     {"{ESC}", 27, 27},  {"{F11}", 27, 27},
+        {"{CODE 130}", 27, 27}, {"{F5}", 2, 63},    {"{F1}", 2, 59},
+        {"{F10}", 2, 68},       {"{ALT+1}", 2, 59}, {"{F12}{HOME}x0{ENTER}", 2, 13},
     };
     for (const Case& c : cases) {
         restart("12-15-2026 10:00:00");
@@ -53,12 +52,9 @@ TEST_F(ChoiceListTest, MovesWrapAndSkipGaps) {
         int chosen;
     };
     const Case cases[] = {
-        {three(), 3, "{DOWN}{ENTER}", 1},
-        {three(), 1, "{UP}{ENTER}", 3},
-        {three(), 1, "{DOWN}{DOWN}{ENTER}", 3},
-        {{"", "A", "", "C"}, 1, "{DOWN}{ENTER}", 3},
-        {{"", "A", "", "C"}, 3, "{UP}{ENTER}", 1},
-        {{"", "A", "B", "", ""}, 2, "{DOWN}{ENTER}", 1},
+        {three(), 3, "{DOWN}{ENTER}", 1},          {three(), 1, "{UP}{ENTER}", 3},
+        {three(), 1, "{DOWN}{DOWN}{ENTER}", 3},    {{"", "A", "", "C"}, 1, "{DOWN}{ENTER}", 3},
+        {{"", "A", "", "C"}, 3, "{UP}{ENTER}", 1}, {{"", "A", "B", "", ""}, 2, "{DOWN}{ENTER}", 1},
         {{"", "", "B", "C"}, 2, "{UP}{ENTER}", 3},
     };
     for (const Case& c : cases) {
@@ -119,11 +115,13 @@ TEST_F(ChoiceListTest, BlackAndWhiteColours) {
 TEST_F(ChoiceListTest, KeysTypedBeforeTheListAreDropped) {
     int sel = 1, end_key = 0;
     const auto items = three();
-    ASSERT_EQ(run("{ENTER}", [&] {
-        con::keyboard().push("3");
-        con::keyboard().push(std::string(1, '\r'));
-        common::ChooseFromList(4, 10, 3, items, 2, sel, end_key, 0);
-    }), 0);
+    ASSERT_EQ(run("{ENTER}",
+                  [&] {
+                      con::keyboard().push("3");
+                      con::keyboard().push(std::string(1, '\r'));
+                      common::ChooseFromList(4, 10, 3, items, 2, sel, end_key, 0);
+                  }),
+              0);
     EXPECT_EQ(sel, 1);
     EXPECT_EQ(end_key, 13);
 }

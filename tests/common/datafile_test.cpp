@@ -75,11 +75,9 @@ protected:
 
 TEST(LockName, TakesCharactersTwoToEightOfTheNameAfterTheFirstBackslash) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"MYSTORE", "_YSTORE"},          {"ABCDEFGHIJ", "_BCDEFGH"},
-        {"X", "_"},                      {"XY", "_Y"},
-        {"MYSTORE\\MYSTORE", "_YSTORE"}, {"MYSTORE\\", "_"},
-        {"A\\B", "_"},                   {"A\\BCDEFGHIJK\\L", "_CDEFGHI"},
-        {"", "_"},
+        {"MYSTORE", "_YSTORE"}, {"ABCDEFGHIJ", "_BCDEFGH"},       {"X", "_"},
+        {"XY", "_Y"},           {"MYSTORE\\MYSTORE", "_YSTORE"},  {"MYSTORE\\", "_"},
+        {"A\\B", "_"},          {"A\\BCDEFGHIJK\\L", "_CDEFGHI"}, {"", "_"},
     };
     for (const auto& [base, name] : cases) EXPECT_EQ(common::LockName(base), name) << base;
 }
@@ -129,20 +127,18 @@ TEST_P(ModeTest, OpensAsTheModeTableSays) {
 
     std::string text;
     switch (c.opened) {
-    case Opened::ReadWrite:
-    case Opened::ReadOnly:
-        ASSERT_TRUE(con::get_record(1, 1));
-        EXPECT_EQ(con::record_buffer(1), "ABCDEFGHIJKL");
-        EXPECT_EQ(con::put_record(1, 2), c.opened == Opened::ReadWrite);
-        EXPECT_EQ(errors.empty(), c.opened == Opened::ReadWrite);
-        break;
-    case Opened::Output:
-        EXPECT_TRUE(con::file_print(1, "NEW"));
-        break;
-    case Opened::Input:
-        EXPECT_TRUE(con::input_item(1, text));
-        EXPECT_EQ(text, "ABCDEFGHIJKL");
-        break;
+        case Opened::ReadWrite:
+        case Opened::ReadOnly:
+            ASSERT_TRUE(con::get_record(1, 1));
+            EXPECT_EQ(con::record_buffer(1), "ABCDEFGHIJKL");
+            EXPECT_EQ(con::put_record(1, 2), c.opened == Opened::ReadWrite);
+            EXPECT_EQ(errors.empty(), c.opened == Opened::ReadWrite);
+            break;
+        case Opened::Output: EXPECT_TRUE(con::file_print(1, "NEW")); break;
+        case Opened::Input:
+            EXPECT_TRUE(con::input_item(1, text));
+            EXPECT_EQ(text, "ABCDEFGHIJKL");
+            break;
     }
     common::CloseDataFile(1, ".RCV", "");
     if (c.opened == Opened::Output) {
@@ -213,7 +209,8 @@ struct LockContentCase {
     bool held;
 };
 
-class LockContentTest : public DataFileTest, public ::testing::WithParamInterface<LockContentCase> {};
+class LockContentTest : public DataFileTest,
+                        public ::testing::WithParamInterface<LockContentCase> {};
 
 TEST_P(LockContentTest, AStopLockIsWaitedForFiveSecondsThenTakenOver) {
     write_foreign_lock(lock(), GetParam().content);
@@ -232,14 +229,12 @@ TEST_P(LockContentTest, AStopLockIsWaitedForFiveSecondsThenTakenOver) {
     EXPECT_FALSE(file_present(lock()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, LockContentTest,
-                         ::testing::Values(LockContentCase{"\"STOP\"\r\n", true},
-                                           LockContentCase{"STOP\r\n", true},
-                                           LockContentCase{"  STOP  \r\n", true},
-                                           LockContentCase{"  \"STOP\"", true},
-                                           LockContentCase{"stop\r\n", false},
-                                           LockContentCase{"GO\r\n", false},
-                                           LockContentCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Contents, LockContentTest,
+    ::testing::Values(LockContentCase{"\"STOP\"\r\n", true}, LockContentCase{"STOP\r\n", true},
+                      LockContentCase{"  STOP  \r\n", true}, LockContentCase{"  \"STOP\"", true},
+                      LockContentCase{"stop\r\n", false}, LockContentCase{"GO\r\n", false},
+                      LockContentCase{"", false}));
 
 // A clock on which the other station deletes its lock file `after` seconds into the wait.
 class ReleasingClock : public con::VirtualClock {
@@ -294,9 +289,9 @@ TEST_F(DataFileTest, ALockTakenOverByAnotherStationIsNotDeletedByTheCloser) {
 // size and modification time (a coarse time stamp; an inode number used again).
 struct LookAlikeLock {
     const char* name;
-    bool new_inode;       // renamed into place; else rewritten in the same inode
+    bool new_inode;  // renamed into place; else rewritten in the same inode
     std::string content;
-    long long later_ns;   // added to the modification time of ours
+    long long later_ns;  // added to the modification time of ours
 };
 
 class LookAlikeLockTest : public DataFileTest,
@@ -315,12 +310,13 @@ TEST_P(LookAlikeLockTest, IsNotDeletedByTheCloser) {
     EXPECT_EQ(common::HeldDataLockCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OneFieldDiffers, LookAlikeLockTest,
-    ::testing::Values(LookAlikeLock{"AnotherInode", true, kStop, 0},
-                      LookAlikeLock{"AnotherTime", false, kStop, 1},
-                      LookAlikeLock{"AnotherSize", false, "STOP\r\n", 0}),
-    [](const ::testing::TestParamInfo<LookAlikeLock>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(OneFieldDiffers, LookAlikeLockTest,
+                         ::testing::Values(LookAlikeLock{"AnotherInode", true, kStop, 0},
+                                           LookAlikeLock{"AnotherTime", false, kStop, 1},
+                                           LookAlikeLock{"AnotherSize", false, "STOP\r\n", 0}),
+                         [](const ::testing::TestParamInfo<LookAlikeLock>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(DataFileTest, TheCloserDeletesOnlyALockThisStationWrote) {
     write_foreign_lock(lock());
@@ -432,7 +428,8 @@ TEST(TwoStations, NeverHoldTheLockAtTheSameTime) {
     ASSERT_TRUE(fs::exists(worker_path())) << worker_path();
     const std::vector<std::string> logs = {dir / "a.log", dir / "b.log"};
     std::vector<pid_t> workers;
-    for (const std::string& log : logs) workers.push_back(start_worker(dir.data_path(), "2.0", log));
+    for (const std::string& log : logs)
+        workers.push_back(start_worker(dir.data_path(), "2.0", log));
     for (pid_t pid : workers) {
         ASSERT_GT(pid, 0);
         int status = 0;
@@ -446,7 +443,8 @@ TEST(TwoStations, NeverHoldTheLockAtTheSameTime) {
         EXPECT_GT(mine.size(), 10u) << log;
         all.insert(all.end(), mine.begin(), mine.end());
     }
-    std::sort(all.begin(), all.end(), [](const Hold& a, const Hold& b) { return a.start < b.start; });
+    std::sort(all.begin(), all.end(),
+              [](const Hold& a, const Hold& b) { return a.start < b.start; });
     for (size_t i = 1; i < all.size(); ++i)
         ASSERT_LT(all[i - 1].stop, all[i].start) << "holds " << i - 1 << " and " << i << " overlap";
 

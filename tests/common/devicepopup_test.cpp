@@ -22,23 +22,21 @@ TEST_F(DevicePopupTest, ShowsTheNoticeAndRestoresItsCells) {
         frame_attr = h().attr(9, 31);
     });
     int code = 1;
-    ASSERT_EQ(run("3", [&] {
-        fill_pattern();
-        con::screen().put_cell(12, 40, 'B', 0x9E);  // blinking yellow on blue
-        con::locate_cursor(20, 5);
-        con::color_set(3, 5);
-        before = page_cells(0);
-        common::ErrorPopup(code);
-        after = page_cells(0);
-    }), 0);
+    ASSERT_EQ(run("3",
+                  [&] {
+                      fill_pattern();
+                      con::screen().put_cell(12, 40, 'B', 0x9E);  // blinking yellow on blue
+                      con::locate_cursor(20, 5);
+                      con::color_set(3, 5);
+                      before = page_cells(0);
+                      common::ErrorPopup(code);
+                      after = page_cells(0);
+                  }),
+              0);
     EXPECT_EQ(code, 3);
     const std::vector<std::string> expected = {
-        " ╔════════════════╗ ",
-        " ║  DISK  ERROR   ║ ",
-        " ║   No disk?     ║ ",
-        " ║Write protected?║ ",
-        " ║  Wrong disk?   ║ ",
-        " ║ PRESS ANY KEY  ║ ",
+        " ╔════════════════╗ ", " ║  DISK  ERROR   ║ ", " ║   No disk?     ║ ",
+        " ║Write protected?║ ", " ║  Wrong disk?   ║ ", " ║ PRESS ANY KEY  ║ ",
         " ╚════════════════╝ ",
     };
     EXPECT_EQ(box, expected);
@@ -77,8 +75,9 @@ TEST_F(DevicePopupTest, HandsBackTheKeyCode) {
         const char* keys;
         int code;
     };
-    const Case cases[] = {{"3", 3}, {"4", 4}, {"{ENTER}", 13}, {"{ESC}", 27}, {"a", 0},
-                          {"{F2}1", 1}};  // F2 opens nothing without pages: the wait goes on
+    const Case cases[] = {
+        {"3", 3},      {"4", 4}, {"{ENTER}", 13},
+        {"{ESC}", 27}, {"a", 0}, {"{F2}1", 1}};  // F2 opens nothing without pages: the wait goes on
     for (const Case& c : cases) {
         restart("12-15-2026 10:00:00");
         common::shared().NoVideoPages = 1;

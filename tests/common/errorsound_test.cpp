@@ -10,10 +10,12 @@ namespace {
 class ErrorSoundTest : public ToolkitTest {};
 
 TEST_F(ErrorSoundTest, TwoTonesOfOneTickEach) {
-    ASSERT_EQ(run("", [] {
-        common::ErrorSound();
-        common::ErrorSound();
-    }), 0);
+    ASSERT_EQ(run("",
+                  [] {
+                      common::ErrorSound();
+                      common::ErrorSound();
+                  }),
+              0);
     const auto sounds = h().sounds();
     ASSERT_EQ(sounds.size(), 4u);
     const double expected[] = {1500, 1000, 1500, 1000};
@@ -33,12 +35,14 @@ TEST_F(ErrorSoundTest, OneBeepInTheOtherPrograms) {
 
 TEST_F(ErrorSoundTest, ChangesNothingOnTheScreen) {
     std::vector<uint16_t> before;
-    ASSERT_EQ(run("", [&] {
-        fill_pattern();
-        con::color_set(3, 2);
-        before = page_cells(0);
-        common::ErrorSound();
-    }), 0);
+    ASSERT_EQ(run("",
+                  [&] {
+                      fill_pattern();
+                      con::color_set(3, 2);
+                      before = page_cells(0);
+                      common::ErrorSound();
+                  }),
+              0);
     EXPECT_EQ(page_cells(0), before);
     EXPECT_EQ(con::screen().foreground(), 3);
 }

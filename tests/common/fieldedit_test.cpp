@@ -22,9 +22,7 @@ const std::vector<double> kErrorTones{1500, 1000};
 
 class FieldEdit : public ::testing::Test {
 protected:
-    FieldEdit() {
-        common::text_load(common::kCalculatorTexts);
-    }
+    FieldEdit() { common::text_load(common::kCalculatorTexts); }
 
     // A field of `max_len` characters in rows of `width` at (row 10, column 20).
     void field(int max_len, int width = 0, int rows = 1, int editable = 1) {
@@ -46,7 +44,8 @@ protected:
     int edit(const std::string& script) {
         h.keys(script);
         command.clear();
-        return h.run([&] { EditField(command, ending, column, row, colour, text, picture, s, save); });
+        return h.run(
+            [&] { EditField(command, ending, column, row, colour, text, picture, s, save); });
     }
 
     void finish() {
@@ -77,7 +76,7 @@ TEST_F(FieldEdit, TwoRowFieldMovesByPositionAndRow) {
         {"{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{UP}", 2, 10, 21},
         {"{RIGHT}{RIGHT}{RIGHT}{RIGHT}{DOWN}", 10, 11, 24},
         {"{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{DOWN}", 6, 11, 20},  // no row below 6
-        {"{UP}{LEFT}", 1, 10, 20},                                  // nothing above or before 1
+        {"{UP}{LEFT}", 1, 10, 20},                                 // nothing above or before 1
         {"ABCDEFGHIJKL", 10, 11, 24},  // typing at the last position stays there
         {"ABC{HOME}", 1, 10, 20},
         {"ABC{LEFT}{LEFT}{END}", 4, 10, 23},
@@ -220,14 +219,14 @@ TEST_F(FieldEdit, Typing) {
     const TypingCase cases[] = {
         {"", "", "abc", "ABC    "},
         {"", "ABCDE", "{RIGHT}x", "AXCDE  "},
-        {"", "ABCDEFG", "{INS}X", "XABCDEF"},           // the last character drops off
-        {"", "ABCDE", "{INS}{INS}X", "XBCDE  "},        // INS again: overwrite
-        {"", "ABCDE", "{INS}{RIGHT}X", "AXCDE  "},      // a move ends insert mode
+        {"", "ABCDEFG", "{INS}X", "XABCDEF"},       // the last character drops off
+        {"", "ABCDE", "{INS}{INS}X", "XBCDE  "},    // INS again: overwrite
+        {"", "ABCDE", "{INS}{RIGHT}X", "AXCDE  "},  // a move ends insert mode
         {"", "ABCDE", "{RIGHT}{DEL}", "ACDE   "},
-        {"", "ABCDE", "{RIGHT}{RIGHT}{BS}", "ACDE   "}, // removes the character before
+        {"", "ABCDE", "{RIGHT}{RIGHT}{BS}", "ACDE   "},  // removes the character before
         {"", "AB", "{END}C", "ABC    "},
-        {"####.##", "123", "A", "123    "},             // refused without a sound
-        {"####.##", "123", "5", "5      "},             // at position 1: the field is blanked
+        {"####.##", "123", "A", "123    "},  // refused without a sound
+        {"####.##", "123", "5", "5      "},  // at position 1: the field is blanked
         {"####.##", "123", "{RIGHT}5", "153    "},
         {"####.##", "", "-1.5", "-1.5   "},
         {"####.##", "", " +", " +     "},
@@ -310,8 +309,8 @@ struct FinishCase {
     const char* picture;
     const char* typed;
     int blank_zero;
-    const char* text;   // after "END"
-    const char* screen; // the field's cells after "END"
+    const char* text;    // after "END"
+    const char* screen;  // the field's cells after "END"
     bool refused;
 };
 
@@ -319,11 +318,11 @@ TEST_F(FieldEdit, NumericFinish) {
     const FinishCase cases[] = {
         {"####.##", "9999", 0, "9999.00", "9999.00", false},
         {"####.##", "-5", 0, "  -5.00", "  -5.00", false},
-        {"####.##", "1 2", 0, "  12.00", "  12.00", false},    // blanks are skipped
-        {"####.##", "12345", 0, "12345  ", "12345  ", true},   // more whole digits
+        {"####.##", "1 2", 0, "  12.00", "  12.00", false},   // blanks are skipped
+        {"####.##", "12345", 0, "12345  ", "12345  ", true},  // more whole digits
         {"####.##", "9999.5", 0, "9999.5 ", "9999.5 ", true},
-        {"####.##", "-9999", 0, "-9999  ", "-9999  ", true},   // the sign takes a place
-        {"###", "1234", 0, "1234", "123", true},                // would show as "%1234"
+        {"####.##", "-9999", 0, "-9999  ", "-9999  ", true},  // the sign takes a place
+        {"###", "1234", 0, "1234", "123", true},              // would show as "%1234"
         {"###", "-12", 0, "-12", "-12", false},
         {"###", "5", 0, "  5", "  5", false},
         {"###", "0", 1, "", "   ", false},
@@ -418,11 +417,11 @@ TEST_F(FieldEdit, DegenerateSettingsNeitherHangNorFail) {
     struct Case {
         int rows, max_len, width, column, pos;
     } cases[] = {
-        {1, 5, 0, 20, 0},     // no row width
-        {0, 0, 0, 20, 0},     // nothing at all
-        {2, 10, -3, 20, 99},  // negative width, position past the end
-        {1, 30, 30, 70, -4},  // runs off the right edge
-        {30, 100, 10, 20, 1}, // more rows than the screen has
+        {1, 5, 0, 20, 0},      // no row width
+        {0, 0, 0, 20, 0},      // nothing at all
+        {2, 10, -3, 20, 99},   // negative width, position past the end
+        {1, 30, 30, 70, -4},   // runs off the right edge
+        {30, 100, 10, 20, 1},  // more rows than the screen has
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " " << c.max_len << " " << c.width);

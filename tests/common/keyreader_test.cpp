@@ -23,19 +23,57 @@ protected:
 
 TEST_F(KeyReaderTest, KeyCodesOfReceive) {
     const KeyCase cases[] = {
-        {"{ESC}", 27},        {"{ENTER}", 13},      {"{BYTE 10}", 10},   {"{BS}", 8},
-        {"{TAB}", 9},         {"{BYTE 1}", 1},      {"{BYTE 26}", 26},   {"{BYTE 28}", 28},
-        {"{BYTE 31}", 31},    {"+", 43},            {"1", 1},            {"7", 7},
-        {"9", 9},             {"0", 0},             {" ", 0},            {"a", 0},
-        {"Z", 0},             {".", 0},             {"-", 0},            {"{BYTE 127}", 0},
-        {"{BYTE 200}", 0},    {"{F1}", 59},         {"{F3}", 61},        {"{F10}", 68},
-        {"{F11}", 27},        {"{CODE 133}", 27},   {"{F12}", 134},      {"{CODE 84}", 84},
-        {"{CODE 113}", 113},  {"{ALT+1}", 59},      {"{CODE 129}", 68},  {"{CODE 130}", 27},
-        {"{CODE 131}", 134},  {"{CODE 139}", 139},  {"{HOME}", 71},      {"{UP}", 72},
-        {"{PGUP}", 73},       {"{LEFT}", 75},       {"{CODE 76}", 76},   {"{RIGHT}", 77},
-        {"{END}", 79},        {"{DOWN}", 80},       {"{PGDN}", 81},      {"{INS}", 82},
-        {"{DEL}", 83},        {"{CODE 15}", 15},    {"{CODE 26}", 26},   {"{CODE 27}", 27},
-        {"{CODE 43}", 43},    {"{CODE 132}", 132},  {"{CODE 16}", 16},
+        {"{ESC}", 27},
+        {"{ENTER}", 13},
+        {"{BYTE 10}", 10},
+        {"{BS}", 8},
+        {"{TAB}", 9},
+        {"{BYTE 1}", 1},
+        {"{BYTE 26}", 26},
+        {"{BYTE 28}", 28},
+        {"{BYTE 31}", 31},
+        {"+", 43},
+        {"1", 1},
+        {"7", 7},
+        {"9", 9},
+        {"0", 0},
+        {" ", 0},
+        {"a", 0},
+        {"Z", 0},
+        {".", 0},
+        {"-", 0},
+        {"{BYTE 127}", 0},
+        {"{BYTE 200}", 0},
+        {"{F1}", 59},
+        {"{F3}", 61},
+        {"{F10}", 68},
+        {"{F11}", 27},
+        {"{CODE 133}", 27},
+        {"{F12}", 134},
+        {"{CODE 84}", 84},
+        {"{CODE 113}", 113},
+        {"{ALT+1}", 59},
+        {"{CODE 129}", 68},
+        {"{CODE 130}", 27},
+        {"{CODE 131}", 134},
+        {"{CODE 139}", 139},
+        {"{HOME}", 71},
+        {"{UP}", 72},
+        {"{PGUP}", 73},
+        {"{LEFT}", 75},
+        {"{CODE 76}", 76},
+        {"{RIGHT}", 77},
+        {"{END}", 79},
+        {"{DOWN}", 80},
+        {"{PGDN}", 81},
+        {"{INS}", 82},
+        {"{DEL}", 83},
+        {"{CODE 15}", 15},
+        {"{CODE 26}", 26},
+        {"{CODE 27}", 27},
+        {"{CODE 43}", 43},
+        {"{CODE 132}", 132},
+        {"{CODE 16}", 16},
     };
     for (const KeyCase& c : cases) {
         restart("12-15-2026 10:00:00");
@@ -92,8 +130,9 @@ TEST_F(KeyReaderTest, F2WithoutScreenPagesOnlyConsumesTheKey) {
 TEST_F(KeyReaderTest, ASecondF2InTheSameWaitReopensTheCalculatorAsLeft) {
     bool strip_at_once = false;
     h().on_key([&](size_t index) {
-        if (index == 4) strip_at_once = con::screen().cell_char(1, 24, 20) == 200 &&
-                                        con::screen().cell_char(1, 3, 20) != 201;
+        if (index == 4)
+            strip_at_once = con::screen().cell_char(1, 24, 20) == 200 &&
+                            con::screen().cell_char(1, 3, 20) != 201;
     });
     // F2 full face, F2 strip, ESC, F2 again: the strip, then ESC and a key.
     EXPECT_EQ(read_one("{F2}{F2}{ESC}{F2}{ESC}{ENTER}"), 13);
@@ -101,10 +140,12 @@ TEST_F(KeyReaderTest, ASecondF2InTheSameWaitReopensTheCalculatorAsLeft) {
 }
 
 TEST_F(KeyReaderTest, AKeyAlreadyWaitingIsTakenAndTheClockStillDrawn) {
-    ASSERT_EQ(run("", [] {
-        con::keyboard().push("5");
-        common::GetKeyPolling(1);
-    }), 0);
+    ASSERT_EQ(run("",
+                  [] {
+                      con::keyboard().push("5");
+                      common::GetKeyPolling(1);
+                  }),
+              0);
     EXPECT_EQ(common::shared().KeyCode, 5);
     EXPECT_EQ(text_at(2, 3, 10), "12-15-2026");
     EXPECT_EQ(text_at(3, 4, 7), "10:00am");
@@ -195,11 +236,13 @@ TEST_F(KeyReaderTest, IdleHookEndsTheWaitWithCodeZeroAndDropsThatPassesKey) {
 TEST_F(KeyReaderTest, BeforeWaitHookLeavesTheQueueAlone) {
     const common::KeyWaitHooks hooks({}, [] { return true; });
     size_t left = 0;
-    ASSERT_EQ(run("", [&] {
-        con::keyboard().push("7");
-        common::GetKeyPolling(0);
-        left = con::keyboard().pending();
-    }), 0);
+    ASSERT_EQ(run("",
+                  [&] {
+                      con::keyboard().push("7");
+                      common::GetKeyPolling(0);
+                      left = con::keyboard().pending();
+                  }),
+              0);
     EXPECT_EQ(common::shared().KeyCode, 0);
     EXPECT_EQ(left, 1u);
 }
@@ -207,9 +250,11 @@ TEST_F(KeyReaderTest, BeforeWaitHookLeavesTheQueueAlone) {
 TEST_F(KeyReaderTest, RawKeyRemapsAltAndRunsTheCalculatorOnF2) {
     std::vector<common::RawKey> got;
     int size = 0;
-    ASSERT_EQ(run("{ALT+1}{CODE 130}{F2}{F2}{ESC}x", [&] {
-        for (int i = 0; i < 4; ++i) got.push_back(common::ReadRawKey(size, -1));
-    }), 0);
+    ASSERT_EQ(run("{ALT+1}{CODE 130}{F2}{F2}{ESC}x",
+                  [&] {
+                      for (int i = 0; i < 4; ++i) got.push_back(common::ReadRawKey(size, -1));
+                  }),
+              0);
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].key, con::ext_key(59));
     EXPECT_EQ(got[1].key, con::ext_key(133));

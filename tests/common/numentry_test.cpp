@@ -21,17 +21,13 @@ const std::string P(1, '\x16');  // the placeholder glyph of an empty place
 
 class NumberEntry : public ::testing::Test {
 protected:
-    NumberEntry() {
-        common::text_load(common::kCalculatorTexts);
-    }
+    NumberEntry() { common::text_load(common::kCalculatorTexts); }
 
     // One entry in the field at (row 5, column 10) taking the keys of `script`.
     // `whole` is the start value only where a test sets it after the previous entry.
     int enter(const std::string& script) {
         h.keys(script);
-        return h.run([&] {
-            EnterNumber(10, 5, mask, whole, key, fresh, decimals, value);
-        });
+        return h.run([&] { EnterNumber(10, 5, mask, whole, key, fresh, decimals, value); });
     }
 
     std::string field() const { return h.row_bytes(5).substr(9, mask.size()); }
@@ -109,7 +105,7 @@ TEST_F(NumberEntry, DigitsShiftInFromTheRight) {
         {"##############", 0, 0, 0, "123456789012345", 12345678901234, 0},
         {"##########", 0, 0, 0, "999999999", 999999999, 999999999},
         {"##########", 0, 0, 0, "1000000000", 1000000000, 0},
-        {"#####", 2.5, 0, 0, "", 2.5, 2},   // rounded half to even
+        {"#####", 2.5, 0, 0, "", 2.5, 2},  // rounded half to even
         {"#####", 3.5, 0, 0, "", 3.5, 4},
         {"#####", -2.5, 0, 0, "", -2.5, -2},
     };

@@ -55,7 +55,8 @@ TEST_F(Opening, BannerReadsTenTitleLinesFromTheCallersPosition) {
         common::text_restore("T");
         common::BannerScreen();
         after = common::text_read();
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(after, "AFTER");
     EXPECT_TRUE(text_at(4, 28, "L1"));
     EXPECT_TRUE(text_at(8, 28, "L5"));
@@ -123,9 +124,9 @@ TEST_F(Opening, BannerOfTheKitchenTakesItsAuthorColumnFromTheBlockAndWaitsOutWak
     EXPECT_TRUE(text_at(10, 15, "K6"));
     EXPECT_TRUE(text_at(15, 23, "Author of the kitchen"));
     EXPECT_TRUE(text_at(16, 53, "\xB9This is Version VEXO\xCC"));
-    EXPECT_EQ(h.attr(5, 12), 0x1B);   // blue panel, light cyan text
-    EXPECT_EQ(h.ch(3, 4), 201);       // the frame one column in
-    EXPECT_EQ(h.ch(4, 78), 219);      // the panel's shadow
+    EXPECT_EQ(h.attr(5, 12), 0x1B);  // blue panel, light cyan text
+    EXPECT_EQ(h.ch(3, 4), 201);      // the frame one column in
+    EXPECT_EQ(h.ch(4, 78), 219);     // the panel's shadow
     EXPECT_FALSE(h.cursor_visible());
 }
 
@@ -218,7 +219,8 @@ TEST_F(Opening, GoodbyeShowsItsWindowForTwoSecondsThenEnds) {
     EXPECT_EQ(h.run([] {
         con::keyboard().push("a");  // a key typed meanwhile does not shorten the wait
         common::GoodbyeExit();
-    }), 0);
+    }),
+              0);
     const double gone = h.clock().seconds_since_midnight() - start;
     EXPECT_GE(gone, 2.0);
     EXPECT_LT(gone, 2.2);
@@ -247,7 +249,8 @@ TEST_F(Opening, GoodbyeEndings) {
     EXPECT_EQ(h.run([] {
         con::screen().screen_page(1, 1);
         common::GoodbyeExit();
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(con::screen().visual_page(), 0);
     EXPECT_FALSE(h.shows("Goodbye."));
     EXPECT_TRUE(h.shows("Press any key to continue"));

@@ -109,9 +109,9 @@ public:
         return 0;
     }
     std::string bytes;
-    std::vector<long long> reads;                    // offsets, in order
+    std::vector<long long> reads;  // offsets, in order
     std::function<void(size_t read_index)> before_read;
-    std::optional<size_t> fail_at;                   // 1-based read that fails
+    std::optional<size_t> fail_at;  // 1-based read that fails
 };
 
 std::string Image(const PoleLines& l) { return common::EncodePoleFile(l, PoleTotals{}); }
@@ -211,7 +211,7 @@ TEST(PoleFixtures, RingingAnItemWritesOnlyItsBytesInPlace) {
     EXPECT_EQ(*common::DecodePoleLines(after), item);
     EXPECT_EQ(after.substr(40, 15), before.substr(40, 15));  // record 3 bytes 1-15 untouched
     EXPECT_EQ(after.substr(56, 2), std::string(2, '\0'));
-    EXPECT_EQ(after.substr(60), before.substr(60));          // no totals given
+    EXPECT_EQ(after.substr(60), before.substr(60));  // no totals given
 
     const PoleTotals totals = testing_support::pole_totals(125, 9, 134);
     testing_support::ring_pole_item(dir / "POLE.DAT", item, totals);
@@ -225,7 +225,8 @@ TEST(PoleFixtures, RingingAnItemWritesOnlyItsBytesInPlace) {
 
 TEST(PoleFixtures, ImagesAreCutToTheirLength) {
     testing_support::PoleFileSpec spec{testing_support::pole_lines("A", "B", 1), {}, 59};
-    EXPECT_EQ(testing_support::pole_file_bytes(spec), common::EncodePoleFile(spec.lines, {}).substr(0, 59));
+    EXPECT_EQ(testing_support::pole_file_bytes(spec),
+              common::EncodePoleFile(spec.lines, {}).substr(0, 59));
     spec.length = 0;
     EXPECT_EQ(testing_support::pole_file_bytes(spec), "");
 }

@@ -15,9 +15,9 @@
 
 namespace {
 
+using testing_support::stock_item;
 using testing_support::StockItem;
 using testing_support::StockTableSpec;
-using testing_support::stock_item;
 
 TEST(StockHash, IsTheLastEightCharactersOfTheNumberTextModulo256) {
     const std::vector<std::pair<double, int>> cases = {
@@ -26,7 +26,7 @@ TEST(StockHash, IsTheLastEightCharactersOfTheNumberTextModulo256) {
         {256, 0},
         {12.5, 12},  // " 12.5" read as 12.5, rounded half to even
         {13.5, 14},
-        {0.5, 0},    // " .5"
+        {0.5, 0},  // " .5"
         {123456789012, 56789012 % 256},
         {99999999999999, 99999999 % 256},
         {12345678.5, 345678 % 256},  // "345678.5"
@@ -42,7 +42,9 @@ TEST(MaskDecimalPoint, TurnsEveryPointIntoADigitWhenPricesAreWholeUnits) {
         std::string before, after;
     };
     const std::vector<Case> cases = {
-        {100, "####.##", "#######"}, {100, "#.##.#", "######"}, {100, "####", "####"},
+        {100, "####.##", "#######"},
+        {100, "#.##.#", "######"},
+        {100, "####", "####"},
         {1, "####.##", "####.##"},
     };
     for (const Case& c : cases) {
@@ -76,7 +78,8 @@ protected:
 };
 
 TEST_F(StockTableTest, TheHeaderGivesTheSlotCount) {
-    const std::vector<std::pair<int, int>> cases = {{15, 5000}, {10, 0}, {20, 10000}, {0, -10000}, {9, -1000}};
+    const std::vector<std::pair<int, int>> cases = {
+        {15, 5000}, {10, 0}, {20, 10000}, {0, -10000}, {9, -1000}};
     for (const auto& [code, slots] : cases) {
         StockTableSpec spec;
         spec.size_code = code;
@@ -152,12 +155,9 @@ protected:
     FindStockRecordTest() {
         spec.size_code = 11;  // 1000 slots
         spec.items = {
-            stock_item(5, 298, "SLOT 5"),
-            stock_item(9, 42, "SLOT 9"),
-            stock_item(12, 42, "SLOT 12"),
-            stock_item(20, 554, "SLOT 20"),
-            stock_item(30, 12.5, "SLOT 30"),
-            stock_item(31, 12, "SLOT 31"),
+            stock_item(5, 298, "SLOT 5"),    stock_item(9, 42, "SLOT 9"),
+            stock_item(12, 42, "SLOT 12"),   stock_item(20, 554, "SLOT 20"),
+            stock_item(30, 12.5, "SLOT 30"), stock_item(31, 12, "SLOT 31"),
         };
         StockItem padded = stock_item(40, 0, "SLOT 40");
         padded.stock_number = "  000777          ";
@@ -173,12 +173,9 @@ protected:
 TEST_F(FindStockRecordTest, FindsTheFirstSlotWithAnEqualStockNumber) {
     open(spec);
     const std::vector<std::pair<double, int>> cases = {
-        {42, 9},   // slot 5 (298) is read first and differs
-        {298, 5},
-        {554, 20},
-        {12.5, 30},
-        {12, 31},  // 12.5 shares the byte but is no match
-        {777, 40}, // stored as 000777 with blanks around it
+        {42, 9},                                     // slot 5 (298) is read first and differs
+        {298, 5},  {554, 20}, {12.5, 30}, {12, 31},  // 12.5 shares the byte but is no match
+        {777, 40},                                   // stored as 000777 with blanks around it
     };
     for (const auto& [number, slot] : cases) {
         EXPECT_EQ(common::FindStockRecord(number), slot) << number;
@@ -189,9 +186,9 @@ TEST_F(FindStockRecordTest, FindsTheFirstSlotWithAnEqualStockNumber) {
 TEST_F(FindStockRecordTest, AMissLeavesTheLastCandidateInTheBuffer) {
     open(spec);
     ASSERT_EQ(common::FindStockRecord(298), 5);
-    EXPECT_EQ(common::FindStockRecord(43), 0);         // no index byte 43: nothing read
+    EXPECT_EQ(common::FindStockRecord(43), 0);  // no index byte 43: nothing read
     EXPECT_EQ(description_in_buffer(), "SLOT 5");
-    EXPECT_EQ(common::FindStockRecord(810), 0);        // byte 42 again: slots 5, 9, 12, 20 read
+    EXPECT_EQ(common::FindStockRecord(810), 0);  // byte 42 again: slots 5, 9, 12, 20 read
     EXPECT_EQ(description_in_buffer(), "SLOT 20");
     int slot = -1;
     common::FindStockRecord(554, slot);
@@ -215,7 +212,8 @@ TEST_F(FindStockRecordTest, TheFillBytesAreSearchedLikeIndexBytes) {
     EXPECT_TRUE(dialogs.empty());
 
     // A record beyond the last slot is found through its fill position.
-    spec.extra_records = {{1000 + 1 + 3, testing_support::stock_record(stock_item(1003, 544, "BEYOND"))}};
+    spec.extra_records = {
+        {1000 + 1 + 3, testing_support::stock_record(stock_item(1003, 544, "BEYOND"))}};
     open(spec);
     EXPECT_EQ(common::FindStockRecord(544), 1003);
     EXPECT_EQ(description_in_buffer(), "BEYOND");

@@ -121,7 +121,7 @@ TEST_F(StoreFileTest, AShortStoreFileReadsAsZeros) {
     spec.tax_rates[0] = 7250;
     spec.category_names[0] = "KEPT";
     spec.category_names[205] = "CUT OFF";  // record 81
-    spec.records = 1;  // records 2 and on are missing
+    spec.records = 1;                      // records 2 and on are missing
     testing_support::write_store_file(pos(), spec);
     common::stock().PriceFactor = 100;
     common::StoreFile f;
@@ -157,9 +157,10 @@ TEST(StoreFileRules, TaxRatesAbove100000CountAsZero) {
 
 TEST(StoreFileRules, TheDecimalCodeGivesThePriceFactorAndTheLookupMultiplier) {
     testing_support::FreshState fresh;
-    const std::vector<std::pair<int, int>> factors = {{0, 1}, {1, 1}, {2, 1}, {3, 100},
+    const std::vector<std::pair<int, int>> factors = {{0, 1},   {1, 1},     {2, 1},    {3, 100},
                                                       {4, 100}, {200, 100}, {255, 100}};
-    for (const auto& [code, factor] : factors) EXPECT_EQ(common::PriceFactorFromCode(code), factor) << code;
+    for (const auto& [code, factor] : factors)
+        EXPECT_EQ(common::PriceFactorFromCode(code), factor) << code;
     EXPECT_EQ(common::LookupPriceMultiplier(0), 1);
     EXPECT_EQ(common::LookupPriceMultiplier(4), 1);
     EXPECT_EQ(common::LookupPriceMultiplier(5), 100);
@@ -172,8 +173,8 @@ TEST(StoreFileRules, TheDecimalCodeGivesThePriceFactorAndTheLookupMultiplier) {
 }
 
 TEST(StoreFileRules, TheSizeCodeGivesTheStoreCapacity) {
-    const std::vector<std::pair<int, int>> cases = {{9, 5000}, {10, 0}, {25, 15000},
-                                                    {36, 26000}, {37, 5000}, {0, 5000}, {255, 5000}};
+    const std::vector<std::pair<int, int>> cases = {{9, 5000},  {10, 0},   {25, 15000}, {36, 26000},
+                                                    {37, 5000}, {0, 5000}, {255, 5000}};
     for (const auto& [code, slots] : cases) EXPECT_EQ(common::StoreCapacity(code), slots) << code;
 }
 
@@ -195,7 +196,7 @@ TEST(StoreFileRules, TheDataFolderField) {
         {field("/srv/pos/"), "/srv/pos/"},
         {field(""), ""},
         {std::string(40, '\0'), ""},
-        {field("F:\\POS") .replace(20, 1, std::string(1, '\0')), ""},  // any zero byte
+        {field("F:\\POS").replace(20, 1, std::string(1, '\0')), ""},  // any zero byte
     };
     for (const auto& [text, path] : cases) EXPECT_EQ(common::StoreDataPath(text), path) << text;
 
@@ -211,8 +212,11 @@ TEST(StoreFileRules, TheDisplayModeSetsTheLook) {
         int mode, color, mono, palette7;
     };
     const int normal7 = con::screen().palette_value(7);
-    const std::vector<Case> cases = {{1, 1, 3, normal7}, {7, 1, 3, normal7}, {255, 1, 3, normal7},
-                                     {0, 0, 7, normal7}, {2, 0, 15, 63}};
+    const std::vector<Case> cases = {{1, 1, 3, normal7},
+                                     {7, 1, 3, normal7},
+                                     {255, 1, 3, normal7},
+                                     {0, 0, 7, normal7},
+                                     {2, 0, 15, 63}};
     for (const Case& c : cases) {
         con::screen().palette_reset();
         common::shared() = {};
@@ -263,7 +267,7 @@ TEST_F(CategoryFileTest, OnlyAStoredHundredGivesPriceFactor100) {
         long records;
         int factor;
     };
-    const std::vector<Case> cases = {{100, 524, 100}, {1, 524, 1}, {256, 524, 1},
+    const std::vector<Case> cases = {{100, 524, 100}, {1, 524, 1},    {256, 524, 1},
                                      {0, 524, 1},     {-100, 524, 1}, {100, 523, 1}};
     for (const Case& c : cases) {
         CategoryFileSpec spec;

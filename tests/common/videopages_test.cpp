@@ -11,11 +11,13 @@ class VideoPagesTest : public ToolkitTest {};
 
 TEST_F(VideoPagesTest, WithPagesNothingChanges) {
     std::vector<uint16_t> before;
-    ASSERT_EQ(run("", [&] {
-        fill_pattern();
-        before = page_cells(0);
-        common::CheckVideoPages();
-    }), 0);
+    ASSERT_EQ(run("",
+                  [&] {
+                      fill_pattern();
+                      before = page_cells(0);
+                      common::CheckVideoPages();
+                  }),
+              0);
     EXPECT_EQ(common::shared().NoVideoPages, 0);
     EXPECT_EQ(common::shared().ErrorFlag, 0);
     EXPECT_EQ(con::screen().active_page(), 0);
@@ -39,7 +41,8 @@ TEST_F(VideoPagesTest, WithoutPagesAWarningInColour) {
     EXPECT_EQ(h().ch(8, 6), 201);
     EXPECT_EQ(h().ch(18, 75), 219);
     EXPECT_EQ(h().ch(19, 6), 223);
-    EXPECT_EQ(text_at(9, 8, 64), "This computer does not have a CGA, EGA, or VGA graphics adapter.");
+    EXPECT_EQ(text_at(9, 8, 64),
+              "This computer does not have a CGA, EGA, or VGA graphics adapter.");
     EXPECT_EQ(text_at(11, 8, 60), "Some functions may run slower and some error messages may be");
     EXPECT_EQ(text_at(13, 8, 10), "shortened.");
     EXPECT_EQ(text_at(15, 8, 46), "Screen saver and calculator will not function.");

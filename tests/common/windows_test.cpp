@@ -11,13 +11,15 @@ class WindowsTest : public ToolkitTest {
 protected:
     // Draws in `body` on a screen filled with dots in 7 on 0, a marker on row 1.
     void draw(const std::function<void()>& body) {
-        ASSERT_EQ(run("", [&] {
-            con::color_set(7, 0);
-            for (int r = 1; r <= 25; ++r)
-                for (int c = 1; c <= 80; ++c) con::screen().put_cell(r, c, '.', 0x07);
-            con::screen().put_cell(1, 1, 'M', 0x07);
-            body();
-        }), 0);
+        ASSERT_EQ(run("",
+                      [&] {
+                          con::color_set(7, 0);
+                          for (int r = 1; r <= 25; ++r)
+                              for (int c = 1; c <= 80; ++c) con::screen().put_cell(r, c, '.', 0x07);
+                          con::screen().put_cell(1, 1, 'M', 0x07);
+                          body();
+                      }),
+                  0);
     }
     void expect_not_scrolled() { EXPECT_EQ(h().ch(1, 1), 'M'); }
 };
@@ -100,11 +102,12 @@ TEST_F(WindowsTest, ShadowWindowInColour) {
         common::DrawShadowWindow(2, 3, 77, 14, 4, 11);
     });
     // Window columns 2-78 on rows 3-16, frame columns 3-77.
-    EXPECT_EQ(text_at(3, 2, 78), " ╔" + [] {
-        std::string s;
-        for (int i = 0; i < 73; ++i) s += "═";
-        return s;
-    }() + "╗ ▄");
+    EXPECT_EQ(
+        text_at(3, 2, 78), " ╔" + [] {
+            std::string s;
+            for (int i = 0; i < 73; ++i) s += "═";
+            return s;
+        }() + "╗ ▄");
     EXPECT_EQ(text_at(9, 2, 78), " ║" + std::string(73, ' ') + "║ █");
     EXPECT_EQ(text_at(16, 76, 4), "═╝ █");
     EXPECT_EQ(text_at(17, 2, 79).substr(0, 1), ".");
@@ -139,7 +142,12 @@ TEST_F(WindowsTest, ShadowWindowInBlackAndWhiteDrawsOnlyTheFrame) {
     });
     EXPECT_EQ(text_at(3, 1, 4), "..╔═");
     EXPECT_EQ(text_at(3, 76, 5), "═╗...");
-    EXPECT_EQ(text_at(9, 1, 80), ".." "║" + std::string(73, ' ') + "║" "...");
+    EXPECT_EQ(text_at(9, 1, 80),
+              ".."
+              "║" +
+                  std::string(73, ' ') +
+                  "║"
+                  "...");
     EXPECT_EQ(text_at(16, 3, 1), "╚");
     EXPECT_EQ(text_at(17, 1, 80), std::string(80, '.'));
     EXPECT_EQ(h().attr(9, 40), attr(7, 0));

@@ -83,8 +83,8 @@ TEST_F(BatchRecords, FailuresGoToTheHandler) {
     file_close(3);
     EXPECT_EQ(out, "kept");
     EXPECT_EQ(errors, (std::vector<int>{err::BadFileNameOrNumber, err::BadRecordNumber,
-                                        err::BadRecordNumber, err::BadRecordNumber,
-                                        err::PathAccess, err::IllegalFunctionCall}));
+                                        err::BadRecordNumber, err::BadRecordNumber, err::PathAccess,
+                                        err::IllegalFunctionCall}));
 }
 
 }  // namespace

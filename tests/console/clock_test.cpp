@@ -72,9 +72,11 @@ TEST_F(ClockTest, LeapDayComesBetweenFebruaryAndMarch) {
 TEST_F(ClockTest, TimerRoundsDownToWholeTicks) {
     con::set_clock(std::make_unique<VirtualClock>(0, 0.0));
     const double tick = 1 / con::kTicksPerSecond;
-    struct Case { double seconds; long ticks; } cases[] = {
-        {0.0, 0}, {tick * 0.99, 0}, {tick, 1}, {tick * 1.5, 1}, {1.0, 18}, {10.0, 182},
-        {36000.0, 655200}, {86399.99, 1572479}};
+    struct Case {
+        double seconds;
+        long ticks;
+    } cases[] = {{0.0, 0},  {tick * 0.99, 0}, {tick, 1},         {tick * 1.5, 1},
+                 {1.0, 18}, {10.0, 182},      {36000.0, 655200}, {86399.99, 1572479}};
     for (const auto& c : cases) {
         con::set_clock(std::make_unique<VirtualClock>(0, c.seconds));
         EXPECT_NEAR(con::timer() * con::kTicksPerSecond, static_cast<double>(c.ticks), 1e-6)

@@ -13,14 +13,14 @@ TEST(Cp437, GlyphsTheProgramsDrawWith) {
         unsigned char byte;
         char32_t glyph;
     };
-    const Case cases[] = {
-        {0, U' '},       {1, U'\u263A'},  {2, U'\u263B'},  {7, U'\u2022'},  {13, U'\u266A'},
-        {16, U'\u25BA'}, {17, U'\u25C4'}, {22, U'\u25AC'}, {24, U'\u2191'}, {25, U'\u2193'},
-        {31, U'\u25BC'}, {'A', U'A'},     {'~', U'~'},     {127, U'\u2302'}, {128, U'\u00C7'},
-        {176, U'\u2591'}, {179, U'\u2502'}, {186, U'\u2551'}, {187, U'\u2557'}, {188, U'\u255D'},
-        {196, U'\u2500'}, {200, U'\u255A'}, {201, U'\u2554'}, {205, U'\u2550'}, {218, U'\u250C'},
-        {219, U'\u2588'}, {220, U'\u2584'}, {223, U'\u2580'}, {246, U'\u00F7'}, {251, U'\u221A'},
-        {254, U'\u25A0'}, {255, U'\u00A0'}};
+    const Case cases[] = {{0, U' '},        {1, U'\u263A'},   {2, U'\u263B'},   {7, U'\u2022'},
+                          {13, U'\u266A'},  {16, U'\u25BA'},  {17, U'\u25C4'},  {22, U'\u25AC'},
+                          {24, U'\u2191'},  {25, U'\u2193'},  {31, U'\u25BC'},  {'A', U'A'},
+                          {'~', U'~'},      {127, U'\u2302'}, {128, U'\u00C7'}, {176, U'\u2591'},
+                          {179, U'\u2502'}, {186, U'\u2551'}, {187, U'\u2557'}, {188, U'\u255D'},
+                          {196, U'\u2500'}, {200, U'\u255A'}, {201, U'\u2554'}, {205, U'\u2550'},
+                          {218, U'\u250C'}, {219, U'\u2588'}, {220, U'\u2584'}, {223, U'\u2580'},
+                          {246, U'\u00F7'}, {251, U'\u221A'}, {254, U'\u25A0'}, {255, U'\u00A0'}};
     for (const auto& c : cases)
         EXPECT_EQ(con::cp437_unicode(c.byte), c.glyph) << "byte " << int(c.byte);
 }
@@ -47,10 +47,12 @@ TEST(Cp437, ConvertsFrameTextBothWays) {
 }
 
 TEST(Cp437, UnknownAndMalformedBecomeQuestionMarks) {
-    EXPECT_EQ(con::utf8_to_cp437("\u20ac5"), "?5");           // the euro sign has no glyph
-    EXPECT_EQ(con::utf8_to_cp437("a\xff" "b"), "a?b");        // not UTF-8
-    EXPECT_EQ(con::utf8_to_cp437("\xe2\x95"), "??");          // cut short
-    EXPECT_EQ(con::utf8_to_cp437("\xf0\x9f\x98\x80"), "?");   // outside the table
+    EXPECT_EQ(con::utf8_to_cp437("\u20ac5"), "?5");  // the euro sign has no glyph
+    EXPECT_EQ(con::utf8_to_cp437("a\xff"
+                                 "b"),
+              "a?b");                                        // not UTF-8
+    EXPECT_EQ(con::utf8_to_cp437("\xe2\x95"), "??");         // cut short
+    EXPECT_EQ(con::utf8_to_cp437("\xf0\x9f\x98\x80"), "?");  // outside the table
     EXPECT_EQ(con::utf8_to_cp437("tab\there\r\n"), "tab\there\r\n");
 }
 

@@ -88,7 +88,9 @@ TEST_F(DosPath, BadNamesAndMissingDrives) {
         {"*.POS", err::BadFileName},
         {"C:\\POS\\A?.DAT", err::BadFileName},
         {"C:\\P*S\\A.DAT", err::BadFileName},
-        {"A\x01" "B.DAT", err::BadFileName},
+        {"A\x01"
+         "B.DAT",
+         err::BadFileName},
         {"\"A.DAT\"", err::BadFileName},
         {"A|B", err::BadFileName},
         {"LPT1:", err::BadFileName},

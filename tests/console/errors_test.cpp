@@ -29,7 +29,8 @@ TEST(ErrorDispatch, SilentHandlerSetsItsFlagAndShowsNothing) {
         con::arm_silent(&flag);
         con::raise_error(con::err::FileNotFound, "OPEN X.DAT");
         went_on = true;
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(flag, 1);
     EXPECT_TRUE(went_on);
     EXPECT_EQ(con::last_error(), 53);
@@ -64,7 +65,8 @@ TEST(UnhandledErrorBox, ShowsNumberPlaceMessageAndQuestion) {
     ASSERT_EQ(h.run([] {
         fill_screen();
         con::raise_error(con::err::FileNotFound, "OPEN STORE.TBL");
-    }), 0);
+    }),
+              0);
     ASSERT_EQ(h.snapshots().size(), 1u);
     const std::string& box = h.snapshots()[0];
     EXPECT_NE(box.find("Unhandled Error #53"), std::string::npos);
@@ -87,7 +89,9 @@ TEST(UnhandledErrorBox, YesRestoresTheCellsAndGoesOn) {
             con::raise_error(con::err::IllegalFunctionCall, "SCREEN");
             after = h.screen();
             went_on = true;
-        }), 0) << yes;
+        }),
+                  0)
+            << yes;
         EXPECT_TRUE(went_on) << yes;
         EXPECT_EQ(after, before) << yes;
         EXPECT_EQ(h.attr(12, 40), 0x17) << yes;
@@ -104,7 +108,9 @@ TEST(UnhandledErrorBox, NoEndsTheProgramThroughTheExitHooks) {
             con::on_program_exit([&] { hook_ran = true; });
             con::raise_error(con::err::FileNotFound, "OPEN A");
             went_on = true;
-        }), con::exit_status::ErrorEnded) << no;
+        }),
+                  con::exit_status::ErrorEnded)
+            << no;
         EXPECT_FALSE(went_on) << no;
         EXPECT_TRUE(hook_ran) << no;
         EXPECT_TRUE(h.shows("Unhandled Error #53")) << no;
@@ -120,7 +126,8 @@ TEST(UnhandledErrorBox, IsDrawnOnTheShownPageWhileAnotherIsWritten) {
         con::screen().screen_page(1, 0);
         con::raise_error(con::err::IllegalFunctionCall, "PCOPY");
         active = con::screen().active_page();
-    }), 0);
+    }),
+              0);
     EXPECT_NE(h.snapshots()[0].find("Unhandled Error #5"), std::string::npos);
     EXPECT_EQ(active, 1);
     EXPECT_FALSE(h.shows("Unhandled"));
@@ -134,7 +141,8 @@ TEST(UnhandledErrorBox, FitsTheFortyColumnScreen) {
         con::screen().width_set(40);
         con::raise_error(con::err::FileNotFound,
                          "OPEN A VERY LONG PLACE NAME THAT CANNOT FIT IN FORTY COLUMNS");
-    }), 0);
+    }),
+              0);
     const std::string& snap = h.snapshots()[0];
     EXPECT_NE(snap.find("Unhandled Error #53"), std::string::npos);
     EXPECT_NE(snap.find("╗\n"), std::string::npos);  // the frame closes in the last column
@@ -150,7 +158,8 @@ TEST(UnhandledErrorBox, AnErrorInsideAHandlerShowsTheBox) {
             con::raise_error(con::err::DeviceIO, "in the handler");
         });
         con::raise_error(con::err::FileNotFound);
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(h.keys_given(), 1u);
 }
@@ -162,7 +171,8 @@ TEST(UnhandledErrorBox, DivisionByZeroEndsAfterAKey) {
     EXPECT_EQ(h.run([&] {
         con::raise_error(con::err::DivisionByZero, "TOTAL");
         went_on = true;
-    }), con::exit_status::ErrorEnded);
+    }),
+              con::exit_status::ErrorEnded);
     EXPECT_FALSE(went_on);
     EXPECT_NE(h.snapshots()[0].find("Division by zero"), std::string::npos);
     EXPECT_EQ(h.snapshots()[0].find("Continue?"), std::string::npos);
@@ -177,7 +187,8 @@ TEST(EndProgram, PromptsOnTheBottomRowAndWaitsForOneKey) {
         con::cls_screen();
         con::print_text("Good-bye");
         con::end_program(7);
-    }), 7);
+    }),
+              7);
     const std::string& snap = h.snapshots()[0];
     EXPECT_NE(snap.find("\nPress any key to continue" + std::string(55, ' ') + "\n"),
               std::string::npos);

@@ -56,7 +56,8 @@ TEST_F(FileRanges, ReadAtGivesFewerBytesAtTheEndAndNothingPastIt) {
 }
 
 TEST_F(FileRanges, MissingNoCreateFileReadsEmptyUntilAWriteCreatesIt) {
-    ASSERT_TRUE(file_open(1, "GONE.DAT", OpenMode::Random, 20, Access::ReadWrite, Create::NoCreate));
+    ASSERT_TRUE(
+        file_open(1, "GONE.DAT", OpenMode::Random, 20, Access::ReadWrite, Create::NoCreate));
     std::string out = "junk";
     ASSERT_TRUE(file_read_at(1, 0, 20, out));
     EXPECT_EQ(out, "");

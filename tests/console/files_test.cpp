@@ -65,7 +65,8 @@ TEST_F(Files, RecordZeroOrNegativeIsBadRecordNumberAndLeavesTheBuffer) {
     EXPECT_FALSE(get_record(1, 0));
     EXPECT_FALSE(get_record(1, -5));
     EXPECT_FALSE(put_record(1, 0));
-    EXPECT_EQ(errors, (std::vector<int>{err::BadRecordNumber, err::BadRecordNumber, err::BadRecordNumber}));
+    EXPECT_EQ(errors,
+              (std::vector<int>{err::BadRecordNumber, err::BadRecordNumber, err::BadRecordNumber}));
     EXPECT_EQ(record_buffer(1), "KEEP");
     EXPECT_EQ(file_length(1), 0);
 }
@@ -84,8 +85,8 @@ TEST_F(Files, RecordBufferRoundTripsThroughGetAndPut) {
 }
 
 TEST_F(Files, WriteRecordsWritesWholeRecordsFromTheFirstInOneWrite) {
-    write("WORK/M.DAT", std::string(4, 'a') + std::string(4, 'b') + std::string(4, 'c') +
-                            std::string(4, 'd'));
+    write("WORK/M.DAT",
+          std::string(4, 'a') + std::string(4, 'b') + std::string(4, 'c') + std::string(4, 'd'));
     ASSERT_TRUE(file_open(1, "M.DAT", OpenMode::Random, 4));
     ASSERT_TRUE(write_records(1, 2, "BBBBCC"));  // the last record padded with zero bytes
     EXPECT_EQ(read("WORK/M.DAT"), "aaaaBBBBCC" + std::string(2, '\0') + "dddd");
@@ -152,7 +153,8 @@ TEST_F(Files, NoCreateFileIsCreatedByAWriteAndSeenWhenItAppears) {
 }
 
 TEST_F(Files, NoCreateOpenInAMissingFolderIsPathNotFound) {
-    EXPECT_FALSE(file_open(1, "C:\\NOPE\\STORE.TBL", OpenMode::Random, 120, Access::Read, Create::NoCreate));
+    EXPECT_FALSE(
+        file_open(1, "C:\\NOPE\\STORE.TBL", OpenMode::Random, 120, Access::Read, Create::NoCreate));
     EXPECT_FALSE(file_open(1, "C:\\NOPE\\STORE.TBL", OpenMode::Random, 120));
     EXPECT_EQ(errors, (std::vector<int>{err::PathNotFound, err::PathNotFound}));
     EXPECT_FALSE(file_is_open(1));
@@ -256,7 +258,8 @@ TEST_F(Files, WholeLinesEndAtCrLfLfOrCr) {
     std::vector<std::string> lines;
     std::string line;
     while (!file_eof(1) && line_input(1, line)) lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "  two, \"2\"  ", "three", "four", "", "last"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"one", "  two, \"2\"  ", "three", "four", "", "last"}));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -298,7 +301,8 @@ TEST_F(Files, TextInputNeedsAFileThatIsNotAFolder) {
     EXPECT_FALSE(file_open(1, "C:\\NOPE\\MISSING.DAT", OpenMode::Input));
     EXPECT_FALSE(file_open(1, "SUB", OpenMode::Input));
     EXPECT_FALSE(file_open(1, "SUB", OpenMode::Output));
-    EXPECT_EQ(errors, (std::vector<int>{err::FileNotFound, err::PathNotFound, err::PathAccess, err::PathAccess}));
+    EXPECT_EQ(errors, (std::vector<int>{err::FileNotFound, err::PathNotFound, err::PathAccess,
+                                        err::PathAccess}));
     EXPECT_FALSE(file_exists("SUB"));
     EXPECT_FALSE(file_exists("MISSING.DAT"));
     EXPECT_TRUE(dir_exists("sub"));
@@ -315,8 +319,9 @@ TEST_F(Files, FileNumbersAreCheckedAndClosingIsForgiving) {
     std::string s;
     EXPECT_FALSE(line_input(9, s));
     EXPECT_FALSE(line_input(1, s));  // text input on an output file
-    EXPECT_EQ(errors, (std::vector<int>{err::FileAlreadyOpen, err::BadFileNameOrNumber, err::BadFileNameOrNumber,
-                                        err::BadFileName, err::BadFileNameOrNumber, err::BadFileNameOrNumber,
+    EXPECT_EQ(errors, (std::vector<int>{err::FileAlreadyOpen, err::BadFileNameOrNumber,
+                                        err::BadFileNameOrNumber, err::BadFileName,
+                                        err::BadFileNameOrNumber, err::BadFileNameOrNumber,
                                         err::IllegalFunctionCall}));
     errors.clear();
     file_close(1);
@@ -364,10 +369,8 @@ TEST_F(Files, PendingTextThatCannotBeWrittenIsReported) {
         errors.clear();
         ASSERT_TRUE(file_open(1, "/dev/full", OpenMode::Output));
         ASSERT_TRUE(file_print(1, "pending"));
-        if (by_sync)
-            EXPECT_FALSE(file_sync(1));
-        else
-            EXPECT_EQ(record_count(1), 0);
+        if (by_sync) EXPECT_FALSE(file_sync(1));
+        else EXPECT_EQ(record_count(1), 0);
         EXPECT_EQ(errors, std::vector<int>{err::DiskFull}) << by_sync;
         file_close(1);
     }
@@ -416,8 +419,9 @@ TEST_F(Files, DeleteRenameAndMakeFolder) {
     EXPECT_FALSE(dir_make("C:\\MYSTORE"));
     EXPECT_FALSE(file_delete("C:\\MYSTORE"));
     EXPECT_FALSE(dir_make("C:\\NOPE\\SUB"));
-    EXPECT_EQ(errors, (std::vector<int>{err::FileExists, err::FileNotFound, err::FileNotFound, err::BadFileName,
-                                        err::PathAccess, err::PathAccess, err::PathNotFound}));
+    EXPECT_EQ(errors, (std::vector<int>{err::FileExists, err::FileNotFound, err::FileNotFound,
+                                        err::BadFileName, err::PathAccess, err::PathAccess,
+                                        err::PathNotFound}));
     EXPECT_EQ(file_size("OTHER.RCV"), 5);
     EXPECT_EQ(file_size("GONE.RCV"), -1);
     EXPECT_EQ(file_size("C:\\MYSTORE"), -1);

@@ -59,7 +59,9 @@ bool FsTest::exists(const std::string& rel) const {
     return lstat(at(rel).c_str(), &st) == 0;
 }
 
-void FsTest::make_folder(const std::string& rel) const { ASSERT_EQ(mkdir(at(rel).c_str(), 0777), 0) << rel; }
+void FsTest::make_folder(const std::string& rel) const {
+    ASSERT_EQ(mkdir(at(rel).c_str(), 0777), 0) << rel;
+}
 
 std::vector<std::string> FsTest::names_in(const std::string& rel) const {
     std::vector<std::string> out;

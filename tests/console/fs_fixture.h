@@ -27,8 +27,8 @@ protected:
     // Names in a host folder, sorted.
     std::vector<std::string> names_in(const std::string& rel) const;
 
-    std::string root;            // the temporary folder (canonical)
-    std::vector<int> errors;     // codes raised, in order
+    std::string root;         // the temporary folder (canonical)
+    std::vector<int> errors;  // codes raised, in order
 
 private:
     std::string old_cwd_;

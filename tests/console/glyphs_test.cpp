@@ -78,7 +78,8 @@ TEST_F(TempDir, WithNoFontTheBoxesBlocksAndTextAreStillDrawn) {
     EXPECT_EQ(lit_pixels(set.glyphs[' ']), 0);
     EXPECT_EQ(lit_pixels(set.glyphs[219]), 128);
     EXPECT_EQ(set.glyphs[196][7], 0xFF) << "single horizontal line across the cell";
-    for (int r = 0; r < 16; ++r) EXPECT_EQ(set.glyphs[179][r], 0x18) << "single vertical, row " << r;
+    for (int r = 0; r < 16; ++r)
+        EXPECT_EQ(set.glyphs[179][r], 0x18) << "single vertical, row " << r;
     EXPECT_EQ(set.glyphs[205][6], 0xFF);
     EXPECT_EQ(set.glyphs[205][8], 0xFF);
     // Letters and digits can be told apart.
@@ -117,8 +118,10 @@ TEST_F(TempDir, BlocksAndShadesAreDrawnWhenTheFontLacksThem) {
 TEST(PsfReader, ReadsVersionOneWithItsUnicodeTable) {
     std::string d = {'\x36', '\x04', '\x02', '\x10'};  // 256 glyphs with a Unicode table
     for (int g = 0; g < 256; ++g) d.append(16, static_cast<char>(g));
-    auto u16 = [&](uint16_t v) { d.push_back(static_cast<char>(v & 0xFF)), d.push_back(static_cast<char>(v >> 8)); };
-    u16(0x25B6), u16(0xFFFF);                         // glyph 0: one character
+    auto u16 = [&](uint16_t v) {
+        d.push_back(static_cast<char>(v & 0xFF)), d.push_back(static_cast<char>(v >> 8));
+    };
+    u16(0x25B6), u16(0xFFFF);                                         // glyph 0: one character
     u16(0x0041), u16(0xFFFE), u16(0x0042), u16(0x0301), u16(0xFFFF);  // glyph 1: A, then a sequence
     for (int g = 2; g < 256; ++g) u16(0xFFFF);
     PsfFont f;
@@ -153,7 +156,8 @@ TEST(PsfReader, FontsOfAnotherSizeAreNotUsed) {
     PsfFont tall;
     std::string d = {'\x36', '\x04', '\x02', '\x0E'};  // height 14
     d.append(256 * 14, '\x7E');
-    for (int g = 0; g < 256; ++g) d += g == 'A' ? std::string("\x41\x00\xFF\xFF", 4) : std::string("\xFF\xFF");
+    for (int g = 0; g < 256; ++g)
+        d += g == 'A' ? std::string("\x41\x00\xFF\xFF", 4) : std::string("\xFF\xFF");
     ASSERT_TRUE(con::parse_psf(d, tall));
     const GlyphSet set = con::build_glyphs({tall});
     EXPECT_EQ(set.from_fonts, 0);

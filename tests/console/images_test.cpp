@@ -67,7 +67,8 @@ class Images : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) /
-               ("images_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("images_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -108,11 +109,14 @@ TEST_F(Images, EachSnapshotWritesTheShownScreenAsAPpm) {
         int x, y;
         Rgb colour;
     };
-    for (const Want w : {Want{1, 640, 400, 7, 15, {255, 255, 85}}, Want{1, 640, 400, 8, 0, {0, 0, 0}},
-                         Want{2, 640, 480, 639, 479, {0, 0, 162}},
-                         Want{3, 800, 600, 799, 599, {10, 20, 30}}, Want{3, 800, 600, 0, 0, {255, 255, 255}}}) {
+    for (const Want w :
+         {Want{1, 640, 400, 7, 15, {255, 255, 85}}, Want{1, 640, 400, 8, 0, {0, 0, 0}},
+          Want{2, 640, 480, 639, 479, {0, 0, 162}}, Want{3, 800, 600, 799, 599, {10, 20, 30}},
+          Want{3, 800, 600, 0, 0, {255, 255, 255}}}) {
         const Ppm p = parse_ppm(read_file(dir_ / con::headless::image_file_name(w.n)));
-        EXPECT_EQ(p.header, "P6\n" + std::to_string(w.width) + " " + std::to_string(w.height) + "\n255\n") << w.n;
+        EXPECT_EQ(p.header,
+                  "P6\n" + std::to_string(w.width) + " " + std::to_string(w.height) + "\n255\n")
+            << w.n;
         EXPECT_EQ(p.image.rgb.size(), static_cast<size_t>(w.width) * w.height * 3) << w.n;
         EXPECT_EQ(p.image.at(w.x, w.y), w.colour) << "snap " << w.n << " at " << w.x << ", " << w.y;
     }
@@ -150,9 +154,11 @@ TEST_F(Images, AnImageReplacesTheOldFileWholeByRename) {
     ASSERT_EQ(p.image.rgb.size(), 8u * 2 * 3);
     EXPECT_EQ(p.image.at(7, 1), (Rgb{1, 2, 3}));
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"snap-1.ppm", "snap-2.ppm"})) << "no temporary file left";
+    EXPECT_EQ(names, (std::vector<std::string>{"snap-1.ppm", "snap-2.ppm"}))
+        << "no temporary file left";
 }
 
 TEST_F(Images, AnImageThatCannotBeWrittenEndsTheRunWithStatus1) {
@@ -171,7 +177,8 @@ TEST(PixelSnapshots, ASnapshotOfAPixelScreenIsItsSizeAndUntilSeesIt) {
         con::screen_mode(con::kTextScreen);
         while (con::inkey_string() != "q")
             if (++passes == 3) con::screen_mode(con::new_image(800, 600));
-    }), 0);
+    }),
+              0);
     ASSERT_EQ(h.snapshots().size(), 2u);
     EXPECT_EQ(h.snapshots()[0], "--- snap 1 ---\n(pixel screen 640 x 480)\n");
     EXPECT_EQ(h.snapshots()[1], "--- snap 2 ---\n(pixel screen 800 x 600)\n");
@@ -187,7 +194,8 @@ TEST(PixelSnapshots, TheErrorBoxShowsOnTheTextScreenAndYesShowsTheSurfaceAgain) 
         surface = filled_surface(800, 600, Rgb{0, 0, 150});
         con::free_image(surface);  // the shown one: error 5, no handler armed
         con::wait_key();
-    }), con::exit_status::ScriptUsedUp);
+    }),
+              con::exit_status::ScriptUsedUp);
     ASSERT_EQ(h.snapshots().size(), 3u);
     EXPECT_NE(h.snapshots()[0].find("Unhandled Error #5"), std::string::npos) << h.snapshots()[0];
     EXPECT_EQ(h.snapshots()[1], "--- snap 2 ---\n(pixel screen 800 x 600)\n");
@@ -203,7 +211,8 @@ TEST(PixelSnapshots, NoAndTheEndPromptLeaveTheTextScreenShown) {
     EXPECT_EQ(h.run([] {
         filled_surface(800, 600, Rgb{0, 0, 150});
         con::screen_mode(42);
-    }), con::exit_status::ErrorEnded);
+    }),
+              con::exit_status::ErrorEnded);
     EXPECT_EQ(con::current_screen(), con::kTextScreen);
     EXPECT_TRUE(h.shows("Unhandled Error #5"));
 
@@ -211,7 +220,8 @@ TEST(PixelSnapshots, NoAndTheEndPromptLeaveTheTextScreenShown) {
     EXPECT_EQ(h.run([] {
         filled_surface(800, 600, Rgb{0, 0, 150});
         con::end_program(0);
-    }), 0);
+    }),
+              0);
     ASSERT_EQ(h.snapshots().size(), 1u);
     EXPECT_NE(h.snapshots()[0].find("Press any key to continue"), std::string::npos);
 }

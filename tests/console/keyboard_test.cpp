@@ -25,7 +25,8 @@ TEST_F(KeyQueueTest, HoldsFifteenKeysAndDropsFurtherOnes) {
     for (int i = 0; i < 15; ++i) EXPECT_TRUE(keyboard().push(std::string(1, char('a' + i))));
     EXPECT_FALSE(keyboard().push("z"));
     EXPECT_EQ(keyboard().pending(), 15u);
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(keyboard().inkey_string(), std::string(1, char('a' + i)));
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(keyboard().inkey_string(), std::string(1, char('a' + i)));
     EXPECT_EQ(keyboard().inkey_string(), "");
 }
 
@@ -82,9 +83,7 @@ TEST_F(KeyQueueTest, RealClockWaitWakesWhenAnotherThreadPushes) {
     EXPECT_EQ(got, "t");
 }
 
-TEST_F(KeyQueueTest, RealClockWaitTimesOutEmpty) {
-    EXPECT_EQ(keyboard().wait_key(0.01), "");
-}
+TEST_F(KeyQueueTest, RealClockWaitTimesOutEmpty) { EXPECT_EQ(keyboard().wait_key(0.01), ""); }
 
 TEST_F(KeyQueueTest, VirtualClockWaitWithoutFeederLetsTheTimeOutPass) {
     con::set_clock(std::make_unique<con::VirtualClock>(0, 100.0));
@@ -135,9 +134,11 @@ TEST_F(KeyQueueTest, APauseLeavesTheKeysThatCome) {
 }
 
 TEST(PcCodes, AltLetterFollowsTheKeyboardRows) {
-    struct Case { char letter; int code; } cases[] = {
-        {'Q', 16}, {'P', 25}, {'A', 30}, {'L', 38}, {'Z', 44}, {'M', 50}, {'x', 45}, {'e', 18},
-        {'1', 0}, {';', 0}};
+    struct Case {
+        char letter;
+        int code;
+    } cases[] = {{'Q', 16}, {'P', 25}, {'A', 30}, {'L', 38}, {'Z', 44},
+                 {'M', 50}, {'x', 45}, {'e', 18}, {'1', 0},  {';', 0}};
     for (const auto& c : cases) EXPECT_EQ(con::pc::alt_letter(c.letter), c.code) << c.letter;
 }
 

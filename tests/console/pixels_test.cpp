@@ -85,7 +85,8 @@ TEST_F(PixelScreens, BuiltInGlyphsLightTheirPixelsOfTheirCell) {
         const RgbImage image = h.image();
         int wrong = 0;
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 8; ++x) wrong += !(image.at(32 + x, 32 + y) == (c.lit(x, y) ? kRed : kNavy));
+            for (int x = 0; x < 8; ++x)
+                wrong += !(image.at(32 + x, 32 + y) == (c.lit(x, y) ? kRed : kNavy));
         EXPECT_EQ(wrong, 0) << c.name;
         EXPECT_EQ(pixels_not(image, kBlack), pixels_not(image, kBlack, 32, 32, 8, 16))
             << c.name << ": nothing outside the cell";
@@ -167,10 +168,18 @@ TEST_F(PixelScreens, CallsThatDoNotFitTheScreenRaiseError5) {
         {"free an unknown number", [] { return !con::free_image(99); }},
         {"show an unknown screen", [] { return !con::screen_mode(99); }},
         {"channel 256", [] { return con::rgb_colour(256, 1, 1) == kBlack; }},
-        {"colour numbers on a surface", [] { con::color_set(7, 0); return true; }},
+        {"colour numbers on a surface",
+         [] {
+             con::color_set(7, 0);
+             return true;
+         }},
         {"palette entry 16", [] { return !con::palette_rgb6(16, 0, 0, 0); }},
         {"6-bit channel 64", [] { return !con::palette_rgb6(0, 64, 0, 0); }},
-        {"cls mode 3", [] { con::cls_screen(3); return true; }},
+        {"cls mode 3",
+         [] {
+             con::cls_screen(3);
+             return true;
+         }},
         {"an unknown font", [] { return !con::set_font(7); }},
     };
     for (const auto& [name, call] : calls) {

@@ -19,10 +19,10 @@ TEST(PrinterTermios, SettingsTextsThatParseOrNot) {
         {"9600,,8", true},
         {"9600,PE,8,1.5,ASC", true},
         {"75,M,5,2,BIN", true},
-        {",,,,", false},          // a comma at the end is never built
+        {",,,,", false},  // a comma at the end is never built
         {"9600,", false},
-        {"19200", false},         // not an item of the speed list
-        {"9600,n", false},        // items keep their case
+        {"19200", false},   // not an item of the speed list
+        {"9600,n", false},  // items keep their case
         {"9600,N,9", false},
         {"9600,N,8,1,ASC,X", false},
         {" 9600", false},

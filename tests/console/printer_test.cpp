@@ -67,8 +67,8 @@ protected:
 
 TEST_F(PrinterPort, OnlyTheFiveDeviceFormsOpenAndNothingIsTouched) {
     devices("LPT1=" + at("WORK/LPTFILE"));
-    for (const char* text : {"", "lpt1:", "9600,", "LPT1:9600", "COM1:9600,", "FILE:",
-                             "RECEIPT.TXT", "LPT3:", "COM3:", "..\\KITCHEN.DAT"}) {
+    for (const char* text : {"", "lpt1:", "9600,", "LPT1:9600", "COM1:9600,",
+                             "FILE:", "RECEIPT.TXT", "LPT3:", "COM3:", "..\\KITCHEN.DAT"}) {
         errors.clear();
         EXPECT_FALSE(printer_open(4, text)) << text;
         EXPECT_EQ(errors, std::vector<int>{err::BadFileNameOrNumber}) << text;

@@ -6,10 +6,10 @@
 
 namespace {
 
-using con::ScreenSnapshot;
 using con::BlinkPhase;
 using con::GlyphSet;
 using con::kFrameWidth;
+using con::ScreenSnapshot;
 
 constexpr uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kGrey = 0xAAAAAA, kYellow = 0xFFFF55;
 
@@ -50,8 +50,8 @@ TEST_F(Frame, CellsShowTheirGlyphInTheirColours) {
 
 TEST_F(Frame, FortyColumnCellsAreSixteenPixelsWide) {
     snap.columns = 40;
-    snap.page.cells[0][1] = {'X', 0x07};  // row 1, column 2
-    snap.page.cells[0][79] = {'X', 0x07}; // not shown in 40 columns
+    snap.page.cells[0][1] = {'X', 0x07};   // row 1, column 2
+    snap.page.cells[0][79] = {'X', 0x07};  // not shown in 40 columns
     draw();
     EXPECT_EQ(pixel(rgb, 15, 0), kBlack);
     EXPECT_EQ(pixel(rgb, 16, 0), kGrey);

@@ -38,7 +38,8 @@ class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) /
-               ("runtime_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("runtime_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (const char* v : kVariables) {
@@ -57,9 +58,9 @@ protected:
         fs::remove_all(dir_);
     }
 
-    static constexpr const char* kVariables[] = {"CONSOLE",       "CONSOLE_KEYS",        "CONSOLE_SCREEN",
-                                                 "CONSOLE_IMAGES", "CONSOLE_CLOCK",       "CONSOLE_KEYS_RESUME",
-                                                 "DISPLAY"};
+    static constexpr const char* kVariables[] = {
+        "CONSOLE",       "CONSOLE_KEYS",        "CONSOLE_SCREEN", "CONSOLE_IMAGES",
+        "CONSOLE_CLOCK", "CONSOLE_KEYS_RESUME", "DISPLAY"};
     fs::path dir_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
@@ -81,16 +82,17 @@ TEST_F(RuntimeTest, ExitHooksRunOnceLastFirstAndFilesClose) {
     const std::string path = (dir_ / "OUT.TXT").string();
     testing::internal::CaptureStderr();
     EXPECT_EQ(con::run_program([&] {
-        con::on_program_exit([&] { order.push_back(1); });
-        con::on_program_exit([&] {
-            order.push_back(2);
-            throw std::runtime_error("a failing hook");
-        });
-        con::on_program_exit([&] { order.push_back(3); });
-        ASSERT_TRUE(con::file_open(3, path, con::OpenMode::Output));
-        con::file_print(3, "kept");
-        throw std::logic_error("unexpected");
-    }), 1);
+                  con::on_program_exit([&] { order.push_back(1); });
+                  con::on_program_exit([&] {
+                      order.push_back(2);
+                      throw std::runtime_error("a failing hook");
+                  });
+                  con::on_program_exit([&] { order.push_back(3); });
+                  ASSERT_TRUE(con::file_open(3, path, con::OpenMode::Output));
+                  con::file_print(3, "kept");
+                  throw std::logic_error("unexpected");
+              }),
+              1);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
     EXPECT_FALSE(con::file_is_open(3));
@@ -135,7 +137,8 @@ TEST_F(RuntimeTest, ExecOfAMissingProgramRaises53AndGoesOn) {
     EXPECT_EQ(h.run([&] {
         con::arm_silent(&flag);
         result = con::program_exec("QUORRAL");
-    }), 0);
+    }),
+              0);
     EXPECT_FALSE(result);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(con::last_error(), con::err::FileNotFound);
@@ -211,11 +214,14 @@ TEST_F(RuntimeTest, ARestartCarriesTheScriptOnToTheNextRun) {
     con::keyboard().reset();
     con::ProgramExit how;
     std::string first, second;
-    EXPECT_EQ(con::headless::run_headless([&] {
-        first = con::wait_key();
-        con::sleep_seconds(60);
-        con::program_restart();
-    }, &how), 0);
+    EXPECT_EQ(con::headless::run_headless(
+                  [&] {
+                      first = con::wait_key();
+                      con::sleep_seconds(60);
+                      con::program_restart();
+                  },
+                  &how),
+              0);
     EXPECT_TRUE(how.restart);
     EXPECT_EQ(con::environ_string("CONSOLE_KEYS_RESUME"), "1 1 0");
     EXPECT_EQ(con::environ_string("CONSOLE_CLOCK"), "12-15-2026 10:01:00");
@@ -250,10 +256,12 @@ TEST_F(RuntimeTest, ConsoleMainRunsHeadlessInTheProgramsFolder) {
         });
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(read_text(report),
-              fs::canonical("/proc/self/exe").parent_path().string() + "|INV");
+    EXPECT_EQ(read_text(report), fs::canonical("/proc/self/exe").parent_path().string() + "|INV");
     status = run_child([&] {
-        return con::console_main(2, kArgv, "test", [] { con::wait_key(); con::wait_key(); });
+        return con::console_main(2, kArgv, "test", [] {
+            con::wait_key();
+            con::wait_key();
+        });
     });
     EXPECT_EQ(status, con::exit_status::ScriptUsedUp);
     EXPECT_NE(read_text(dir_ / "screen.txt").find("--- snap 1 ---"), std::string::npos);
@@ -281,7 +289,8 @@ TEST_F(RuntimeTest, ConsoleMainWithoutADisplayEndsWith1) {
         int fd = open("/dev/null", O_WRONLY);
         dup2(fd, 2);
         auto window = [](const std::string&, const con::ProgramBody&) { return 0; };
-        return con::console_main(1, kArgv, "test", [] {}, window);
+        return con::console_main(
+            1, kArgv, "test", [] {}, window);
     });
     EXPECT_EQ(status, con::exit_status::Failure);
 }
@@ -294,7 +303,8 @@ TEST_F(RuntimeTest, ConsoleMainGivesTheWindowABodyThatNeverThrows) {
             body();
             return 0;
         };
-        return con::console_main(1, kArgv, "shown", [] { con::end_program_now(6); }, window);
+        return con::console_main(
+            1, kArgv, "shown", [] { con::end_program_now(6); }, window);
     });
     EXPECT_EQ(status, 6);
 }

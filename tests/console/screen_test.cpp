@@ -177,24 +177,24 @@ TEST_P(ControlByteTest, MovesTheCursor) {
     expect_cursor(c.end_row, c.end_col);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writing, ControlByteTest,
-    ::testing::Values(ControlCase{"TabFromColumn1", 4, 1, "\t", 4, 9},
-                      ControlCase{"TabFromColumn9", 4, 9, "\t", 4, 17},
-                      ControlCase{"TabFromColumn12", 4, 12, "\t", 4, 17},
-                      ControlCase{"TabToTheLastColumn", 4, 76, "\t", 4, 80},
-                      ControlCase{"LineFeed", 4, 10, "\n", 5, 1},
-                      ControlCase{"CarriageReturn", 4, 10, "\r", 5, 1},
-                      ControlCase{"Home", 7, 30, "\x0b", 1, 1},
-                      ControlCase{"Right", 4, 10, "\x1c", 4, 11},
-                      ControlCase{"RightStopsAtColumn80", 4, 80, "\x1c", 4, 80},
-                      ControlCase{"Left", 4, 10, "\x1d", 4, 9},
-                      ControlCase{"LeftStopsAtColumn1", 4, 1, "\x1d", 4, 1},
-                      ControlCase{"Up", 4, 10, "\x1e", 3, 10},
-                      ControlCase{"UpStopsAtRow1", 1, 10, "\x1e", 1, 10},
-                      ControlCase{"Down", 4, 10, "\x1f", 5, 10},
-                      ControlCase{"DownStopsAtRow25", 25, 10, "\x1f", 25, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Writing, ControlByteTest,
+                         ::testing::Values(ControlCase{"TabFromColumn1", 4, 1, "\t", 4, 9},
+                                           ControlCase{"TabFromColumn9", 4, 9, "\t", 4, 17},
+                                           ControlCase{"TabFromColumn12", 4, 12, "\t", 4, 17},
+                                           ControlCase{"TabToTheLastColumn", 4, 76, "\t", 4, 80},
+                                           ControlCase{"LineFeed", 4, 10, "\n", 5, 1},
+                                           ControlCase{"CarriageReturn", 4, 10, "\r", 5, 1},
+                                           ControlCase{"Home", 7, 30, "\x0b", 1, 1},
+                                           ControlCase{"Right", 4, 10, "\x1c", 4, 11},
+                                           ControlCase{"RightStopsAtColumn80", 4, 80, "\x1c", 4,
+                                                       80},
+                                           ControlCase{"Left", 4, 10, "\x1d", 4, 9},
+                                           ControlCase{"LeftStopsAtColumn1", 4, 1, "\x1d", 4, 1},
+                                           ControlCase{"Up", 4, 10, "\x1e", 3, 10},
+                                           ControlCase{"UpStopsAtRow1", 1, 10, "\x1e", 1, 10},
+                                           ControlCase{"Down", 4, 10, "\x1f", 5, 10},
+                                           ControlCase{"DownStopsAtRow25", 25, 10, "\x1f", 25, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenTest, TabWritesBlanksInTheCurrentColours) {
     s.locate_cursor(4, 1);
@@ -231,7 +231,9 @@ TEST_F(ScreenTest, FormFeedClearsTheScrollRegionInCurrentColoursAndHomes) {
 TEST_F(ScreenTest, BellPausesAQuarterSecondOnTheProgramClock) {
     con::set_clock(std::make_unique<con::VirtualClock>(20000, 3600.0));
     s.locate_cursor(1, 1);
-    s.print_text("a\x07\x07" "b");
+    s.print_text(
+        "a\x07\x07"
+        "b");
     EXPECT_NEAR(con::clock().seconds_since_midnight(), 3600.5, 1e-9);
     EXPECT_EQ(row(1), "ab");
 }
@@ -325,7 +327,7 @@ TEST_F(ScreenTest, PagesAreWrittenShownAndCopiedSeparately) {
     EXPECT_EQ(row(2, 0), "");
     EXPECT_EQ(row(1, 1), "page zero");
     EXPECT_EQ(row(2, 1), "on one");
-    EXPECT_EQ(s.screen_char(2, 1), 'o');  // read-back follows the page written to
+    EXPECT_EQ(s.screen_char(2, 1), 'o');               // read-back follows the page written to
     EXPECT_EQ(s.snapshot().page.cells[1][0].ch, ' ');  // page 0 is still shown
     ASSERT_TRUE(s.screen_page(1, 1));
     EXPECT_EQ(s.snapshot().page.cells[1][0].ch, 'o');
@@ -475,14 +477,16 @@ TEST_F(ScreenTest, OnlyARealChangeMovesTheChangeCount) {
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"cursor moved", [&] { s.locate_cursor(4, 1); }},
         {"text over blanks", [&] { s.print_text("abc"); }},
-        {"same text one row down moves the cursor", [&] { s.locate_cursor(5, 1), s.print_text("abc"); }},
+        {"same text one row down moves the cursor",
+         [&] { s.locate_cursor(5, 1), s.print_text("abc"); }},
         {"cell in another colour", [&] { s.put_cell(10, 10, 'x', 0x1F); }},
         {"cursor hidden", [&] { s.cursor_visible(false); }},
         {"cursor shape", [&] { s.cursor_shape(0, 15); }},
         {"palette entry", [&] { s.palette_set(1, 63); }},
         {"page shown", [&] { s.screen_page(1, 1); }},
         {"copy onto a different page", [&] { s.pcopy(0, 1); }},
-        {"scroll of a written region", [&] { s.screen_page(0, 0), s.locate_cursor(25, 1), s.print_text("", true); }},
+        {"scroll of a written region",
+         [&] { s.screen_page(0, 0), s.locate_cursor(25, 1), s.print_text("", true); }},
         {"full screen", [&] { s.fullscreen_set(true); }},
     };
     for (const auto& [what, op] : changes) {

@@ -35,43 +35,108 @@ std::vector<KeyString> keys_of(const std::string& script) {
 }
 
 TEST(KeyScript, EveryKeyNameAndPrefix) {
-    struct Case { const char* name; KeyString key; } cases[] = {
-        {"ENTER", b(13)}, {"ESC", b(27)}, {"TAB", b(9)}, {"BS", b(8)},
-        {"F1", ext_key(59)}, {"F2", ext_key(60)}, {"F10", ext_key(68)}, {"F11", ext_key(133)},
-        {"F12", ext_key(134)}, {"UP", ext_key(72)}, {"DOWN", ext_key(80)},
-        {"LEFT", ext_key(75)}, {"RIGHT", ext_key(77)}, {"HOME", ext_key(71)},
-        {"END", ext_key(79)}, {"PGUP", ext_key(73)}, {"PGDN", ext_key(81)},
-        {"INS", ext_key(82)}, {"DEL", ext_key(83)}, {"enter", b(13)},
-        {"SHIFT+F1", ext_key(84)}, {"SHIFT+F10", ext_key(93)}, {"SHIFT+F11", ext_key(133)},
-        {"SHIFT+F12", ext_key(134)}, {"SHIFT+TAB", ext_key(15)}, {"SHIFT+UP", ext_key(72)},
-        {"SHIFT+BS", b(8)}, {"SHIFT+ENTER", b(13)}, {"SHIFT+a", b('A')},
-        {"CTRL+F1", ext_key(94)}, {"CTRL+F10", ext_key(103)}, {"CTRL+F11", ext_key(137)},
-        {"CTRL+F12", ext_key(138)}, {"CTRL+HOME", ext_key(119)}, {"CTRL+UP", ext_key(141)},
-        {"CTRL+PGUP", ext_key(132)}, {"CTRL+LEFT", ext_key(115)}, {"CTRL+RIGHT", ext_key(116)},
-        {"CTRL+END", ext_key(117)}, {"CTRL+DOWN", ext_key(145)}, {"CTRL+PGDN", ext_key(118)},
-        {"CTRL+INS", ext_key(146)}, {"CTRL+DEL", ext_key(147)}, {"CTRL+TAB", ext_key(148)},
-        {"CTRL+BS", b(127)}, {"CTRL+ENTER", b(10)}, {"CTRL+A", b(1)}, {"ctrl+z", b(26)},
-        {"CTRL+[", b(27)}, {"CTRL+\\", b(28)}, {"CTRL+]", b(29)}, {"CTRL+6", b(30)},
-        {"CTRL+-", b(31)}, {"CTRL+2", ext_key(3)},
-        {"ALT+F1", ext_key(104)}, {"ALT+F10", ext_key(113)}, {"ALT+F11", ext_key(139)},
-        {"ALT+F12", ext_key(140)}, {"ALT+HOME", ext_key(151)}, {"ALT+UP", ext_key(152)},
-        {"ALT+PGUP", ext_key(153)}, {"ALT+LEFT", ext_key(155)}, {"ALT+RIGHT", ext_key(157)},
-        {"ALT+END", ext_key(159)}, {"ALT+DOWN", ext_key(160)}, {"ALT+PGDN", ext_key(161)},
-        {"ALT+INS", ext_key(162)}, {"ALT+DEL", ext_key(163)}, {"ALT+BS", ext_key(14)},
-        {"ALT+1", ext_key(120)}, {"ALT+2", ext_key(121)}, {"ALT+9", ext_key(128)},
-        {"ALT+0", ext_key(129)}, {"ALT+-", ext_key(130)}, {"ALT+=", ext_key(131)},
-        {"ALT+Q", ext_key(16)}, {"ALT+P", ext_key(25)}, {"ALT+A", ext_key(30)},
-        {"ALT+L", ext_key(38)}, {"ALT+Z", ext_key(44)}, {"ALT+m", ext_key(50)},
-        {"ALT+[", ext_key(26)}, {"ALT+]", ext_key(27)}, {"ALT+;", ext_key(39)},
-        {"ALT+'", ext_key(40)}, {"ALT+`", ext_key(41)}, {"ALT+\\", ext_key(43)},
-        {"ALT+,", ext_key(51)}, {"ALT+.", ext_key(52)}, {"ALT+/", ext_key(53)},
+    struct Case {
+        const char* name;
+        KeyString key;
+    } cases[] = {
+        {"ENTER", b(13)},
+        {"ESC", b(27)},
+        {"TAB", b(9)},
+        {"BS", b(8)},
+        {"F1", ext_key(59)},
+        {"F2", ext_key(60)},
+        {"F10", ext_key(68)},
+        {"F11", ext_key(133)},
+        {"F12", ext_key(134)},
+        {"UP", ext_key(72)},
+        {"DOWN", ext_key(80)},
+        {"LEFT", ext_key(75)},
+        {"RIGHT", ext_key(77)},
+        {"HOME", ext_key(71)},
+        {"END", ext_key(79)},
+        {"PGUP", ext_key(73)},
+        {"PGDN", ext_key(81)},
+        {"INS", ext_key(82)},
+        {"DEL", ext_key(83)},
+        {"enter", b(13)},
+        {"SHIFT+F1", ext_key(84)},
+        {"SHIFT+F10", ext_key(93)},
+        {"SHIFT+F11", ext_key(133)},
+        {"SHIFT+F12", ext_key(134)},
+        {"SHIFT+TAB", ext_key(15)},
+        {"SHIFT+UP", ext_key(72)},
+        {"SHIFT+BS", b(8)},
+        {"SHIFT+ENTER", b(13)},
+        {"SHIFT+a", b('A')},
+        {"CTRL+F1", ext_key(94)},
+        {"CTRL+F10", ext_key(103)},
+        {"CTRL+F11", ext_key(137)},
+        {"CTRL+F12", ext_key(138)},
+        {"CTRL+HOME", ext_key(119)},
+        {"CTRL+UP", ext_key(141)},
+        {"CTRL+PGUP", ext_key(132)},
+        {"CTRL+LEFT", ext_key(115)},
+        {"CTRL+RIGHT", ext_key(116)},
+        {"CTRL+END", ext_key(117)},
+        {"CTRL+DOWN", ext_key(145)},
+        {"CTRL+PGDN", ext_key(118)},
+        {"CTRL+INS", ext_key(146)},
+        {"CTRL+DEL", ext_key(147)},
+        {"CTRL+TAB", ext_key(148)},
+        {"CTRL+BS", b(127)},
+        {"CTRL+ENTER", b(10)},
+        {"CTRL+A", b(1)},
+        {"ctrl+z", b(26)},
+        {"CTRL+[", b(27)},
+        {"CTRL+\\", b(28)},
+        {"CTRL+]", b(29)},
+        {"CTRL+6", b(30)},
+        {"CTRL+-", b(31)},
+        {"CTRL+2", ext_key(3)},
+        {"ALT+F1", ext_key(104)},
+        {"ALT+F10", ext_key(113)},
+        {"ALT+F11", ext_key(139)},
+        {"ALT+F12", ext_key(140)},
+        {"ALT+HOME", ext_key(151)},
+        {"ALT+UP", ext_key(152)},
+        {"ALT+PGUP", ext_key(153)},
+        {"ALT+LEFT", ext_key(155)},
+        {"ALT+RIGHT", ext_key(157)},
+        {"ALT+END", ext_key(159)},
+        {"ALT+DOWN", ext_key(160)},
+        {"ALT+PGDN", ext_key(161)},
+        {"ALT+INS", ext_key(162)},
+        {"ALT+DEL", ext_key(163)},
+        {"ALT+BS", ext_key(14)},
+        {"ALT+1", ext_key(120)},
+        {"ALT+2", ext_key(121)},
+        {"ALT+9", ext_key(128)},
+        {"ALT+0", ext_key(129)},
+        {"ALT+-", ext_key(130)},
+        {"ALT+=", ext_key(131)},
+        {"ALT+Q", ext_key(16)},
+        {"ALT+P", ext_key(25)},
+        {"ALT+A", ext_key(30)},
+        {"ALT+L", ext_key(38)},
+        {"ALT+Z", ext_key(44)},
+        {"ALT+m", ext_key(50)},
+        {"ALT+[", ext_key(26)},
+        {"ALT+]", ext_key(27)},
+        {"ALT+;", ext_key(39)},
+        {"ALT+'", ext_key(40)},
+        {"ALT+`", ext_key(41)},
+        {"ALT+\\", ext_key(43)},
+        {"ALT+,", ext_key(51)},
+        {"ALT+.", ext_key(52)},
+        {"ALT+/", ext_key(53)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(con::headless::key_from_name(c.name), c.key) << c.name;
-        EXPECT_EQ(keys_of(std::string("{") + c.name + "}"), std::vector<KeyString>{c.key}) << c.name;
+        EXPECT_EQ(keys_of(std::string("{") + c.name + "}"), std::vector<KeyString>{c.key})
+            << c.name;
     }
-    for (const char* none : {"", "ALT+TAB", "ALT+ENTER", "CTRL+ESC", "ALT+ESC", "CTRL+1",
-                             "SHIFT+1", "ALT+", "F13", "SPACE", "ALT+CTRL+X", "META+X"})
+    for (const char* none : {"", "ALT+TAB", "ALT+ENTER", "CTRL+ESC", "ALT+ESC", "CTRL+1", "SHIFT+1",
+                             "ALT+", "F13", "SPACE", "ALT+CTRL+X", "META+X"})
         EXPECT_EQ(con::headless::key_from_name(none), "") << none;
 }
 
@@ -103,11 +168,28 @@ TEST(KeyScript, WaitSnapUntilAhead) {
 }
 
 TEST(KeyScript, ErrorsNameTheirPlace) {
-    const char* bad[] = {"{FOO}", "{ENTER", "abc{", "{WAIT}", "{WAIT x}", "{WAIT -1}",
-                         "{WAIT 1 2}", "{BYTE 0}", "{BYTE 256}", "{CODE 1.5}", "{CODE}",
-                         "{UNTIL text 5}", "{UNTIL \"abc 5}", "{UNTIL \"abc\"}",
-                         "{AHEAD {WAIT 1}}", "{AHEAD abc", "{AHEAD {SNAP}}", "{ALT+ENTER}",
-                         "{SNAP x}", "{}", "{WAIT 100000001}", "{WAIT 1e300}",
+    const char* bad[] = {"{FOO}",
+                         "{ENTER",
+                         "abc{",
+                         "{WAIT}",
+                         "{WAIT x}",
+                         "{WAIT -1}",
+                         "{WAIT 1 2}",
+                         "{BYTE 0}",
+                         "{BYTE 256}",
+                         "{CODE 1.5}",
+                         "{CODE}",
+                         "{UNTIL text 5}",
+                         "{UNTIL \"abc 5}",
+                         "{UNTIL \"abc\"}",
+                         "{AHEAD {WAIT 1}}",
+                         "{AHEAD abc",
+                         "{AHEAD {SNAP}}",
+                         "{ALT+ENTER}",
+                         "{SNAP x}",
+                         "{}",
+                         "{WAIT 100000001}",
+                         "{WAIT 1e300}",
                          "{UNTIL \"a\" 1e300}"};
     for (const char* s : bad) {
         std::vector<ScriptStep> steps{ScriptStep{}};
@@ -135,7 +217,8 @@ TEST(ScriptDriver, KeysComeOneAtATimeSoDrainingNeverEatsThem) {
             con::keyboard().drain();
             got.push_back(con::wait_key());
         }
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(pending_at_start, 0u);
     EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c"}));
 }
@@ -150,7 +233,8 @@ TEST(ScriptDriver, AheadQueuesItsKeysAtOnce) {
         pending_after_first = con::keyboard().pending();
         for (int i = 0; i < 3; ++i) got.push_back(con::inkey_string());
         got.push_back(con::inkey_string());
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(pending_after_first, 2u);
     EXPECT_EQ(got, (std::vector<std::string>{"a", "b", ext_key(59), "c", ""}));
 }
@@ -164,7 +248,8 @@ TEST(ScriptDriver, WaitTakesTheTimeFromTheProgramsWaits) {
             got.push_back(con::wait_key(2));
             times.push_back(con::time_text());
         }
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(got, (std::vector<std::string>{"", "", "x"}));
     EXPECT_EQ(times, (std::vector<std::string>{"10:00:02", "10:00:04", "10:00:05"}));
 }
@@ -177,7 +262,8 @@ TEST(ScriptDriver, WaitPassesDuringTheProgramsOwnPauses) {
         got.push_back(con::inkey_string());
         con::sleep_seconds(3);
         got.push_back(con::inkey_string());
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(got, (std::vector<std::string>{"", "x"}));
 }
 
@@ -203,7 +289,8 @@ TEST(ScriptDriver, UsedUpScriptEndsAWaitWithStatus3AndALastSnapshot) {
         polls.push_back(con::inkey_string());
         con::wait_key(10);
         after_wait = true;
-    }), con::exit_status::ScriptUsedUp);
+    }),
+              con::exit_status::ScriptUsedUp);
     EXPECT_EQ(polls, (std::vector<std::string>{"a", "", ""}));
     EXPECT_FALSE(after_wait);
     ASSERT_EQ(h.snapshots().size(), 1u);
@@ -220,7 +307,8 @@ TEST(ScriptDriver, SnapshotIsTheShownPageRowByRow) {
         con::screen().width_set(40);
         con::print_text("forty");
         con::wait_key(1);
-    }), con::exit_status::ScriptUsedUp);
+    }),
+              con::exit_status::ScriptUsedUp);
     ASSERT_EQ(h.snapshots().size(), 3u);
     std::istringstream first(h.snapshots()[0]);
     std::string line;
@@ -248,7 +336,8 @@ TEST(ScriptDriver, UntilLetsTheProgramRunUntilTheTextShows) {
             ++passes;
             if (passes == 3) con::print_text("Imported 3");
         }
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(passes, 3);
 }
 
@@ -257,7 +346,8 @@ TEST(ScriptDriver, UntilThatTimesOutEndsWithStatus4) {
     h.keys("{UNTIL \"never\" 0}q");
     EXPECT_EQ(h.run([] {
         for (;;) con::wait_key(1);
-    }), con::exit_status::UntilTimedOut);
+    }),
+              con::exit_status::UntilTimedOut);
     EXPECT_EQ(h.snapshots().size(), 1u);
 }
 
@@ -269,7 +359,8 @@ TEST(ScriptDriver, HookRunsBeforeEachKey) {
     std::string typed;
     EXPECT_EQ(h.run([&] {
         for (int i = 0; i < 4; ++i) typed += con::wait_key();
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(typed, "abcd");
     EXPECT_EQ(calls, (std::vector<std::pair<size_t, size_t>>{{0, 0}, {1, 0}, {2, 1}, {3, 0}}));
 }

@@ -47,7 +47,8 @@ std::vector<std::string> names_from_bare_listing(const std::string& listing) {
     if (!file_open(1, listing, OpenMode::Input)) return {"?"};
     if (file_length(1) >= 2) {
         std::string line;
-        while (!file_eof(1) && line_input(1, line)) names.push_back(upper(trim(line.substr(0, line.find('.')))));
+        while (!file_eof(1) && line_input(1, line))
+            names.push_back(upper(trim(line.substr(0, line.find('.')))));
     }
     file_close(1);
     return names;
@@ -80,11 +81,13 @@ TEST_F(Shell, ListingOfAMissingNameStillNamesTheFolderAndItsDrive) {
 }
 
 TEST_F(Shell, BareListingGivesOneNameWithExtensionPerLine) {
-    for (const char* f : {"b.pos", "A.POS", "store2.pos", "MYLONGSTORE.POS", "notes.txt"}) write(std::string("WORK/") + f, "x");
+    for (const char* f : {"b.pos", "A.POS", "store2.pos", "MYLONGSTORE.POS", "notes.txt"})
+        write(std::string("WORK/") + f, "x");
     make_folder("WORK/FOLDER.POS");
     ASSERT_TRUE(shell_dir("*.POS", "TEMP.DAT", true));
     EXPECT_EQ(read("WORK/TEMP.DAT"), "A.POS\r\nb.pos\r\nMYLONGSTORE.POS\r\nstore2.pos\r\n");
-    EXPECT_EQ(names_from_bare_listing("TEMP.DAT"), (std::vector<std::string>{"A", "B", "MYLONGSTORE", "STORE2"}));
+    EXPECT_EQ(names_from_bare_listing("TEMP.DAT"),
+              (std::vector<std::string>{"A", "B", "MYLONGSTORE", "STORE2"}));
 
     ASSERT_TRUE(shell_dir("*.TBL", "TEMP.DAT", true));
     EXPECT_EQ(read("WORK/TEMP.DAT"), "");
@@ -110,7 +113,8 @@ TEST_F(Shell, ShortListingPutsTheExtensionInCharacters10To12) {
 TEST_F(Shell, ShortListingHeaderAndSummaryNeverLookLikeATable) {
     make_folder("A");
     con::map_drive('A', at("A"));
-    for (int i = 0; i < 12; ++i) write("A/F" + std::to_string(i) + ".DAT", std::string(size_t(i) * 1000, 'x'));
+    for (int i = 0; i < 12; ++i)
+        write("A/F" + std::to_string(i) + ".DAT", std::string(size_t(i) * 1000, 'x'));
     ASSERT_TRUE(shell_dir("A:", "A:FILENAME.XQZ", false));
     EXPECT_EQ(store_from_short_listing("A:FILENAME.XQZ"), "*");
     EXPECT_NE(read("A/FILENAME.XQZ").find("       12 file(s) "), std::string::npos);

@@ -18,7 +18,9 @@ protected:
         const auto& o = kitchen::state().KitchenOptions;
         return {o[opt::CutterCode1], o[14], o[15], o[16], o[17], o[18]};
     }
-    int screen(const std::string& keys) { return run(keys, [] { kitchen::CutterCodeScreen(); }); }
+    int screen(const std::string& keys) {
+        return run(keys, [] { kitchen::CutterCodeScreen(); });
+    }
 };
 
 TEST_F(CutterScreen, SixBlanksOpenAsZerosAndOtherCodesStay) {

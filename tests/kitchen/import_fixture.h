@@ -37,7 +37,9 @@ protected:
         testing_support::write_file(transfer_path(kitchen),
                                     testing_support::transfer_file_bytes(orders));
     }
-    int import() { return run("", [] { kitchen::ImportOrders(); }); }
+    int import() {
+        return run("", [] { kitchen::ImportOrders(); });
+    }
 
     std::string store() const { return testing_support::read_file(store_path()); }
     std::string record(long r) const { return record_in(store(), r); }

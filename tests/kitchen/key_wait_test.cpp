@@ -23,10 +23,12 @@ protected:
 
 TEST_F(KeyWaitTest, KeyCodes) {
     const std::pair<const char*, int> cases[] = {
-        {" ", 32},       {"{ESC}", 27},   {"{ENTER}", 13}, {"{TAB}", 9},    {"{BS}", 8},
-        {"{CTRL+A}", 1}, {"{F11}", 27},   {"{ALT+-}", 27}, {"{F12}", 134},  {"{ALT+=}", 134},
-        {"{ALT+1}", 59}, {"+", 43},       {"7", 7},        {"0", 0},        {"A", 0},
-        {".", 0},        {"{DEL}", 83},   {"{CTRL+END}", 117},
+        {" ", 32},        {"{ESC}", 27},   {"{ENTER}", 13},
+        {"{TAB}", 9},     {"{BS}", 8},     {"{CTRL+A}", 1},
+        {"{F11}", 27},    {"{ALT+-}", 27}, {"{F12}", 134},
+        {"{ALT+=}", 134}, {"{ALT+1}", 59}, {"+", 43},
+        {"7", 7},         {"0", 0},        {"A", 0},
+        {".", 0},         {"{DEL}", 83},   {"{CTRL+END}", 117},
     };
     for (const auto& [key, code] : cases) EXPECT_EQ(code_of(key), code) << key;
 }

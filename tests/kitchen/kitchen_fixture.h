@@ -26,9 +26,7 @@ inline constexpr char kStore[] = "HILLSIDE";
 
 class KitchenTest : public ::testing::Test {
 protected:
-    KitchenTest() : old_cwd_(std::filesystem::current_path()) {
-        restart("12-15-2026 10:00:00");
-    }
+    KitchenTest() : old_cwd_(std::filesystem::current_path()) { restart("12-15-2026 10:00:00"); }
     ~KitchenTest() override {
         hooks_.reset();
         h_.reset();

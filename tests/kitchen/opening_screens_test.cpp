@@ -19,9 +19,9 @@ TEST_F(KitchenTest, BannerInBluePanelsWithItsVersionLine) {
     EXPECT_EQ(h().row_bytes(16).substr(52, 22), "\xB9This is Version VEXO\xCC");
     EXPECT_EQ(h().row_bytes(22).substr(33, 14), "Press any key.");
     EXPECT_EQ(h().row_bytes(15).substr(22, 9), "Written f");
-    EXPECT_EQ(h().ch(3, 4), 201);         // the frame one column into the panel
-    EXPECT_EQ(h().attr(3, 4), 0x1B);      // 11 on 1
-    EXPECT_EQ(h().ch(3, 78), 220);        // the panel's shadow
+    EXPECT_EQ(h().ch(3, 4), 201);     // the frame one column into the panel
+    EXPECT_EQ(h().attr(3, 4), 0x1B);  // 11 on 1
+    EXPECT_EQ(h().ch(3, 78), 220);    // the panel's shadow
     EXPECT_FALSE(h().cursor_visible());
 }
 

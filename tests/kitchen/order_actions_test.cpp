@@ -34,10 +34,8 @@ TEST_F(ScreenTest, MarkingALineKeepsTheSlotStateInStep) {
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh_store();
-        if (c.slot_state == 0)
-            put_slot(1, 0);
-        else
-            put_order(1, c.slot_state, c.lines, 1, c.cursor);
+        if (c.slot_state == 0) put_slot(1, 0);
+        else put_order(1, c.slot_state, c.lines, 1, c.cursor);
         ASSERT_EQ(show(" "), 0);
         EXPECT_EQ(status_byte(1, c.cursor), c.want_status);
         EXPECT_EQ(state().SlotStates[1], c.want_state);

@@ -18,7 +18,9 @@ using testing_support::TransferOrder;
 using testing_support::write_file;
 
 TEST_F(ImportTest, FilesAnOrderAndDeletesTheFile) {
-    TransferOrder order{"00042", "SMITH", "0007",
+    TransferOrder order{"00042",
+                        "SMITH",
+                        "0007",
                         {transfer_item("CHEESEBURGER", 2000, 1), transfer_item("FRIES", 1500, 7),
                          transfer_item("SHAKE", 1000, 5)}};
     write_transfer({order});
@@ -26,9 +28,11 @@ TEST_F(ImportTest, FilesAnOrderAndDeletesTheFile) {
     ASSERT_EQ(import(), 0);
 
     EXPECT_EQ(record(kitchen::SlotHeaderRecord(1)), kitchen::FiledHeaderRecord());
-    EXPECT_EQ(record(kitchen::SlotTextRecord(1, 1)), kitchen::FiledLineRecord("TRANS 00042   PARK 0007"));
+    EXPECT_EQ(record(kitchen::SlotTextRecord(1, 1)),
+              kitchen::FiledLineRecord("TRANS 00042   PARK 0007"));
     EXPECT_EQ(record(kitchen::SlotTextRecord(1, 2)), kitchen::FiledLineRecord("SMITH"));
-    EXPECT_EQ(record(kitchen::SlotTextRecord(1, 3)), kitchen::FiledLineRecord("     TIME IN 13:05:09"));
+    EXPECT_EQ(record(kitchen::SlotTextRecord(1, 3)),
+              kitchen::FiledLineRecord("     TIME IN 13:05:09"));
     EXPECT_EQ(trimmed_text(1, 4), "  2     CHEESEBURGER");
     EXPECT_EQ(trimmed_text(1, 5), "  1     SHAKE");
     EXPECT_EQ(record(kitchen::OrderLineRecord(1, 3)), std::string(35, ' ') + "0    ");
@@ -47,7 +51,8 @@ TEST_F(ImportTest, AnEarlierOrderInTheSlotIsOverwrittenWholly) {
     kitchen::MoveSlotsDown(1);  // removed by the screen: slot 1 empty again, its lines too
     put_slot(1, 0, "");
     std::string all = store();
-    all.replace(size_t(kitchen::OrderLineRecord(1, 4) - 1) * 40, 40, kitchen::FiledLineRecord("OLD LINE"));
+    all.replace(size_t(kitchen::OrderLineRecord(1, 4) - 1) * 40, 40,
+                kitchen::FiledLineRecord("OLD LINE"));
     write_file(store_path(), all);
     write_transfer({Order("2", 1)});
     ASSERT_EQ(import(), 0);
@@ -64,10 +69,11 @@ struct SlotCase {
 
 TEST_F(ImportTest, SlotChoiceTable) {
     const std::vector<SlotCase> cases = {
-        {"slots 1-4 in use", {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}}, 2,
+        {"slots 1-4 in use",
+         {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}},
+         2,
          {"A", "B", "C", "D", "1", "2"}},
-        {"a done slot with no order is filed over",
-         {{1, "A"}, {3, "2:"}}, 2, {"A", "1", "2"}},
+        {"a done slot with no order is filed over", {{1, "A"}, {3, "2:"}}, 2, {"A", "1", "2"}},
         {"a done order is passed over", {{1, "A"}, {3, "2:B"}}, 2, {"A", "1", "B", "2"}},
         {"a store not in one run", {{2, "B"}, {4, "D"}}, 3, {"1", "B", "2", "D", "3"}},
     };
@@ -146,10 +152,12 @@ TEST_F(ImportTest, FileEdgeCases) {
         {"empty file", "", 0},
         {"record 1 alone", record1, 0},
         {"only another kitchen's items",
-         testing_support::transfer_file_bytes({TransferOrder{"1", "", "", {transfer_item("X", 1000, 9)}}}),
+         testing_support::transfer_file_bytes(
+             {TransferOrder{"1", "", "", {transfer_item("X", 1000, 9)}}}),
          0},
         {"last order without end mark",
-         testing_support::transfer_file_bytes({Order("1"), TransferOrder{"2", "", "", {transfer_item("Y", 1, 1)}, false}}),
+         testing_support::transfer_file_bytes(
+             {Order("1"), TransferOrder{"2", "", "", {transfer_item("Y", 1, 1)}, false}}),
          2},
     };
     for (const auto& c : cases) {
@@ -219,11 +227,12 @@ TEST_F(ImportTest, NoPassStartsWhileAPrintRuns) {
     write_transfer({Order("1")});
     common::shared().ErrorFlag = 5;
     bool held_off = false;
-    ASSERT_EQ(run("", [&] {
-                  kitchen::PrintingScope printing;
-                  held_off = kitchen::ImportHeldOff();
-                  kitchen::ImportOrders();
-              }),
+    ASSERT_EQ(run("",
+                  [&] {
+                      kitchen::PrintingScope printing;
+                      held_off = kitchen::ImportHeldOff();
+                      kitchen::ImportOrders();
+                  }),
               0);
     EXPECT_TRUE(held_off);
     EXPECT_EQ(common::shared().ErrorFlag, 5);

@@ -87,9 +87,9 @@ TEST_F(ScreenTest, PanesShowBothOrdersAndTheirThumbs) {
     EXPECT_EQ(h().row_bytes(21).substr(0, 5), "[ 50]");
     for (int row = 3; row <= 24; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(h().ch(row, 41), row >= 8 && row <= 11 ? 219 : 186);   // top 48
-        EXPECT_EQ(h().ch(row, 75), row >= 3 && row <= 6 ? 219 : 186);    // top 1
-        EXPECT_EQ(h().ch(row, 7), row == 8 ? 219 : 186);                 // cursor 50
+        EXPECT_EQ(h().ch(row, 41), row >= 8 && row <= 11 ? 219 : 186);  // top 48
+        EXPECT_EQ(h().ch(row, 75), row >= 3 && row <= 6 ? 219 : 186);   // top 1
+        EXPECT_EQ(h().ch(row, 7), row == 8 ? 219 : 186);                // cursor 50
     }
     // A to-do line in 15 on 5, an empty one in 15 on 1.
     EXPECT_EQ(h().attr(6, 8), 0x5F);
@@ -134,11 +134,11 @@ TEST_F(ScreenTest, BlackAndWhiteCells) {
     put_slot(2, 2, "ORDER");
     put_slot(3, 1, "ORDER");
     ASSERT_EQ(show(""), 0);
-    EXPECT_EQ(h().attr(6, 8), 0x70);   // to do: 0 on MonoForeground (grey)
-    EXPECT_EQ(h().attr(7, 8), 0x0F);   // done: MonoForeground on 0
-    EXPECT_EQ(h().attr(1, 3), 0x70);   // open slot: black on grey
-    EXPECT_EQ(h().attr(1, 2), 0xF0);   // done slot: blinking black on grey
-    EXPECT_EQ(h().attr(1, 4), 0x0F);   // empty slot
+    EXPECT_EQ(h().attr(6, 8), 0x70);  // to do: 0 on MonoForeground (grey)
+    EXPECT_EQ(h().attr(7, 8), 0x0F);  // done: MonoForeground on 0
+    EXPECT_EQ(h().attr(1, 3), 0x70);  // open slot: black on grey
+    EXPECT_EQ(h().attr(1, 2), 0xF0);  // done slot: blinking black on grey
+    EXPECT_EQ(h().attr(1, 4), 0x0F);  // empty slot
 }
 
 TEST_F(ScreenTest, TheLegendHidesPrintWhenReceiptsAreOff) {

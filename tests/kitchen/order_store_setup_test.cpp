@@ -54,18 +54,19 @@ TEST_F(StoreSetupTest, SlotStatesComeFromTheStateDigits) {
 
 TEST_F(StoreSetupTest, TheStoreIsHeldForThisStationAlone) {
     bool first = false, again = false, taken = true, back = false;
-    ASSERT_EQ(run("", [&] {
-                  // Another open of the store holds it, as a second station would.
-                  con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
-                  con::file_try_lock(20, 0x7FFFFFFF, 1);
-                  taken = kitchen::HoldOrderStore();
-                  con::file_close(20);
-                  first = kitchen::HoldOrderStore();
-                  again = kitchen::HoldOrderStore();
-                  con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
-                  back = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
-                  con::file_close(20);
-              }),
+    ASSERT_EQ(run("",
+                  [&] {
+                      // Another open of the store holds it, as a second station would.
+                      con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
+                      con::file_try_lock(20, 0x7FFFFFFF, 1);
+                      taken = kitchen::HoldOrderStore();
+                      con::file_close(20);
+                      first = kitchen::HoldOrderStore();
+                      again = kitchen::HoldOrderStore();
+                      con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
+                      back = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
+                      con::file_close(20);
+                  }),
               0);
     EXPECT_FALSE(taken);
     EXPECT_TRUE(first);
@@ -75,21 +76,23 @@ TEST_F(StoreSetupTest, TheStoreIsHeldForThisStationAlone) {
 
 TEST_F(StoreSetupTest, ANewNameOrANewFileIsHeldAnew) {
     bool other_name_busy = false, replaced_busy = false;
-    ASSERT_EQ(run("", [&] {
-                  kitchen::HoldOrderStore();
-                  common::shared().DataFileName = "ANNEX";
-                  kitchen::HoldOrderStore();
-                  con::file_open(20, "ANNEX.KT2", con::OpenMode::Random, 40);
-                  other_name_busy = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
-                  con::file_close(20);
-                  // The store replaced by another file (a conversion): that one is held.
-                  write_file(prog() / "ANNEX.KTB", "new");
-                  con::file_rename_over("ANNEX.KTB", "ANNEX.KT2");
-                  kitchen::HoldOrderStore();
-                  con::file_open(20, "ANNEX.KT2", con::OpenMode::Random, 40);
-                  replaced_busy = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
-                  con::file_close(20);
-              }),
+    ASSERT_EQ(run("",
+                  [&] {
+                      kitchen::HoldOrderStore();
+                      common::shared().DataFileName = "ANNEX";
+                      kitchen::HoldOrderStore();
+                      con::file_open(20, "ANNEX.KT2", con::OpenMode::Random, 40);
+                      other_name_busy =
+                          con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
+                      con::file_close(20);
+                      // The store replaced by another file (a conversion): that one is held.
+                      write_file(prog() / "ANNEX.KTB", "new");
+                      con::file_rename_over("ANNEX.KTB", "ANNEX.KT2");
+                      kitchen::HoldOrderStore();
+                      con::file_open(20, "ANNEX.KT2", con::OpenMode::Random, 40);
+                      replaced_busy = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
+                      con::file_close(20);
+                  }),
               0);
     EXPECT_TRUE(other_name_busy);
     EXPECT_TRUE(replaced_busy);
@@ -99,11 +102,12 @@ TEST_F(StoreSetupTest, TheProgramResetReleasesTheHold) {
     ASSERT_EQ(run("", [] { kitchen::HoldOrderStore(); }), 0);
     con::reset_program_state();
     bool held = false;
-    ASSERT_EQ(run("", [&] {
-                  con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
-                  held = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Granted;
-                  con::file_close(20);
-              }),
+    ASSERT_EQ(run("",
+                  [&] {
+                      con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
+                      held = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Granted;
+                      con::file_close(20);
+                  }),
               0);
     EXPECT_TRUE(held);
 }

@@ -28,13 +28,11 @@ TEST(SlotHeaderTest, DecodesStateAndClampsTheViewBytes) {
         int state, top, cursor;
     };
     const Case cases[] = {
-        {Header('1', 5, 7), 1, 5, 7},
-        {Header('2', 182, 200), 2, 182, 200},
-        {Header('1', 183, 201), 1, 182, 200},   // stored out of range
-        {Header('1', 255, 255), 1, 182, 200},
-        {Header('0', 0, 0), 0, 1, 1},           // zero bytes
-        {Header(' ', 50, 32), 0, 50, 32},       // a space state counts as 0
-        {std::string(40, '\0'), 0, 1, 1},       // past the end of the file
+        {Header('1', 5, 7), 1, 5, 7},         {Header('2', 182, 200), 2, 182, 200},
+        {Header('1', 183, 201), 1, 182, 200},                                // stored out of range
+        {Header('1', 255, 255), 1, 182, 200}, {Header('0', 0, 0), 0, 1, 1},  // zero bytes
+        {Header(' ', 50, 32), 0, 50, 32},  // a space state counts as 0
+        {std::string(40, '\0'), 0, 1, 1},  // past the end of the file
         {Header('X', 1, 1), 0, 1, 1},
     };
     for (const auto& c : cases) {

@@ -40,7 +40,8 @@ TEST_F(PortScreen, KeyTable) {
         {"LPT1:", "{F11}", "LPT1:"},
         {"COM2:9600,N,8,1", "{UP}{UP}{TAB}{ESC}", "COM2:9600,N,8,1.5"},
     };
-    for (const Case& c : cases) EXPECT_EQ(port_after(c.start, c.keys), c.port) << c.start << " " << c.keys;
+    for (const Case& c : cases)
+        EXPECT_EQ(port_after(c.start, c.keys), c.port) << c.start << " " << c.keys;
 }
 
 TEST_F(PortScreen, SerialRowsShowAndTheSettingIsCentred) {
@@ -49,14 +50,16 @@ TEST_F(PortScreen, SerialRowsShowAndTheSettingIsCentred) {
     EXPECT_EQ(h().row_bytes(18).substr(9, 5), "COM1:");
     EXPECT_EQ(h().row_bytes(22).substr(9, 5), "  1.5");
     EXPECT_EQ(h().row_bytes(19).substr(50, 21), "COM1:9600,N,8,1.5,ASC");
-    EXPECT_TRUE(h().shows(" No serial printing with Windows versions other than 3.1, '95 or '98. "));
+    EXPECT_TRUE(
+        h().shows(" No serial printing with Windows versions other than 3.1, '95 or '98. "));
 }
 
 TEST_F(PortScreen, LeavingWithTheSpoolFileShowsItsHelp) {
-    EXPECT_EQ(run("{ESC}", [] {
-                  kitchen::state().PrinterPort = "FILE:";
-                  kitchen::PrinterPortScreen(0);
-              }),
+    EXPECT_EQ(run("{ESC}",
+                  [] {
+                      kitchen::state().PrinterPort = "FILE:";
+                      kitchen::PrinterPortScreen(0);
+                  }),
               3);  // waits for a key on the help page
     EXPECT_TRUE(h().shows("FILE PRINTING REQUIRES WINDOWS '95 OR LATER."));
     EXPECT_EQ(port_after("LPT2:", "{ESC}"), "LPT2:");

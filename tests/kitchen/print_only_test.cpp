@@ -27,7 +27,9 @@ protected:
             if (inside_print) inside_print();
         });
     }
-    int loop(const std::string& keys) { return run(keys, [] { kitchen::ImportOrders(); }); }
+    int loop(const std::string& keys) {
+        return run(keys, [] { kitchen::ImportOrders(); });
+    }
 
     std::vector<kitchen::PrintLines> printed;
     std::vector<bool> file_gone_when_printed;

@@ -31,7 +31,8 @@ protected:
 TEST_F(PrintSessionTest, SpoolFileHoldsTheLatestReceiptOnly) {
     kitchen::state().PrinterPort = "FILE:";
     print(order({"  TRANS 1", "  CUST", "  ITEM\0\0", "  ", "  AFTER"}));
-    EXPECT_EQ(testing_support::read_file(prog() / "WLSDFKJN.DRY"), "  TRANS 1\r\n  CUST\r\n  ITEM\r\n");
+    EXPECT_EQ(testing_support::read_file(prog() / "WLSDFKJN.DRY"),
+              "  TRANS 1\r\n  CUST\r\n  ITEM\r\n");
     print(order({"B", "C"}));
     EXPECT_EQ(testing_support::read_file(prog() / "WLSDFKJN.DRY"), "B\r\nC\r\n");
 }

@@ -53,7 +53,8 @@ TEST_F(ReadyScreen, ShowsTheStatusOfThePortsParallelPrinterElseLpt1) {
     kitchen::state().PrinterPort = "LPT2:";
     code_after("{ESC}");
     EXPECT_EQ(asked, "LPT2:");
-    EXPECT_NE(h().row(6).find("144    Your printer is returning this code at this time."), std::string::npos);
+    EXPECT_NE(h().row(6).find("144    Your printer is returning this code at this time."),
+              std::string::npos);
     EXPECT_NE(h().row(12).find("223    Default 'printer ready' value."), std::string::npos);
     kitchen::state().PrinterPort = "COM1:9600";
     code_after("{ESC}");

@@ -51,9 +51,9 @@ TEST(ReceiptLayout, ShortOrderOnPagePaperFillsThePage) {
 }
 
 TEST(ReceiptLayout, LongOrderBreaksThePageWithMarginFillers) {
-    EXPECT_EQ(bytes_of(numbered(60), 60, page_paper()),
-              "\r\n\r\n" + text_lines(1, 50) + fillers(101, 105) + text_lines(51, 60) +
-                  fillers(11, 53));
+    EXPECT_EQ(
+        bytes_of(numbered(60), 60, page_paper()),
+        "\r\n\r\n" + text_lines(1, 50) + fillers(101, 105) + text_lines(51, 60) + fillers(11, 53));
 }
 
 TEST(ReceiptLayout, FormFeedHasNoLineEndAndTheNextLineFollowsIt) {

@@ -24,7 +24,9 @@ protected:
     void put_order(int s, int state, const std::vector<StoredLine>& lines, int top = 1,
                    int cursor = 1) {
         std::string all = store();
-        auto put = [&](long r, const std::string& rec) { all.replace(size_t(r - 1) * 40, 40, rec); };
+        auto put = [&](long r, const std::string& rec) {
+            all.replace(size_t(r - 1) * 40, 40, rec);
+        };
         std::string header = kitchen::CreatedHeaderRecord();
         header[0] = char('0' + state);
         header[1] = char(top);

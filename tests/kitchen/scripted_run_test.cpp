@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
-using testing_support::TransferOrder;
 using testing_support::transfer_item;
+using testing_support::TransferOrder;
 
 std::string Padded(const std::string& text, size_t width) {
     std::string out = text.substr(0, width);
@@ -41,9 +41,15 @@ protected:
         store.kitchen1_first = 1;
         store.kitchen1_last = 5;
         testing_support::write_store_file(folder_ / "DATA/SHOP.POS", store);
-        orders_ = {{"10001", "TABLE 4", "0001", {transfer_item("BURGER", 2000), transfer_item("FRIES", 1000)}},
+        orders_ = {{"10001",
+                    "TABLE 4",
+                    "0001",
+                    {transfer_item("BURGER", 2000), transfer_item("FRIES", 1000)}},
                    {"10002", "SMITH", "0002", {transfer_item("SALAD", 1000)}},
-                   {"10003", "TAKE OUT", "0003", {transfer_item("WINGS", 12000), transfer_item("SODA", 1000, 7)}}};
+                   {"10003",
+                    "TAKE OUT",
+                    "0003",
+                    {transfer_item("WINGS", 12000), transfer_item("SODA", 1000, 7)}}};
         testing_support::append_transfer_orders(folder_ / "DATA/SHOP.KIT", orders_);
     }
 
@@ -72,15 +78,14 @@ protected:
 TEST_F(KitchenScriptedRun, ThreeOrdersAreShownMarkedDeletedAndKept) {
     const std::string keys = folder_ / "keys.txt";
     const std::string screen = folder_ / "screen.txt";
-    testing_support::write_file(
-        keys,
-        "{UNTIL \"Press any key.\" 10}x"                   // banner
-        "{UNTIL \"[ENTER] to start.\" 10}{ENTER}"          // title screen
-        "{UNTIL \"TRANS 10002\" 10}{SNAP} {RIGHT}{DEL}{CTRL+END}{SNAP}"
-        "{ESC}{UNTIL \"Restart program.\" 10}1x");
+    testing_support::write_file(keys,
+                                "{UNTIL \"Press any key.\" 10}x"           // banner
+                                "{UNTIL \"[ENTER] to start.\" 10}{ENTER}"  // title screen
+                                "{UNTIL \"TRANS 10002\" 10}{SNAP} {RIGHT}{DEL}{CTRL+END}{SNAP}"
+                                "{ESC}{UNTIL \"Restart program.\" 10}1x");
     const int status = testing_support::RunProgram(
-        folder_ / "kitchen", {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen,
-                              "CONSOLE_CLOCK=12-15-2026 09:05:00"});
+        folder_ / "kitchen",
+        {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen, "CONSOLE_CLOCK=12-15-2026 09:05:00"});
     const std::string snaps = read_file(screen);
     ASSERT_EQ(status, 0) << snaps;
     EXPECT_FALSE(fs::exists(folder_ / "DATA/SHOP.KIT"));
@@ -94,7 +99,8 @@ TEST_F(KitchenScriptedRun, ThreeOrdersAreShownMarkedDeletedAndKept) {
 
     std::string want(size_t(kitchen::kStoreRecords) * 40, ' ');
     for (int s = 3; s <= 160; ++s)
-        want.replace(size_t(kitchen::SlotHeaderRecord(s) - 1) * 40, 40, kitchen::CreatedHeaderRecord());
+        want.replace(size_t(kitchen::SlotHeaderRecord(s) - 1) * 40, 40,
+                     kitchen::CreatedHeaderRecord());
     want.replace(size_t(kitchen::SlotHeaderRecord(1) - 1) * 40, 205 * 40,
                  FiledSlot(orders_[0], time_line, "21"));
     want.replace(size_t(kitchen::SlotHeaderRecord(2) - 1) * 40, 205 * 40,
@@ -124,20 +130,24 @@ TEST_F(KitchenScriptedRun, ASecondStationInTheSameFolderRefusesToRun) {
     const std::string first_keys = folder_ / "first.txt";
     const std::string second_keys = folder_ / "second.txt";
     const std::string second_screen = folder_ / "second_screen.txt";
-    testing_support::write_file(first_keys,
-                                "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
-                                "{UNTIL \"TRANS 10001\" 10}{WAIT 4}{ESC}{UNTIL \"Restart program.\" 10}1x");
-    testing_support::write_file(second_keys,
-                                "{WAIT 1}{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
-                                "{UNTIL \"another kitchen station\" 10}{SNAP}xx");
-    const int first = testing_support::StartProgram(folder_ / "kitchen", {"CONSOLE_KEYS=" + first_keys});
+    testing_support::write_file(
+        first_keys,
+        "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
+        "{UNTIL \"TRANS 10001\" 10}{WAIT 4}{ESC}{UNTIL \"Restart program.\" 10}1x");
+    testing_support::write_file(
+        second_keys,
+        "{WAIT 1}{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
+        "{UNTIL \"another kitchen station\" 10}{SNAP}xx");
+    const int first =
+        testing_support::StartProgram(folder_ / "kitchen", {"CONSOLE_KEYS=" + first_keys});
     ASSERT_GT(first, 0);
     const int second = testing_support::StartProgram(
         folder_ / "kitchen", {"CONSOLE_KEYS=" + second_keys, "CONSOLE_SCREEN=" + second_screen});
     EXPECT_EQ(testing_support::WaitProgram(second), 0) << read_file(second_screen);
     EXPECT_EQ(testing_support::WaitProgram(first), 0);
-    EXPECT_NE(read_file(second_screen).find("The order store is in use by another kitchen station."),
-              std::string::npos);
+    EXPECT_NE(
+        read_file(second_screen).find("The order store is in use by another kitchen station."),
+        std::string::npos);
 }
 
 }  // namespace

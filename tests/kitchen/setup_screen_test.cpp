@@ -20,7 +20,9 @@ protected:
         sh.DataPath = "D:\\";
         sh.DataFileName = kitchen_test::kStore;
     }
-    int setup(const std::string& keys) { return run(keys, [] { kitchen::KitchenSetup(); }); }
+    int setup(const std::string& keys) {
+        return run(keys, [] { kitchen::KitchenSetup(); });
+    }
     std::string settings() const { return testing_support::read_file(prog() / "KITCHEN.DAT"); }
     int byte(int n) const { return static_cast<uint8_t>(settings()[static_cast<size_t>(79 + n)]); }
     void page_paper_in_range() {

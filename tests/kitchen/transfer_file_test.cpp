@@ -12,10 +12,10 @@ namespace {
 
 using kitchen::ParseTransferRecords;
 using kitchen::QuantityText;
-using testing_support::TransferItem;
-using testing_support::TransferOrder;
 using testing_support::transfer_file_bytes;
 using testing_support::transfer_item;
+using testing_support::TransferItem;
+using testing_support::TransferOrder;
 
 const common::CodeRange kKitchen1{1, 5};
 
@@ -25,13 +25,11 @@ TEST(QuantityTextTest, Table) {
         const char* text;
     };
     const Case cases[] = {
-        {2000, "  2    "},      {1500, "  1.500"},   {50, "  0.050"},
-        {5, "  0.005"},         {1250, "  1.250"},   {1000000, "100    "},
-        {0, "  0    "},         {999.6, "  0    "},  {99999999, "100.999"},
-        {1999.6, "  1    "},    {2500.5, "  2.500"}, {2501.5, "  2.502"},
-        {-500, " -0.500"},      {-1500, " -1.500"},  {-2000, " -2    "},
-        {-1000000, "-10    "},  {-0.4, "  0    "},   {-1.5, " -0.002"},
-        {1e300, "900    "},     {-1e300, "-90    "},
+        {2000, "  2    "},     {1500, "  1.500"},    {50, "  0.050"},     {5, "  0.005"},
+        {1250, "  1.250"},     {1000000, "100    "}, {0, "  0    "},      {999.6, "  0    "},
+        {99999999, "100.999"}, {1999.6, "  1    "},  {2500.5, "  2.500"}, {2501.5, "  2.502"},
+        {-500, " -0.500"},     {-1500, " -1.500"},   {-2000, " -2    "},  {-1000000, "-10    "},
+        {-0.4, "  0    "},     {-1.5, " -0.002"},    {1e300, "900    "},  {-1e300, "-90    "},
     };
     for (const auto& c : cases) EXPECT_EQ(QuantityText(c.v), c.text) << c.v;
 }
@@ -67,8 +65,8 @@ TEST(KeptItemTest, ThreeRules) {
 
 TEST(OrderLinesTest, HeadingAndItemTexts) {
     TransferOrder order{"00042", "SMITH", "0007", {transfer_item("CHEESEBURGER", 2000, 1)}};
-    const auto parse = ParseTransferRecords(transfer_file_bytes({order}), kKitchen1, "13:05:09",
-                                            true, true);
+    const auto parse =
+        ParseTransferRecords(transfer_file_bytes({order}), kKitchen1, "13:05:09", true, true);
     ASSERT_EQ(parse.orders.size(), 1u);
     const auto& lines = parse.orders[0].lines;
     EXPECT_EQ(lines[1], "TRANS 00042   PARK 0007");
@@ -83,9 +81,9 @@ TEST(OrderLinesTest, QuantityFieldsAsStored) {
     for (const char* field : {"1250", "0000000001250", "         1250", " 1250"}) {
         TransferItem item = transfer_item("FRIES", 0, 1);
         item.quantity = field;
-        const auto parse = ParseTransferRecords(
-            transfer_file_bytes({TransferOrder{"1", "", "", {item}}}), kKitchen1, "10:00:00",
-            true, true);
+        const auto parse =
+            ParseTransferRecords(transfer_file_bytes({TransferOrder{"1", "", "", {item}}}),
+                                 kKitchen1, "10:00:00", true, true);
         ASSERT_EQ(parse.orders.size(), 1u) << field;
         EXPECT_EQ(parse.orders[0].lines[4].substr(0, 7), "  1.250") << field;
     }
@@ -111,8 +109,8 @@ TEST(ParseTransferRecordsTest, WholeFileTable) {
         {"mixed", {{"1", "", "", {a, other, a}}}, {2}},
     };
     for (const auto& c : cases) {
-        const auto parse = ParseTransferRecords(transfer_file_bytes(c.orders), kKitchen1,
-                                                "10:00:00", true, true);
+        const auto parse =
+            ParseTransferRecords(transfer_file_bytes(c.orders), kKitchen1, "10:00:00", true, true);
         std::vector<int> kept;
         for (const auto& o : parse.orders) kept.push_back(o.items);
         EXPECT_EQ(kept, c.kept_items) << c.name;
@@ -124,8 +122,7 @@ TEST(ParseTransferRecordsTest, RecordOneIsNeverRead) {
     std::string bytes = testing_support::transfer_item_record(transfer_item("X", 1000, 1));
     bytes += testing_support::transfer_end_record();
     // An item in record 1 place is skipped; the next record is the first header.
-    const auto parse =
-        ParseTransferRecords(record1 + bytes, kKitchen1, "10:00:00", true, true);
+    const auto parse = ParseTransferRecords(record1 + bytes, kKitchen1, "10:00:00", true, true);
     EXPECT_TRUE(parse.orders.empty());
 }
 
@@ -147,8 +144,8 @@ TEST(ParseTransferRecordsTest, At200ItemsTheRestIsDropped) {
     TransferOrder big{"1", "", "", {}};
     for (int i = 1; i <= 202; ++i)
         big.items.push_back(transfer_item("ITEM " + std::to_string(i), 1000, 1));
-    const auto parse = ParseTransferRecords(transfer_file_bytes({big}), kKitchen1, "10:00:00",
-                                            true, true);
+    const auto parse =
+        ParseTransferRecords(transfer_file_bytes({big}), kKitchen1, "10:00:00", true, true);
     ASSERT_EQ(parse.orders.size(), 1u);
     EXPECT_EQ(parse.orders[0].items, 200);
     ASSERT_EQ(parse.orders[0].lines.size(), 204u);
@@ -157,8 +154,8 @@ TEST(ParseTransferRecordsTest, At200ItemsTheRestIsDropped) {
 }
 
 TEST(ParseTransferRecordsTest, AShortLastRecordCountsOnlyInTheFinalState) {
-    TransferOrder order{"1", "", "", {transfer_item("A", 1000, 1), transfer_item("B", 1000, 1)},
-                        false};
+    TransferOrder order{
+        "1", "", "", {transfer_item("A", 1000, 1), transfer_item("B", 1000, 1)}, false};
     std::string bytes = transfer_file_bytes({order});
     bytes.resize(bytes.size() - 40);  // the second item cut in half: kitchen code lost
     const common::CodeRange with_zero{0, 5};

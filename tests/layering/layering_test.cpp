@@ -17,8 +17,8 @@ TEST(Layering, TheSourceTreeKeepsItsIncludeArrows) {
 }
 
 struct IncludeCase {
-    const char* file;     // relative to src
-    const char* line;     // the include line in it
+    const char* file;  // relative to src
+    const char* line;  // the include line in it
     bool fault;
 };
 
@@ -26,8 +26,8 @@ class IncludeRule : public ::testing::TestWithParam<IncludeCase> {};
 
 TEST_P(IncludeRule, IsFoundWhereItBreaksTheLayers) {
     testing_support::TempFolder src;
-    for (const char* folder : {"console/window", "console/headless", "common", "receive",
-                               "kitchen", "lookup", "brimlet", "monitor"})
+    for (const char* folder : {"console/window", "console/headless", "common", "receive", "kitchen",
+                               "lookup", "brimlet", "monitor"})
         fs::create_directories(src / folder);
     testing_support::write_file(src / "receive/state.h", "#pragma once\n");
     testing_support::write_file(src / GetParam().file,

@@ -33,7 +33,7 @@ TEST_F(GiftCardTest, IdsAreComparedWithoutCaseBlanksOrZeroBytes) {
         int32_t balance;
         int record;
     } cases[] = {{"ab12", 2500, 3}, {"  AB12   ", 2500, 3}, {std::string("ab12\0", 5), 2500, 3},
-                 {"cd34", 4075, 4}, {"AB1", 0, 0}, {"AB12X", 0, 0}};
+                 {"cd34", 4075, 4}, {"AB1", 0, 0},          {"AB12X", 0, 0}};
     for (const auto& c : cases) {
         const lookup::GiftCard card = find(c.id);
         EXPECT_EQ(card.balance, c.balance) << c.id;
@@ -90,11 +90,14 @@ protected:
     // The screen over a page of a pattern; the rows shown before its last key.
     std::vector<std::string> screen(const std::string& keys, double multiplier = 1) {
         std::vector<std::string> rows;
-        h().on_key([&](size_t) { rows = {h().row_bytes(12), h().row_bytes(14), h().row_bytes(15)}; });
-        EXPECT_EQ(run(keys, [&] {
-                      con::screen().print_text("THE LOOKUP SCREEN");
-                      lookup::GiftCardScreen(multiplier);
-                  }),
+        h().on_key([&](size_t) {
+            rows = {h().row_bytes(12), h().row_bytes(14), h().row_bytes(15)};
+        });
+        EXPECT_EQ(run(keys,
+                      [&] {
+                          con::screen().print_text("THE LOOKUP SCREEN");
+                          lookup::GiftCardScreen(multiplier);
+                      }),
                   0);
         return rows;
     }

@@ -32,13 +32,13 @@ TEST_F(InstructionsTest, LinesAreCentredForTheWindow) {
     const struct {
         std::string in;
         size_t lead;
-    } cases[] = {{"X", 36}, {"ABCDE", 34}, {std::string(73, 'L'), 0}, {std::string(72, 'L'), 0},
-                 {"   ABCDE  ", 34}, {"", 36}};
+    } cases[] = {
+        {"X", 36},          {"ABCDE", 34}, {std::string(73, 'L'), 0}, {std::string(72, 'L'), 0},
+        {"   ABCDE  ", 34}, {"", 36}};
     for (const auto& c : cases) {
         const std::string out = lookup::CentredLine(c.in);
-        EXPECT_EQ(out.find_first_not_of(' '), c.in.find_first_not_of(' ') == std::string::npos
-                                                  ? std::string::npos
-                                                  : c.lead)
+        EXPECT_EQ(out.find_first_not_of(' '),
+                  c.in.find_first_not_of(' ') == std::string::npos ? std::string::npos : c.lead)
             << c.in;
         EXPECT_EQ(lookup::CentredLine(out), out) << c.in;  // a centred line stays
     }

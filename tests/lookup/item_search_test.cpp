@@ -10,8 +10,8 @@
 namespace lookup_test {
 namespace {
 
-using testing_support::StockItem;
 using testing_support::stock_item;
+using testing_support::StockItem;
 
 StockItem vendor_item(int slot, double number, const std::string& vendor, long price) {
     StockItem item = stock_item(slot, number, "ITEM " + vendor, price);
@@ -50,8 +50,8 @@ TEST(ItemAmounts, PricesAndQuantitiesInTheirPictures) {
         int three_decimals;
         const char* want;
     } hits[] = {
-        {1, 1, 1234, 0, "      12.34"},  {1, 1, 12345, 1, "     12.345"},
-        {100, 1, 1234, 0, "       1234"}, {100, 1, 1234, 1, "       1234"},
+        {1, 1, 1234, 0, "      12.34"},     {1, 1, 12345, 1, "     12.345"},
+        {100, 1, 1234, 0, "       1234"},   {100, 1, 1234, 1, "       1234"},
         {100, 100, 1234, 0, "     123400"}, {1, 1, 0, 0, "       0.00"},
     };
     for (const auto& c : hits) {
@@ -114,7 +114,7 @@ TEST_F(ItemSearchTest, AVendorMatchOverwritesEveryCharacterOfTheItemBefore) {
     EXPECT_EQ(shown(15), "AB123" + std::string(25, ' '));
     EXPECT_EQ(text_at(19, 37, 24), "   5.00" + std::string(17, ' '));
     EXPECT_EQ(text_at(21, 37, 24), std::string(24, ' '));
-    ASSERT_EQ(search("", number(42)), 0);  // and a hit after a match
+    ASSERT_EQ(search("", number(42)), 0);    // and a hit after a match
     EXPECT_EQ(text_at(15, 37, 5), "AB123");  // row 15 is the entry's: the hit leaves it
     EXPECT_EQ(text_at(17, 37, 24), "LONG PRICED ITEM" + std::string(8, ' '));
 }

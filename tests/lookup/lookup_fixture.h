@@ -87,8 +87,8 @@ protected:
 
     // A rectangle of cells of the shown page as UTF-8.
     std::string text_at(int row, int col, int width) const {
-        return con::cp437_to_utf8(h_->row_bytes(row).substr(static_cast<size_t>(col - 1),
-                                                            static_cast<size_t>(width)));
+        return con::cp437_to_utf8(
+            h_->row_bytes(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(width)));
     }
     int beeps() const {
         int n = 0;

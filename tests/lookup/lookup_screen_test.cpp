@@ -19,10 +19,12 @@ protected:
         table.items = {testing_support::stock_item(1, 42, "BLUE WIDGET", 1234)};
         write_store(store_, table);
     }
-    void write_pages(const std::vector<std::pair<int, std::string>>& lines, const std::string& pw = "") {
+    void write_pages(const std::vector<std::pair<int, std::string>>& lines,
+                     const std::string& pw = "") {
         testing_support::LookupFileSpec spec;
         spec.password = pw;
-        for (const auto& [at, text] : lines) spec.lines[static_cast<size_t>(at / 10)][static_cast<size_t>(at % 10)] = text;
+        for (const auto& [at, text] : lines)
+            spec.lines[static_cast<size_t>(at / 10)][static_cast<size_t>(at % 10)] = text;
         write_lookup_file(spec);
     }
     // The screen run with `keys`; row `row` noted before each key.
@@ -80,7 +82,8 @@ TEST_F(LookupScreenTest, WithoutInstructionsThereIsNoWindowAndPagesDoNothing) {
 TEST_F(LookupScreenTest, AMissingStoreNameShowsTheMessageAndOpensNothing) {
     write_settings({kDataPath, "", 1});
     ASSERT_EQ(show("x", 12), 0);
-    EXPECT_NE(noted_[0].find("You have not yet entered a correct PATH or FILENAME"), std::string::npos);
+    EXPECT_NE(noted_[0].find("You have not yet entered a correct PATH or FILENAME"),
+              std::string::npos);
     EXPECT_EQ(data_files(), (std::vector<std::string>{"SHOP.IDX", "SHOP.POS", "SHOP.TBL"}));
 }
 

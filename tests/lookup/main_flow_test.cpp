@@ -73,7 +73,9 @@ TEST_F(MainFlowTest, BackFromAScreenTheMenuHighlightsItemOne) {
 
 class ModeListTest : public LookupTest {
 protected:
-    int choose(const std::string& keys) { return run(keys, [] { lookup::ChooseStockNumberMode(); }); }
+    int choose(const std::string& keys) {
+        return run(keys, [] { lookup::ChooseStockNumberMode(); });
+    }
 };
 
 TEST_F(ModeListTest, EscKeepsTheModeAndOtherEndingKeysTakeTheHighlight) {
@@ -87,8 +89,9 @@ TEST_F(ModeListTest, EscKeepsTheModeAndOtherEndingKeysTakeTheHighlight) {
         lookup::state().StockNumberMode = c.start;
         ASSERT_EQ(choose(c.keys), 0) << c.keys;
         EXPECT_EQ(lookup::state().StockNumberMode, c.mode) << c.keys;
-        EXPECT_EQ(read_file(work("LOOKUP.DAT")),
-                  testing_support::lookup_settings_bytes({kDataPath, kStore, c.mode, "ABCDEFGH", "xyz"}))
+        EXPECT_EQ(
+            read_file(work("LOOKUP.DAT")),
+            testing_support::lookup_settings_bytes({kDataPath, kStore, c.mode, "ABCDEFGH", "xyz"}))
             << c.keys;
     }
 }

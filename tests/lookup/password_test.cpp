@@ -28,16 +28,17 @@ TEST_F(PasswordTest, OnlyTheExactPasswordMatches) {
         const char* attempt;
         const char* stored;
         bool match;
-    } cases[] = {{"ABC-1", "ABC-1", true}, {"ABC", "ABC-1", false}, {"ABC-12", "ABC-1", false},
+    } cases[] = {{"ABC-1", "ABC-1", true},   {"ABC", "ABC-1", false},   {"ABC-12", "ABC-1", false},
                  {"ABC-1 ", "ABC-1", false}, {"abc-1", "ABC-1", false}, {"", "", true},
-                 {"", "ABC", false}, {"\x1b", "\x1b", false}};
+                 {"", "ABC", false},         {"\x1b", "\x1b", false}};
     for (const auto& c : cases)
         EXPECT_EQ(lookup::PasswordMatches(c.attempt, c.stored), c.match) << c.attempt;
 }
 
 TEST_F(PasswordTest, TheEntryShowsStarsOnlyAndTakesEightCharacters) {
     EXPECT_EQ(input("abc-1{ENTER}"), "ABC-1");
-    for (const std::string& f : fields_) EXPECT_EQ(f.find_first_not_of("* "), std::string::npos) << f;
+    for (const std::string& f : fields_)
+        EXPECT_EQ(f.find_first_not_of("* "), std::string::npos) << f;
     EXPECT_EQ(fields_.back(), "*****   ");
     EXPECT_EQ(input("abcdefghij{ENTER}"), "ABCDEFGH");
     EXPECT_EQ(input("ab{BS}{BS}{BS}c{LEFT}d{ENTER}"), "D");
@@ -56,7 +57,9 @@ TEST_F(PasswordTest, NumbersAsTheTextPassedInAsksForDigitsOnly) {
 class SetMenuPasswordTest : public PasswordTest {
 protected:
     SetMenuPasswordTest() { use_store(); }
-    int set_password(const std::string& keys) { return run(keys, [] { lookup::SetMenuPassword(); }); }
+    int set_password(const std::string& keys) {
+        return run(keys, [] { lookup::SetMenuPassword(); });
+    }
 };
 
 TEST_F(SetMenuPasswordTest, ThePasswordIsStoredInCapitalsAndTheRestOfRecordOneKept) {

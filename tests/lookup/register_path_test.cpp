@@ -8,8 +8,8 @@
 namespace lookup_test {
 namespace {
 
-using testing_support::LookupSettingsSpec;
 using testing_support::lookup_settings_bytes;
+using testing_support::LookupSettingsSpec;
 
 class RegisterPathTest : public LookupTest {
 protected:
@@ -37,8 +37,11 @@ TEST_F(RegisterPathTest, PathsAreNormalisedAsTheyAreSaved) {
     const struct {
         const char* in;
         const char* out;
-    } cases[] = {{"C:\\POS\\DATA", "C:\\POS\\DATA\\"}, {"F:", "F:\\"}, {"\\", ""},
-                 {"", ""}, {"DATA\\", "DATA\\"}};
+    } cases[] = {{"C:\\POS\\DATA", "C:\\POS\\DATA\\"},
+                 {"F:", "F:\\"},
+                 {"\\", ""},
+                 {"", ""},
+                 {"DATA\\", "DATA\\"}};
     for (const auto& c : cases) EXPECT_EQ(lookup::NormalisedPath(c.in), c.out) << c.in;
 }
 
@@ -115,8 +118,7 @@ TEST_F(RegisterPathTest, TheProbeLeavesAFileOfItsNameAlone) {
     ASSERT_EQ(set_path("data{ENTER}shop{TAB}"), 0);
     EXPECT_TRUE(errors_seen_.empty());
     EXPECT_EQ(read_file(data("XX")), "the store's own file");
-    EXPECT_EQ(data_files(),
-              (std::vector<std::string>{"SHOP.IDX", "SHOP.POS", "SHOP.TBL", "XX"}));
+    EXPECT_EQ(data_files(), (std::vector<std::string>{"SHOP.IDX", "SHOP.POS", "SHOP.TBL", "XX"}));
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::BuiltProgramsFolder;
-using testing_support::RunProgram;
 using testing_support::read_file;
+using testing_support::RunProgram;
 using testing_support::write_file;
 
 class ScriptedRunTest : public ::testing::Test {
@@ -54,20 +54,20 @@ TEST_F(ScriptedRunTest, ANewStationIsSetUpAndLooksUpAPriceAndACard) {
     const std::string keys = folder_ / "keys.txt";
     const std::string screen = folder_ / "screen.txt";
     write_file(keys,
-               "x{ENTER}"                                          // banner, welcome screen
-               "{UNTIL \"6. Quit program.\" 10}2{ENTER}"           // register folder
+               "x{ENTER}"                                 // banner, welcome screen
+               "{UNTIL \"6. Quit program.\" 10}2{ENTER}"  // register folder
                "{UNTIL \"FILENAME:\" 10}data{ENTER}shop{TAB}"
-               "{UNTIL \"6. Quit program.\" 10}5{ENTER}"           // instructions
+               "{UNTIL \"6. Quit program.\" 10}5{ENTER}"  // instructions
                "{UNTIL \"Press any key.\" 10}x"
                "{UNTIL \"INSTRUCTION SET 1\" 10}Type the stock number.{ESC}"
-               "{UNTIL \"6. Quit program.\" 10}3{ENTER}"           // password
+               "{UNTIL \"6. Quit program.\" 10}3{ENTER}"  // password
                "{UNTIL \"PASSWORD:\" 10}abc-1{TAB}"
-               "{UNTIL \"6. Quit program.\" 10}1{ENTER}"           // lookup screen
-               "{UNTIL \"STOCK NUMBER\" 10}42{ENTER}{SNAP}"        // a price check
+               "{UNTIL \"6. Quit program.\" 10}1{ENTER}"             // lookup screen
+               "{UNTIL \"STOCK NUMBER\" 10}42{ENTER}{SNAP}"          // a price check
                "{F1}{UNTIL \"GIFT CARD ID\" 10}card2{ENTER}{SNAP}x"  // a gift card
-               "{ESC}{UNTIL \"Enter password\" 10}abc-2{ENTER}"    // wrong password
+               "{ESC}{UNTIL \"Enter password\" 10}abc-2{ENTER}"      // wrong password
                "{UNTIL \"STOCK NUMBER\" 10}{ESC}{UNTIL \"Enter password\" 10}{SNAP}abc-1{ENTER}"
-               "{UNTIL \"6. Quit program.\" 10}6{ENTER}"           // the end
+               "{UNTIL \"6. Quit program.\" 10}6{ENTER}"  // the end
                "{UNTIL \"Goodbye.\" 10}x");
     const int status = RunProgram(program_, {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen,
                                              "CONSOLE_CLOCK=12-15-2026 09:05:00"});
@@ -98,9 +98,11 @@ TEST_F(ScriptedRunTest, ANewStationIsSetUpAndLooksUpAPriceAndACard) {
 
     // The station wrote only its own files: no lock left, no folder or register file made.
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder_ / "DATA")) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(folder_ / "DATA"))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"SHOP", "SHOP.IDX", "SHOP.LKP", "SHOP.POS", "SHOP.TBL"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"SHOP", "SHOP.IDX", "SHOP.LKP", "SHOP.POS", "SHOP.TBL"}));
 }
 
 }  // namespace

@@ -6,15 +6,13 @@
 namespace lookup_test {
 namespace {
 
-using testing_support::LookupSettingsSpec;
 using testing_support::lookup_settings_bytes;
+using testing_support::LookupSettingsSpec;
 
 class SettingsFileTest : public LookupTest {};
 
 TEST_F(SettingsFileTest, ModeBytesOutsideOneToThreeCountAsOne) {
-    const struct {
-        int code, mode;
-    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {255, 1}};
+    const struct { int code, mode; } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {255, 1}};
     for (const auto& c : cases) {
         LookupSettingsSpec spec{"C:\\POS\\", "SHOP", c.code};
         EXPECT_EQ(lookup::DecodeSettings(lookup_settings_bytes(spec)).Mode, c.mode) << c.code;

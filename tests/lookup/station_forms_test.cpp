@@ -27,20 +27,21 @@ protected:
         Field f;
         f.text = start;
         h().on_key([&](size_t) { f.fore = h().fg(5, 10), f.back = h().bg(5, 10); });
-        EXPECT_EQ(run(keys, [&] {
-                      common::FieldSettings s{};
-                      s[common::slot::Editable] = 1, s[common::slot::Rows] = 1;
-                      s[common::slot::MaxLength] = 8, s[common::slot::RowWidth] = 8;
-                      s[common::slot::FieldBack] = 3, s[common::slot::FieldFore] = 0;
-                      int colour = common::shared().ColorMode;
-                      std::string cmd = map, save;
-                      common::EditField(cmd, f.key, 10, 5, colour, f.text, "", s, save);
-                      cmd.clear();
-                      common::EditField(cmd, f.key, 10, 5, colour, f.text, "", s, save);
-                      cmd = "END";
-                      common::EditField(cmd, f.key, 10, 5, colour, f.text, "", s, save);
-                      f.after = con::screen().attribute();
-                  }),
+        EXPECT_EQ(run(keys,
+                      [&] {
+                          common::FieldSettings s{};
+                          s[common::slot::Editable] = 1, s[common::slot::Rows] = 1;
+                          s[common::slot::MaxLength] = 8, s[common::slot::RowWidth] = 8;
+                          s[common::slot::FieldBack] = 3, s[common::slot::FieldFore] = 0;
+                          int colour = common::shared().ColorMode;
+                          std::string cmd = map, save;
+                          common::EditField(cmd, f.key, 10, 5, colour, f.text, "", s, save);
+                          cmd.clear();
+                          common::EditField(cmd, f.key, 10, 5, colour, f.text, "", s, save);
+                          cmd = "END";
+                          common::EditField(cmd, f.key, 10, 5, colour, f.text, "", s, save);
+                          f.after = con::screen().attribute();
+                      }),
                   0);
         return f;
     }
@@ -50,10 +51,10 @@ TEST_F(StationFormsTest, TheKeyReadersCodes) {
     const struct {
         const char* keys;
         int code;
-    } cases[] = {{"{F2}", 60},   {"{ALT+2}", 60},  {"{F11}", 27},  {"{ALT+-}", 27},
-                 {"{F12}", 134}, {"{ALT+=}", 134}, {"9", 9},       {"{TAB}", 9},
-                 {"8", 8},       {"{BS}", 8},      {"0", 0},       {"a", 0},
-                 {"+", 43},      {"-", 0},         {"{ALT+0}", 68}, {"{CTRL+A}", 1},
+    } cases[] = {{"{F2}", 60},   {"{ALT+2}", 60},    {"{F11}", 27},   {"{ALT+-}", 27},
+                 {"{F12}", 134}, {"{ALT+=}", 134},   {"9", 9},        {"{TAB}", 9},
+                 {"8", 8},       {"{BS}", 8},        {"0", 0},        {"a", 0},
+                 {"+", 43},      {"-", 0},           {"{ALT+0}", 68}, {"{CTRL+A}", 1},
                  {"{PGDN}", 81}, {"{SHIFT+TAB}", 15}};
     for (const auto& c : cases) EXPECT_EQ(key_code(c.keys), c.code) << c.keys;
     EXPECT_EQ(beeps(), 0);
@@ -65,8 +66,8 @@ TEST_F(StationFormsTest, TheChoiceListEndsWithNinetyNineOnTabAndNine) {
     const struct {
         const char* keys;
         int sel, key, beeps;
-    } cases[] = {{"{DOWN}{TAB}", 3, 99, 0}, {"9", 2, 99, 0},       {"{F2}", 2, 60, 0},
-                 {"{ALT+1}", 2, 59, 0},     {"{F11}", 27, 27, 0},  {"4{F12}{BS}a{ENTER}", 2, 13, 0}};
+    } cases[] = {{"{DOWN}{TAB}", 3, 99, 0}, {"9", 2, 99, 0},      {"{F2}", 2, 60, 0},
+                 {"{ALT+1}", 2, 59, 0},     {"{F11}", 27, 27, 0}, {"4{F12}{BS}a{ENTER}", 2, 13, 0}};
     for (const auto& c : cases) {
         int sel = 2, key = 0;
         ASSERT_EQ(run(c.keys, [&] { common::ChooseFromList(4, 10, 3, items, 2, sel, key, 0); }), 0);
@@ -76,9 +77,10 @@ TEST_F(StationFormsTest, TheChoiceListEndsWithNinetyNineOnTabAndNine) {
         con::sound_log_clear();
     }
     int sel = 1, key = 0;
-    ASSERT_EQ(run("2{ENTER}", [&] {
-                  common::ChooseFromList(4, 10, 3, {"", "One", "", "Three"}, 2, sel, key, 0);
-              }),
+    ASSERT_EQ(run("2{ENTER}",
+                  [&] {
+                      common::ChooseFromList(4, 10, 3, {"", "One", "", "Three"}, 2, sel, key, 0);
+                  }),
               0);
     EXPECT_EQ(beeps(), 1);  // one beep for the empty item
 }
@@ -121,7 +123,10 @@ TEST_F(StationFormsTest, TheNumberEntryStartsFreshAndBeepsOnceForARefusal) {
         double value = c.start;
         int key = 2, whole = 0, fresh = 0, decimals = 0;
         std::string mask = "##############";
-        ASSERT_EQ(run(c.keys, [&] { common::EnterNumber(37, 15, mask, whole, key, fresh, decimals, value); }), 0);
+        ASSERT_EQ(
+            run(c.keys,
+                [&] { common::EnterNumber(37, 15, mask, whole, key, fresh, decimals, value); }),
+            0);
         EXPECT_EQ(value, c.value) << c.keys;
         EXPECT_EQ(key, c.key) << c.keys;
         EXPECT_EQ(beeps(), c.beeps) << c.keys;

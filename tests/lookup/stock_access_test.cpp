@@ -41,7 +41,8 @@ TEST_F(StockAccessTest, SlotsAreTheTablesCappedByTheStoresCapacity) {
 }
 
 TEST_F(StockAccessTest, TheIndexIsFollowedByTwentyZeroBytes) {
-    write_table(11, {testing_support::stock_item(1, 42, "A"), testing_support::stock_item(3, 300, "B")});
+    write_table(
+        11, {testing_support::stock_item(1, 42, "A"), testing_support::stock_item(3, 300, "B")});
     ASSERT_EQ(load(25), 1000);
     const std::string& index = common::stock().StockIndexText;
     EXPECT_EQ(index[0], static_cast<char>(common::StockHash(42)));

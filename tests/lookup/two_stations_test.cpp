@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::BuiltProgramsFolder;
+using testing_support::read_file;
 using testing_support::StartProgram;
 using testing_support::WaitProgram;
-using testing_support::read_file;
 using testing_support::write_file;
 
 constexpr int kRounds = 15;
@@ -34,7 +34,8 @@ std::string station_keys(char station) {
         keys += "3{ENTER}" + std::string(8, station) + "{TAB}";
         keys += "5{ENTER}x";
         for (int set = 1; set <= 3; ++set) {
-            for (int line = 1; line <= 10; ++line) keys += "{F5}" + line_of(station, set, line) + "{DOWN}";
+            for (int line = 1; line <= 10; ++line)
+                keys += "{F5}" + line_of(station, set, line) + "{DOWN}";
             keys += "{PGDN}";
         }
         keys += "{ESC}";
@@ -58,7 +59,8 @@ TEST(TwoStationsTest, SavesIntoOneLookupFileStayWhole) {
         const std::string home = folder / std::string(1, station);
         fs::create_directory(home);
         fs::copy_file(built, home + "/lookup");
-        write_file(home + "/LOOKUP.DAT", testing_support::lookup_settings_bytes({data + "/", "SHOP", 1}));
+        write_file(home + "/LOOKUP.DAT",
+                   testing_support::lookup_settings_bytes({data + "/", "SHOP", 1}));
         write_file(home + "/keys.txt", station_keys(station));
         pids[i] = StartProgram(home + "/lookup", {"CONSOLE_KEYS=" + home + "/keys.txt",
                                                   "CONSOLE_SCREEN=" + home + "/screen.txt"});

@@ -16,9 +16,9 @@ TEST(SlipCursor, ArrowsWrapAsTheMapRuns) {
     const struct {
         int from, key, to;
     } cases[] = {
-        {5, kUp, 845},    {850, kDown, 10}, {70, kUp, 910},   {910, kDown, 70},
-        {1, kLeft, 910},  {910, kRight, 1}, {71, kLeft, 70},  {70, kRight, 71},
-        {100, kUp, 30},   {100, kDown, 170}, {5, 0, 5},       {5, 13 /*other*/, 5},
+        {5, kUp, 845},   {850, kDown, 10},  {70, kUp, 910},  {910, kDown, 70},
+        {1, kLeft, 910}, {910, kRight, 1},  {71, kLeft, 70}, {70, kRight, 71},
+        {100, kUp, 30},  {100, kDown, 170}, {5, 0, 5},       {5, 13 /*other*/, 5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(receive::MoveSlipCursor(c.from, c.key), c.to) << c.from << " key " << c.key;
@@ -57,10 +57,10 @@ TEST_F(CountSlipMapTest, ColourCellsShowWhichSlipsAreEntered) {
     receive::state().SlipEntered[910] = 1;
     map("{ESC}", [&] {
         EXPECT_EQ(h().ch(6, 5), 219);
-        EXPECT_EQ(h().fg(6, 5), 11);  // the cursor on slip 1, not entered
-        EXPECT_EQ(h().fg(6, 6), 5);   // slip 2 entered
-        EXPECT_EQ(h().fg(6, 7), 3);   // slip 3 not entered
-        EXPECT_EQ(h().fg(18, 74), 5); // slip 910
+        EXPECT_EQ(h().fg(6, 5), 11);   // the cursor on slip 1, not entered
+        EXPECT_EQ(h().fg(6, 6), 5);    // slip 2 entered
+        EXPECT_EQ(h().fg(6, 7), 3);    // slip 3 not entered
+        EXPECT_EQ(h().fg(18, 74), 5);  // slip 910
         EXPECT_EQ(h().ch(22, 6), 219);
         EXPECT_EQ(h().fg(22, 6), 3);
         EXPECT_EQ(h().fg(23, 6), 5);
@@ -80,7 +80,7 @@ TEST_F(CountSlipMapTest, BlackAndWhiteShowsTheCursorAsX) {
         EXPECT_EQ(h().attr(6, 5), 0x07);
         EXPECT_EQ(h().attr(6, 6), 0x00);  // not entered: a black cell
         EXPECT_EQ(h().attr(6, 7), 0x07);
-        EXPECT_EQ(h().ch(22, 6), ' ');    // no sample for "not entered"
+        EXPECT_EQ(h().ch(22, 6), ' ');  // no sample for "not entered"
         EXPECT_EQ(h().ch(23, 6), 219);
     });
     receive::state().SlipCursor = 3;
@@ -121,11 +121,12 @@ TEST_F(LoadCountSlipTest, LinesAndDescriptionsOfTheChosenSlip) {
     testing_support::write_stock_table(folder_.path(), "MYSTORE", spec_);
     Step next = Step::LoadCountSlip;
     bool table_open = false, page_open = true;
-    EXPECT_EQ(run("", [&] {
-                  next = receive::LoadCountSlip();
-                  table_open = con::file_is_open(2);
-                  page_open = con::file_is_open(1);
-              }),
+    EXPECT_EQ(run("",
+                  [&] {
+                      next = receive::LoadCountSlip();
+                      table_open = con::file_is_open(2);
+                      page_open = con::file_is_open(1);
+                  }),
               0);
     EXPECT_EQ(next, Step::EditorCommon);
     EXPECT_TRUE(table_open);  // left open for the editor's look-ups

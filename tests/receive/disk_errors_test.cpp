@@ -39,7 +39,8 @@ protected:
         std::vector<con::Cell> cells;
         for (int r = 1; r <= 25; ++r)
             for (int c = 1; c <= 80; ++c)
-                cells.push_back({con::screen().cell_char(0, r, c), con::screen().cell_attr(0, r, c)});
+                cells.push_back(
+                    {con::screen().cell_char(0, r, c), con::screen().cell_attr(0, r, c)});
         return cells;
     }
     int run(const std::string& keys, const std::function<void()>& body) {
@@ -95,14 +96,14 @@ TEST_F(DiskErrorTest, TheDialogsLayoutAndColours) {
     Choice("1");
     // Page 2 keeps the dialog as it was drawn.
     auto& s = con::screen();
-    EXPECT_EQ(s.cell_char(2, 2, 16), 201);       // frame of box 1 at column C + 1
-    EXPECT_EQ(s.cell_attr(2, 3, 15) >> 4, 4);    // box 1 on red
-    EXPECT_EQ(s.cell_attr(2, 3, 67) >> 4, 0);    // its right shadow
-    EXPECT_EQ(s.cell_attr(2, 16, 17) >> 4, 0);   // its bottom shadow
+    EXPECT_EQ(s.cell_char(2, 2, 16), 201);      // frame of box 1 at column C + 1
+    EXPECT_EQ(s.cell_attr(2, 3, 15) >> 4, 4);   // box 1 on red
+    EXPECT_EQ(s.cell_attr(2, 3, 67) >> 4, 0);   // its right shadow
+    EXPECT_EQ(s.cell_attr(2, 16, 17) >> 4, 0);  // its bottom shadow
     EXPECT_EQ(s.cell_attr(2, 2, 67) >> 4, s.cell_attr(0, 2, 67) >> 4);  // none on row R
     EXPECT_EQ(s.row_text(2, 6).substr(17, 18), "No such disk drive");
     EXPECT_EQ(s.row_text(2, 14).substr(17, 4), "The ");
-    EXPECT_EQ(s.cell_attr(2, 19, 14), 0x1F);     // choices in 15 on 1
+    EXPECT_EQ(s.cell_attr(2, 19, 14), 0x1F);  // choices in 15 on 1
     EXPECT_EQ(s.row_text(2, 19).substr(13, 40), "1. Problem is fixed, resume disk access.");
 }
 
@@ -143,10 +144,11 @@ TEST_F(DiskErrorTest, ChoiceThreeRestartsInTheModeItRunsIn) {
 
 TEST_F(DiskErrorTest, ChoiceFourEndsWithTheConsolesPrompt) {
     bool returned = false;
-    EXPECT_EQ(run("4x", [&] {
-                  receive::DiskErrorDialog();
-                  returned = true;
-              }),
+    EXPECT_EQ(run("4x",
+                  [&] {
+                      receive::DiskErrorDialog();
+                      returned = true;
+                  }),
               0);
     EXPECT_FALSE(returned);
     EXPECT_FALSE(h().exit_info().restart);
@@ -157,12 +159,13 @@ TEST_F(DiskErrorTest, ChoiceFourEndsWithTheConsolesPrompt) {
 TEST_F(DiskErrorTest, EveryFailingStepUnderTheHandlerShowsTheDialog) {
     int dialogs = 0;
     h().on_key([&](size_t) { dialogs += h().shows("DISK ERROR") ? 1 : 0; });
-    EXPECT_EQ(run("21", [] {
-                  common::arm_disk_error_handler();
-                  con::file_open(1, "NOSUCH1.DAT", con::OpenMode::Input);
-                  con::file_open(1, "NOSUCH2.DAT", con::OpenMode::Input);
-                  common::disarm_handlers();
-              }),
+    EXPECT_EQ(run("21",
+                  [] {
+                      common::arm_disk_error_handler();
+                      con::file_open(1, "NOSUCH1.DAT", con::OpenMode::Input);
+                      con::file_open(1, "NOSUCH2.DAT", con::OpenMode::Input);
+                      common::disarm_handlers();
+                  }),
               0);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(common::shared().ErrorFlag, 1);

@@ -171,8 +171,8 @@ TEST_F(DriveMenuTest, TheLastListedTableWinsAndTheScratchFilesGo) {
     EXPECT_EQ(common::shared().DataFileName, "ZZZ");
     EXPECT_EQ(work("ZZZ.TBL"), "ZZZ new table");
     EXPECT_FALSE(file_present(work_ + "/AAA.TBL"));
-    EXPECT_EQ(files_in(drive_b_), (Names{"AAA.CAT", "AAA.IDX", "AAA.TBL", "ZZZ.CAT", "ZZZ.IDX",
-                                         "ZZZ.TBL"}));
+    EXPECT_EQ(files_in(drive_b_),
+              (Names{"AAA.CAT", "AAA.IDX", "AAA.TBL", "ZZZ.CAT", "ZZZ.IDX", "ZZZ.TBL"}));
     EXPECT_EQ(common::shared().DataDrive, "C:");
 }
 

@@ -75,11 +75,9 @@ TEST_F(HandOffTest, ItemForms) {
         const char* name;
         int mode;
     };
-    for (const Case& c : {Case{"  MYSTORE  ,2\r\n", "MYSTORE", 2},
-                          Case{"\t\"AB\",1.9", "AB", 1},
-                          Case{"AB\r\n-2.7\r\n", "AB", -2},
-                          Case{"\"AB\"\n1\n", "AB", 1},
-                          Case{"", "", 0}}) {
+    for (const Case& c :
+         {Case{"  MYSTORE  ,2\r\n", "MYSTORE", 2}, Case{"\t\"AB\",1.9", "AB", 1},
+          Case{"AB\r\n-2.7\r\n", "AB", -2}, Case{"\"AB\"\n1\n", "AB", 1}, Case{"", "", 0}}) {
         con::reset_program_state();
         Read(c.bytes);
         EXPECT_EQ(common::shared().DataFileName, c.name) << c.bytes;
@@ -142,10 +140,11 @@ TEST_F(HandOffTest, WithoutQuorralTheErrorBoxAsksAndTheFileStays) {
     bool asked = false;
     h().on_key([&](size_t) { asked = h().shows("Unhandled Error #53"); });
     bool returned = false;
-    EXPECT_EQ(Run("y", [&] {
-                  receive::HandBackAndEnd();
-                  returned = true;
-              }),
+    EXPECT_EQ(Run("y",
+                  [&] {
+                      receive::HandBackAndEnd();
+                      returned = true;
+                  }),
               0);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(returned);

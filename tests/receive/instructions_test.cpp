@@ -19,9 +19,7 @@ namespace {
 
 class PagerTest : public ::testing::Test {
 protected:
-    PagerTest() : h_(std::make_unique<testing_support::Harness>()) {
-        receive::LoadReceiveTexts();
-    }
+    PagerTest() : h_(std::make_unique<testing_support::Harness>()) { receive::LoadReceiveTexts(); }
 
     // A text of n lines "line 1" ... "line n" in an array as large as the pager needs.
     static std::vector<std::string> Text(int n) {
@@ -83,12 +81,10 @@ TEST_F(PagerTest, TheOtherKeys) {
         const char* keys;
         std::vector<int> tops;
     };
-    for (const Case& c : {Case{"{UP}", {1}},
-                          Case{"{END}", {73}},
-                          Case{"{END}{HOME}", {73, 1}},
-                          Case{"{DOWN}{DOWN}{DOWN}{PGUP}", {2, 3, 4, 1}},
-                          Case{"{PGDN}{PGDN}{PGUP}{UP}", {24, 47, 24, 23}},
-                          Case{"{DOWN}x{F1}", {2, 2, 2}}}) {
+    for (const Case& c :
+         {Case{"{UP}", {1}}, Case{"{END}", {73}}, Case{"{END}{HOME}", {73, 1}},
+          Case{"{DOWN}{DOWN}{DOWN}{PGUP}", {2, 3, 4, 1}},
+          Case{"{PGDN}{PGDN}{PGUP}{UP}", {24, 47, 24, 23}}, Case{"{DOWN}x{F1}", {2, 2, 2}}}) {
         EXPECT_EQ(Tops(73, c.keys), c.tops) << c.keys;
     }
 }
@@ -101,11 +97,11 @@ TEST_F(PagerTest, EndShowsTheLastLineAloneAboveBlankRows) {
 
 TEST_F(PagerTest, TheScrollMarker) {
     EXPECT_EQ(MarkerRowAfter(97, ""), 1);
-    EXPECT_EQ(MarkerRowAfter(97, "{END}"), 0);        // b = 23: no row shows it
+    EXPECT_EQ(MarkerRowAfter(97, "{END}"), 0);  // b = 23: no row shows it
     EXPECT_EQ(MarkerRowAfter(97, "{END}{UP}"), 23);
     EXPECT_EQ(MarkerRowAfter(73, "{END}"), 23);
     EXPECT_EQ(MarkerRowAfter(52, "{END}"), 23);
-    EXPECT_EQ(MarkerRowAfter(97, "{PGDN}"), 6);        // 23 / 98 x 23 = 5.4
+    EXPECT_EQ(MarkerRowAfter(97, "{PGDN}"), 6);  // 23 / 98 x 23 = 5.4
 }
 
 TEST_F(PagerTest, ScreenLayoutAndColours) {
@@ -149,12 +145,14 @@ TEST_F(PagerTest, InventoryModeChoosesADocumentUntilCancel) {
     h().on_key([&](size_t) {
         if (h().shows("Choose document.")) seen.push_back("menu");
         if (h().shows("ORGANIZING YOUR INVENTORY")) seen.push_back("organizing");
-        if (h().shows("ENTERING YOUR INVENTORY") && !h().shows("Choose")) seen.push_back("entering");
+        if (h().shows("ENTERING YOUR INVENTORY") && !h().shows("Choose"))
+            seen.push_back("entering");
     });
-    EXPECT_EQ(Run("{ENTER}{END}{ESC}2{ENTER}{END}{ESC}{ESC}", [] { receive::ShowInstructions(); }), 0);
+    EXPECT_EQ(Run("{ENTER}{END}{ESC}2{ENTER}{END}{ESC}{ESC}", [] { receive::ShowInstructions(); }),
+              0);
     // (At END the title has scrolled away.)
-    EXPECT_EQ(seen, (std::vector<std::string>{"menu", "organizing", "menu", "menu", "entering",
-                                              "menu"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"menu", "organizing", "menu", "menu", "entering", "menu"}));
     EXPECT_EQ(Run("3{ENTER}", [] { receive::ShowInstructions(); }), 0);
     EXPECT_EQ(h().keys_given(), 2u);
 }
@@ -184,9 +182,9 @@ TEST_F(PagerTest, TheTextsHaveTheirLineCountsAndWidths) {
     };
     int longest = 0;
     common::text_load(receive::kReceiveTexts);  // receive's own items alone: ReceivingHelp ends it
-    for (const Text& t : {Text{"InventoryHelpOrganizing", 73, "InventoryHelpEntering"},
-                          Text{"InventoryHelpEntering", 52, "ReceivingHelp"},
-                          Text{"ReceivingHelp", 97, ""}}) {
+    for (const Text& t :
+         {Text{"InventoryHelpOrganizing", 73, "InventoryHelpEntering"},
+          Text{"InventoryHelpEntering", 52, "ReceivingHelp"}, Text{"ReceivingHelp", 97, ""}}) {
         common::text_restore(t.label);
         for (int i = 0; i < t.lines; ++i) {
             const std::string line = common::text_read();

@@ -35,16 +35,17 @@ protected:
 // table again: refused while the folder is still gone, taken once it is back, and then the
 // page is saved.
 TEST_F(DataFolderFaultTest, AKeptPageIsCheckedAndSavedOnceTheFolderIsBack) {
-    const std::string keys = "x{ENTER}"        // banner, welcome: the only store
-                             "3{ENTER}"        // main menu: enter pieces
-                             "v{ENTER}1{ENTER}1{TAB}"  // page header
-                             "42{ENTER}5{ENTER}"       // line 1
-                             "{F3}"            // 15: the save, with the folder gone
-                             "2"               // 16: stop the save
-                             "2"               // 17: stop the editor's opening of the table
-                             "{ENTER}2"        // 18, 19: line 1 checked, the table still gone
-                             "{ENTER}{ENTER}"  // 20, 21: line 1 again, the folder back
-                             "{F3}x";          // 22, 23: the save, PAGE SAVED
+    const std::string keys =
+        "x{ENTER}"                // banner, welcome: the only store
+        "3{ENTER}"                // main menu: enter pieces
+        "v{ENTER}1{ENTER}1{TAB}"  // page header
+        "42{ENTER}5{ENTER}"       // line 1
+        "{F3}"                    // 15: the save, with the folder gone
+        "2"                       // 16: stop the save
+        "2"                       // 17: stop the editor's opening of the table
+        "{ENTER}2"                // 18, 19: line 1 checked, the table still gone
+        "{ENTER}{ENTER}"          // 20, 21: line 1 again, the folder back
+        "{F3}x";                  // 22, 23: the save, PAGE SAVED
     int dialogs = 0;
     bool refused_while_gone = false, refused_when_back = false, saved = false;
     h().on_key([&](size_t index) {

@@ -34,9 +34,7 @@ using testing_support::write_file;
 // finds its store files); DataDrive is the drive of that folder.
 class MainFlowTest : public ::testing::Test {
 protected:
-    MainFlowTest() : h_(std::make_unique<testing_support::Harness>()) {
-        Reset();
-    }
+    MainFlowTest() : h_(std::make_unique<testing_support::Harness>()) { Reset(); }
     ~MainFlowTest() override {
         h_.reset();
         Reset();

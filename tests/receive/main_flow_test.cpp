@@ -21,8 +21,8 @@ TEST_F(MainFlowTest, ModeChoice) {
         int inventory;
     };
     for (const Case& c : {Case{"", 0, 0}, Case{"INV", 0, 1}, Case{"/x INVENTORY", 0, 1},
-                          Case{"aINVb", 0, 1}, Case{"inv", 0, 0}, Case{"Inv", 0, 0},
-                          Case{"", 1, 1}, Case{"", 2, 0}, Case{"inv", 1, 1}}) {
+                          Case{"aINVb", 0, 1}, Case{"inv", 0, 0}, Case{"Inv", 0, 0}, Case{"", 1, 1},
+                          Case{"", 2, 0}, Case{"inv", 1, 1}}) {
         receive::state().ModeNumber = c.mode_number;
         receive::ChooseMode(c.command_line);
         const auto& st = receive::state();
@@ -42,9 +42,8 @@ TEST_F(MainFlowTest, DisplayModeCodes) {
         int palette7;
     };
     const int default7 = con::screen().palette_value(7);
-    for (const Case& c : {Case{0, 0, 7, default7}, Case{1, 1, 12, default7},
-                          Case{2, 0, 15, 63}, Case{3, 1, 12, default7},
-                          Case{255, 1, 12, default7}}) {
+    for (const Case& c : {Case{0, 0, 7, default7}, Case{1, 1, 12, default7}, Case{2, 0, 15, 63},
+                          Case{3, 1, 12, default7}, Case{255, 1, 12, default7}}) {
         con::screen().palette_reset();
         testing_support::StoreFileSpec spec;
         spec.display_mode = c.code;
@@ -67,11 +66,9 @@ TEST_F(MainFlowTest, DataFolderOfTheStoreFile) {
         std::string path, drive;
     };
     for (const Case& c : {Case{"  F:\\POS\\  ", false, "F:\\POS\\", "F:"},
-                          Case{"F:\\POS", false, "F:\\POS\\", "F:"},
-                          Case{"F:", false, "F:", "F:"},
+                          Case{"F:\\POS", false, "F:\\POS\\", "F:"}, Case{"F:", false, "F:", "F:"},
                           Case{"\\\\SERVER\\POS", false, "\\\\SERVER\\POS\\", "C:"},
-                          Case{"G:DATA", false, "G:DATA\\", "G:"},
-                          Case{"", false, "", "C:"},
+                          Case{"G:DATA", false, "G:DATA\\", "G:"}, Case{"", false, "", "C:"},
                           Case{"", true, "", "C:"}}) {
         testing_support::StoreFileSpec spec;
         spec.data_folder = c.field;

@@ -88,10 +88,8 @@ TEST_F(ReceiveOpening, ReceiveTextsFitTheirScreens) {
         for (int i = 0; i < 10; ++i) {
             const std::string line = common::text_read();
             EXPECT_TRUE(glyphs_only(line));
-            if (i < 5)
-                EXPECT_EQ(line.size(), 27u);
-            else
-                EXPECT_LE(line.size(), 75u);
+            if (i < 5) EXPECT_EQ(line.size(), 27u);
+            else EXPECT_LE(line.size(), 75u);
         }
     }
     for (const char* label : {"WELCOME_RECEIVING", "WELCOME_INVENTORY"}) {

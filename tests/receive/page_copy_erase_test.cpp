@@ -131,10 +131,11 @@ TEST_F(EraseFileTest, InventoryEraseThenCheckGivesAFreshCountFile) {
     std::string bytes = count_file();
     bytes[104] = 1;
     write_file(page_path(), bytes);
-    EXPECT_EQ(run("ERASE{ENTER}x", [] {
-                  receive::EraseFile();
-                  receive::CheckPageFile();
-              }),
+    EXPECT_EQ(run("ERASE{ENTER}x",
+                  [] {
+                      receive::EraseFile();
+                      receive::CheckPageFile();
+                  }),
               0);
     EXPECT_EQ(page_bytes().size(), 722304u);
     EXPECT_EQ(page_bytes()[104], 0);

@@ -18,17 +18,10 @@ TEST(EditorCursor, KeysScrollTheSixtyLines) {
     } cases[] = {
         {18, 41, kDown, 18, 42},  // Down from line 58 on the bottom row: lines 42-59
         {18, 43, kDown, 18, 43},  // Down on line 60 is refused
-        {5, 1, kDown, 6, 1},
-        {18, 25, kPgDn, 18, 25},  // would pass line 59
-        {1, 1, kPgDn, 1, 19},
-        {1, 37, kPgDn, 1, 43},
-        {1, 5, kUp, 1, 4},
-        {1, 1, kUp, 1, 1},
-        {9, 10, kPgUp, 9, 1},
-        {9, 30, kPgUp, 9, 12},
-        {9, 30, kHome, 1, 1},
-        {9, 3, kEnd, 18, 43},
-        {9, 3, 0, 9, 3},
+        {5, 1, kDown, 6, 1},     {18, 25, kPgDn, 18, 25},  // would pass line 59
+        {1, 1, kPgDn, 1, 19},    {1, 37, kPgDn, 1, 43},   {1, 5, kUp, 1, 4},
+        {1, 1, kUp, 1, 1},       {9, 10, kPgUp, 9, 1},    {9, 30, kPgUp, 9, 12},
+        {9, 30, kHome, 1, 1},    {9, 3, kEnd, 18, 43},    {9, 3, 0, 9, 3},
     };
     for (const auto& c : cases) {
         int row = c.row, top = c.top;
@@ -52,11 +45,13 @@ protected:
     }
     Step edit(Step entry, const std::string& keys, const std::function<void(size_t)>& look = {}) {
         Step next = entry;
-        EXPECT_EQ(run_looking(keys, [&] {
-                      next = receive::PageEditor(entry);
-                      table_open_ = con::file_is_open(2);
-                  },
-                                  look),
+        EXPECT_EQ(run_looking(
+                      keys,
+                      [&] {
+                          next = receive::PageEditor(entry);
+                          table_open_ = con::file_is_open(2);
+                      },
+                      look),
                   0);
         return next;
     }
@@ -90,22 +85,29 @@ TEST_F(PageEditorTest, PiecesFieldOpensWithOrWithoutDecimals) {
     set_line(1, 42, 2500, "WIDGET");
     set_line(2, 7, 3000, "BOLT");
     edit(Step::EditorCommon, "{ENTER}{ENTER}{ENTER}{ENTER}{ESC}", [&](size_t i) {
-        if (i == 1) { EXPECT_EQ(cells(5, 43, 9), std::string(4, kPlaceholder) + "2.500"); }
-        if (i == 3) { EXPECT_EQ(cells(6, 43, 5), std::string(4, kPlaceholder) + "3"); }
+        if (i == 1) {
+            EXPECT_EQ(cells(5, 43, 9), std::string(4, kPlaceholder) + "2.500");
+        }
+        if (i == 3) {
+            EXPECT_EQ(cells(6, 43, 5), std::string(4, kPlaceholder) + "3");
+        }
     });
     EXPECT_EQ(receive::state().LinePieces[1], 2500);
     EXPECT_EQ(receive::state().LinePieces[2], 3000);
 }
 
 TEST_F(PageEditorTest, UnknownStockNumberCannotLeaveItsField) {
-    EXPECT_EQ(edit(Step::EditorNewPage, "99{ENTER}{ESC}{DOWN}{DEL}{ESC}", [&](size_t i) {
-                  if (i == 4) {  // after the refused [ESC]
-                      EXPECT_EQ(cells(5, 53, 25), "INVALID STOCK NUMBER!!!!!");
-                      EXPECT_EQ(h().attr(5, 53), 0x9F);  // colour 31 on the table's blue
-                      EXPECT_EQ(receive::state().LineStock[1], 99);
-                  }
-                  if (i == 5) { EXPECT_EQ(receive::page_editor().CurrentLine(), 1); }
-              }),
+    EXPECT_EQ(edit(Step::EditorNewPage, "99{ENTER}{ESC}{DOWN}{DEL}{ESC}",
+                   [&](size_t i) {
+                       if (i == 4) {  // after the refused [ESC]
+                           EXPECT_EQ(cells(5, 53, 25), "INVALID STOCK NUMBER!!!!!");
+                           EXPECT_EQ(h().attr(5, 53), 0x9F);  // colour 31 on the table's blue
+                           EXPECT_EQ(receive::state().LineStock[1], 99);
+                       }
+                       if (i == 5) {
+                           EXPECT_EQ(receive::page_editor().CurrentLine(), 1);
+                       }
+                   }),
               Step::HeaderFresh);
     EXPECT_EQ(error_sounds(), 6);  // two for each refusal: [ENTER], [ESC], Down
     EXPECT_EQ(receive::state().LineStock[1], 0);
@@ -184,7 +186,9 @@ TEST_F(PageEditorTest, TotalOfPieces) {
     set_line(2, 42, 2500);
     set_line(30, 7, -1000);
     edit(Step::EditorCommon, "{ENTER}{F4}{ESC}", [&](size_t i) {
-        if (i == 2) { EXPECT_EQ(cells(22, 5, 11), "      6.500"); }
+        if (i == 2) {
+            EXPECT_EQ(cells(22, 5, 11), "      6.500");
+        }
     });
 }
 
@@ -204,12 +208,13 @@ TEST_F(PageEditorTest, InventoryCountSlipRefusesTab) {
     set_mode(true);
     auto& st = receive::state();
     st.CurrentPage = 7;
-    EXPECT_EQ(edit(Step::EditorCommon, "{TAB}{ESC}", [&](size_t i) {
-                  if (i != 0) return;
-                  EXPECT_EQ(cells(1, 32, 13), "Count Slip #7");
-                  EXPECT_EQ(cells(25, 1, 25), std::string(25, ' '));
-                  EXPECT_EQ(cells(25, 26, 17), "[F1] Stock table.");
-              }),
+    EXPECT_EQ(edit(Step::EditorCommon, "{TAB}{ESC}",
+                   [&](size_t i) {
+                       if (i != 0) return;
+                       EXPECT_EQ(cells(1, 32, 13), "Count Slip #7");
+                       EXPECT_EQ(cells(25, 1, 25), std::string(25, ' '));
+                       EXPECT_EQ(cells(25, 26, 17), "[F1] Stock table.");
+                   }),
               Step::CountSlipMap);
     EXPECT_EQ(error_sounds(), 1);
 }
@@ -217,9 +222,12 @@ TEST_F(PageEditorTest, InventoryCountSlipRefusesTab) {
 TEST_F(PageEditorTest, WithoutTheStockTableNumbersAreNotFound) {
     std::filesystem::remove(folder_ / "MYSTORE.TBL");
     std::filesystem::create_directory(folder_ / "MYSTORE.TBL");  // cannot be opened
-    EXPECT_EQ(edit(Step::EditorNewPage, "42{ENTER}{DEL}{ESC}", [&](size_t i) {
-                  if (i == 3) { EXPECT_EQ(cells(5, 53, 25), "INVALID STOCK NUMBER!!!!!"); }
-              }),
+    EXPECT_EQ(edit(Step::EditorNewPage, "42{ENTER}{DEL}{ESC}",
+                   [&](size_t i) {
+                       if (i == 3) {
+                           EXPECT_EQ(cells(5, 53, 25), "INVALID STOCK NUMBER!!!!!");
+                       }
+                   }),
               Step::HeaderFresh);
     EXPECT_FALSE(h().shows("Unhandled Error"));
     EXPECT_GE(disk_errors_, 1);
@@ -234,19 +242,20 @@ protected:
 TEST_F(ViewOnlyEditorTest, ShowsAndScrollsOnly) {
     set_line(1, 42, 5000, "WIDGET");
     set_line(60, 7, 1000, "BOLT");
-    EXPECT_EQ(edit(Step::EditorCommon, "{TAB}{F3}{F1}*{END}{ESC}", [&](size_t i) {
-                  if (i == 0) {
-                      EXPECT_EQ(cells(25, 1, 67), std::string(67, ' '));
-                      EXPECT_EQ(cells(25, 68, 13), " [ESC] Cancel");
-                      EXPECT_FALSE(h().shows("Press [*] to"));
-                      EXPECT_FALSE(h().shows("enter decimals"));
-                      EXPECT_TRUE(h().shows("Press [F4] for"));
-                  }
-                  if (i == 5) {
-                      EXPECT_EQ(cells(22, 25, 2), "60");
-                      EXPECT_EQ(h().ch(22, 78), 219);
-                  }
-              }),
+    EXPECT_EQ(edit(Step::EditorCommon, "{TAB}{F3}{F1}*{END}{ESC}",
+                   [&](size_t i) {
+                       if (i == 0) {
+                           EXPECT_EQ(cells(25, 1, 67), std::string(67, ' '));
+                           EXPECT_EQ(cells(25, 68, 13), " [ESC] Cancel");
+                           EXPECT_FALSE(h().shows("Press [*] to"));
+                           EXPECT_FALSE(h().shows("enter decimals"));
+                           EXPECT_TRUE(h().shows("Press [F4] for"));
+                       }
+                       if (i == 5) {
+                           EXPECT_EQ(cells(22, 25, 2), "60");
+                           EXPECT_EQ(h().ch(22, 78), 219);
+                       }
+                   }),
               Step::HeaderFresh);
     EXPECT_EQ(error_sounds(), 2);  // [TAB] and [F3]
     EXPECT_EQ(receive::state().LineStock[1], 42);

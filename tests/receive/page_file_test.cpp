@@ -26,8 +26,7 @@ TEST(PageLayout, PagesOfAReceivingFileAreNeverNegative) {
     const struct {
         long long bytes;
         int pages;
-    } cases[] = {{0, 0}, {24, 0}, {791, 0}, {792, 0}, {1583, 0}, {1584, 1}, {3168, 3},
-                 {3200, 3}};
+    } cases[] = {{0, 0}, {24, 0}, {791, 0}, {792, 0}, {1583, 0}, {1584, 1}, {3168, 3}, {3200, 3}};
     for (const auto& c : cases) EXPECT_EQ(receive::ReceivingPagesOf(c.bytes), c.pages) << c.bytes;
 }
 
@@ -66,7 +65,7 @@ TEST(PageLayout, LinesAreAStockNumberDoubleAndThousandthsOfPieces) {
     expected[9] = char(0x13);
     EXPECT_EQ(rec.substr(72, 12), std::string(expected, 12));
     EXPECT_EQ(rec.substr(0, 72), zeros(72));
-    EXPECT_EQ(rec.substr(72 + 12 * 2, 12 * 57), zeros(12 * 57));  // lines 3-59 empty
+    EXPECT_EQ(rec.substr(72 + 12 * 2, 12 * 57), zeros(12 * 57));            // lines 3-59 empty
     EXPECT_EQ(rec.substr(780 + 8, 4), std::string("\x18\xfc\xff\xff", 4));  // -1000
 
     receive::LineStocks back_stock{};
@@ -113,7 +112,8 @@ TEST_F(CheckPageFileTest, ReceivingFileCountsItsPagesAndShowsItsCreation) {
 }
 
 TEST_F(CheckPageFileTest, ReceivingFileShorterThanOneRecordHasNoPages) {
-    write_file(page_path(), receive::PageFileHeaderRecord(false, "12-14-2026", " 9:05a").substr(0, 24));
+    write_file(page_path(),
+               receive::PageFileHeaderRecord(false, "12-14-2026", " 9:05a").substr(0, 24));
     EXPECT_EQ(run("x", [] { receive::CheckPageFile(); }), 0);
     EXPECT_EQ(receive::state().PagesInFile, 0);
     EXPECT_EQ(receive::state().FileCreatedText, "12-14-2026  9:05a");
@@ -147,8 +147,8 @@ TEST_F(CheckPageFileTest, InventoryWithoutFileCreatesTheWholeCountFile) {
 TEST_F(CheckPageFileTest, InventoryFlagsGiveTheEnteredSlips) {
     set_mode(true);
     std::string bytes = count_file();
-    bytes[104] = 1;        // slip 5
-    bytes[991] = 2;        // slip 600: any non-zero byte counts
+    bytes[104] = 1;              // slip 5
+    bytes[991] = 2;              // slip 600: any non-zero byte counts
     bytes[792 + 100 + 410] = 1;  // slip 911 exists only as a flag and is never read
     write_file(page_path(), bytes);
     EXPECT_EQ(run("x", [] { receive::CheckPageFile(); }), 0);

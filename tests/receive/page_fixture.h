@@ -68,7 +68,8 @@ protected:
         return bytes;
     }
     bool lock_file_present() const {
-        return testing_support::file_present(folder_ / ("_YSTORE" + receive::state().PageExtension));
+        return testing_support::file_present(folder_ /
+                                             ("_YSTORE" + receive::state().PageExtension));
     }
 
     testing_support::TempFolder folder_;

@@ -10,7 +10,9 @@ class PageHeaderTest : public PageUiTest {
 protected:
     Step form(Step entry, const std::string& keys, const std::function<void(size_t)>& look = {}) {
         Step next = entry;
-        EXPECT_EQ(run_looking(keys, [&] { next = receive::PageHeaderForm(entry); }, look), 0);
+        EXPECT_EQ(run_looking(
+                      keys, [&] { next = receive::PageHeaderForm(entry); }, look),
+                  0);
         return next;
     }
     const std::string& field(int k) { return receive::state().HeaderFields[size_t(k)]; }
@@ -20,21 +22,22 @@ TEST_F(PageHeaderTest, FreshFormStartsEmptyInVendor) {
     auto& st = receive::state();
     st.HeaderFields = {"", "OLD VENDOR", "12", "3"};
     st.CurrentHeaderField = 3;
-    EXPECT_EQ(form(Step::HeaderFresh, "acme{TAB}", [&](size_t i) {
-                  if (i != 0) return;
-                  EXPECT_EQ(cells(9, 30, 19), "ENTER NEW PAGE DATA");
-                  EXPECT_EQ(cells(11, 20, 7), "Vendor:");
-                  EXPECT_EQ(cells(12, 18, 9), "Invoice#:");
-                  EXPECT_EQ(cells(13, 21, 6), "Page#:");
-                  EXPECT_EQ(cells(15, 22, 34), "[TAB] Continue        [ESC] Cancel");
-                  EXPECT_EQ(cells(11, 27, 36), std::string(36, ' '));
-                  EXPECT_EQ(h().attr(11, 27), 0x5F);  // the field being edited: 15 on 5
-                  EXPECT_EQ(h().attr(12, 27), 0x3F);  // resting fields: 15 on 3
-                  EXPECT_EQ(h().attr(13, 29), 0x3F);
-                  EXPECT_EQ(h().attr(1, 1), 0x7F);    // cleared in 15 on 7
-                  EXPECT_EQ(h().cursor_row(), 11);
-                  EXPECT_EQ(h().cursor_col(), 27);
-              }),
+    EXPECT_EQ(form(Step::HeaderFresh, "acme{TAB}",
+                   [&](size_t i) {
+                       if (i != 0) return;
+                       EXPECT_EQ(cells(9, 30, 19), "ENTER NEW PAGE DATA");
+                       EXPECT_EQ(cells(11, 20, 7), "Vendor:");
+                       EXPECT_EQ(cells(12, 18, 9), "Invoice#:");
+                       EXPECT_EQ(cells(13, 21, 6), "Page#:");
+                       EXPECT_EQ(cells(15, 22, 34), "[TAB] Continue        [ESC] Cancel");
+                       EXPECT_EQ(cells(11, 27, 36), std::string(36, ' '));
+                       EXPECT_EQ(h().attr(11, 27), 0x5F);  // the field being edited: 15 on 5
+                       EXPECT_EQ(h().attr(12, 27), 0x3F);  // resting fields: 15 on 3
+                       EXPECT_EQ(h().attr(13, 29), 0x3F);
+                       EXPECT_EQ(h().attr(1, 1), 0x7F);  // cleared in 15 on 7
+                       EXPECT_EQ(h().cursor_row(), 11);
+                       EXPECT_EQ(h().cursor_col(), 27);
+                   }),
               Step::EditorNewPage);
     EXPECT_EQ(field(1), "ACME" + std::string(32, ' '));  // typed letters are capitals
     EXPECT_EQ(field(2), "");
@@ -55,12 +58,13 @@ TEST_F(PageHeaderTest, NextPageKeepsVendorAndInvoiceAndStartsInPageNumber) {
     st.HeaderFields = {"", "ACME" + std::string(32, ' '), "      42", ""};
     st.CurrentHeaderField = 3;
     st.PageCount = 1;
-    EXPECT_EQ(form(Step::HeaderNextPage, "2{TAB}", [&](size_t i) {
-                  if (i != 0) return;
-                  EXPECT_EQ(cells(11, 27, 4), "ACME");
-                  EXPECT_EQ(cells(12, 27, 8), "      42");
-                  EXPECT_EQ(h().cursor_row(), 13);
-              }),
+    EXPECT_EQ(form(Step::HeaderNextPage, "2{TAB}",
+                   [&](size_t i) {
+                       if (i != 0) return;
+                       EXPECT_EQ(cells(11, 27, 4), "ACME");
+                       EXPECT_EQ(cells(12, 27, 8), "      42");
+                       EXPECT_EQ(h().cursor_row(), 13);
+                   }),
               Step::EditorNewPage);
     EXPECT_EQ(field(1), "ACME" + std::string(32, ' '));
     EXPECT_EQ(field(2), "      42");
@@ -96,7 +100,9 @@ TEST_F(PageHeaderTest, BlackAndWhiteEditsInTheFieldEditorsColours) {
     common::shared().ColorMode = 0;
     common::shared().MonoForeground = 7;
     form(Step::HeaderFresh, "{TAB}", [&](size_t i) {
-        if (i == 0) { EXPECT_EQ(h().attr(11, 27), 0x70); }  // 0 on 7
+        if (i == 0) {
+            EXPECT_EQ(h().attr(11, 27), 0x70);
+        }  // 0 on 7
     });
 }
 

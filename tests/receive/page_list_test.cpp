@@ -15,32 +15,26 @@ TEST(ListCursor, KeysMoveWithinThePages) {
     const struct {
         int pages, top, row, key, want_top, want_row;
     } cases[] = {
-        {5, 1, 1, kEnd, 1, 5},      // End with fewer than 20 pages
-        {5, 1, 5, kDown, 1, 5},     // Down on the last page does nothing
-        {5, 1, 1, kPgDn, 1, 1},     // no page 21 places below
-        {22, 1, 20, kDown, 2, 20},  // Down from row 20 scrolls one page
-        {22, 2, 20, kDown, 3, 20},
-        {22, 3, 20, kDown, 3, 20},  // page 22 is the last
-        {25, 1, 1, kPgDn, 6, 1},    // PgDn stops at the last full view
-        {25, 6, 1, kPgUp, 1, 1},
-        {25, 1, 5, kPgDn, 1, 5},    // page 26 does not exist
-        {21, 1, 1, kPgDn, 1, 1},
-        {21, 1, 20, kDown, 2, 20},  // but Down reaches page 21
-        {45, 1, 1, kPgDn, 21, 1},
-        {40, 10, 3, kEnd, 21, 20},
-        {40, 21, 20, kHome, 1, 1},
-        {40, 1, 1, kUp, 1, 1},      // Up at the top stays
-        {40, 5, 1, kUp, 4, 1},
-        {40, 5, 7, kUp, 5, 6},
-        {40, 5, 7, 13, 5, 7},       // other keys change nothing
+        {5, 1, 1, kEnd, 1, 5},                                 // End with fewer than 20 pages
+        {5, 1, 5, kDown, 1, 5},                                // Down on the last page does nothing
+        {5, 1, 1, kPgDn, 1, 1},                                // no page 21 places below
+        {22, 1, 20, kDown, 2, 20},                             // Down from row 20 scrolls one page
+        {22, 2, 20, kDown, 3, 20}, {22, 3, 20, kDown, 3, 20},  // page 22 is the last
+        {25, 1, 1, kPgDn, 6, 1},                               // PgDn stops at the last full view
+        {25, 6, 1, kPgUp, 1, 1},   {25, 1, 5, kPgDn, 1, 5},    // page 26 does not exist
+        {21, 1, 1, kPgDn, 1, 1},   {21, 1, 20, kDown, 2, 20},  // but Down reaches page 21
+        {45, 1, 1, kPgDn, 21, 1},  {40, 10, 3, kEnd, 21, 20},
+        {40, 21, 20, kHome, 1, 1}, {40, 1, 1, kUp, 1, 1},  // Up at the top stays
+        {40, 5, 1, kUp, 4, 1},     {40, 5, 7, kUp, 5, 6},
+        {40, 5, 7, 13, 5, 7},  // other keys change nothing
     };
     for (const auto& c : cases) {
         int top = c.top, row = c.row;
         common::MoveListCursor(c.key, receive::kListRows, c.pages, top, row);
-        EXPECT_EQ(top, c.want_top) << c.pages << " pages, top " << c.top << " row " << c.row
-                                   << " key " << c.key;
-        EXPECT_EQ(row, c.want_row) << c.pages << " pages, top " << c.top << " row " << c.row
-                                   << " key " << c.key;
+        EXPECT_EQ(top, c.want_top)
+            << c.pages << " pages, top " << c.top << " row " << c.row << " key " << c.key;
+        EXPECT_EQ(row, c.want_row)
+            << c.pages << " pages, top " << c.top << " row " << c.row << " key " << c.key;
     }
 }
 
@@ -54,9 +48,9 @@ TEST(ListCursor, ThumbFollowsTheHighlightedPage) {
 
 TEST(ListRow, PictureOfAPage) {
     receive::PageSummary s{42, 3, "ACME" + std::string(32, ' '), "12-02-2026", " 9:15a"};
-    EXPECT_EQ(receive::PageRowText(s),
-              "      42" + bar() + "P  3" + bar() + "ACME" + std::string(32, ' ') + bar() +
-                  "12-02-2026" + bar() + " 9:15a");
+    EXPECT_EQ(receive::PageRowText(s), "      42" + bar() + "P  3" + bar() + "ACME" +
+                                           std::string(32, ' ') + bar() + "12-02-2026" + bar() +
+                                           " 9:15a");
 
     s.invoice = 100000000;  // too wide: the picture's leading "%", and the row keeps its width
     const std::string wide = receive::PageRowText(s);
@@ -72,7 +66,9 @@ class PageListTest : public PageUiTest {
 protected:
     Step list(const std::string& keys, const std::function<void(size_t)>& look = {}) {
         Step next = Step::PageList;
-        EXPECT_EQ(run_looking(keys, [&] { next = receive::ReceivingPageList(); }, look), 0);
+        EXPECT_EQ(run_looking(
+                      keys, [&] { next = receive::ReceivingPageList(); }, look),
+                  0);
         return next;
     }
     // Row text of page `p` as the list shows it.
@@ -86,33 +82,34 @@ TEST_F(PageListTest, FivePagesFillFiveRowsAndEndHighlightsTheLast) {
     receive::state().PageFileName = "MYSTORE.RCV";
     receive::state().FileCreatedText = "12-01-2026  8:30a";
     receive::state().CurrentPage = 4;
-    EXPECT_EQ(list("{END}{ESC}", [&](size_t i) {
-                  if (i == 0) {
-                      EXPECT_EQ(cells(1, 1, 23), " File name: MYSTORE.RCV");
-                      EXPECT_EQ(cells(1, 27, 31), "File created: 12-01-2026  8:30a");
-                      EXPECT_EQ(cells(1, 63, 17), "Pages in file: 5 ");
-                      EXPECT_EQ(cells(25, 1, 80),
-                                " Choose page to view / edit or press [TAB] to enter new "
-                                "page.     [ESC]=Cancel  ");
-                      EXPECT_EQ(cells(3, 6, 68), page_row(1));
-                      EXPECT_EQ(cells(7, 6, 68), page_row(5));
-                      EXPECT_EQ(h().attr(3, 6), 0x3F);  // highlighted: 15 on 3
-                      EXPECT_EQ(h().attr(4, 6), 0x1F);  // others: 15 on 1
-                      // Rows without a page keep the separators.
-                      EXPECT_EQ(cells(8, 6, 15),
-                                std::string(8, ' ') + bar() + "    " + bar() + " ");
-                      EXPECT_EQ(h().ch(2, 14), 209);
-                      EXPECT_EQ(h().ch(23, 56), 207);
-                      EXPECT_EQ(h().ch(3, 74), 219);  // thumb on page 1
-                      EXPECT_EQ(h().ch(4, 74), 176);
-                  }
-                  if (i == 1) {
-                      EXPECT_EQ(h().attr(7, 6), 0x3F);
-                      EXPECT_EQ(h().attr(3, 6), 0x1F);
-                      EXPECT_EQ(h().ch(18, 74), 219);  // (5 - 1) / 5 x 19 = 15.2: row 16
-                      EXPECT_EQ(h().ch(3, 74), 176);
-                  }
-              }),
+    EXPECT_EQ(list("{END}{ESC}",
+                   [&](size_t i) {
+                       if (i == 0) {
+                           EXPECT_EQ(cells(1, 1, 23), " File name: MYSTORE.RCV");
+                           EXPECT_EQ(cells(1, 27, 31), "File created: 12-01-2026  8:30a");
+                           EXPECT_EQ(cells(1, 63, 17), "Pages in file: 5 ");
+                           EXPECT_EQ(cells(25, 1, 80),
+                                     " Choose page to view / edit or press [TAB] to enter new "
+                                     "page.     [ESC]=Cancel  ");
+                           EXPECT_EQ(cells(3, 6, 68), page_row(1));
+                           EXPECT_EQ(cells(7, 6, 68), page_row(5));
+                           EXPECT_EQ(h().attr(3, 6), 0x3F);  // highlighted: 15 on 3
+                           EXPECT_EQ(h().attr(4, 6), 0x1F);  // others: 15 on 1
+                           // Rows without a page keep the separators.
+                           EXPECT_EQ(cells(8, 6, 15),
+                                     std::string(8, ' ') + bar() + "    " + bar() + " ");
+                           EXPECT_EQ(h().ch(2, 14), 209);
+                           EXPECT_EQ(h().ch(23, 56), 207);
+                           EXPECT_EQ(h().ch(3, 74), 219);  // thumb on page 1
+                           EXPECT_EQ(h().ch(4, 74), 176);
+                       }
+                       if (i == 1) {
+                           EXPECT_EQ(h().attr(7, 6), 0x3F);
+                           EXPECT_EQ(h().attr(3, 6), 0x1F);
+                           EXPECT_EQ(h().ch(18, 74), 219);  // (5 - 1) / 5 x 19 = 15.2: row 16
+                           EXPECT_EQ(h().ch(3, 74), 176);
+                       }
+                   }),
               Step::CheckPageFile);
     EXPECT_EQ(receive::state().CurrentPage, 0);  // entering the list starts a new page
 }
@@ -125,7 +122,9 @@ TEST_F(PageListTest, PgDnAndPgUpScrollTwentyFivePages) {
             EXPECT_EQ(h().attr(3, 6), 0x3F);
             EXPECT_EQ(cells(22, 6, 68), page_row(25));
         }
-        if (i == 2) { EXPECT_EQ(cells(3, 6, 68), page_row(1)); }
+        if (i == 2) {
+            EXPECT_EQ(cells(3, 6, 68), page_row(1));
+        }
     });
 }
 
@@ -158,9 +157,12 @@ TEST_F(PageListTest, TabIsRefusedWhenOnlyViewing) {
 
 TEST_F(PageListTest, HoldsMorePagesThanNineHundredTen) {
     write_numbered_pages(1000);
-    EXPECT_EQ(list("{END}{ENTER}", [&](size_t i) {
-                  if (i == 1) { EXPECT_EQ(cells(22, 6, 8), "    2000"); }
-              }),
+    EXPECT_EQ(list("{END}{ENTER}",
+                   [&](size_t i) {
+                       if (i == 1) {
+                           EXPECT_EQ(cells(22, 6, 8), "    2000");
+                       }
+                   }),
               Step::OpenListedPage);
     EXPECT_EQ(receive::page_list().PageSummaries.size(), 1001u);
     EXPECT_EQ(receive::page_list().ListTop + receive::page_list().ListRow - 1, 1000);
@@ -170,8 +172,7 @@ class OpenListedPageTest : public PageUiTest {
 protected:
     void SetUp() override {
         write_pages({{7, 1, "FIRST", {}},
-                     {42, 3, "ACME",
-                      {{1, {42, 5000}}, {2, {99, 1000}}, {60, {7, -250}}}}});
+                     {42, 3, "ACME", {{1, {42, 5000}}, {2, {99, 1000}}, {60, {7, -250}}}}});
         receive::state().LineText[5] = "left over";
         receive::state().HeaderFields[2] = "old";
     }
@@ -181,11 +182,12 @@ protected:
         for (int p = 1; p < page; ++p) keys += "{DOWN}";
         EXPECT_EQ(run(keys + "{ENTER}", [] { receive::ReceivingPageList(); }), 0);
         Step next = Step::OpenListedPage;
-        EXPECT_EQ(run("", [&] {
-                      next = receive::OpenListedPage();
-                      table_open_ = con::file_is_open(2);
-                      page_open_ = con::file_is_open(1);
-                  }),
+        EXPECT_EQ(run("",
+                      [&] {
+                          next = receive::OpenListedPage();
+                          table_open_ = con::file_is_open(2);
+                          page_open_ = con::file_is_open(1);
+                      }),
                   0);
         return next;
     }

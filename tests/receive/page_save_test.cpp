@@ -28,8 +28,7 @@ using receive::Step;
 class PageSaveTest : public PageFileTest {
 protected:
     // A receiving page in the editor: a few lines and the header as typed.
-    void fill_page(const std::string& vendor, const std::string& invoice,
-                   const std::string& page) {
+    void fill_page(const std::string& vendor, const std::string& invoice, const std::string& page) {
         auto& st = receive::state();
         st.HeaderFields[1] = vendor;
         st.HeaderFields[2] = invoice;
@@ -67,7 +66,9 @@ TEST_F(PageSaveTest, FirstPageMakesTheHeaderAndRecordTwo) {
     const std::string bytes = page_bytes();
     ASSERT_EQ(bytes.size(), 1584u);
     EXPECT_EQ(record(1), receive::PageFileHeaderRecord(false, "12-15-2026", "10:00a"));
-    EXPECT_EQ(bytes.substr(0, 24), std::string("12-15-2026\0\0" "10:00a    \0\0", 24));
+    EXPECT_EQ(bytes.substr(0, 24), std::string("12-15-2026\0\0"
+                                               "10:00a    \0\0",
+                                               24));
 
     const std::string page = record(2);
     const auto s = GetPageSummary(page);
@@ -135,9 +136,9 @@ protected:
     void SetUp() override {
         set_mode(true);
         file_ = count_file();
-        file_[104] = 1;                    // slip 5 entered
-        file_[792 + 100 + 199] = 0;        // slip 600 not yet
-        file_[792 + 100 + 250] = 1;        // slip 751 entered: record 2 differs from record 1
+        file_[104] = 1;              // slip 5 entered
+        file_[792 + 100 + 199] = 0;  // slip 600 not yet
+        file_[792 + 100 + 250] = 1;  // slip 751 entered: record 2 differs from record 1
         file_[size_t(792 * (receive::CountSlipRecord(600) - 1) + 3)] = 'm';  // a mark in 1-72
         write_file(page_path(), file_);
     }
@@ -367,7 +368,8 @@ TEST_F(PageFileTest, ThreeStationsWithoutADataFolderKeepEveryPage) {
     EXPECT_EQ(std::filesystem::directory_iterator(folder_.path())->path().filename(),
               "MYSTORE.RCV");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
-                            std::filesystem::directory_iterator()), 1);
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

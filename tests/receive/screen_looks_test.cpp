@@ -32,22 +32,22 @@ namespace fs = std::filesystem;
 // look-up, the viewer and its search menu, the save, the list, every maintenance screen,
 // a listed page in view mode and the end.
 const char kReceivingTour[] =
-    "x{TAB}{TAB}{ENTER}{ENTER}"                         // banner, welcome, store picker
-    "3{ENTER}ACME{ENTER}12{ENTER}1{TAB}"                // main menu 3, the header form
+    "x{TAB}{TAB}{ENTER}{ENTER}"           // banner, welcome, store picker
+    "3{ENTER}ACME{ENTER}12{ENTER}1{TAB}"  // main menu 3, the header form
     "42{ENTER}5{ENTER}*BW{ENTER}{ESC}{ESC}{F1}{F1}{ESC}{ESC}{F4}{F3}x"  // editor and save
-    "{ESC}{ESC}x"                                       // next-page form, page list
+    "{ESC}{ESC}x"                                                       // next-page form, page list
     "7{ENTER}{ESC}4{ENTER}{ESC}x4{ENTER}Q{ENTER}2{ESC}x"  // instructions, copy, disk error
-    "6{ENTER}{ESC}x"                                    // erase
-    "5{ENTER}{ESC}x2{ENTER}{TAB}{ESC}x"                 // table copy, viewer
-    "1{ENTER}{ENTER}{ESC}{ESC}x8{ENTER}x";              // view a page, the end
+    "6{ENTER}{ESC}x"                                      // erase
+    "5{ENTER}{ESC}x2{ENTER}{TAB}{ESC}x"                   // table copy, viewer
+    "1{ENTER}{ENTER}{ESC}{ESC}x8{ENTER}x";                // view a page, the end
 
 // Inventory mode: the picker in the black-and-white look and its drive menu, the new count
 // file, the count-slip map, one slip entered and saved, the document menu and its pager.
 const char kInventoryTour[] =
-    "x{TAB}{ENTER}{TAB}2{ENTER}{ESC}1{ENTER}"           // banner, welcome, drive menu
-    "{ENTER}x"                                          // picker, reminder
+    "x{TAB}{ENTER}{TAB}2{ENTER}{ESC}1{ENTER}"                  // banner, welcome, drive menu
+    "{ENTER}x"                                                 // picker, reminder
     "3{ENTER}{RIGHT}{DOWN}{ENTER}42{ENTER}5{ENTER}{F3}x{ESC}"  // slip 72 entered, saved
-    "7{ENTER}1{ENTER}{PGDN}{ESC}{ESC}8{ENTER}x";        // document menu, pager, the end
+    "7{ENTER}1{ENTER}{PGDN}{ESC}{ESC}8{ENTER}x";               // document menu, pager, the end
 
 struct LookRun {
     const char* name;
@@ -177,9 +177,7 @@ std::vector<std::string> Words(const std::string& text) {
 
 class ScreenLooksTest : public ::testing::TestWithParam<LookRun> {
 protected:
-    ScreenLooksTest() {
-        Reset();
-    }
+    ScreenLooksTest() { Reset(); }
     ~ScreenLooksTest() override {
         h_.reset();
         Reset();

@@ -16,13 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::BuiltProgramsFolder;
-using testing_support::RunProgram;
 using testing_support::read_file;
+using testing_support::RunProgram;
 using testing_support::write_file;
 
 std::string Int32(int32_t v) {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
 }
 std::string Double(double v) {
@@ -61,17 +62,17 @@ TEST_F(ScriptedRunTest, APageOfThreeLinesIsSavedInTheReceivingFile) {
     const std::string keys = folder_ / "keys.txt";
     const std::string screen = folder_ / "screen.txt";
     write_file(keys,
-               "x{ENTER}"                               // banner, welcome screen
+               "x{ENTER}"                                    // banner, welcome screen
                "{UNTIL \"Use arrow keys\" 10}{DOWN}{ENTER}"  // picker: MAIN
-               "{UNTIL \"FILE STATUS\" 10}3{ENTER}"     // main menu: enter pieces
-               "acme supply{ENTER}1234{ENTER}1{TAB}"    // page header
-               "42{ENTER}5{ENTER}"                      // three lines
+               "{UNTIL \"FILE STATUS\" 10}3{ENTER}"          // main menu: enter pieces
+               "acme supply{ENTER}1234{ENTER}1{TAB}"         // page header
+               "42{ENTER}5{ENTER}"                           // three lines
                "4711{ENTER}12{ENTER}"
                "123456789012{ENTER}3{ENTER}"
-               "{F3}{UNTIL \"PAGE SAVED\" 10}x"         // save
-               "{ESC}{ESC}x"                            // next page's header, page list, status key
+               "{F3}{UNTIL \"PAGE SAVED\" 10}x"  // save
+               "{ESC}{ESC}x"                     // next page's header, page list, status key
                "{UNTIL \"FILE STATUS\" 10}{SNAP}8{ENTER}"  // end program
-               "{UNTIL \"Goodbye.\" 10}x");             // the console's end prompt
+               "{UNTIL \"Goodbye.\" 10}x");                // the console's end prompt
     const int status = RunProgram(program_, {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen,
                                              "CONSOLE_CLOCK=12-15-2026 09:05:00"});
     ASSERT_EQ(status, 0) << read_file(screen);

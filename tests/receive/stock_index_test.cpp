@@ -88,9 +88,9 @@ TEST_F(StockIndexTest, TheIndexTextHoldsTheSlotsIndexBytesAndTwentySpaces) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"", 5000, std::string(5000, '\0') + std::string(20, ' ')},        // empty file
-        {"ABCDEF", 4, "ABCD" + std::string(20, ' ')},                      // bytes after N unread
-        {"AB", 4, std::string("AB\0\0", 4) + std::string(20, ' ')},        // a short file
+        {"", 5000, std::string(5000, '\0') + std::string(20, ' ')},  // empty file
+        {"ABCDEF", 4, "ABCD" + std::string(20, ' ')},                // bytes after N unread
+        {"AB", 4, std::string("AB\0\0", 4) + std::string(20, ' ')},  // a short file
         {"ABCDEF", 0, std::string(20, ' ')},
         {"ABCDEF", -19, std::string(1, ' ')},
         {"ABCDEF", -20, ""},

@@ -63,16 +63,21 @@ std::vector<std::string> first_screen_layout0() {
                pad(cat, 13) + bar + pad(vendor, 16);
     };
     std::vector<std::string> rows;
-    rows.push_back("─┤    1├──────┬────────────────────────┬───────┬─┬─────────────┬────────────────");
-    rows.push_back("  STOCK NUMBER│DESCRIPTION             │PRICE  │T│CATEGORY     │VENDOR          ");
-    rows.push_back("──────────────┼────────────────────────┼───────┼─┼─────────────┼────────────────");
+    rows.push_back(
+        "─┤    1├──────┬────────────────────────┬───────┬─┬─────────────┬────────────────");
+    rows.push_back(
+        "  STOCK NUMBER│DESCRIPTION             │PRICE  │T│CATEGORY     │VENDOR          ");
+    rows.push_back(
+        "──────────────┼────────────────────────┼───────┼─┼─────────────┼────────────────");
     rows.push_back(row("123456789012", "HAMMER 16 OZ", "12.99", "1", "HARDWARE", "ACME TOOLS CO."));
     rows.push_back(row("42", "nail box", "2.50", "2", "GARDENING SUP", "NOBODY"));
     for (int r = 3; r <= 15; ++r) rows.push_back(row("", "", "0.00", "0", "NONE", "NOBODY"));
-    rows.push_back("┌─────────────┴────────────────────────┴───────┴─┴─────────────┴───────────────┐");
+    rows.push_back(
+        "┌─────────────┴────────────────────────┴───────┴─┴─────────────┴───────────────┐");
     for (int r = 20; r <= 23; ++r) rows.push_back("│" + std::string(78, ' ') + "│");
     rows.push_back("└" + repeat("─", 78) + "┘");
-    rows.push_back("[↑],[↓],[HOME],[END],[PAGE]=Move [TAB]=Other [F1]=Search [ENTER]=Use [ESC]=Quit ");
+    rows.push_back(
+        "[↑],[↓],[HOME],[END],[PAGE]=Move [TAB]=Other [F1]=Search [ENTER]=Use [ESC]=Quit ");
     return rows;
 }
 
@@ -94,11 +99,16 @@ TEST_F(StockViewerTest, FirstScreenInTheCategoryAndVendorLayout) {
 
 TEST_F(StockViewerTest, TabShowsTheVendorStockNumberLayout) {
     EXPECT_EQ(view("{TAB}"), 3);
-    EXPECT_EQ(h().row(1), "─┤    1├──────┬────────────────────────┬───────┬─┬──────────────────────────────");
-    EXPECT_EQ(h().row(2), "  STOCK NUMBER│DESCRIPTION             │PRICE  │T│VENDOR STOCK NUMBER           ");
-    EXPECT_EQ(h().row(3), "──────────────┼────────────────────────┼───────┼─┼──────────────────────────────");
-    EXPECT_EQ(h().row(4), "  123456789012│HAMMER 16 OZ            │  12.99│1│HM-16                         ");
-    EXPECT_EQ(h().row(19), "┌─────────────┴────────────────────────┴───────┴─┴─────────────────────────────┐");
+    EXPECT_EQ(h().row(1),
+              "─┤    1├──────┬────────────────────────┬───────┬─┬──────────────────────────────");
+    EXPECT_EQ(h().row(2),
+              "  STOCK NUMBER│DESCRIPTION             │PRICE  │T│VENDOR STOCK NUMBER           ");
+    EXPECT_EQ(h().row(3),
+              "──────────────┼────────────────────────┼───────┼─┼──────────────────────────────");
+    EXPECT_EQ(h().row(4),
+              "  123456789012│HAMMER 16 OZ            │  12.99│1│HM-16                         ");
+    EXPECT_EQ(h().row(19),
+              "┌─────────────┴────────────────────────┴───────┴─┴─────────────────────────────┐");
     // The digit 9 switches back like TAB.
     EXPECT_EQ(view("{TAB}9"), 3);
     EXPECT_EQ(text_at(2, 51, 8), "CATEGORY");
@@ -119,7 +129,8 @@ TEST_F(StockViewerTest, LayoutLinesAreEightyCharactersWithTheirBarsInPlace) {
                 const std::string& line = v.layoutLines[size_t(entry)][size_t(layout)];
                 EXPECT_EQ(line.size(), 80u) << entry << "/" << layout;
                 if (entry == 6) continue;
-                for (size_t col : {15u, 40u, 48u, 50u}) EXPECT_NE(line[col - 1], ' ') << entry << " " << col;
+                for (size_t col : {15u, 40u, 48u, 50u})
+                    EXPECT_NE(line[col - 1], ' ') << entry << " " << col;
                 if (layout == 0) {
                     EXPECT_NE(line[63], ' ');
                 }
@@ -147,16 +158,23 @@ TEST_F(StockViewerTest, EnterReturnsTheHighlightedStockNumberAndEscapeZero) {
         double result;
     };
     const Case cases[] = {
-        {"{ENTER}", 1, 123456789012},  {"{ENTER}", 0, 123456789012}, {"{DOWN}{ENTER}", 0, 42},
-        {"{DOWN}{DOWN}{ENTER}", 1, 0}, {"{ESC}", 1, 0},               {"{DOWN}{F11}", 1, 0},
+        {"{ENTER}", 1, 123456789012},
+        {"{ENTER}", 0, 123456789012},
+        {"{DOWN}{ENTER}", 0, 42},
+        {"{DOWN}{DOWN}{ENTER}", 1, 0},
+        {"{ESC}", 1, 0},
+        {"{DOWN}{F11}", 1, 0},
     };
     for (const Case& c : cases) {
         restart();
         common::shared().ColorMode = c.color_mode;
-        EXPECT_EQ(view(c.keys, [] {
-            EXPECT_FALSE(con::handler_armed());
-            EXPECT_TRUE(con::file_is_open(common::kStockFile));
-        }), 0) << c.keys;
+        EXPECT_EQ(view(c.keys,
+                       [] {
+                           EXPECT_FALSE(con::handler_armed());
+                           EXPECT_TRUE(con::file_is_open(common::kStockFile));
+                       }),
+                  0)
+            << c.keys;
         EXPECT_EQ(result, c.result) << c.keys;
     }
 }
@@ -172,11 +190,13 @@ TEST_F(StockViewerTest, SecondCallReopensTheTableAndLeavesItForTheLookUp) {
     StockTableSpec bigger = two_items();
     bigger.size_code = 16;
     write_table(bigger);
-    EXPECT_EQ(view("{ESC}", [] {
-        EXPECT_EQ(common::stock().StockSlots, 6000);
-        EXPECT_EQ(common::FindStockRecord(42), 2);
-        EXPECT_EQ(common::FindStockRecord(123456789012), 1);
-    }), 0);
+    EXPECT_EQ(view("{ESC}",
+                   [] {
+                       EXPECT_EQ(common::stock().StockSlots, 6000);
+                       EXPECT_EQ(common::FindStockRecord(42), 2);
+                       EXPECT_EQ(common::FindStockRecord(123456789012), 1);
+                   }),
+              0);
 }
 
 // A table of 5000 slots with the used slots at the front (slots 1-40, stock numbers 1000 +

@@ -73,11 +73,16 @@ TEST_F(StoreListTest, SortAgreesWithAnOrdinarySortOnRandomLists) {
 
 TEST_F(StoreListTest, NameOfAListingLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"b.pos", "B"},        {"MYSTORE.POS", "MYSTORE"}, {"  my store .POS", "MY STORE"},
-        {"a.b.pos", "A"},      {"NOPOINT", ""},            {".POS", ""},
+        {"b.pos", "B"},
+        {"MYSTORE.POS", "MYSTORE"},
+        {"  my store .POS", "MY STORE"},
+        {"a.b.pos", "A"},
+        {"NOPOINT", ""},
+        {".POS", ""},
         {"MYLONGSTORE.POS", "MYLONGSTORE"},
     };
-    for (const auto& [line, name] : cases) EXPECT_EQ(receive::StoreNameOfListingLine(line), name) << line;
+    for (const auto& [line, name] : cases)
+        EXPECT_EQ(receive::StoreNameOfListingLine(line), name) << line;
 }
 
 TEST_F(StoreListTest, ListsTheStoreFilesOfTheWorkingFolderSorted) {
@@ -200,7 +205,8 @@ protected:
     Pick pick(const std::string& keys, std::vector<std::string>& names, int last) {
         Pick p;
         p.key = last;
-        EXPECT_EQ(run(keys, [&] { receive::ChooseStockTable(p.selected, names, p.key, p.index); }), 0);
+        EXPECT_EQ(run(keys, [&] { receive::ChooseStockTable(p.selected, names, p.key, p.index); }),
+                  0);
         return p;
     }
     static std::string times(const std::string& key, int n) {
@@ -218,14 +224,14 @@ TEST_F(StorePickerTest, ArrowsMoveOverTheGridWithinTheNames) {
     const std::string to15 = times("{DOWN}", 15), to19 = times("{DOWN}", 19);
     const Case cases[] = {
         {"{ENTER}", 0},
-        {"{UP}{LEFT}{ENTER}", 0},                  // nothing before the first name
-        {to15 + "{DOWN}{ENTER}", 16},              // bottom of a column to the top of the next
-        {to15 + "{DOWN}{UP}{ENTER}", 15},          // and back
-        {"{DOWN}{DOWN}{DOWN}{RIGHT}{ENTER}", 19},  // 3 + 15 < 19
+        {"{UP}{LEFT}{ENTER}", 0},                       // nothing before the first name
+        {to15 + "{DOWN}{ENTER}", 16},                   // bottom of a column to the top of the next
+        {to15 + "{DOWN}{UP}{ENTER}", 15},               // and back
+        {"{DOWN}{DOWN}{DOWN}{RIGHT}{ENTER}", 19},       // 3 + 15 < 19
         {"{DOWN}{DOWN}{DOWN}{DOWN}{RIGHT}{ENTER}", 4},  // 4 + 15 = 19: no move
         {to19 + "{LEFT}{ENTER}", 3},
-        {to19 + "{DOWN}{ENTER}", 19},              // nothing after the last name
-        {"{DOWN}{DOWN}{DOWN}{LEFT}{ENTER}", 3},    // the first column has no left
+        {to19 + "{DOWN}{ENTER}", 19},            // nothing after the last name
+        {"{DOWN}{DOWN}{DOWN}{LEFT}{ENTER}", 3},  // the first column has no left
     };
     for (const Case& c : cases) {
         restart();

@@ -33,10 +33,8 @@ protected:
                 spec.items.push_back(item);
             }
         for (const StockItem& item : items) {
-            if (fill)
-                spec.items[size_t(item.slot - 1)] = item;
-            else
-                spec.items.push_back(item);
+            if (fill) spec.items[size_t(item.slot - 1)] = item;
+            else spec.items.push_back(item);
         }
         testing_support::write_stock_table(drive_g_, "MYSTORE", spec);
         auto& sh = common::shared();
@@ -89,17 +87,25 @@ TEST_F(VendorLookupTest, MatchingIgnoresTheStoredCaseOnly) {
         bool match;
     };
     const Case cases[] = {
-        {"abc-123", "ABC", true},   {"xxABC-1239", "C-12", true}, {"abc 12", "C 1", true},
-        {"abc12", "C 1", false},    {"abc", "abc", false},        {"\xE4" "bc", "\xE4", true},
-        {"", "A", false},           {"A", "A", true},
+        {"abc-123", "ABC", true},
+        {"xxABC-1239", "C-12", true},
+        {"abc 12", "C 1", true},
+        {"abc12", "C 1", false},
+        {"abc", "abc", false},
+        {"\xE4"
+         "bc",
+         "\xE4", true},
+        {"", "A", false},
+        {"A", "A", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(receive::VendorStockMatches(c.stored, c.search), c.match) << c.stored << "/" << c.search;
+        EXPECT_EQ(receive::VendorStockMatches(c.stored, c.search), c.match)
+            << c.stored << "/" << c.search;
 }
 
 TEST_F(VendorLookupTest, ListRowLayout) {
-    const std::string row = receive::VendorListRow("            123456", "DESCRIPTION", "   1500",
-                                                   "VENDOR-1");
+    const std::string row =
+        receive::VendorListRow("            123456", "DESCRIPTION", "   1500", "VENDOR-1");
     ASSERT_EQ(row.size(), 78u);
     EXPECT_EQ(row.substr(0, 14), "        123456");
     EXPECT_EQ(row[14], '\xB3');
@@ -137,8 +143,8 @@ TEST_F(VendorLookupTest, HitsOneAfterAnotherThenNotFoundThenAgainFromTheStart) {
     // Then slot 30, then nothing further.
     EXPECT_EQ(line(screens_[5], kRow).substr(27, 14), "          3030");
     EXPECT_EQ(line(screens_[6], 9).substr(3, 15), "[F1]=View table");  // the field again
-    EXPECT_EQ(line(screens_[6], 12).substr(8, 5), " 1000");  // every slot was searched
-    EXPECT_EQ(line(screens_[6], 6).substr(3, 3), "ABC");     // the text is kept
+    EXPECT_EQ(line(screens_[6], 12).substr(8, 5), " 1000");            // every slot was searched
+    EXPECT_EQ(line(screens_[6], 6).substr(3, 3), "ABC");               // the text is kept
     EXPECT_EQ(error_sounds(), 1);
     // ENTER searched again from slot 1.
     EXPECT_EQ(line(screens_[7], kRow).substr(27, 14), "           777");
@@ -188,10 +194,17 @@ TEST_F(VendorLookupTest, ListKeys) {
         int slot;
     };
     const Case cases[] = {
-        {1, "{UP}", 1},          {1, "{UP}{UP}{DOWN}", 2},    {1000, "{DOWN}", 1000},
-        {500, "{PGDN}", 506},    {998, "{PGDN}", 1000},       {3, "{PGUP}", 1},
-        {500, "{PGUP}", 494},    {500, "{HOME}", 1},          {500, "{END}", 500},
-        {10, "{UP}{UP}", 8},     {10, "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}", 17},
+        {1, "{UP}", 1},
+        {1, "{UP}{UP}{DOWN}", 2},
+        {1000, "{DOWN}", 1000},
+        {500, "{PGDN}", 506},
+        {998, "{PGDN}", 1000},
+        {3, "{PGUP}", 1},
+        {500, "{PGUP}", 494},
+        {500, "{HOME}", 1},
+        {500, "{END}", 500},
+        {10, "{UP}{UP}", 8},
+        {10, "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}", 17},
     };
     for (const Case& c : cases) {
         restart();

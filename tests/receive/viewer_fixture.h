@@ -46,7 +46,8 @@ protected:
     // Writes the table and its index, and loads the index as the main flow does.
     void write_table(const StockTableSpec& spec) {
         testing_support::write_stock_table(dir.path(), "MYSTORE", spec);
-        common::stock().StockIndexText = testing_support::stock_index_bytes(spec) + std::string(20, ' ');
+        common::stock().StockIndexText =
+            testing_support::stock_index_bytes(spec) + std::string(20, ' ');
     }
     void write_store(const StoreFileSpec& spec) {
         testing_support::write_store_file(dir / "MYSTORE.POS", spec);

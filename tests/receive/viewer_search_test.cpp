@@ -54,20 +54,20 @@ protected:
 
 TEST_F(ViewerSearchTest, EveryKindFindsItsHitsInSlotOrderAndRepeatWalksOn) {
     struct Case {
-        std::string search;         // keys after F1 that start the search
-        std::vector<int> hits;      // the slot shown after the search and after each repeat
+        std::string search;     // keys after F1 that start the search
+        std::vector<int> hits;  // the slot shown after the search and after each repeat
     };
     const std::vector<Case> cases = {
         {"2widget{ENTER}", {5, 4990, 1, 5}},
-        {"2  Widget  {ENTER}", {5, 4990}},      // blanks at the ends do not count
-        {"2d wid{ENTER}", {4990, 1, 4990}},     // across the blank between two words
-        {"7ab-10{ENTER}", {5, 1, 5}},            // vendor stock number, any case
-        {"31250{ENTER}", {2, 5, 2}},            // price in hundredths as stored
-        {"62{ENTER}", {2, 2}},                  // tax rate; the only match found again
-        {"43{ENTER}", {5, 1, 5}},               // category
-        {"59{ENTER}", {4990, 4990}},            // vendor
-        {"40{ENTER}", {3, 6}},                  // category 0 stops at empty slots
-        {"11005{ENTER}", {5, 5}},               // stock number: the same item again
+        {"2  Widget  {ENTER}", {5, 4990}},   // blanks at the ends do not count
+        {"2d wid{ENTER}", {4990, 1, 4990}},  // across the blank between two words
+        {"7ab-10{ENTER}", {5, 1, 5}},        // vendor stock number, any case
+        {"31250{ENTER}", {2, 5, 2}},         // price in hundredths as stored
+        {"62{ENTER}", {2, 2}},               // tax rate; the only match found again
+        {"43{ENTER}", {5, 1, 5}},            // category
+        {"59{ENTER}", {4990, 4990}},         // vendor
+        {"40{ENTER}", {3, 6}},               // category 0 stops at empty slots
+        {"11005{ENTER}", {5, 5}},            // stock number: the same item again
     };
     for (const Case& c : cases) {
         restart();
@@ -94,8 +94,8 @@ TEST_F(ViewerSearchTest, TheHitStaysHighlightedWhenTheMenuIsLeft) {
 
 TEST_F(ViewerSearchTest, MissesLeaveTheListWhereItWas) {
     const char* const misses[] = {
-        "19999{ENTER}", "1{ENTER}", "1{ESC}", "2nothing{ENTER}", "38888{ENTER}",
-        "3{ESC}", "67{ENTER}", "6{ESC}", "8", "2abc{ESC}{ESC}8",
+        "19999{ENTER}", "1{ENTER}", "1{ESC}", "2nothing{ENTER}", "38888{ENTER}", "3{ESC}",
+        "67{ENTER}",    "6{ESC}",   "8",      "2abc{ESC}{ESC}8",
     };
     for (const char* keys : misses) {
         restart();
@@ -112,7 +112,8 @@ TEST_F(ViewerSearchTest, TheMenuKeysAndItsExit) {
     EXPECT_EQ(view("{DOWN}{DOWN}{F1}"), 3);
     EXPECT_TRUE(menu_shown());
     EXPECT_EQ(text_at(21, 16, 30), "2. Description   6. Tax rate  ");
-    EXPECT_EQ(h().row(25), std::string(27, ' ') + "Press [ESC] to cancel search." + std::string(24, ' '));
+    EXPECT_EQ(h().row(25),
+              std::string(27, ' ') + "Press [ESC] to cancel search." + std::string(24, ' '));
     EXPECT_EQ(counter(), 0);
     EXPECT_EQ(highlighted_row(), 0);
     // "0", letters, ENTER and TAB mean nothing in the menu; F2 opens no calculator.
@@ -167,7 +168,8 @@ TEST_F(ViewerSearchTest, CategoryEscapeAndMissReturnToTheLastHit) {
     EXPECT_EQ(counter(), 4990);
     EXPECT_EQ(highlighted_row(), 5);
     // The list heading is back in place of the chart.
-    EXPECT_EQ(h().row(2), "  STOCK NUMBER│DESCRIPTION             │PRICE  │T│CATEGORY     │VENDOR          ");
+    EXPECT_EQ(h().row(2),
+              "  STOCK NUMBER│DESCRIPTION             │PRICE  │T│CATEGORY     │VENDOR          ");
     EXPECT_EQ(text_at(24, 10, 60), repeat("─", 60));
 }
 
@@ -229,7 +231,8 @@ TEST_F(ViewerScanTest, TheFirstScanTestsSlotTwoFirstAndSlotOneLast) {
 TEST(ViewerScanCounter, ShowsTheSlotAsThePictureFormatDoes) {
     for (int slot : {0, 1, 42, 999, 9999, 10000, 123456, 2147483647, -5}) {
         char text[16];
-        EXPECT_EQ(std::string(vw::ScanCounterText(slot, text)), con::format_using("####", slot)) << slot;
+        EXPECT_EQ(std::string(vw::ScanCounterText(slot, text)), con::format_using("####", slot))
+            << slot;
     }
 }
 

@@ -37,13 +37,15 @@ void put_byte(std::string& bytes, size_t offset, int value) {
 std::string le32(int32_t value) {
     std::string b(4, '\0');
     const auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) b[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        b[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return b;
 }
 
 void put_field(std::string& record, int k, const std::string& value) {
     const common::FieldPlace place = common::StockFieldPlace(k);
-    put(record, static_cast<size_t>(place.first - 1), fit(value, static_cast<size_t>(place.width), '\0'));
+    put(record, static_cast<size_t>(place.first - 1),
+        fit(value, static_cast<size_t>(place.width), '\0'));
 }
 
 }  // namespace
@@ -120,7 +122,8 @@ std::string stock_table_bytes(const StockTableSpec& spec) {
     std::string header(length, '\0');
     header[8] = static_cast<char>(spec.size_code);
     put(bytes, 0, header);
-    for (const StockItem& item : spec.items) put(bytes, static_cast<size_t>(item.slot) * length, stock_record(item));
+    for (const StockItem& item : spec.items)
+        put(bytes, static_cast<size_t>(item.slot) * length, stock_record(item));
     for (const auto& [record, data] : spec.extra_records)
         put(bytes, static_cast<size_t>(record - 1) * length, fit(data, length, '\0'));
     // A short file ends where it was cut, also when items lie beyond it.
@@ -148,11 +151,14 @@ void write_stock_table(const std::string& folder, const std::string& name,
 
 std::string store_file_bytes(const StoreFileSpec& spec) {
     constexpr size_t kRecord = 80;
-    auto at = [](long record, int byte) { return static_cast<size_t>(record - 1) * kRecord + static_cast<size_t>(byte - 1); };
+    auto at = [](long record, int byte) {
+        return static_cast<size_t>(record - 1) * kRecord + static_cast<size_t>(byte - 1);
+    };
     std::string b(384 * kRecord, '\0');
     put_byte(b, at(1, 5), spec.seventh_column_flag);
     put_byte(b, at(1, 71), spec.size_code);
-    for (int n = 1; n <= 10; ++n) put(b, at(2, 4 * n - 3), le32(spec.tax_rates[static_cast<size_t>(n - 1)]));
+    for (int n = 1; n <= 10; ++n)
+        put(b, at(2, 4 * n - 3), le32(spec.tax_rates[static_cast<size_t>(n - 1)]));
     put_byte(b, at(2, 57), spec.printer_ready_code);
     put_byte(b, at(2, 61), spec.price_decimal_code);
     put_byte(b, at(3, 20), spec.display_mode);

@@ -8,15 +8,15 @@
 namespace testing_support {
 
 struct KitchenSettingsSpec {
-    std::string data_path_field;   // record 1, as stored (space padded to 80 bytes)
+    std::string data_path_field;    // record 1, as stored (space padded to 80 bytes)
     std::array<int, 21> options{};  // [k]: record 2 byte k (slot k), k = 1-20; [0] unused
     std::string bytes_21_25 = "     ";
-    std::string data_file_name;    // bytes 26-33, space padded
-    std::string printer_port;      // bytes 34-58
-    std::string spare_field;       // bytes 59-78
+    std::string data_file_name;  // bytes 26-33, space padded
+    std::string printer_port;    // bytes 34-58
+    std::string spare_field;     // bytes 59-78
     std::string bytes_79_80 = "  ";
-    int records = 2;               // 0: an empty file; 1: record 1 only; 2: both
-    long short_length = -1;        // 0 or more: the file cut to this many bytes
+    int records = 2;                         // 0: an empty file; 1: record 1 only; 2: both
+    long short_length = -1;                  // 0 or more: the file cut to this many bytes
     std::vector<std::string> extra_records;  // records 3 on, space padded to 80 bytes
 };
 

@@ -35,7 +35,8 @@ common::PoleLines pole_lines(std::string line1, std::string line2, int counter, 
     return {blank_padded(std::move(line1)), blank_padded(std::move(line2)), highlight, counter};
 }
 
-common::PoleTotals pole_totals(int32_t net, int32_t tax, int32_t total, char show, int decimal_mode) {
+common::PoleTotals pole_totals(int32_t net, int32_t tax, int32_t total, char show,
+                               int decimal_mode) {
     return {decimal_mode, net, tax, total, show};
 }
 
@@ -55,14 +56,17 @@ void ring_pole_item(const std::string& host_path, const common::PoleLines& lines
     if (fd < 0) throw std::runtime_error("cannot open " + host_path + ": " + std::strerror(errno));
     const std::string image = common::EncodePoleLines(lines);
     try {
-        write_piece(fd, host_path, std::string_view(image).substr(pole::kLine1Offset, pole::kRecordLength),
+        write_piece(fd, host_path,
+                    std::string_view(image).substr(pole::kLine1Offset, pole::kRecordLength),
                     pole::kLine1Offset);
-        write_piece(fd, host_path, std::string_view(image).substr(pole::kLine2Offset, pole::kRecordLength),
+        write_piece(fd, host_path,
+                    std::string_view(image).substr(pole::kLine2Offset, pole::kRecordLength),
                     pole::kLine2Offset);
         // Highlight code, two unread bytes and the counter: one write, the counter last.
         write_piece(fd, host_path, std::string_view(image).substr(pole::kHighlightOffset, 5),
                     pole::kHighlightOffset);
-        if (totals) write_piece(fd, host_path, common::EncodePoleTotals(*totals), pole::kTotalsOffset);
+        if (totals)
+            write_piece(fd, host_path, common::EncodePoleTotals(*totals), pole::kTotalsOffset);
     } catch (...) {
         close(fd);
         throw;

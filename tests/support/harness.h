@@ -63,7 +63,7 @@ public:
     con::VirtualClock& clock() const;
 
     // Screen access (shown page unless a page is given).
-    std::string row(int row) const;             // UTF-8 text of a row of the shown page
+    std::string row(int row) const;                       // UTF-8 text of a row of the shown page
     std::string row_bytes(int row, int page = -1) const;  // raw cp437 bytes
     uint8_t ch(int row, int col, int page = -1) const;
     uint8_t attr(int row, int col, int page = -1) const;

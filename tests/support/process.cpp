@@ -84,8 +84,7 @@ void Process::kill() {
 }
 
 int run_process(const std::string& program, const std::vector<std::string>& args,
-                const std::string& folder, const std::vector<std::string>& env,
-                double seconds) {
+                const std::string& folder, const std::vector<std::string>& env, double seconds) {
     Process p(program, args, folder, env);
     int status = -1;
     if (!p.started() || !p.wait(seconds, status)) return -1;

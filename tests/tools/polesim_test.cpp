@@ -140,7 +140,7 @@ TEST(Polesim, RingsEachFolderItsItemsAsTheLogSays) {
     }
     EXPECT_EQ(reg[0].lines.PoleLine1.rfind("REGISTER #1", 0), 0u);  // 8 characters, upper case
     EXPECT_EQ(reg[2].lines.PoleLine1.rfind("WELCOME #3", 0), 0u);
-    EXPECT_EQ(reg[2].totals.NetAmount, 0);                            // a new sale
+    EXPECT_EQ(reg[2].totals.NetAmount, 0);  // a new sale
     // The sale adds up the prices shown on line 2 and starts again after WELCOME.
     EXPECT_EQ(reg[1].totals.NetAmount, cents_of(reg[0]) + cents_of(reg[1]));
     EXPECT_EQ(reg[4].totals.NetAmount, cents_of(reg[3]) + cents_of(reg[4]));
@@ -151,8 +151,9 @@ TEST(Polesim, RingsEachFolderItsItemsAsTheLogSays) {
 TEST(Polesim, CountsOnFromTheFilesCounterInPlaceAndWraps) {
     TempFolder t;
     const std::string reg = dir_of(t, "REG1");
-    std::string before = testing_support::pole_file_bytes(
-        {testing_support::pole_lines("OLD", "ITEM", 32766), testing_support::pole_totals(1, 2, 3), 80});
+    std::string before =
+        testing_support::pole_file_bytes({testing_support::pole_lines("OLD", "ITEM", 32766),
+                                          testing_support::pole_totals(1, 2, 3), 80});
     before.replace(40, 15, "register's own!");
     before += "tail bytes";
     testing_support::write_file(reg + "/POLE.DAT", before);

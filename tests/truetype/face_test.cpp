@@ -46,8 +46,8 @@ struct Placement {
 TEST_F(TinyFace, GlyphsLieWhereTheirOutlinesAreCutToTheRowBand) {
     auto face = open_face(font, kSize);
     ASSERT_TRUE(face);
-    for (const Placement& p : {Placement{'A', 2, 2, 8, 14},   // 100..500 x 0..700
-                               Placement{219, 0, 0, 12, 20},  // the whole cell
+    for (const Placement& p : {Placement{'A', 2, 2, 8, 14},     // 100..500 x 0..700
+                               Placement{219, 0, 0, 12, 20},    // the whole cell
                                Placement{'T', 2, 0, 8, 20}}) {  // -600..1400: cut to 0..20
         const con::Face::Bitmap& b = face->glyph(p.byte);
         SCOPED_TRACE(int(p.byte));
@@ -56,7 +56,8 @@ TEST_F(TinyFace, GlyphsLieWhereTheirOutlinesAreCutToTheRowBand) {
         EXPECT_EQ(b.width, p.width);
         EXPECT_EQ(b.height, p.height);
         ASSERT_EQ(b.coverage.size(), size_t(p.width * p.height));
-        EXPECT_TRUE(std::all_of(b.coverage.begin(), b.coverage.end(), [](uint8_t c) { return c == 255; }));
+        EXPECT_TRUE(
+            std::all_of(b.coverage.begin(), b.coverage.end(), [](uint8_t c) { return c == 255; }));
     }
 }
 

@@ -41,7 +41,7 @@ TEST(LoadFont, AStandInFaceDrawsOnASurfaceInItsOwnCells) {
     con::locate_cursor(2, 1);
     con::print_text("TOTAL", false);
     const con::RgbImage image = h.image();
-    EXPECT_EQ(drawn_in(image, 0, 65, white), 0);   // row 1 stays background
+    EXPECT_EQ(drawn_in(image, 0, 65, white), 0);     // row 1 stays background
     EXPECT_GT(drawn_in(image, 65, 65, white), 200);  // the letters in row 2
     EXPECT_EQ(drawn_in(image, 130, 470, white), 0);
     con::screen_mode(con::kTextScreen);

@@ -74,7 +74,8 @@ TEST(FontResolver, StandInsFromTheSystemFontFolders) {
 TEST(FontResolver, DejaVuWhenTheFamilyIsMissing) {
     TempFolder fonts;
     const std::string plain = copy_face("DejaVuSansMono.ttf", fonts.path(), "dejavusansmono.TTF");
-    const std::string bold = copy_face("DejaVuSansMono-Bold.ttf", fonts.path(), "DejaVuSansMono-Bold.ttf");
+    const std::string bold =
+        copy_face("DejaVuSansMono-Bold.ttf", fonts.path(), "DejaVuSansMono-Bold.ttf");
     FontEnvironment env(std::nullopt, fonts.path());
     EXPECT_EQ(con::resolve_font(kLucida), plain);
     EXPECT_EQ(con::resolve_font(kLucida, "monospace,bold"), bold);

@@ -16,11 +16,11 @@ using truetype_test::system_font;
 constexpr int kSurfaceWidth = 800;
 
 struct FaceCase {
-    const char* file;       // below /usr/share/fonts
-    const char* plain_file; // the family's plain file (the same for a plain face)
+    const char* file;        // below /usr/share/fonts
+    const char* plain_file;  // the family's plain file (the same for a plain face)
     int size;
     const char* style;
-    int cells;              // across the surface
+    int cells;  // across the surface
 };
 
 std::vector<FaceCase> cases() {

@@ -28,8 +28,8 @@ std::string glyph_data(const std::vector<Rect>& rects) {
     u16(out, int(rects.size()));
     for (int v : {box.x_min, box.y_min, box.x_max, box.y_max}) u16(out, v);
     for (size_t i = 0; i < rects.size(); ++i) u16(out, int(4 * i + 3));
-    u16(out, 0);                                  // no instructions
-    out.append(4 * rects.size(), char(0x01));     // on-curve points, 2-byte deltas
+    u16(out, 0);                               // no instructions
+    out.append(4 * rects.size(), char(0x01));  // on-curve points, 2-byte deltas
     std::string xs, ys;
     int x = 0, y = 0;
     for (const Rect& r : rects) {
@@ -137,8 +137,12 @@ std::string build(const std::vector<Glyph>& glyphs, bool bold) {
     }
     u32(loca, uint32_t(glyf.size()));
     const int count = int(shapes.size());
-    return sfnt({{"cmap", cmap(glyphs)}, {"glyf", glyf}, {"head", head(bold)},
-                 {"hhea", hhea(count)}, {"hmtx", hmtx}, {"loca", loca},
+    return sfnt({{"cmap", cmap(glyphs)},
+                 {"glyf", glyf},
+                 {"head", head(bold)},
+                 {"hhea", hhea(count)},
+                 {"hmtx", hmtx},
+                 {"loca", loca},
                  {"maxp", maxp(count, points, contours)},
                  // One harmless instruction: a font with a program of its own is hinted by
                  // it, and none of these glyphs has instructions, so they stay as drawn.

@@ -18,7 +18,7 @@ struct Rect {
     int x_min, y_min, x_max, y_max;  // font units, y up from the baseline
 };
 struct Glyph {
-    char32_t ch;  // the character it is mapped to
+    char32_t ch;              // the character it is mapped to
     std::vector<Rect> rects;  // none: an empty glyph
 };
 

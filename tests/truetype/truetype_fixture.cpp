@@ -14,10 +14,8 @@ std::optional<std::string> get(const char* name) {
 }
 
 void put(const std::string& name, const std::optional<std::string>& value) {
-    if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-    else
-        unsetenv(name.c_str());
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
 }
 
 const std::string g_start = [] {

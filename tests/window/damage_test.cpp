@@ -10,8 +10,8 @@
 
 namespace {
 
-using con::ScreenSnapshot;
 using con::BlinkPhase;
+using con::ScreenSnapshot;
 using con::window::Damage;
 
 std::vector<int> rows_of(const Damage& d) {
@@ -53,9 +53,12 @@ TEST_F(Damaged, OnlyTheRowsThatChangedAreDrawnAgain) {
         {"the cursor hidden", [&] { s.cursor_visible(false); }, {5}},
         {"the cursor's shape", [&] { s.cursor_shape(0, 15); }, {5}},
         {"a hidden cursor moves", [&] { s.cursor_visible(false), s.locate_cursor(20, 1); }, {5}},
-        {"a page drawn behind the shown one", [&] { s.screen_page(1, 0), s.print_text("hidden"); }, {5}},
+        {"a page drawn behind the shown one",
+         [&] { s.screen_page(1, 0), s.print_text("hidden"); },
+         {5}},
         {"a line scrolls up the region",
-         [&] { s.view_print(2, 4), s.locate_cursor(4, 1), s.print_text("line", true); }, {2, 3, 4, 5}},
+         [&] { s.view_print(2, 4), s.locate_cursor(4, 1), s.print_text("line", true); },
+         {2, 3, 4, 5}},
     };
     for (const Case& c : cases) {
         s.reset();
@@ -100,7 +103,8 @@ TEST_F(Damaged, ABlinkEdgeRedrawsTheBlinkingRowsOrTheCursorsRow) {
 TEST(DamagedRuns, AdjacentRowsAreUploadedTogether) {
     Damage d;
     for (int r : {1, 2, 3, 7, 25, 0, 26}) d.add_row(r);
-    EXPECT_EQ(con::window::damaged_runs(d), (std::vector<std::pair<int, int>>{{1, 3}, {7, 7}, {25, 25}}));
+    EXPECT_EQ(con::window::damaged_runs(d),
+              (std::vector<std::pair<int, int>>{{1, 3}, {7, 7}, {25, 25}}));
     EXPECT_TRUE(con::window::damaged_runs(Damage{}).empty());
     d.full = true;
     EXPECT_EQ(con::window::damaged_runs(d), (std::vector<std::pair<int, int>>{{1, con::kRows}}));

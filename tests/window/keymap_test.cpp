@@ -9,8 +9,8 @@
 
 namespace {
 
-using con::KeyString;
 using con::ext_key;
+using con::KeyString;
 using con::window::KeyAction;
 using con::window::Modifiers;
 using con::window::translate_char;
@@ -21,10 +21,10 @@ constexpr Modifiers kPlain{}, kShift{true, false, false}, kCtrl{false, true, fal
     kAlt{false, false, true};
 
 struct Row {
-    bool special;   // special callback (glut code) or keyboard callback (byte)
+    bool special;  // special callback (glut code) or keyboard callback (byte)
     int code;
     Modifiers mods;
-    KeyString want; // "" = no key
+    KeyString want;  // "" = no key
     const char* what;
 };
 
@@ -204,11 +204,13 @@ TEST(KeyTranslation, ModifiersComeFromTheXStateWithoutTheLocks) {
                        kMod2Mask = 16;  // Mod2 is NumLock
     const Modifiers locks = con::window::modifiers_from_x_state(kLockMask | kMod2Mask);
     EXPECT_FALSE(locks.shift || locks.ctrl || locks.alt) << "CapsLock and NumLock are no modifiers";
-    const Modifiers all = con::window::modifiers_from_x_state(kShiftMask | kControlMask | kMod1Mask);
+    const Modifiers all =
+        con::window::modifiers_from_x_state(kShiftMask | kControlMask | kMod1Mask);
     EXPECT_TRUE(all.shift && all.ctrl && all.alt);
     // With CapsLock on, F1 stays F1.
-    EXPECT_EQ(describe(translate_special(glut::F1, con::window::modifiers_from_x_state(kLockMask)).key),
-              describe(ext_key(59)));
+    EXPECT_EQ(
+        describe(translate_special(glut::F1, con::window::modifiers_from_x_state(kLockMask)).key),
+        describe(ext_key(59)));
 }
 
 }  // namespace

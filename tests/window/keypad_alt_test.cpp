@@ -12,7 +12,8 @@ using con::KeyString;
 using con::window::AltKeypadComposer;
 
 constexpr unsigned long kKp0 = 0xffb0;  // XK_KP_0
-constexpr unsigned long kKpEnd = 0xff9c, kKpLeft = 0xff96, kKpDown = 0xff99;  // 1, 4, 2 (NumLock off)
+constexpr unsigned long kKpEnd = 0xff9c, kKpLeft = 0xff96,
+                        kKpDown = 0xff99;  // 1, 4, 2 (NumLock off)
 constexpr unsigned long kMainRow1 = 0x31;  // XK_1
 constexpr unsigned long kLetterA = 0x61;
 
@@ -28,7 +29,7 @@ TEST(AltKeypad, DigitsTypedWithAltGiveTheirByteOnRelease) {
         KeyString want;
     } cases[] = {
         {{kKp0 + 1, kKp0 + 4, kKp0 + 2}, KeyString(1, '\x8e')},  // 142, NumLock on
-        {{kKpEnd, kKpLeft, kKpDown}, KeyString(1, '\x8e')},        // and off
+        {{kKpEnd, kKpLeft, kKpDown}, KeyString(1, '\x8e')},      // and off
         {{kKp0 + 6, kKp0 + 5}, "A"},
         {{kKp0 + 3, kKp0 + 0, kKp0 + 0}, KeyString(1, '\x2c')},  // 300 mod 256
         {{kKp0 + 0, kKp0 + 6, kKp0 + 5}, "A"},

@@ -14,13 +14,13 @@ TEST(Placement, ScaledAtTheTopCentredAcrossOrCutOnADisplayAsWide) {
         int x, width, height, rows_shown;
     };
     const Case cases[] = {
-        {800, 600, 800, 480, 1.0, 0, 800, 600, 480},     // 1:1, the bottom 120 rows cut
+        {800, 600, 800, 480, 1.0, 0, 800, 600, 480},  // 1:1, the bottom 120 rows cut
         {800, 600, 1024, 768, 1.28, 0, 1024, 768, 600},
         {800, 600, 1920, 1080, 1.8, 240, 1440, 1080, 600},
         {640, 400, 1920, 1080, 2.7, 96, 1728, 1080, 400},
         {640, 480, 800, 600, 1.25, 0, 800, 600, 480},
         {640, 400, 640, 400, 1.0, 0, 640, 400, 400},
-        {640, 400, 1280, 1024, 2.0, 0, 1280, 800, 400},  // black below, not above
+        {640, 400, 1280, 1024, 2.0, 0, 1280, 800, 400},    // black below, not above
         {800, 600, 640, 400, 2.0 / 3, 53, 533, 400, 600},  // a smaller window shrinks it
     };
     for (const Case& c : cases) {

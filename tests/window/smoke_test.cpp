@@ -46,7 +46,8 @@ std::string find_in_path(const std::string& name) {
     size_t at = 0;
     while (at <= all.size()) {
         const size_t end = all.find(':', at);
-        const std::string dir = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string dir =
+            all.substr(at, end == std::string::npos ? std::string::npos : end - at);
         const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         if (end == std::string::npos) break;
@@ -86,7 +87,8 @@ int wait_for_exit(pid_t pid, double seconds) {
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
         if (Clock::now() > until) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -105,7 +107,8 @@ class WindowSmoke : public ::testing::Test {
 protected:
     void SetUp() override {
         if (find_in_path("Xvfb").empty() || find_in_path("xdotool").empty())
-            GTEST_SKIP() << "Xvfb and xdotool are needed for the window smoke test (packages xvfb, xdotool)";
+            GTEST_SKIP()
+                << "Xvfb and xdotool are needed for the window smoke test (packages xvfb, xdotool)";
         dir_ = fs::temp_directory_path() / ("windowsmoke-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         start_xvfb();
@@ -157,9 +160,9 @@ protected:
         exit_file_ = dir_ / "exit.txt";
         std::vector<std::string> args{WINDOW_SMOKE_PROGRAM};
         if (!mode.empty()) args.push_back(mode);
-        program_ = spawn(args,
-                         {{"DISPLAY", display_name_}, {"WINDOW_SMOKE_EXIT_FILE", exit_file_.string()},
-                          {"ALSOFT_DRIVERS", "null"}});
+        program_ = spawn(args, {{"DISPLAY", display_name_},
+                                {"WINDOW_SMOKE_EXIT_FILE", exit_file_.string()},
+                                {"ALSOFT_DRIVERS", "null"}});
         ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window()) != 0; }))
             << "the window did not appear";
     }
@@ -168,7 +171,9 @@ protected:
         Window root_return, parent, *children = nullptr;
         unsigned n = 0;
         Window found = 0;
-        if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &n)) return 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children,
+                        &n))
+            return 0;
         for (unsigned i = 0; i < n && !found; ++i) {
             char* name = nullptr;
             XWindowAttributes a;
@@ -214,8 +219,8 @@ protected:
             return false;
         }
         if (w <= 0 || h <= 0) return false;
-        XImage* img = XGetImage(display_, root, x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                                AllPlanes, ZPixmap);
+        XImage* img = XGetImage(display_, root, x0, y0, static_cast<unsigned>(w),
+                                static_cast<unsigned>(h), AllPlanes, ZPixmap);
         if (!img) return false;
         auto channel = [](unsigned long p, unsigned long mask) {
             return mask ? static_cast<uint32_t>((p & mask) >> __builtin_ctzl(mask)) : 0u;
@@ -237,8 +242,9 @@ protected:
         std::vector<uint32_t> px;
         int w = 0, h = 0;
         XWindowAttributes a;
-        return XGetWindowAttributes(display_, window_, &a) && a.width == width && a.height == height &&
-               grab(px, w, h) && w == width && h == height && px[static_cast<size_t>(y) * w + x] == colour;
+        return XGetWindowAttributes(display_, window_, &a) && a.width == width &&
+               a.height == height && grab(px, w, h) && w == width && h == height &&
+               px[static_cast<size_t>(y) * w + x] == colour;
     }
 
     // The text of row `row`, columns 1..`cols`, read from the window's pixels: each cell
@@ -270,7 +276,8 @@ protected:
 
     // `text` from (row, column) in `fg` on `bg`; the cells before it in any colours ("?").
     bool shows_at(int row, int column, const std::string& text, int fg, int bg) {
-        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
+        const std::string shown =
+            shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
         return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
     }
 
@@ -322,18 +329,25 @@ TEST_F(WindowSmoke, KeysReachTheProgramAndTheWindowShowsItsCells) {
     const std::vector<std::string> want = {"0,59", "0,120", "0,15", "0,80", "13", "10", "97"};
     eventually(10, [&] { return row_shows(3 + static_cast<int>(want.size()) - 1, want.back()); });
     for (size_t i = 0; i < want.size(); ++i)
-        EXPECT_EQ(shown_row(3 + static_cast<int>(i), 6, 7, 0), want[i] + std::string(6 - want[i].size(), ' '))
+        EXPECT_EQ(shown_row(3 + static_cast<int>(i), 6, 7, 0),
+                  want[i] + std::string(6 - want[i].size(), ' '))
             << "key " << i + 1;
 
     // Alt+Enter: full screen and back, and no key for the program.
     type({"alt+Return"});
-    EXPECT_TRUE(eventually(5, [&] {
-        return XGetWindowAttributes(display_, window_, &a) && a.width == 800 && a.height == 600;
-    })) << "full screen: " << a.width << " x " << a.height;
+    EXPECT_TRUE(eventually(5,
+                           [&] {
+                               return XGetWindowAttributes(display_, window_, &a) &&
+                                      a.width == 800 && a.height == 600;
+                           }))
+        << "full screen: " << a.width << " x " << a.height;
     type({"alt+Return"});
-    EXPECT_TRUE(eventually(5, [&] {
-        return XGetWindowAttributes(display_, window_, &a) && a.width == 640 && a.height == 400;
-    })) << "back in the window: " << a.width << " x " << a.height;
+    EXPECT_TRUE(eventually(5,
+                           [&] {
+                               return XGetWindowAttributes(display_, window_, &a) &&
+                                      a.width == 640 && a.height == 400;
+                           }))
+        << "back in the window: " << a.width << " x " << a.height;
     type({"b"});
     EXPECT_TRUE(eventually(5, [&] { return row_shows(10, "98"); }))
         << "the next key after Alt+Enter is on row 10: \"" << shown_row(10, 6, 7, 0) << "\"";
@@ -351,11 +365,14 @@ TEST_F(WindowSmoke, TheClientAreaTakesTheSizeOfTheShownScreen) {
     EXPECT_TRUE(window_shows(800, 600, 15, 15, 0x0080FF)) << "its second block";
     EXPECT_TRUE(window_shows(800, 600, 16, 0, 0x141E28));
     type({"a"});
-    EXPECT_TRUE(eventually(10, [&] {
-        XWindowAttributes a;
-        return XGetWindowAttributes(display_, window_, &a) && a.width == 640 && a.height == 400 &&
-               row_shows(1, " Window smoke test ", 15, 1);
-    })) << "back to the text screen: row 1 shows \"" << shown_row(1, 19, 15, 1) << "\"";
+    EXPECT_TRUE(eventually(10,
+                           [&] {
+                               XWindowAttributes a;
+                               return XGetWindowAttributes(display_, window_, &a) &&
+                                      a.width == 640 && a.height == 400 &&
+                                      row_shows(1, " Window smoke test ", 15, 1);
+                           }))
+        << "back to the text screen: row 1 shows \"" << shown_row(1, 19, 15, 1) << "\"";
     type({"Escape"});
     EXPECT_EQ(program_status(), 0);
 }
@@ -399,7 +416,8 @@ TEST_F(WindowSmoke, LookupRunsInItsWindow) {
     const fs::path station = dir_ / "station";
     fs::create_directories(station);
     fs::copy_file(LOOKUP_PROGRAM, station / "lookup");
-    program_ = spawn({(station / "lookup").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    program_ = spawn({(station / "lookup").string()},
+                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("lookup")) != 0; }))
         << "the window did not appear";
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 3, 0); }))
@@ -431,15 +449,18 @@ TEST_F(WindowSmoke, BrimletRunsInItsWindow) {
     const fs::path station = dir_ / "pole";
     fs::create_directories(station);
     fs::copy_file(BRIMLET_PROGRAM, station / "brimlet");
-    program_ = spawn({(station / "brimlet").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    program_ = spawn({(station / "brimlet").string()},
+                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("brimlet")) != 0; }))
         << "the window did not appear";
-    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 25, "Press [TAB] for quick start,", 1, 3); }))
+    ASSERT_TRUE(
+        eventually(10, [&] { return shows_at(22, 25, "Press [TAB] for quick start,", 1, 3); }))
         << "row 22 shows \"" << shown_row(22, 52, 1, 3) << "\"";
     type({"x"});
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
     type({"Return"});
-    ASSERT_TRUE(eventually(10, [&] { return shows_at(4, 8, " 1. 6 line display, BIG CHARACTERS", 15, 3); }))
+    ASSERT_TRUE(
+        eventually(10, [&] { return shows_at(4, 8, " 1. 6 line display, BIG CHARACTERS", 15, 3); }))
         << "row 4 shows \"" << shown_row(4, 42, 15, 3) << "\"";
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(display_, window_, &a));
@@ -462,22 +483,27 @@ TEST_F(WindowSmoke, BrimletModeFiveFillsItsWindow) {
     settings.replace(61, 6, std::string("\xff\xff\x00\x00\x00\x96", 6));  // yellow on dark blue
     std::string pole = std::string("WINDOW ITEM         ") + "1 @ 1.00            ";
     pole += std::string(18, '\0') + std::string("\x01\x00", 2) + std::string(20, '\0');
-    for (const auto& [name, bytes] : {std::pair{"PATH.DAT", settings}, std::pair{"POLE.DAT", pole}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{"PATH.DAT", settings}, std::pair{"POLE.DAT", pole}}) {
         std::ofstream out(station / name, std::ios::binary);
         out << bytes;
     }
-    program_ = spawn({(station / "brimlet").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    program_ = spawn({(station / "brimlet").string()},
+                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("brimlet")) != 0; }))
         << "the window did not appear";
     const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
-        const std::string shown = shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
+        const std::string shown =
+            shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
         return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
     };
-    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 25, "Press [TAB] for quick start,", 1, 3); }));
+    ASSERT_TRUE(
+        eventually(10, [&] { return shows_at(22, 25, "Press [TAB] for quick start,", 1, 3); }));
     type({"x"});
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
     type({"Return"});
-    ASSERT_TRUE(eventually(10, [&] { return shows_at(4, 8, " 1. 6 line display, BIG CHARACTERS", 15, 3); }));
+    ASSERT_TRUE(eventually(
+        10, [&] { return shows_at(4, 8, " 1. 6 line display, BIG CHARACTERS", 15, 3); }));
     type({"5", "Return"});
     ASSERT_TRUE(eventually(10, [&] { return window_shows(800, 600, 799, 599, 0x000096); }))
         << "no 800 x 600 surface in the screen colour";
@@ -487,7 +513,8 @@ TEST_F(WindowSmoke, BrimletModeFiveFillsItsWindow) {
         if (!grab(px, w, h) || w != 800 || h != 600) return false;
         int text = 0;
         for (int y = 15 * 32; y < 16 * 32; ++y)
-            for (int x = 0; x < 400; ++x) text += px[static_cast<size_t>(y) * w + x] == 0xFFFF00 ? 1 : 0;
+            for (int x = 0; x < 400; ++x)
+                text += px[static_cast<size_t>(y) * w + x] == 0xFFFF00 ? 1 : 0;
         return text > 100;
     })) << "the item's row";
     type({"Escape"});
@@ -515,7 +542,8 @@ TEST_F(WindowSmoke, KitchenRunsInItsWindow) {
     testing_support::append_transfer_orders(
         (station / "DATA" / "SHOP.KIT").string(),
         {{"10001", "TABLE 4", "0001", {testing_support::transfer_item("BURGER", 1000)}}});
-    program_ = spawn({(station / "kitchen").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    program_ = spawn({(station / "kitchen").string()},
+                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("kitchen")) != 0; }))
         << "the window did not appear";
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 1); }))
@@ -543,7 +571,8 @@ TEST_F(WindowSmoke, MonitorRunsInItsWindow) {
     const fs::path office = dir_ / "office";
     fs::create_directories(office);
     fs::copy_file(MONITOR_PROGRAM, office / "monitor");
-    program_ = spawn({(office / "monitor").string()}, {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+    program_ = spawn({(office / "monitor").string()},
+                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("monitor")) != 0; }))
         << "the window did not appear";
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 3); }))

@@ -44,7 +44,8 @@ std::vector<size_t> rising_crossings(const std::vector<double>& s, size_t from, 
 double frequency_of(const std::vector<double>& s, size_t from, size_t to, int rate) {
     const std::vector<size_t> rising = rising_crossings(s, from, to);
     if (rising.size() < 2) return 0;
-    return (rising.size() - 1) * static_cast<double>(rate) / static_cast<double>(rising.back() - rising.front());
+    return (rising.size() - 1) * static_cast<double>(rate) /
+           static_cast<double>(rising.back() - rising.front());
 }
 
 struct Burst {
@@ -85,7 +86,9 @@ bool read_wave(const fs::path& path, std::vector<double>& samples, int& rate) {
     std::ifstream in(path, std::ios::binary);
     const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (d.size() < 12 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) return false;
-    auto u16 = [&](size_t at) { return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8; };
+    auto u16 = [&](size_t at) {
+        return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8;
+    };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
     int format = 0, channels = 0, bits = 0;
     for (size_t at = 12; at + 8 <= d.size();) {
@@ -126,7 +129,8 @@ protected:
         wave_ = dir_ / "out.wav";
         std::ofstream(dir_ / "alsoft.conf") << "[general]\ndrivers = wave\nchannels = mono\n"
                                                "sample-type = int16\nfrequency = 44100\n"
-                                               "[wave]\nfile = " << wave_.string() << "\n";
+                                               "[wave]\nfile = "
+                                            << wave_.string() << "\n";
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -248,7 +252,8 @@ TEST_F(WaveDevice, TheDeviceClosesInSilenceAndABeepOpensItAgain) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "openal-soft's wave backend is not available";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "3: not closed after the silence, 4: not closed after the beep";
+    ASSERT_EQ(WEXITSTATUS(status), 0)
+        << "3: not closed after the silence, 4: not closed after the beep";
     const std::vector<Burst> b = written();
     ASSERT_EQ(b.size(), 1u) << "the beep played on the device opened again";
     EXPECT_NEAR(b[0].hz, con::kBeepFrequency, 15);
@@ -257,7 +262,8 @@ TEST_F(WaveDevice, TheDeviceClosesInSilenceAndABeepOpensItAgain) {
 TEST(SoundOutput, ANoisyMissingDeviceLeavesTheTerminalQuiet) {
     const fs::path dir = fs::temp_directory_path() / ("soundquiet-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = alsa\n[alsa]\ndevice = no-such-pcm\n";
+    std::ofstream(dir / "alsoft.conf")
+        << "[general]\ndrivers = alsa\n[alsa]\ndevice = no-such-pcm\n";
     const fs::path err = dir / "stderr.txt";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -279,7 +285,8 @@ TEST(SoundOutput, ANoisyMissingDeviceLeavesTheTerminalQuiet) {
     int status = -1;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "OpenAL's log level: set when unset, kept when the user set it";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "OpenAL's log level: set when unset, kept when the user set it";
     std::ifstream in(err);
     const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;

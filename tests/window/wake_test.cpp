@@ -33,14 +33,17 @@ TEST(NextBlinkEdge, IsWhereWhatIsShownTurnsAndNotBefore) {
             ASSERT_GT(edge, t) << t;
             EXPECT_LE(edge - t, cursor ? con::kCursorBlinkSeconds : con::kTextBlinkSeconds);
             // What is shown of the phase: the cursor's part, the text's part, or both.
-            auto shown = [&](BlinkPhase p) { return std::pair{cursor && p.cursor_on, text && p.text_on}; };
+            auto shown = [&](BlinkPhase p) {
+                return std::pair{cursor && p.cursor_on, text && p.text_on};
+            };
             EXPECT_EQ(shown(blink_phase(t)), shown(blink_phase(edge - kJustBefore)))
                 << "at " << t << " an edge comes before " << edge;
             EXPECT_NE(shown(blink_phase(t)), shown(blink_phase(edge + kJustBefore)))
                 << "at " << t << " the edge at " << edge << " changes nothing shown";
         }
     }
-    EXPECT_TRUE(std::isinf(next_blink_edge(2.5, false, false))) << "nothing blinks: no edge to wake for";
+    EXPECT_TRUE(std::isinf(next_blink_edge(2.5, false, false)))
+        << "nothing blinks: no edge to wake for";
 }
 
 TEST(Waker, ANotifyBeforeTheWaitEndsItAtOnceAndCountsOnce) {

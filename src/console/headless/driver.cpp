@@ -41,7 +41,8 @@ std::string shown_row(int row) {
 std::string pixel_screen_line() {
     if (current_screen() == kTextScreen) return "";
     const ScreenSize size = shown_size();
-    return "(pixel screen " + std::to_string(size.width) + " x " + std::to_string(size.height) + ")";
+    return "(pixel screen " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+           ")";
 }
 
 // Writes `bytes` to `path` through a temporary file in the same folder, renamed over it.
@@ -50,7 +51,8 @@ bool write_whole_file(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (f == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    if (std::fclose(f) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
     std::remove(temporary.c_str());
     return false;
 }
@@ -158,69 +160,71 @@ void ScriptDriver::feed(double timeout) {
             // A poll, or a wait whose time is up, finds no key; only a wait that still has
             // time left ends the run.
             if (!budget_left()) return;
-            end(exit_status::ScriptUsedUp, "the key script is used up and the program waits for a key");
+            end(exit_status::ScriptUsedUp,
+                "the key script is used up and the program waits for a key");
         }
         const ScriptStep& st = steps_[pos_];
         switch (st.kind) {
-        case ScriptStep::Key:
-            give(st.key);
-            next_step();
-            return;
-        case ScriptStep::Ahead:
-            for (const auto& k : st.ahead) give(k);
-            next_step();
-            return;
-        case ScriptStep::Snap:
-            take_snap();
-            next_step();
-            continue;
-        case ScriptStep::Wait: {
-            // The pause ends at a time on the program clock, so the program's own timed
-            // pauses count towards it too.
-            Clock& c = clock();
-            if (!step_started_) {
-                deadline_ = c.absolute_seconds() + st.seconds;
-                step_started_ = true;
-            }
-            const double left = deadline_ - c.absolute_seconds();
-            if (left <= kEpsilon) {
+            case ScriptStep::Key:
+                give(st.key);
                 next_step();
-                continue;
-            }
-            if (!budget_left()) return;
-            const double d = forever ? left : std::min(budget, left);
-            c.sleep(d);
-            budget -= d;
-            continue;
-        }
-        case ScriptStep::Until: {
-            // Real time: the program runs (and the virtual clock keeps pace) until the text
-            // shows or the time is up.
-            const double now = real_now();
-            if (!step_started_) {
-                deadline_ = now + st.seconds;
-                until_mark_ = now;
-                step_started_ = true;
-            }
-            if (VirtualClock* vc = virtual_clock()) vc->advance(now - until_mark_);
-            until_mark_ = now;
-            if (screen_text().find(st.text) != std::string::npos) {
-                next_step();
-                continue;
-            }
-            const double left = deadline_ - now;
-            if (left <= 0)
-                end(exit_status::UntilTimedOut, "the text \"" + st.text + "\" did not show in time");
-            if (poll) {
-                real_sleep(kUntilPollPause);
                 return;
+            case ScriptStep::Ahead:
+                for (const auto& k : st.ahead) give(k);
+                next_step();
+                return;
+            case ScriptStep::Snap:
+                take_snap();
+                next_step();
+                continue;
+            case ScriptStep::Wait: {
+                // The pause ends at a time on the program clock, so the program's own timed
+                // pauses count towards it too.
+                Clock& c = clock();
+                if (!step_started_) {
+                    deadline_ = c.absolute_seconds() + st.seconds;
+                    step_started_ = true;
+                }
+                const double left = deadline_ - c.absolute_seconds();
+                if (left <= kEpsilon) {
+                    next_step();
+                    continue;
+                }
+                if (!budget_left()) return;
+                const double d = forever ? left : std::min(budget, left);
+                c.sleep(d);
+                budget -= d;
+                continue;
             }
-            if (!budget_left()) return;
-            const double d = forever ? left : std::min(budget, left);
-            real_sleep(d);
-            budget -= d;
-            continue;
-        }
+            case ScriptStep::Until: {
+                // Real time: the program runs (and the virtual clock keeps pace) until the text
+                // shows or the time is up.
+                const double now = real_now();
+                if (!step_started_) {
+                    deadline_ = now + st.seconds;
+                    until_mark_ = now;
+                    step_started_ = true;
+                }
+                if (VirtualClock* vc = virtual_clock()) vc->advance(now - until_mark_);
+                until_mark_ = now;
+                if (screen_text().find(st.text) != std::string::npos) {
+                    next_step();
+                    continue;
+                }
+                const double left = deadline_ - now;
+                if (left <= 0)
+                    end(exit_status::UntilTimedOut,
+                        "the text \"" + st.text + "\" did not show in time");
+                if (poll) {
+                    real_sleep(kUntilPollPause);
+                    return;
+                }
+                if (!budget_left()) return;
+                const double d = forever ? left : std::min(budget, left);
+                real_sleep(d);
+                budget -= d;
+                continue;
+            }
         }
     }
 }

@@ -34,10 +34,10 @@ namespace con::headless {
 
 struct ScriptStep {
     enum Kind { Key, Wait, Snap, Until, Ahead } kind = Key;
-    KeyString key;                  // Key
-    double seconds = 0;             // Wait, Until
-    std::string text;               // Until (UTF-8, compared with the shown page)
-    std::vector<KeyString> ahead;   // Ahead
+    KeyString key;                 // Key
+    double seconds = 0;            // Wait, Until
+    std::string text;              // Until (UTF-8, compared with the shown page)
+    std::vector<KeyString> ahead;  // Ahead
 };
 
 // Parses a key script; on a syntax error returns false and sets *error (with the position).

@@ -52,7 +52,8 @@ int run_headless(const std::function<void()>& body, ProgramExit* how) {
     if (!clock_text.empty()) {
         auto vc = VirtualClock::from_text(clock_text);
         if (!vc) {
-            std::fprintf(stderr, "CONSOLE_CLOCK: \"%s\" is not a date and time MM-DD-YYYY HH:MM:SS\n",
+            std::fprintf(stderr,
+                         "CONSOLE_CLOCK: \"%s\" is not a date and time MM-DD-YYYY HH:MM:SS\n",
                          clock_text.c_str());
             return exit_status::Failure;
         }

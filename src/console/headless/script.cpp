@@ -35,8 +35,8 @@ const std::map<std::string, NamedKey>& named_keys() {
         std::map<std::string, NamedKey> m;
         auto ext = [](int c) { return ext_key(c); };
         for (int i = 0; i < 10; ++i) {
-            m["F" + std::to_string(i + 1)] =
-                {ext(pc::F1 + i), ext(pc::ShiftF1 + i), ext(pc::CtrlF1 + i), ext(pc::AltF1 + i)};
+            m["F" + std::to_string(i + 1)] = {ext(pc::F1 + i), ext(pc::ShiftF1 + i),
+                                              ext(pc::CtrlF1 + i), ext(pc::AltF1 + i)};
         }
         m["F11"] = {ext(pc::F11), ext(pc::ShiftF11), ext(pc::CtrlF11), ext(pc::AltF11)};
         m["F12"] = {ext(pc::F12), ext(pc::ShiftF12), ext(pc::CtrlF12), ext(pc::AltF12)};
@@ -70,10 +70,10 @@ KeyString char_key(const std::string& prefix, char c) {
         if (int code = pc::alt_letter(up)) return ext_key(code);
         if (int code = pc::alt_digit(up)) return ext_key(code);
         static const std::map<char, int> punct = {
-            {'-', pc::AltMinus},       {'=', pc::AltEquals},      {'[', pc::AltLeftBracket},
+            {'-', pc::AltMinus},        {'=', pc::AltEquals},     {'[', pc::AltLeftBracket},
             {']', pc::AltRightBracket}, {';', pc::AltSemicolon},  {'\'', pc::AltApostrophe},
-            {'`', pc::AltGrave},       {'\\', pc::AltBackslash},  {',', pc::AltComma},
-            {'.', pc::AltPeriod},      {'/', pc::AltSlash}};
+            {'`', pc::AltGrave},        {'\\', pc::AltBackslash}, {',', pc::AltComma},
+            {'.', pc::AltPeriod},       {'/', pc::AltSlash}};
         auto it = punct.find(up);
         return it == punct.end() ? KeyString{} : ext_key(it->second);
     }

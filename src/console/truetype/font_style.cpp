@@ -24,12 +24,9 @@ std::optional<FontStyle> parse_font_style(std::string_view style) {
     while (true) {
         const size_t comma = style.find(',');
         const std::string_view word = trim_blanks(style.substr(0, comma));
-        if (is_word(word, "monospace"))
-            parsed.monospace = true;
-        else if (is_word(word, "bold"))
-            parsed.bold = true;
-        else
-            return std::nullopt;
+        if (is_word(word, "monospace")) parsed.monospace = true;
+        else if (is_word(word, "bold")) parsed.bold = true;
+        else return std::nullopt;
         if (comma == std::string_view::npos) return parsed;
         style.remove_prefix(comma + 1);
     }

@@ -63,16 +63,19 @@ public:
         std::lock_guard<std::mutex> hold(g_library_lock);
         FT_Library lib = library_locked();
         if (lib == nullptr ||
-            FT_New_Memory_Face(lib, data_.data(), static_cast<FT_Long>(data_.size()), 0, &face_) != 0) {
+            FT_New_Memory_Face(lib, data_.data(), static_cast<FT_Long>(data_.size()), 0, &face_) !=
+                0) {
             face_ = nullptr;
             return false;
         }
-        if (!FT_IS_SCALABLE(face_) || FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixel_size)) != 0)
+        if (!FT_IS_SCALABLE(face_) ||
+            FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixel_size)) != 0)
             return false;
         const int ascender = face_->ascender, descender = face_->descender;
         if (ascender - descender <= 0) return false;
         size_ = pixel_size;
-        baseline_ = static_cast<int>(std::lround(double(pixel_size) * ascender / (ascender - descender)));
+        baseline_ =
+            static_cast<int>(std::lround(double(pixel_size) * ascender / (ascender - descender)));
         width_ = advance_of_cells();
         // A face far wider than high is a broken one, not text.
         if (width_ > 8 * pixel_size) return false;
@@ -98,7 +101,8 @@ private:
     int advance_of_cells() {
         int advance = pixels_of(face_->size->metrics.max_advance);
         const FT_UInt zero = FT_Get_Char_Index(face_, U'0');
-        if (FT_IS_FIXED_WIDTH(face_) && zero != 0 && FT_Load_Glyph(face_, zero, FT_LOAD_NO_BITMAP) == 0)
+        if (FT_IS_FIXED_WIDTH(face_) && zero != 0 &&
+            FT_Load_Glyph(face_, zero, FT_LOAD_NO_BITMAP) == 0)
             advance = pixels_of(face_->glyph->advance.x);
         return std::max(1, advance);
     }
@@ -111,7 +115,8 @@ private:
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
         FT_Outline& outline = slot->outline;
         if (embolden_) {
-            const FT_Pos strength = FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24;
+            const FT_Pos strength =
+                FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24;
             FT_Outline_EmboldenXY(&outline, strength, strength);
         }
         FT_BBox box;
@@ -135,7 +140,8 @@ private:
         // The target's bottom-left pixel lies at the outline's origin.
         FT_Outline_Translate(&outline, -FT_Pos(x0) * 64, -FT_Pos(baseline_ - y1) * 64);
         if (FT_Outline_Get_Bitmap(face_->glyph->library, &outline, &target) != 0) return;
-        if (std::any_of(bitmap.coverage.begin(), bitmap.coverage.end(), [](uint8_t c) { return c != 0; }))
+        if (std::any_of(bitmap.coverage.begin(), bitmap.coverage.end(),
+                        [](uint8_t c) { return c != 0; }))
             out = std::move(bitmap);
     }
 

@@ -33,9 +33,11 @@ struct StandIn {
     std::vector<const char*> plain, bold;
 };
 const StandIn kStandIns[] = {
-    {"COUR.TTF", {"LiberationMono-Regular.ttf", "DejaVuSansMono.ttf"},
+    {"COUR.TTF",
+     {"LiberationMono-Regular.ttf", "DejaVuSansMono.ttf"},
      {"LiberationMono-Bold.ttf", "DejaVuSansMono-Bold.ttf"}},
-    {"LUCON.TTF", {"Go-Mono.ttf", "DejaVuSansMono.ttf"},
+    {"LUCON.TTF",
+     {"Go-Mono.ttf", "DejaVuSansMono.ttf"},
      {"Go-Mono-Bold.ttf", "DejaVuSansMono-Bold.ttf"}},
 };
 

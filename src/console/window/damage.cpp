@@ -58,10 +58,8 @@ std::vector<std::pair<int, int>> damaged_runs(const Damage& d) {
     std::vector<std::pair<int, int>> runs;
     for (int r = 1; r <= kRows; ++r) {
         if (!d.has(r)) continue;
-        if (!runs.empty() && runs.back().second == r - 1)
-            runs.back().second = r;
-        else
-            runs.emplace_back(r, r);
+        if (!runs.empty() && runs.back().second == r - 1) runs.back().second = r;
+        else runs.emplace_back(r, r);
     }
     return runs;
 }

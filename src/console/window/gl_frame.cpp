@@ -37,7 +37,8 @@ void GlFrame::create(int width, int height) {
     if (framebuffers) {
         glGenFramebuffers(1, &framebuffer_);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_,
+                               0);
         if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
             glDeleteFramebuffers(1, &framebuffer_);
@@ -88,8 +89,8 @@ void GlFrame::upload(const std::vector<uint8_t>& rgb, Band band) {
         }
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, height_ - 1 - bottom, width_, rows, GL_BGRA, GL_UNSIGNED_BYTE,
-                    staging_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, height_ - 1 - bottom, width_, rows, GL_BGRA,
+                    GL_UNSIGNED_BYTE, staging_.data());
 }
 
 GlFrame::Placement GlFrame::placement() const {
@@ -112,8 +113,8 @@ void GlFrame::draw(const Placement& p, Band band) {
     if (framebuffer_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, src0, width_, src1, static_cast<GLint>(p.x0), dst0, static_cast<GLint>(p.x0 + p.qw),
-                          dst1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, src0, width_, src1, static_cast<GLint>(p.x0), dst0,
+                          static_cast<GLint>(p.x0 + p.qw), dst1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         return;
     }
     const double u = static_cast<double>(width_) / tex_w_;

@@ -53,7 +53,7 @@ private:
     unsigned texture_ = 0;
     unsigned framebuffer_ = 0;  // the texture as a framebuffer to copy from, when GL has them
     int tex_w_ = 0, tex_h_ = 0;
-    bool any_size_ = false;  // GL takes textures of any size (else powers of two)
+    bool any_size_ = false;         // GL takes textures of any size (else powers of two)
     std::vector<uint8_t> staging_;  // rows on their way to the texture: BGRA, bottom row first
     void (*copy_sub_buffer_)() = nullptr;  // glXCopySubBufferMESA, when the display has it
     bool whole_next_ = true;

@@ -18,7 +18,8 @@ KeyAction alt_char(unsigned char ch) {
     if (std::isalpha(ch)) return extended(pc::alt_letter(static_cast<char>(std::toupper(ch))));
     if (ch >= '1' && ch <= '9') return extended(pc::Alt1 + (ch - '1'));
     switch (ch) {
-        case '\r': case '\n': return {KeyString{}, true};  // Alt+Enter: full screen
+        case '\r':
+        case '\n': return {KeyString{}, true};  // Alt+Enter: full screen
         case 8: return extended(pc::AltBackspace);
         case 127: return extended(pc::AltDel);
         case '0': return extended(pc::Alt0);
@@ -42,16 +43,24 @@ KeyAction alt_char(unsigned char ch) {
 KeyAction ctrl_char(unsigned char ch) {
     if (std::isalpha(ch)) return byte_key(std::toupper(ch) - '@');
     switch (ch) {
-        case '\r': case '\n': return byte_key(10);  // Ctrl+Enter
-        case 8: return byte_key(127);               // Ctrl+Backspace
+        case '\r':
+        case '\n': return byte_key(10);  // Ctrl+Enter
+        case 8: return byte_key(127);    // Ctrl+Backspace
         case '\t': return extended(pc::CtrlTab);
         case 127: return extended(pc::CtrlDel);
-        case 0: case '2': case '@': return extended(pc::CtrlTwo);
-        case '[': case '{': return byte_key(27);
-        case '\\': case '|': return byte_key(28);
-        case ']': case '}': return byte_key(29);
-        case '6': case '^': return byte_key(30);
-        case '-': case '_': return byte_key(31);
+        case 0:
+        case '2':
+        case '@': return extended(pc::CtrlTwo);
+        case '[':
+        case '{': return byte_key(27);
+        case '\\':
+        case '|': return byte_key(28);
+        case ']':
+        case '}': return byte_key(29);
+        case '6':
+        case '^': return byte_key(30);
+        case '-':
+        case '_': return byte_key(31);
         default: break;
     }
     if (ch < 32) return byte_key(ch);

@@ -27,10 +27,10 @@ Modifiers modifiers_from_glut(int glut_bits);
 // window checks them against freeglut's own definitions.
 namespace glut {
 constexpr int F1 = 0x01, F12 = 0x0C;  // F1..F12 = 1..12
-constexpr int Left = 0x64, Up = 0x65, Right = 0x66, Down = 0x67, PageUp = 0x68,
-              PageDown = 0x69, Home = 0x6A, End = 0x6B, Insert = 0x6C, NumLock = 0x6D,
-              Begin = 0x6E, Delete = 0x6F, ShiftL = 0x70, ShiftR = 0x71, CtrlL = 0x72,
-              CtrlR = 0x73, AltL = 0x74, AltR = 0x75, SuperL = 0x76, SuperR = 0x77;
+constexpr int Left = 0x64, Up = 0x65, Right = 0x66, Down = 0x67, PageUp = 0x68, PageDown = 0x69,
+              Home = 0x6A, End = 0x6B, Insert = 0x6C, NumLock = 0x6D, Begin = 0x6E, Delete = 0x6F,
+              ShiftL = 0x70, ShiftR = 0x71, CtrlL = 0x72, CtrlR = 0x73, AltL = 0x74, AltR = 0x75,
+              SuperL = 0x76, SuperR = 0x77;
 }  // namespace glut
 
 // What one key press gives: a key for the queue (empty: nothing), or the full-screen

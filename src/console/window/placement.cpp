@@ -14,7 +14,8 @@ Placement place_screen(int width, int height, int window_width, int window_heigh
         p.rows_shown = window_height;
         return p;
     }
-    p.scale = std::min(static_cast<double>(window_width) / width, static_cast<double>(window_height) / height);
+    p.scale = std::min(static_cast<double>(window_width) / width,
+                       static_cast<double>(window_height) / height);
     p.width = static_cast<int>(std::lround(width * p.scale));
     p.height = static_cast<int>(std::lround(height * p.scale));
     p.x = (window_width - p.width) / 2;

@@ -18,8 +18,8 @@ namespace {
 
 constexpr double kAmplitude = 0.3 * 32767;
 constexpr double kFadeSeconds = 0.002;
-constexpr double kLongestEvent = 30;           // seconds; longer requests are cut
-constexpr size_t kMostPending = 64;            // events beyond this are dropped
+constexpr double kLongestEvent = 30;  // seconds; longer requests are cut
+constexpr size_t kMostPending = 64;   // events beyond this are dropped
 constexpr auto kPlayOutOnClose = std::chrono::seconds(1);
 constexpr auto kPollWhilePlaying = std::chrono::milliseconds(10);
 // Silence before the first sound after a pause: more than the mixer works ahead.
@@ -57,13 +57,15 @@ std::vector<int16_t> event_samples(const SoundEvent& e) {
     for (size_t i = 0; i < n; ++i) {
         const double edge = std::min(static_cast<double>(i), static_cast<double>(n - 1 - i));
         const double envelope = fade > 0 ? std::min(1.0, edge / fade) : 1.0;
-        out[i] = static_cast<int16_t>(std::lround(std::sin(step * static_cast<double>(i)) * kAmplitude * envelope));
+        out[i] = static_cast<int16_t>(
+            std::lround(std::sin(step * static_cast<double>(i)) * kAmplitude * envelope));
     }
     return out;
 }
 
 SoundOutput::SoundOutput(double close_after)
-    : close_after_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(close_after))) {
+    : close_after_(
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(close_after))) {
     quiet_audio_libraries();
     thread_ = std::thread([this] { thread_main(); });
     std::unique_lock lk(mu_);
@@ -98,12 +100,9 @@ bool SoundOutput::take_events(std::deque<SoundEvent>& events, Instant close_at) 
     std::unique_lock lk(mu_);
     const auto woken = [this] { return stop_ || !pending_.empty(); };
     if (!woken()) {
-        if (playing_ > 0)
-            cv_.wait_for(lk, kPollWhilePlaying);
-        else if (device_open_)
-            cv_.wait_until(lk, close_at, woken);
-        else
-            cv_.wait(lk, woken);
+        if (playing_ > 0) cv_.wait_for(lk, kPollWhilePlaying);
+        else if (device_open_) cv_.wait_until(lk, close_at, woken);
+        else cv_.wait(lk, woken);
     }
     events.swap(pending_);
     return !stop_;

@@ -66,7 +66,7 @@ private:
     bool stop_ = false;
     bool opened_ = false;  // the thread has tried to open the device
     bool has_device_ = false;
-    int playing_ = 0;      // buffers queued on the source and not yet played
+    int playing_ = 0;  // buffers queued on the source and not yet played
     std::atomic<bool> device_open_{false};
     const std::chrono::steady_clock::duration close_after_;
     std::thread thread_;

@@ -83,10 +83,8 @@ bool refresh_frame() {
     if (!v.drawn || screen().change_count() != v.snap.change) {
         // The model is copied under its lock; the rendering works on the copy.
         ScreenSnapshot now = screen().snapshot();
-        if (v.drawn)
-            d = damage_between(v.snap, now);
-        else
-            d.full = true;
+        if (v.drawn) d = damage_between(v.snap, now);
+        else d.full = true;
         v.snap = now;
         v.drawn = true;
     }
@@ -106,7 +104,8 @@ bool refresh_frame() {
 // placement scales it).
 void follow_size(int width, int height) {
     View& v = *g_view;
-    if (v.gl.frame_width() != width || v.gl.frame_height() != height) v.gl.set_frame_size(width, height);
+    if (v.gl.frame_width() != width || v.gl.frame_height() != height)
+        v.gl.set_frame_size(width, height);
     const ScreenSize wanted{width, height};
     if (v.fullscreen || v.window_size == wanted) return;
     v.window_size = wanted;
@@ -234,10 +233,8 @@ Modifiers modifiers_of(const XKeyInfo& x) {
 }
 
 void deliver(const KeyAction& a) {
-    if (a.toggle_fullscreen)
-        screen().fullscreen_set(!screen().fullscreen());
-    else if (!a.key.empty())
-        keyboard().push(a.key);
+    if (a.toggle_fullscreen) screen().fullscreen_set(!screen().fullscreen());
+    else if (!a.key.empty()) keyboard().push(a.key);
 }
 
 // A keypad digit with Alt held goes to the Alt-keypad composer instead (keypad_alt.h).
@@ -279,7 +276,8 @@ int on_x_error(Display*, XErrorEvent*) {
 int on_lost_display(Display*) {
     std::fprintf(stderr, "%s: the connection to the display was lost\n", program_name().c_str());
     keyboard().interrupt();
-    if (g_view && g_view->program.joinable() && g_view->program.get_id() != std::this_thread::get_id())
+    if (g_view && g_view->program.joinable() &&
+        g_view->program.get_id() != std::this_thread::get_id())
         g_view->program.join();
     std::fflush(nullptr);
     std::_Exit(exit_status::Failure);

@@ -10,8 +10,8 @@
 namespace con::window {
 
 struct XKeyInfo {
-    bool valid = false;  // false: no X event was seen (use glutGetModifiers instead)
-    unsigned state = 0;  // the X event's modifier mask
+    bool valid = false;        // false: no X event was seen (use glutGetModifiers instead)
+    unsigned state = 0;        // the X event's modifier mask
     unsigned long keysym = 0;  // the keysym XLookupString found (0: none)
 };
 

@@ -45,14 +45,16 @@ bool Increasing(const std::vector<long>& v) {
 TEST(ImportProcessTest, EveryOrderReachesExactlyOneStation) {
     TempFolder data, station1, station2;
     const std::string log1 = station1 / "filed.log", log2 = station2 / "filed.log";
-    Process worker1(IMPORT_WORKER, {station1.path(), data.path(), "HILLSIDE", log1}, station1.path());
-    Process worker2(IMPORT_WORKER, {station2.path(), data.path(), "HILLSIDE", log2}, station2.path());
+    Process worker1(IMPORT_WORKER, {station1.path(), data.path(), "HILLSIDE", log1},
+                    station1.path());
+    Process worker2(IMPORT_WORKER, {station2.path(), data.path(), "HILLSIDE", log2},
+                    station2.path());
     ASSERT_TRUE(worker1.started() && worker2.started());
 
     const int registered = testing_support::run_process(
         REGISTER_ORDERS_TOOL,
-        {data.path(), "HILLSIDE", "--count", std::to_string(kOrders), "--burst", "40",
-         "--interval", "0.002", "--hold", "0.2", "--hold-every", "25", "--seed", "7"},
+        {data.path(), "HILLSIDE", "--count", std::to_string(kOrders), "--burst", "40", "--interval",
+         "0.002", "--hold", "0.2", "--hold-every", "25", "--seed", "7"},
         data.path(), {}, 120);
     ASSERT_EQ(registered, 0);
     testing_support::write_file(data / "STOP", "");

@@ -47,7 +47,8 @@ std::vector<char> pixels(Display* d, Window w) {
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, kTop, &x, &y, &child);
     XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, kWidth, kHeight, AllPlanes, ZPixmap);
     if (!img) return {};
-    std::vector<char> out(img->data, img->data + static_cast<size_t>(img->bytes_per_line) * img->height);
+    std::vector<char> out(img->data,
+                          img->data + static_cast<size_t>(img->bytes_per_line) * img->height);
     XDestroyImage(img);
     return out;
 }
@@ -89,8 +90,10 @@ int main(int argc, char** argv) {
         usleep(150000);  // the screen settles, as between a person's keys
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("key to the window's pixels: median %.1f ms, slowest %.1f ms over %d keys (one frame at 60 Hz: 16.7 ms)\n",
-                ms[ms.size() / 2], ms.back(), keys);
+    std::printf(
+        "key to the window's pixels: median %.1f ms, slowest %.1f ms over %d keys (one frame at 60 "
+        "Hz: 16.7 ms)\n",
+        ms[ms.size() / 2], ms.back(), keys);
     XCloseDisplay(d);
     return 0;
 }
