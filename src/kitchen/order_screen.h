@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace kitchen {
 
@@ -17,7 +18,9 @@ struct OrderView {
     int CurrentSlot = 1;               // 1-159; the next order is CurrentSlot + 1
     int CursorLine = 1;                // 1-200
     std::array<int, 2> TopLine{1, 1};  // first order line shown in each pane
-    std::array<std::array<std::string, 2>, kShownEntries> ShownText{};  // 35 bytes as stored
+    // 35 bytes as stored; a vector, since clang 14 fails on a static array of 412 strings
+    std::vector<std::array<std::string, 2>> ShownText =
+        std::vector<std::array<std::string, 2>>(kShownEntries);
     std::array<std::array<int, 2>, kShownEntries> ShownStatus{};        // [n]: order line n
 };
 OrderView& view();
