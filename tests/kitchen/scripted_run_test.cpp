@@ -13,6 +13,7 @@
 #include "support/fixtures_kitchen.h"
 #include "support/fixtures_transfer.h"
 #include "support/program_run.h"
+#include "scripted_run_fixture.h"
 
 namespace kitchen_test {
 namespace {
@@ -21,59 +22,6 @@ namespace fs = std::filesystem;
 using testing_support::read_file;
 using testing_support::transfer_item;
 using testing_support::TransferOrder;
-
-std::string Padded(const std::string& text, size_t width) {
-    std::string out = text.substr(0, width);
-    out.resize(width, ' ');
-    return out;
-}
-
-class KitchenScriptedRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string built = testing_support::BuiltProgramsFolder() + "/kitchen";
-        ASSERT_TRUE(fs::exists(built)) << built;
-        fs::copy_file(built, folder_ / "kitchen");
-        fs::create_directory(folder_ / "DATA");
-        testing_support::write_kitchen_settings(
-            folder_.path(), testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-        testing_support::StoreFileSpec store;
-        store.kitchen1_first = 1;
-        store.kitchen1_last = 5;
-        testing_support::write_store_file(folder_ / "DATA/SHOP.POS", store);
-        orders_ = {{"10001",
-                    "TABLE 4",
-                    "0001",
-                    {transfer_item("BURGER", 2000), transfer_item("FRIES", 1000)}},
-                   {"10002", "SMITH", "0002", {transfer_item("SALAD", 1000)}},
-                   {"10003",
-                    "TAKE OUT",
-                    "0003",
-                    {transfer_item("WINGS", 12000), transfer_item("SODA", 1000, 7)}}};
-        testing_support::append_transfer_orders(folder_ / "DATA/SHOP.KIT", orders_);
-    }
-
-    // The slot image the import writes for an order (its kept items), with `time_line`.
-    static std::string FiledSlot(const TransferOrder& o, const std::string& time_line,
-                                 const std::string& statuses) {
-        std::string slot = kitchen::FiledHeaderRecord() + std::string(40, ' ');
-        std::vector<std::string> lines = {"TRANS " + o.trans + "   PARK " + o.park,
-                                          Padded(o.customer, 25), time_line};
-        for (const auto& item : o.items)
-            if (item.kitchen_code <= 5)
-                lines.push_back(kitchen::QuantityText(std::stod(item.quantity)) + " " +
-                                Padded(item.description, 26) + " ");
-        for (size_t k = 0; k < 203; ++k) {
-            std::string rec = kitchen::FiledLineRecord(k < lines.size() ? lines[k] : "");
-            if (k >= 3 && k - 3 < statuses.size()) rec[35] = statuses[k - 3];
-            slot += rec;
-        }
-        return slot;
-    }
-
-    testing_support::TempFolder folder_;
-    std::vector<TransferOrder> orders_;
-};
 
 TEST_F(KitchenScriptedRun, ThreeOrdersAreShownMarkedDeletedAndKept) {
     const std::string keys = folder_ / "keys.txt";
