@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "filed_orders.h"
 #include "kitchen/transfer_file.h"
 #include "support/fixtures.h"
 #include "support/process.h"
@@ -18,6 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kitchen_process::Increasing;
+using kitchen_process::OrdersLeftIn;
 using testing_support::Process;
 using testing_support::TempFolder;
 
@@ -28,18 +31,6 @@ std::vector<long> LoggedOrders(const std::string& path) {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) out.push_back(std::stol(line));
     return out;
-}
-
-std::vector<long> OrdersLeftIn(const std::string& path) {
-    std::vector<long> out;
-    const std::string bytes = testing_support::read_file(path);
-    const auto parse = kitchen::ParseTransferRecords(bytes, {1, 5}, "00:00:00", true, true);
-    for (const auto& order : parse.orders) out.push_back(std::stol(order.lines[1].substr(6, 5)));
-    return out;
-}
-
-bool Increasing(const std::vector<long>& v) {
-    return std::adjacent_find(v.begin(), v.end(), std::greater_equal<long>()) == v.end();
 }
 
 TEST(ImportProcessTest, EveryOrderReachesExactlyOneStation) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kitchen/order_store.h"
+#include "filed_orders.h"
 #include "kitchen/transfer_file.h"
 #include "support/fixtures.h"
 #include "support/fixtures_kitchen.h"
@@ -20,6 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kitchen_process::Increasing;
+using kitchen_process::OrdersLeftIn;
 using testing_support::Process;
 using testing_support::TempFolder;
 
@@ -49,19 +52,6 @@ std::vector<long> FiledOrders(const std::string& store_path) {
         if (text.rfind("TRANS ", 0) == 0) out.push_back(std::stol(text.substr(6, 5)));
     }
     return out;
-}
-
-std::vector<long> OrdersLeftIn(const std::string& path) {
-    std::vector<long> out;
-    if (!fs::exists(path)) return out;
-    const std::string bytes = testing_support::read_file(path);
-    const auto parse = kitchen::ParseTransferRecords(bytes, {1, 5}, "00:00:00", true, true);
-    for (const auto& order : parse.orders) out.push_back(std::stol(order.lines[1].substr(6, 5)));
-    return out;
-}
-
-bool Increasing(const std::vector<long>& v) {
-    return std::adjacent_find(v.begin(), v.end(), std::greater_equal<long>()) == v.end();
 }
 
 TEST(TwoStationsProcessTest, EveryOrderIsFiledOnceAcrossTheStations) {
