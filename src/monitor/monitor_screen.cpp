@@ -112,7 +112,7 @@ void MonitorScreen(int width, int height) {
     DrawPanel(v, 1);
     put_mark(v, 1, "ACTIVE");
     for (;;) {
-        GetKeyPolling();
+        ReadKeyWhilePolling();
         for (int p = 1; p <= kPanels; ++p)
             if (state().ChangedFlags[p] != 0) DrawPanel(v, p);
         if (!act_on_key(v, common::shared().KeyCode)) break;

@@ -26,7 +26,7 @@ bool poll_registers(bool /*key_taken*/) {
 
 void GetKey() { common::GetKeyPolling(0); }
 
-void GetKeyPolling() {
+void ReadKeyWhilePolling() {
     common::KeyReaderOptions& options = PollingReaderOptions();
     common::KeyWaitHooks polls(options, poll_registers);
     common::GetKeyPolling(1, options);

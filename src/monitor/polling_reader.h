@@ -1,6 +1,7 @@
 // The monitor's two key readers. GetKey: the full key-code convention, F2 the calculator
-// (the banner, welcome and assignment screens). GetKeyPolling: the monitor screen's reader,
-// which polls the six registers between keys and keeps the date and the time on row 25.
+// (the banner, welcome and assignment screens). ReadKeyWhilePolling: the monitor screen's
+// reader, the shared polling key reader with the monitor's options, which polls the six
+// registers between keys and keeps the date and the time on row 25.
 #pragma once
 
 namespace monitor {
@@ -11,6 +12,6 @@ void GetKey();
 // Waits for one key; every pass (at least one, every 0.1 s) reads the six registers and
 // polls panels 1-6. Returns with KeyCode 0 when a register changed (a key taken in that pass
 // is lost); "+" and letters give 0 too. No register is read while the calculator is open.
-void GetKeyPolling();
+void ReadKeyWhilePolling();
 
 }  // namespace monitor

@@ -32,7 +32,7 @@ TEST_F(KeyReadersTest, TheCodesOfBothReaders) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(code_of(c.key, monitor::GetKey), c.get_key) << c.key;
-        EXPECT_EQ(code_of(c.key, monitor::GetKeyPolling), c.polling) << c.key;
+        EXPECT_EQ(code_of(c.key, monitor::ReadKeyWhilePolling), c.polling) << c.key;
     }
 }
 
@@ -47,7 +47,7 @@ TEST_F(KeyReadersTest, TheClockOnTheBottomRow) {
     };
     for (const Case& c : cases) {
         h().clock().advance(c.advance);
-        ASSERT_EQ(run("x", monitor::GetKeyPolling), 0);
+        ASSERT_EQ(run("x", monitor::ReadKeyWhilePolling), 0);
         EXPECT_EQ(text_at(25, 3, 12), "╣" + c.date + "╠") << c.time;
         EXPECT_EQ(text_at(25, 70, 9), "╣" + c.time + "╠") << c.time;
         EXPECT_EQ(h().fg(25, 70), 15);
@@ -58,7 +58,7 @@ TEST_F(KeyReadersTest, TheClockOnTheBottomRow) {
 TEST_F(KeyReadersTest, TheClockIsSevenOnZeroInBlackAndWhite) {
     common::shared().ColorMode = 0;
     common::shared().MonoForeground = 15;
-    ASSERT_EQ(run("x", monitor::GetKeyPolling), 0);
+    ASSERT_EQ(run("x", monitor::ReadKeyWhilePolling), 0);
     EXPECT_EQ(h().fg(25, 5), 7);
     EXPECT_EQ(h().bg(25, 5), 0);
 }
@@ -67,7 +67,7 @@ TEST_F(KeyReadersTest, AKeyInAPassWithAChangeIsLost) {
     follow_all();
     ring(1, "SODA", "1.25", 3);
     ring(4, "CHIPS", "2.00", 5);
-    ASSERT_EQ(run("x", monitor::GetKeyPolling), 0);
+    ASSERT_EQ(run("x", monitor::ReadKeyWhilePolling), 0);
     EXPECT_EQ(common::shared().KeyCode, 0);
     EXPECT_EQ(h().keys_given(), 1u);
     // Both registers of the one pass are taken.
@@ -75,7 +75,7 @@ TEST_F(KeyReadersTest, AKeyInAPassWithAChangeIsLost) {
     EXPECT_EQ(state().ChangedFlags[4], 1);
     EXPECT_EQ(state().ChangedFlags[2], 0);
     // The next wait reads the key pressed again.
-    ASSERT_EQ(run("7", monitor::GetKeyPolling), 0);
+    ASSERT_EQ(run("7", monitor::ReadKeyWhilePolling), 0);
     EXPECT_EQ(common::shared().KeyCode, 7);
     EXPECT_EQ(state().ChangedFlags[1], 0);
 }
@@ -83,7 +83,7 @@ TEST_F(KeyReadersTest, AKeyInAPassWithAChangeIsLost) {
 TEST_F(KeyReadersTest, AChangeEndsTheWaitWithoutAKey) {
     follow_all();
     ring(2, "LATE", "ITEM", 1);
-    ASSERT_EQ(run("{WAIT 1}7", monitor::GetKeyPolling), 0);
+    ASSERT_EQ(run("{WAIT 1}7", monitor::ReadKeyWhilePolling), 0);
     EXPECT_EQ(common::shared().KeyCode, 0);
     EXPECT_EQ(h().keys_given(), 0u);
     EXPECT_EQ(line(2, 1).substr(0, 4), "LATE");
@@ -99,7 +99,7 @@ TEST_F(KeyReadersTest, NoRegisterIsReadWhileTheCalculatorIsOpen) {
         }
         if (k == 2) read_meanwhile = file_present(pole(3)) || !line(2, 1).empty();
     });
-    ASSERT_EQ(run("{F2}{WAIT 0.5}1{WAIT 0.5}{ESC}{WAIT 0.5}", monitor::GetKeyPolling), 0);
+    ASSERT_EQ(run("{F2}{WAIT 0.5}1{WAIT 0.5}{ESC}{WAIT 0.5}", monitor::ReadKeyWhilePolling), 0);
     EXPECT_FALSE(read_meanwhile);
     // The first pass after it closed reads again.
     EXPECT_TRUE(file_present(pole(3)));

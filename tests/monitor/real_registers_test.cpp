@@ -178,12 +178,12 @@ TEST_F(MonitorRealRegisters, RegistersThatDoNotAnswerHoldUpNothing) {
         return !line(4, 1).empty() && !line(5, 1).empty() && !line(6, 1).empty();
     };
     for (int tries = 0; tries < 20 && !live_taken(); ++tries)
-        run("{WAIT 0.3}", [] { monitor::GetKeyPolling(); });
+        run("{WAIT 0.3}", [] { monitor::ReadKeyWhilePolling(); });
     for (int p = 1; p <= 6; ++p) EXPECT_EQ(line(p, 1).empty(), p <= 3) << p;
     // A key is answered at once while the dead register's read is still out.
     std::chrono::steady_clock::time_point given;
     h().on_key([&](size_t) { given = std::chrono::steady_clock::now(); });
-    ASSERT_EQ(run("{WAIT 0.5}7", [] { monitor::GetKeyPolling(); }), 0);
+    ASSERT_EQ(run("{WAIT 0.5}7", [] { monitor::ReadKeyWhilePolling(); }), 0);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - given).count();
     EXPECT_EQ(common::shared().KeyCode, 7);

@@ -15,7 +15,7 @@ struct PathDatSpec {
 };
 std::string path_dat_bytes(const PathDatSpec& spec);
 
-// The spec of a file the program wrote: the folder blank-padded, then the mode byte, the
+// The layout of a file the program wrote: the folder blank-padded, then the mode byte, the
 // six colours, the font byte and `tail` (bytes 9-60).
 PathDatSpec path_dat(const std::string& data_path, int mode = 0,
                      const std::array<int, 6>& colours = {}, int font = 0,
