@@ -35,7 +35,6 @@ struct BoundedReader::Impl {
         std::shared_ptr<Worker> worker;
         bool in_flight = false;
         double requested_at = 0;  // program clock of the request in flight
-        unsigned long pass = 0;   // the pass it was requested in
         unsigned long generation = 0;
         bool held = false;  // a result, stamped with held_at
         double held_at = 0;
@@ -60,7 +59,6 @@ struct BoundedReader::Impl {
     void start(PathState& s, double t);
     void collect();
     void take(PathState& s, Outcome out, double t);
-    bool started_this_pass_finished() const;
     void abandon();
 
     const RangeJob job;
@@ -68,7 +66,9 @@ struct BoundedReader::Impl {
     const BoundedTiming timing;
     std::shared_ptr<Hub> hub = std::make_shared<Hub>();
     std::map<std::string, PathState> paths;
-    unsigned long pass = 0;
+    // Workers given a read since the last wait(): woken together there, with the lock free,
+    // so that none of them waits for the lock the next request takes.
+    std::vector<std::shared_ptr<Worker>> to_wake;
     unsigned long generation = 0;
 };
 
@@ -98,30 +98,32 @@ BoundedReader::Impl::PathState& BoundedReader::Impl::state_of(const std::string&
 }
 
 void BoundedReader::Impl::start(PathState& s, double t) {
+    hub->add_read();
     {
-        std::lock_guard lock(hub->mu);
+        std::lock_guard lock(s.worker->mu);
         s.worker->requested = true;
+        s.worker->pass = hub->pass();
     }
-    s.worker->wake.notify_one();
+    to_wake.push_back(s.worker);
     s.in_flight = true;
     s.held = false;
     s.requested_at = t;
-    s.pass = pass;
     s.generation = generation;
 }
 
 void BoundedReader::Impl::collect() {
-    std::vector<std::pair<PathState*, Outcome>> arrived;
-    {
-        std::lock_guard lock(hub->mu);
-        for (auto& [path, s] : paths) {
-            if (!s.in_flight || !s.worker->finished) continue;
-            s.worker->finished = false;
-            arrived.emplace_back(&s, std::move(s.worker->outcome));
-        }
-    }
     const double t = now();
-    for (auto& [s, out] : arrived) take(*s, std::move(out), t);
+    for (auto& [path, s] : paths) {
+        if (!s.in_flight) continue;
+        Outcome out;
+        {
+            std::lock_guard lock(s.worker->mu);
+            if (!s.worker->finished) continue;
+            s.worker->finished = false;
+            out = std::move(s.worker->outcome);
+        }
+        take(s, std::move(out), t);
+    }
 }
 
 void BoundedReader::Impl::take(PathState& s, Outcome out, double t) {
@@ -144,20 +146,17 @@ void BoundedReader::Impl::take(PathState& s, Outcome out, double t) {
     if (out.opened) s.result.identity = out.identity;
 }
 
-// Called with hub->mu held.
-bool BoundedReader::Impl::started_this_pass_finished() const {
-    for (const auto& [path, s] : paths)
-        if (s.in_flight && s.pass == pass && !s.worker->finished) return false;
-    return true;
-}
-
 void BoundedReader::Impl::abandon() {
-    {
-        std::lock_guard lock(hub->mu);
-        for (auto& [path, s] : paths) s.worker->abandoned = true;
+    for (auto& [path, s] : paths) {
+        {
+            std::lock_guard lock(s.worker->mu);
+            s.worker->abandoned = true;
+        }
+        s.worker->wake.notify_one();
     }
-    for (auto& [path, s] : paths) s.worker->wake.notify_one();
+    hub->next_pass();
     paths.clear();
+    to_wake.clear();
 }
 
 BoundedReader::BoundedReader(RangeJob job, Create create, BoundedTiming timing)
@@ -192,15 +191,13 @@ void BoundedReader::request(const std::string& dos_path) {
 void BoundedReader::wait() { wait(impl_->timing.pass_budget); }
 
 void BoundedReader::wait(double budget_seconds) {
+    for (const std::shared_ptr<Worker>& w : impl_->to_wake) w->wake.notify_one();
+    impl_->to_wake.clear();
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(std::max(budget_seconds, 0.0)));
-    {
-        std::unique_lock lock(impl_->hub->mu);
-        impl_->hub->done.wait_until(lock, deadline,
-                                    [&] { return impl_->started_this_pass_finished(); });
-    }
-    ++impl_->pass;
+    impl_->hub->wait_until(deadline);
+    impl_->hub->next_pass();
     impl_->collect();
 }
 

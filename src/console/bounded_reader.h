@@ -56,12 +56,14 @@ public:
     BoundedReader(const BoundedReader&) = delete;
     BoundedReader& operator=(const BoundedReader&) = delete;
 
-    // Starts a read of `dos_path` (as given: one worker per distinct text) unless one is in
+    // Asks for a read of `dos_path` (as given: one worker per distinct text) unless one is in
     // flight, a result younger than `reuse` is held, or the file backs off after a failed
-    // resolve or open (1 s doubling to 8 s; a missing file, error 53, never backs off).
+    // resolve or open (1 s doubling to 8 s; a missing file, error 53, never backs off). The
+    // reads asked for start together at the next wait(); until they end they are in flight.
     void request(const std::string& dos_path);
-    // Waits, at most pass_budget (or `budget_seconds`) of real time, for the reads requested
-    // since the last wait; a read left from an earlier pass is not waited for.
+    // Starts the reads requested since the last wait and waits, at most pass_budget (or
+    // `budget_seconds`) of real time, for them; a read left from an earlier pass is not
+    // waited for.
     void wait();
     void wait(double budget_seconds);
     // Ready: a result younger than `reuse` (counted from the request that opened the file, or

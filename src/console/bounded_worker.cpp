@@ -159,7 +159,7 @@ Outcome serve(const Worker& w, Resolution& r) {
 
 void worker_loop(std::shared_ptr<Worker> w) {
     Resolution resolution;
-    std::unique_lock lock(w->hub->mu);
+    std::unique_lock lock(w->mu);
     for (;;) {
         w->wake.wait(lock, [&] { return w->abandoned || w->requested; });
         if (w->abandoned) return;
@@ -170,11 +170,30 @@ void worker_loop(std::shared_ptr<Worker> w) {
         if (w->abandoned) return;  // nobody waits for it any more
         w->outcome = std::move(out);
         w->finished = true;
-        w->hub->done.notify_all();
+        const uint32_t pass = w->pass;
+        lock.unlock();
+        w->hub->finished(pass);
+        lock.lock();
     }
 }
 
 }  // namespace
+
+void Hub::wait_until(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mu_);
+    done_.wait_until(lock, deadline, [&] { return all_done(); });
+}
+
+void Hub::finished(uint32_t pass) {
+    uint64_t word = word_.load();
+    do {
+        if (static_cast<uint32_t>(word >> 32) != pass || (word & 0xFFFFFFFFu) == 0) return;
+    } while (!word_.compare_exchange_weak(word, word - 1));
+    if (((word - 1) & 0xFFFFFFFFu) != 0) return;
+    // Under the lock, so that a program thread about to wait cannot miss it.
+    std::lock_guard lock(mu_);
+    done_.notify_all();
+}
 
 void start_worker(const std::shared_ptr<Worker>& worker) {
     std::thread(worker_loop, worker).detach();

@@ -2,7 +2,10 @@
 // mailbox. Not for use outside the reader.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,11 +14,27 @@
 
 namespace con::bounded {
 
-// Shared by a reader and all its workers: the lock over every worker's mailbox, and the
-// signal of a finished read.
-struct Hub {
-    std::mutex mu;
-    std::condition_variable done;
+// Shared by a reader and all its workers: how many of the reads started in the present pass
+// have not finished, and the signal that the last of them has (one wake-up of the program
+// thread a pass, however many reads it started). The pass (high 32 bits) and the count (low
+// 32 bits) share one word, so that a read of an earlier pass, finishing as the program
+// thread moves on, never counts against the next pass; no lock is shared by the workers.
+class Hub {
+public:
+    uint32_t pass() const { return static_cast<uint32_t>(word_.load() >> 32); }
+    void add_read() { word_.fetch_add(1); }  // program thread, before the read can finish
+    // Program thread: waits until every read of the pass has finished, or until `deadline`.
+    void wait_until(std::chrono::steady_clock::time_point deadline);
+    // Program thread: a new pass; what is still out is left to later passes.
+    void next_pass() { word_.store(static_cast<uint64_t>(pass() + 1) << 32); }
+    // Worker: a read of `pass` has finished.
+    void finished(uint32_t pass);
+
+private:
+    bool all_done() const { return (word_.load() & 0xFFFFFFFFu) == 0; }
+    std::atomic<uint64_t> word_{0};
+    std::mutex mu_;  // only for the wait on done_
+    std::condition_variable done_;
 };
 
 // What one read hands back.
@@ -28,7 +47,8 @@ struct Outcome {
 };
 
 // One file's worker. The path, job and create mode never change after the start; the
-// mailbox fields are guarded by hub->mu. The thread holds the worker by a shared pointer, so
+// mailbox fields are guarded by its own lock, which only the program thread and this
+// worker take. The thread holds the worker by a shared pointer, so
 // an abandoned worker stays valid until its thread ends.
 struct Worker {
     Worker(std::shared_ptr<Hub> hub, std::string dos_path, RangeJob job, Create create)
@@ -38,10 +58,12 @@ struct Worker {
     const RangeJob job;
     const Create create;
 
+    std::mutex mu;
     std::condition_variable wake;
     bool abandoned = false;
     bool requested = false;
     bool finished = false;
+    uint32_t pass = 0;  // the pass the read in flight was started in
     Outcome outcome;
 };
 

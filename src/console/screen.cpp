@@ -38,10 +38,10 @@ void illegal(const char* place) { raise_error(err::IllegalFunctionCall, place); 
 
 Screen::Screen() { reset_locked(); }
 
-void Screen::touch() {
+void Screen::touch(bool shown) {
     changed_ = false;
     change_.fetch_add(1, std::memory_order_acq_rel);
-    if (listener_) listener_();
+    if (listener_ && shown) listener_();
 }
 
 void Screen::on_change(std::function<void()> listener) {
@@ -54,8 +54,11 @@ void Screen::notify_change() {
     touch();
 }
 
+// A hidden cursor that moved changes nothing shown: the count moves, the window is not woken
+// (it sees the new place with the next change it draws).
 void Screen::touch_if_changed(const CursorMark& before) {
-    if (changed_ || !(cursor_mark() == before)) touch();
+    if (changed_) touch();
+    else if (!(cursor_mark() == before)) touch(cursor_visible_ && active_ == visual_);
 }
 
 void Screen::set_cell(Cell& target, Cell value) {

@@ -148,8 +148,8 @@ public:
     // A change of what is shown outside the text model (a pixel screen): bumps the change
     // count and tells the listener.
     void notify_change();
-    // Called after every change, on the thread that made it and under the model's lock: it
-    // must return at once and must not use the screen (a backend wakes its thread). nullptr
+    // Called after every change that can be seen (not a move of a hidden cursor), on the
+    // thread that made it and under the model's lock: it must return at once and must not use the screen (a backend wakes its thread). nullptr
     // for none.
     void on_change(std::function<void()> listener);
 
@@ -161,7 +161,8 @@ private:
         bool operator==(const CursorMark&) const = default;
     };
     CursorMark cursor_mark() const { return {row_, col_, wrap_pending_}; }
-    void touch();
+    // Moves the change count; `shown`: the change can be seen, the listener is told.
+    void touch(bool shown = true);
     // Bumps the change count when a cell changed (set_cell) or the cursor moved since `before`.
     void touch_if_changed(const CursorMark& before);
     void set_cell(Cell& target, Cell value);

@@ -1,10 +1,11 @@
-// Which rows the window draws again after a change of the model or a blink edge.
+// Which cells the window draws again after a change of the model or a blink edge.
 #include "console/window/damage.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,15 @@ std::vector<int> rows_of(const Damage& d) {
     for (int r = 1; r <= con::kRows; ++r)
         if (d.has(r)) rows.push_back(r);
     return rows;
+}
+
+// Row, first and last column of each damaged row.
+using Spans = std::vector<std::tuple<int, int, int>>;
+Spans spans_of(const Damage& d) {
+    Spans spans;
+    for (int r = 1; r <= con::kRows; ++r)
+        if (d.has(r)) spans.emplace_back(r, d.span(r).first, d.span(r).second);
+    return spans;
 }
 
 // A screen with a field on row 5 and the cursor in it, as a program waits for a key.
@@ -38,32 +48,42 @@ protected:
     con::Screen s;
 };
 
-TEST_F(Damaged, OnlyTheRowsThatChangedAreDrawnAgain) {
+TEST_F(Damaged, OnlyTheCellsThatChangedAreDrawnAgain) {
     struct Case {
         const char* what;
         std::function<void()> change;
-        std::vector<int> rows;
+        Spans spans;
     };
     const std::vector<Case> cases = {
         {"nothing", [] {}, {}},
-        {"a key typed into the field", [&] { s.print_text("A"); }, {5}},
-        {"a cell on another row", [&] { s.put_cell(12, 40, '*', 0x1E); }, {12}},
-        {"the cursor moves down", [&] { s.locate_cursor(20, 1); }, {5, 20}},
-        {"the cursor along its row", [&] { s.locate_cursor(5, 30); }, {5}},
-        {"the cursor hidden", [&] { s.cursor_visible(false); }, {5}},
-        {"the cursor's shape", [&] { s.cursor_shape(0, 15); }, {5}},
-        {"a hidden cursor moves", [&] { s.cursor_visible(false), s.locate_cursor(20, 1); }, {5}},
+        {"a key typed into the field (the cursor moves on)",
+         [&] { s.print_text("A"); },
+         {{5, 10, 11}}},
+        {"a cell on another row", [&] { s.put_cell(12, 40, '*', 0x1E); }, {{12, 40, 40}}},
+        {"a word in the middle of a row",
+         [&] { s.locate_cursor(2, 30), s.print_text("abc"), s.locate_cursor(5, 10); },
+         {{2, 30, 32}}},
+        {"cells far apart on one row",
+         [&] { s.put_cell(7, 3, 'x', 0x07), s.put_cell(7, 70, 'y', 0x07); },
+         {{7, 3, 70}}},
+        {"the cursor moves down", [&] { s.locate_cursor(20, 1); }, {{5, 10, 10}, {20, 1, 1}}},
+        {"the cursor along its row", [&] { s.locate_cursor(5, 30); }, {{5, 10, 30}}},
+        {"the cursor hidden", [&] { s.cursor_visible(false); }, {{5, 10, 10}}},
+        {"the cursor's shape", [&] { s.cursor_shape(0, 15); }, {{5, 10, 10}}},
+        {"a hidden cursor moves",
+         [&] { s.cursor_visible(false), s.locate_cursor(20, 1); },
+         {{5, 10, 10}}},
         {"a page drawn behind the shown one",
          [&] { s.screen_page(1, 0), s.print_text("hidden"); },
-         {5}},
+         {{5, 10, 10}}},
         {"a line scrolls up the region",
          [&] { s.view_print(2, 4), s.locate_cursor(4, 1), s.print_text("line", true); },
-         {2, 3, 4, 5}},
+         {{2, 1, 7}, {3, 1, 4}, {4, 1, 1}, {5, 10, 10}}},
     };
     for (const Case& c : cases) {
         s.reset();
         SetUp();
-        EXPECT_EQ(rows_of(after(c.change)), c.rows) << c.what;
+        EXPECT_EQ(spans_of(after(c.change)), c.spans) << c.what;
     }
 }
 
@@ -100,14 +120,25 @@ TEST_F(Damaged, ABlinkEdgeRedrawsTheBlinkingRowsOrTheCursorsRow) {
         << "a hidden cursor does not blink";
 }
 
-TEST(DamagedRuns, AdjacentRowsAreUploadedTogether) {
+TEST(DamagedRects, AdjacentRowsWhoseColumnsOverlapAreUploadedTogether) {
+    using con::window::CellRect;
     Damage d;
     for (int r : {1, 2, 3, 7, 25, 0, 26}) d.add_row(r);
-    EXPECT_EQ(con::window::damaged_runs(d),
-              (std::vector<std::pair<int, int>>{{1, 3}, {7, 7}, {25, 25}}));
-    EXPECT_TRUE(con::window::damaged_runs(Damage{}).empty());
-    d.full = true;
-    EXPECT_EQ(con::window::damaged_runs(d), (std::vector<std::pair<int, int>>{{1, con::kRows}}));
+    EXPECT_EQ(con::window::damaged_rects(d),
+              (std::vector<CellRect>{{1, 3, 1, 80}, {7, 7, 1, 80}, {25, 25, 1, 80}}));
+    EXPECT_TRUE(con::window::damaged_rects(Damage{}).empty());
+
+    // A panel's rows go together, the clock below it apart (it would take in 356 cells
+    // that did not change); two rows of a list of different lengths go together.
+    Damage panels;
+    for (int r = 13; r <= 24; ++r) panels.add_cells(r, 28, 52);
+    panels.add_cells(25, 60, 79);
+    panels.add_cells(3, 1, 10);
+    panels.add_cells(4, 5, 12);
+    EXPECT_EQ(con::window::damaged_rects(panels),
+              (std::vector<CellRect>{{3, 4, 1, 12}, {13, 24, 28, 52}, {25, 25, 60, 79}}));
+    panels.full = true;
+    EXPECT_EQ(con::window::damaged_rects(panels), (std::vector<CellRect>{{1, con::kRows, 1, 80}}));
 }
 
 }  // namespace

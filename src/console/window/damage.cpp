@@ -1,5 +1,7 @@
 #include "console/window/damage.h"
 
+#include <algorithm>
+
 namespace con::window {
 
 namespace {
@@ -17,14 +19,35 @@ bool row_blinks(const ScreenSnapshot& s, int row) {
     return false;
 }
 
+void add_cursor(Damage& d, const ScreenSnapshot& s) {
+    if (s.cursor_visible) d.add_cells(s.cursor_row, s.cursor_col, s.cursor_col);
+}
+
 }  // namespace
 
-void Damage::add_row(int row) {
-    if (row >= 1 && row <= kRows) rows.set(row - 1);
+void Damage::add_row(int row) { add_cells(row, 1, kMaxColumns); }
+
+void Damage::add_cells(int row, int first, int last) {
+    first = std::max(first, 1), last = std::min(last, kMaxColumns);
+    if (row < 1 || row > kRows || first > last) return;
+    std::pair<int, int>& s = spans[row - 1];
+    s = s.first ? std::pair{std::min(s.first, first), std::max(s.second, last)}
+                : std::pair{first, last};
+}
+
+std::pair<int, int> Damage::span(int row) const {
+    if (row < 1 || row > kRows) return {0, 0};
+    return full ? std::pair{1, kMaxColumns} : spans[row - 1];
+}
+
+bool Damage::any() const {
+    return full || std::any_of(spans.begin(), spans.end(), [](const auto& s) { return s.first; });
 }
 
 Damage& Damage::operator|=(const Damage& other) {
-    rows |= other.rows;
+    for (int r = 1; r <= kRows; ++r)
+        if (other.spans[r - 1].first)
+            add_cells(r, other.spans[r - 1].first, other.spans[r - 1].second);
     full = full || other.full;
     return *this;
 }
@@ -36,11 +59,20 @@ Damage damage_between(const ScreenSnapshot& drawn, const ScreenSnapshot& now) {
         d.full = true;
         return d;
     }
-    for (int r = 1; r <= kRows; ++r)
-        if (drawn.page.cells[r - 1] != now.page.cells[r - 1]) d.add_row(r);
+    for (int r = 1; r <= kRows; ++r) {
+        const auto& was = drawn.page.cells[r - 1];
+        const auto& is = now.page.cells[r - 1];
+        int first = 0, last = 0;
+        for (int c = 0; c < kMaxColumns; ++c)
+            if (!(was[c] == is[c])) {
+                if (!first) first = c + 1;
+                last = c + 1;
+            }
+        if (first) d.add_cells(r, first, last);
+    }
     if (!same_cursor(drawn, now)) {
-        if (drawn.cursor_visible) d.add_row(drawn.cursor_row);
-        if (now.cursor_visible) d.add_row(now.cursor_row);
+        add_cursor(d, drawn);
+        add_cursor(d, now);
     }
     return d;
 }
@@ -50,18 +82,32 @@ Damage blink_damage(const ScreenSnapshot& s, BlinkPhase before, BlinkPhase after
     if (before.text_on != after.text_on)
         for (int r = 1; r <= kRows; ++r)
             if (row_blinks(s, r)) d.add_row(r);
-    if (before.cursor_on != after.cursor_on && s.cursor_visible) d.add_row(s.cursor_row);
+    if (before.cursor_on != after.cursor_on) add_cursor(d, s);
     return d;
 }
 
-std::vector<std::pair<int, int>> damaged_runs(const Damage& d) {
-    std::vector<std::pair<int, int>> runs;
+std::vector<CellRect> damaged_rects(const Damage& d) {
+    if (d.full) return {{1, kRows, 1, kMaxColumns}};
+    std::vector<CellRect> rects;
+    int damaged = 0;  // damaged cells in the last rectangle
+    auto area = [](const CellRect& r) { return (r.bottom - r.top + 1) * (r.right - r.left + 1); };
     for (int r = 1; r <= kRows; ++r) {
-        if (!d.has(r)) continue;
-        if (!runs.empty() && runs.back().second == r - 1) runs.back().second = r;
-        else runs.emplace_back(r, r);
+        const auto [first, last] = d.spans[r - 1];
+        if (!first) continue;
+        const int cells = last - first + 1;
+        if (!rects.empty() && rects.back().bottom == r - 1) {
+            const CellRect& b = rects.back();
+            const CellRect joined{b.top, r, std::min(b.left, first), std::max(b.right, last)};
+            if (area(joined) - damaged - cells <= kMaxColumns) {
+                rects.back() = joined;
+                damaged += cells;
+                continue;
+            }
+        }
+        rects.push_back({r, r, first, last});
+        damaged = cells;
     }
-    return runs;
+    return rects;
 }
 
 }  // namespace con::window

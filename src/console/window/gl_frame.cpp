@@ -78,18 +78,17 @@ void GlFrame::resize(int window_w, int window_h) {
 }
 
 void GlFrame::upload(const std::vector<uint8_t>& rgb, Band band) {
-    const auto [top, bottom] = band;
-    const int rows = bottom - top + 1;
-    staging_.resize(static_cast<size_t>(rows) * width_ * 4);
+    const int rows = band.bottom - band.top + 1, cols = band.right - band.left + 1;
+    staging_.resize(static_cast<size_t>(rows) * cols * 4);
     uint8_t* out = staging_.data();
-    for (int y = bottom; y >= top; --y) {
-        const uint8_t* in = rgb.data() + static_cast<size_t>(y) * width_ * 3;
-        for (int x = 0; x < width_; ++x, in += 3, out += 4) {
+    for (int y = band.bottom; y >= band.top; --y) {
+        const uint8_t* in = rgb.data() + (static_cast<size_t>(y) * width_ + band.left) * 3;
+        for (int x = 0; x < cols; ++x, in += 3, out += 4) {
             out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 0xFF;
         }
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, height_ - 1 - bottom, width_, rows, GL_BGRA,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, band.left, height_ - 1 - band.bottom, cols, rows, GL_BGRA,
                     GL_UNSIGNED_BYTE, staging_.data());
 }
 
@@ -99,25 +98,28 @@ GlFrame::Placement GlFrame::placement() const {
             static_cast<double>(p.width), static_cast<double>(p.height)};
 }
 
-std::pair<int, int> GlFrame::window_rows(const Placement& p, Band band) const {
-    const int src0 = height_ - 1 - band.second, src1 = height_ - band.first;
-    return {static_cast<int>(p.y0 + std::round(src0 * p.qh / height_)),
+GlFrame::WindowRect GlFrame::window_rect(const Placement& p, Band band) const {
+    const int src0 = height_ - 1 - band.bottom, src1 = height_ - band.top;
+    return {static_cast<int>(p.x0 + std::round(band.left * p.qw / width_)),
+            static_cast<int>(p.x0 + std::round((band.right + 1) * p.qw / width_)),
+            static_cast<int>(p.y0 + std::round(src0 * p.qh / height_)),
             static_cast<int>(p.y0 + std::round(src1 * p.qh / height_))};
 }
 
 // Draws `band` into the back buffer.
 void GlFrame::draw(const Placement& p, Band band) {
-    const int src0 = height_ - 1 - band.second, src1 = height_ - band.first;  // GL's bottom-up rows
-    const auto [dst0, dst1] = window_rows(p, band);
+    const int src0 = height_ - 1 - band.bottom, src1 = height_ - band.top;  // GL's bottom-up rows
+    const int left = band.left, right = band.right + 1;
+    const WindowRect dst = window_rect(p, band);
     glViewport(0, 0, window_w_, window_h_);
     if (framebuffer_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, src0, width_, src1, static_cast<GLint>(p.x0), dst0,
-                          static_cast<GLint>(p.x0 + p.qw), dst1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(left, src0, right, src1, dst.x0, dst.y0, dst.x1, dst.y1,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
         return;
     }
-    const double u = static_cast<double>(width_) / tex_w_;
+    const double u0 = static_cast<double>(left) / tex_w_, u1 = static_cast<double>(right) / tex_w_;
     const double t0 = static_cast<double>(src0) / tex_h_, t1 = static_cast<double>(src1) / tex_h_;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -127,10 +129,10 @@ void GlFrame::draw(const Placement& p, Band band) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBegin(GL_QUADS);
-    glTexCoord2d(0, t0), glVertex2d(p.x0, dst0);
-    glTexCoord2d(u, t0), glVertex2d(p.x0 + p.qw, dst0);
-    glTexCoord2d(u, t1), glVertex2d(p.x0 + p.qw, dst1);
-    glTexCoord2d(0, t1), glVertex2d(p.x0, dst1);
+    glTexCoord2d(u0, t0), glVertex2d(dst.x0, dst.y0);
+    glTexCoord2d(u1, t0), glVertex2d(dst.x1, dst.y0);
+    glTexCoord2d(u1, t1), glVertex2d(dst.x1, dst.y1);
+    glTexCoord2d(u0, t1), glVertex2d(dst.x0, dst.y1);
     glEnd();
 }
 
@@ -146,12 +148,12 @@ void GlFrame::show(const std::vector<Band>& bands) {
     const Placement p = placement();
     for (const Band& band : bands) {
         draw(p, band);
-        // Rows that a cut places below the window are not shown.
-        const auto [y0, y1] = window_rows(p, band);
-        const int from = std::max(y0, 0), to = std::min(y1, window_h_);
-        if (to > from)
-            copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), static_cast<int>(p.x0), from,
-                 static_cast<int>(p.qw), to - from);
+        // Parts that a cut places outside the window are not shown.
+        const WindowRect r = window_rect(p, band);
+        const int y0 = std::max(r.y0, 0), y1 = std::min(r.y1, window_h_);
+        const int x0 = std::max(r.x0, 0), x1 = std::min(r.x1, window_w_);
+        if (y1 > y0 && x1 > x0)
+            copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x0, y0, x1 - x0, y1 - y0);
     }
 }
 
@@ -162,7 +164,7 @@ void GlFrame::show_all() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    draw(p, {0, height_ - 1});
+    draw(p, {0, height_ - 1, 0, width_ - 1});
     glutSwapBuffers();
     whole_next_ = false;
 }

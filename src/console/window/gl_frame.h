@@ -1,11 +1,11 @@
-// The frame in the window through OpenGL: a texture holds the frame, and bands of its
-// pixel rows are drawn into the window where place_screen() puts the frame, scaled without
-// smoothing. Where GL can show
-// a part of the back buffer (GLX_MESA_copy_sub_buffer) only the bands that changed are
-// drawn and shown; elsewhere every change draws the whole texture and swaps the buffers.
-// The part shown must lie in the window as GL last measured it, which it does again only
-// after a swap: after a change of the window's size the next change is shown whole.
-// A frame of another size (a pixel surface) goes the same way as one band of all its rows.
+// The frame in the window through OpenGL: a texture holds the frame, and rectangles of it
+// are drawn into the window where place_screen() puts the frame, scaled without smoothing.
+// Where GL can show a part of the back buffer (GLX_MESA_copy_sub_buffer) only the
+// rectangles that changed are drawn and shown; elsewhere every change draws the whole
+// texture and swaps the buffers. The part shown must lie in the window as GL last measured
+// it, which it does again only after a swap: after a change of the window's size the next
+// change is shown whole. A frame of another size (a pixel surface) goes the same way as
+// one rectangle of all of it.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,10 @@ namespace con::window {
 
 class GlFrame {
 public:
-    // Pixel rows top..bottom of a frame, both included.
-    using Band = std::pair<int, int>;
+    // Pixels of a frame: rows top..bottom by columns left..right, all included.
+    struct Band {
+        int top, bottom, left, right;
+    };
 
     // Needs the window's GL context current; `width` x `height` pixels of frame.
     void create(int width, int height);
@@ -30,7 +32,8 @@ public:
     // The next show() shows all of the frame (the window's size is about to change, or X
     // refused a request).
     void show_whole_next() { whole_next_ = true; }
-    // Copies pixel rows `band` of `rgb` (3 bytes a pixel, top row first) into the texture.
+    // Copies `band` of `rgb` (the whole frame, 3 bytes a pixel, top row first) into the
+    // texture.
     void upload(const std::vector<uint8_t>& rgb, Band band);
     // Shows `bands` of the texture in the window.
     void show(const std::vector<Band>& bands);
@@ -45,8 +48,12 @@ private:
     Placement placement() const;
     void allocate_texture();
     void draw(const Placement& p, Band band);
-    // Where `band` lands in the window: GL's bottom-up rows y0..y1 (exclusive).
-    std::pair<int, int> window_rows(const Placement& p, Band band) const;
+    // Where `band` lands in the window: GL's bottom-up rows y0..y1 and columns x0..x1
+    // (both exclusive at the end).
+    struct WindowRect {
+        int x0, x1, y0, y1;
+    };
+    WindowRect window_rect(const Placement& p, Band band) const;
 
     int width_ = 0, height_ = 0;
     int window_w_ = 0, window_h_ = 0;

@@ -93,8 +93,11 @@ bool refresh_frame() {
     if (d.full) {
         render_frame(v.snap, v.glyphs, phase, v.frame);
     } else {
-        for (int r = 1; r <= kRows; ++r)
-            if (d.has(r)) render_row(v.snap, v.glyphs, phase, r, v.frame);
+        for (int r = 1; r <= kRows; ++r) {
+            const auto [first, last] = d.span(r);
+            for (int c = first; first && c <= last; ++c)
+                render_cell(v.snap, v.glyphs, phase, r, c, v.frame);
+        }
     }
     v.unsent |= d;
     return d.any();
@@ -138,27 +141,33 @@ bool refresh() {
     return refresh_frame();
 }
 
-// Frame pixel rows of the cell-row runs of `d`.
-std::vector<GlFrame::Band> pixel_bands(const Damage& d) {
+// The frame's pixels under the damaged cells of `d` on screen `s`, a rectangle at a time.
+std::vector<GlFrame::Band> pixel_bands(const Damage& d, const ScreenSnapshot& s) {
+    const int columns = s.columns == 40 ? 40 : 80;
+    const int cell_w = kFrameWidth / columns;
     std::vector<GlFrame::Band> bands;
-    for (const auto& [first, last] : damaged_runs(d))
-        bands.emplace_back((first - 1) * kGlyphHeight, last * kGlyphHeight - 1);
+    for (const CellRect& r : damaged_rects(d)) {
+        const int right = std::min(r.right, columns);
+        if (r.left > right) continue;
+        bands.push_back({(r.top - 1) * kGlyphHeight, r.bottom * kGlyphHeight - 1,
+                         (r.left - 1) * cell_w, right * cell_w - 1});
+    }
     return bands;
 }
 
-// Uploads the rows rendered since the last upload, a run of adjacent rows at a time (all
-// of the frame at once after a full redraw, or a new copy of a pixel screen); returns them
-// as pixel bands.
+// Uploads the cells rendered since the last upload, a rectangle at a time (all of the frame
+// at once after a full redraw, or a new copy of a pixel screen); returns them as pixel
+// rectangles.
 std::vector<GlFrame::Band> upload_rows() {
     View& v = *g_view;
     if (v.pixels_shown) {
         if (!v.pixels_unsent) return {};
         v.pixels_unsent = false;
-        const GlFrame::Band all{0, v.pixels.height - 1};
+        const GlFrame::Band all{0, v.pixels.height - 1, 0, v.pixels.width - 1};
         v.gl.upload(v.pixels.rgb, all);
         return {all};
     }
-    const std::vector<GlFrame::Band> bands = pixel_bands(v.unsent);
+    const std::vector<GlFrame::Band> bands = pixel_bands(v.unsent, v.snap);
     for (const GlFrame::Band& band : bands) v.gl.upload(v.frame, band);
     v.unsent = Damage{};
     return bands;
@@ -189,7 +198,7 @@ void on_display() {
     g_view->gl.show_all();
 }
 
-// Only the rows that changed: a blinking cursor redraws one row of cells, not the window.
+// Only the cells that changed: a blinking cursor redraws one cell, not the window.
 void draw_changes() { g_view->gl.show(upload_rows()); }
 
 // How long the window may sleep: until the next blink edge that shows, or until woken.
