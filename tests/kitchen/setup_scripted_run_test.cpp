@@ -95,9 +95,9 @@ std::string PageFillers(int from, int to) {
 
 // Continuous paper: a top margin line, a blank line after each line from the third, two
 // blank lines and the cutter codes 27, 0, 105 of slots 20, 14, 15 (the 0 sent as a blank,
-// byte 32). Page paper: two top
-// margin lines, then numbered fillers up to 50 lines plus the bottom margin of 3; the page
-// line count is 1 after the margin, so the 14 lines leave it at 15.
+// byte 32). Page paper: two top margin lines, then numbered fillers up to 50 lines plus the
+// bottom margin of 3; the page line count is 1 after the margin, so the 14 lines leave it
+// at 15.
 const SpoolCase kSpoolCases[] = {
     {"Continuous",
      {{1, 1}, {3, 1}, {4, 2}, {5, 1}, {11, 1}, {20, 27}, {14, 0}, {15, 105}},
