@@ -38,20 +38,13 @@ find_window monitor
 xdotool windowfocus --sync "$window" key --delay 300 Return Return Escape Escape x
 sleep 2  # the monitor screen polls the registers
 
-log=$(mktemp)
-strace -f -qq -c -e trace=openat -o "$log" -p "$prog" &
-tracer=$!
-sleep "$seconds"
-kill -INT "$tracer" 2>/dev/null || true
-wait "$tracer" 2>/dev/null || true
-opens=$(awk '$NF == "openat" { print $4 }' "$log")
-rm -f "$log"
+opens=$(traced_opens "$prog" "$seconds")
 
 hz=$(getconf CLK_TCK)
 before=$(cpu_ticks "$prog")
 sleep "$seconds"
 after=$(cpu_ticks "$prog")
-awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="${opens:-0}" \
+awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="$opens" \
     'BEGIN { printf "monitor on its monitor screen, six registers (one dead): %.1f opens a second, %.2f %% of one core\n", o / s, 100 * d / hz / s }'
 
 # Write to screen, headless: one item rung into REG1 once the monitor screen is up.

@@ -1,5 +1,5 @@
 # Sourced by the window benchmarks: an Xvfb display of 800 x 600, a program's window, its
-# CPU time.
+# CPU time, the files it opens.
 
 # start_xvfb: starts Xvfb on a free display, sets xvfb (its process) and exports DISPLAY.
 start_xvfb() {
@@ -33,3 +33,18 @@ find_window() {
 
 # cpu_ticks PID: user and system clock ticks the process has used.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# traced_opens PID SECONDS: the openat calls of the process and its threads over SECONDS,
+# counted by strace's call summary (0 when it made none).
+traced_opens() {
+  local log tracer opens
+  log=$(mktemp)
+  strace -f -qq -c -e trace=openat -o "$log" -p "$1" &
+  tracer=$!
+  sleep "$2"
+  kill -INT "$tracer" 2>/dev/null || true
+  wait "$tracer" 2>/dev/null || true
+  opens=$(awk '$NF == "openat" { print $4 }' "$log")
+  rm -f "$log"
+  echo "${opens:-0}"
+}

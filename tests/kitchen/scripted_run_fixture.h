@@ -27,6 +27,17 @@ inline std::string Padded(const std::string& text, size_t width) {
     return out;
 }
 
+// Compares two files' bytes one by one, reporting each differing byte by its 1-based place;
+// `context` (the run's screens) goes with a difference in length.
+inline void ExpectSameBytes(const std::string& got, const std::string& want,
+                            const std::string& context) {
+    ASSERT_EQ(got.size(), want.size()) << context;
+    for (size_t at = 0; at < want.size(); ++at)
+        EXPECT_EQ(int(static_cast<unsigned char>(got[at])),
+                  int(static_cast<unsigned char>(want[at])))
+            << "byte " << at + 1;
+}
+
 class KitchenScriptedRun : public ::testing::Test {
 protected:
     void SetUp() override {
