@@ -327,10 +327,13 @@ TEST_F(WindowSmoke, KeysReachTheProgramAndTheWindowShowsItsCells) {
 
     type({"F1", "alt+1", "shift+Tab", "Down", "Return", "ctrl+Return", "a"});
     const std::vector<std::string> want = {"0,59", "0,120", "0,15", "0,80", "13", "10", "97"};
-    eventually(10, [&] { return row_shows(3 + static_cast<int>(want.size()) - 1, want.back()); });
-    for (size_t i = 0; i < want.size(); ++i)
-        EXPECT_EQ(shown_row(3 + static_cast<int>(i), 6, 7, 0),
-                  want[i] + std::string(6 - want[i].size(), ' '))
+    // Key i is on row 3 + i from column 1 + 3 i: the window draws a change in the middle
+    // of a row where it is.
+    const int last = static_cast<int>(want.size()) - 1;
+    eventually(10, [&] { return shows_at(3 + last, 1 + 3 * last, want.back(), 7, 0); });
+    for (int i = 0; i <= last; ++i)
+        EXPECT_EQ(shown_row(3 + i, 3 * i + 8, 7, 0),
+                  std::string(3 * i, ' ') + want[i] + std::string(8 - want[i].size(), ' '))
             << "key " << i + 1;
 
     // Alt+Enter: full screen and back, and no key for the program.
@@ -349,8 +352,8 @@ TEST_F(WindowSmoke, KeysReachTheProgramAndTheWindowShowsItsCells) {
                            }))
         << "back in the window: " << a.width << " x " << a.height;
     type({"b"});
-    EXPECT_TRUE(eventually(5, [&] { return row_shows(10, "98"); }))
-        << "the next key after Alt+Enter is on row 10: \"" << shown_row(10, 6, 7, 0) << "\"";
+    EXPECT_TRUE(eventually(5, [&] { return shows_at(10, 22, "98  ", 7, 0); }))
+        << "the next key after Alt+Enter is on row 10: \"" << shown_row(10, 26, 7, 0) << "\"";
 
     // Closing the window ends the program through its exit hooks, with status 0.
     send_close();
@@ -396,8 +399,8 @@ TEST_F(WindowSmoke, AltAndTheKeypadTypeAByteByItsNumber) {
     xdotool({"keydown", "--delay", "40", "Alt_L", "KP_1", "KP_4", "KP_2"});
     xdotool({"keyup", "--delay", "40", "KP_2", "Alt_L"});
     type({"alt+1"});  // Alt with the main row's digits is unchanged
-    EXPECT_TRUE(eventually(5, [&] { return row_shows(4, "0,120"); }))
-        << "row 4 shows \"" << shown_row(4, 6, 7, 0) << "\"";
+    EXPECT_TRUE(eventually(5, [&] { return shows_at(4, 4, "0,120", 7, 0); }))
+        << "row 4 shows \"" << shown_row(4, 9, 7, 0) << "\"";
     EXPECT_EQ(shown_row(3, 6, 7, 0), "142   ") << "the keypad's digits give one byte";
 }
 

@@ -19,9 +19,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Columns 1-4 of rows 3-23, where the smoke program writes the keys (not row 25, where
-// its cursor blinks).
-constexpr int kTop = 2 * 16, kHeight = 21 * 16, kWidth = 4 * 8;
+// Rows 3-23, where the smoke program writes the keys (not row 25, where its cursor blinks).
+constexpr int kTop = 2 * 16, kHeight = 21 * 16, kWidth = 80 * 8;
 
 Window find_window(Display* d, Window under, const char* title) {
     Window root, parent, *children = nullptr;

@@ -1,6 +1,7 @@
 // A small program for the window's smoke test and idle measurement: it opens the console
 // window, shows a title row, and writes each key it receives on a row of its own as its
-// bytes ("0,59" for F1, "13" for Enter). Esc ends it. When the window is closed its exit
+// bytes ("0,59" for F1, "13" for Enter), row 3 from column 1, each further row three
+// columns to the right (so that changes also come in the middle of a row). Esc ends it. When the window is closed its exit
 // hook writes "closed" into the file named by WINDOW_SMOKE_EXIT_FILE. With the argument
 // "hidden" the text cursor stays hidden, as on a menu screen. With "surface" it first shows
 // an 800 x 600 surface (two blocks in kSurfaceInk on kSurfaceBack) until a key comes, then
@@ -54,7 +55,7 @@ void smoke_body() {
         const con::KeyString k = con::wait_key();
         if (k == "\x1b") return;
         if (row > 23) row = 3;
-        con::locate_cursor(row, 1);
+        con::locate_cursor(row, 1 + 3 * (row - 3));
         con::print_text(key_text(k) + "    ");
     }
 }
