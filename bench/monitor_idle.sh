@@ -2,7 +2,8 @@
 # The monitor on its monitor screen in its window under Xvfb, watching six demo registers of
 # which five ring up sales (tools/polesim) and one is dead (its POLE.DAT a FIFO, whose open
 # never returns): the files it opens a second (strace, goal: at most 60), its CPU use without
-# strace (goal: below 1 % of one core), and how long a register's write takes to the screen,
+# strace while five registers ring up sales and once they have stopped (goal: below 1 % of
+# one core), and how long a register's write takes to the screen,
 # measured headless (goal: under 0.25 s).
 #   bench/monitor_idle.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -41,15 +42,23 @@ sleep 2  # the monitor screen polls the registers
 opens=$(traced_opens "$prog" "$seconds")
 
 hz=$(getconf CLK_TCK)
-before=$(cpu_ticks "$prog")
-sleep "$seconds"
-after=$(cpu_ticks "$prog")
-awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="$opens" \
-    'BEGIN { printf "monitor on its monitor screen, six registers (one dead): %.1f opens a second, %.2f %% of one core\n", o / s, 100 * d / hz / s }'
-
-# Write to screen, headless: one item rung into REG1 once the monitor screen is up.
+# cpu_share LABEL: the monitor's CPU over the next $seconds, as a line.
+cpu_share() {
+  local before after
+  before=$(cpu_ticks "$prog")
+  sleep "$seconds"
+  after=$(cpu_ticks "$prog")
+  awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v what="$1" \
+      'BEGIN { printf "monitor on its monitor screen, six registers (one dead), %s: %.2f %% of one core\n", what, 100 * d / hz / s }'
+}
+awk -v o="$opens" -v s="$seconds" \
+    'BEGIN { printf "monitor on its monitor screen, six registers (one dead): %.1f opens a second\n", o / s }'
+cpu_share "five ringing up an item every 0.3-1.5 s"
 kill "$sim" 2>/dev/null || true
 wait "$sim" 2>/dev/null || true
+cpu_share "no sales"
+
+# Write to screen, headless: one item rung into REG1 once the monitor screen is up.
 printf 'x{ENTER}{ESC}{ESC}x{UNTIL "ACTIVE" 10}{SNAP}{UNTIL "LATENCY" 10}{SNAP}{ESC}{ESC}x' >"$office/keys"
 (cd "$office" && CONSOLE_KEYS=keys CONSOLE_SCREEN=screen exec ./monitor >/dev/null 2>&1) &
 headless=$!

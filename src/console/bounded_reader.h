@@ -11,7 +11,8 @@
 //
 // A worker keeps the name's resolution from one read to the next until an open fails; a
 // missing file keeps it while its folder's modification time stays the same (and is older
-// than 2 seconds), so looking for a file that is not there lists no folder.
+// than 2 seconds), so looking for a file that is not there lists no folder. All workers
+// run on one processor: a pass wakes that one, not one processor for each file.
 //
 // Used on the program thread only. It never uses files by number or the error dispatch: the
 // caller reports a failed answer itself.
