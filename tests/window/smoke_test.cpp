@@ -167,6 +167,22 @@ protected:
             << "the window did not appear";
     }
 
+    // A folder of the test's own named `folder`, with a copy of `program` in it.
+    fs::path station_with(const char* program, const std::string& folder) {
+        const fs::path station = dir_ / folder;
+        fs::create_directories(station);
+        fs::copy_file(program, station / fs::path(program).filename());
+        return station;
+    }
+
+    // Starts the copy of the store's program `name` in `station` in its window and waits for
+    // the window, which bears the program's name; false when none came.
+    bool start_station(const fs::path& station, const std::string& name) {
+        program_ = spawn({(station / name).string()},
+                         {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
+        return eventually(10, [&] { return (window_ = find_window(name)) != 0; });
+    }
+
     Window find_window(const std::string& title = kTitle) {
         Window root_return, parent, *children = nullptr;
         unsigned n = 0;
@@ -416,13 +432,8 @@ TEST_F(WindowSmoke, EscEndsTheProgramAndTheWindowCloses) {
 // lookup in its window: the opening screens, the setup menu drawn, the mode chosen and
 // stored, the end through the good-bye screen.
 TEST_F(WindowSmoke, LookupRunsInItsWindow) {
-    const fs::path station = dir_ / "station";
-    fs::create_directories(station);
-    fs::copy_file(LOOKUP_PROGRAM, station / "lookup");
-    program_ = spawn({(station / "lookup").string()},
-                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
-    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("lookup")) != 0; }))
-        << "the window did not appear";
+    const fs::path station = station_with(LOOKUP_PROGRAM, "station");
+    ASSERT_TRUE(start_station(station, "lookup")) << "the window did not appear";
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 3, 0); }))
         << "row 22 shows \"" << shown_row(22, 48, 3, 0) << "\"";
     type({"Return"});
@@ -440,8 +451,7 @@ TEST_F(WindowSmoke, LookupRunsInItsWindow) {
     ASSERT_TRUE(eventually(10, [&] { return shows_at(25, 1, "Press any key to continue", 15, 4); }))
         << "row 25 shows \"" << shown_row(25, 25, 15, 4) << "\"";
     type({"x"});
-    EXPECT_EQ(wait_for_exit(program_, 10), 0);
-    program_ = -1;
+    EXPECT_EQ(program_status(), 0);
 }
 #endif
 
@@ -449,13 +459,8 @@ TEST_F(WindowSmoke, LookupRunsInItsWindow) {
 // brimlet in its window: the banner's quick-start prompt, the welcome screen, the mode menu,
 // and the end through the good-bye screen, which ends the program without a prompt.
 TEST_F(WindowSmoke, BrimletRunsInItsWindow) {
-    const fs::path station = dir_ / "pole";
-    fs::create_directories(station);
-    fs::copy_file(BRIMLET_PROGRAM, station / "brimlet");
-    program_ = spawn({(station / "brimlet").string()},
-                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
-    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("brimlet")) != 0; }))
-        << "the window did not appear";
+    const fs::path station = station_with(BRIMLET_PROGRAM, "pole");
+    ASSERT_TRUE(start_station(station, "brimlet")) << "the window did not appear";
     ASSERT_TRUE(
         eventually(10, [&] { return shows_at(22, 25, "Press [TAB] for quick start,", 1, 3); }))
         << "row 22 shows \"" << shown_row(22, 52, 1, 3) << "\"";
@@ -470,17 +475,14 @@ TEST_F(WindowSmoke, BrimletRunsInItsWindow) {
     EXPECT_EQ(a.width, 640);  // the menu on the 80 x 25 text screen
     EXPECT_EQ(a.height, 400);
     type({"9", "Return"});
-    EXPECT_EQ(wait_for_exit(program_, 10), 0);
-    program_ = -1;
+    EXPECT_EQ(program_status(), 0);
 }
 
 // brimlet's mode 5 in its window: the 800 x 600 surface fills the client area in the chosen
 // screen colour, the register's item on row 16 of the 32-pixel Courier rows in the text
 // colour; ESC goes back to the menu at 640 x 400.
 TEST_F(WindowSmoke, BrimletModeFiveFillsItsWindow) {
-    const fs::path station = dir_ / "pole5";
-    fs::create_directories(station);
-    fs::copy_file(BRIMLET_PROGRAM, station / "brimlet");
+    const fs::path station = station_with(BRIMLET_PROGRAM, "pole5");
     std::string settings(120, '\0');
     settings.replace(0, 60, std::string(60, ' '));  // no folder: the program's own
     settings.replace(61, 6, std::string("\xff\xff\x00\x00\x00\x96", 6));  // yellow on dark blue
@@ -491,15 +493,7 @@ TEST_F(WindowSmoke, BrimletModeFiveFillsItsWindow) {
         std::ofstream out(station / name, std::ios::binary);
         out << bytes;
     }
-    program_ = spawn({(station / "brimlet").string()},
-                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
-    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("brimlet")) != 0; }))
-        << "the window did not appear";
-    const auto shows_at = [&](int row, int column, const std::string& text, int fg, int bg) {
-        const std::string shown =
-            shown_row(row, column + static_cast<int>(text.size()) - 1, fg, bg);
-        return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
-    };
+    ASSERT_TRUE(start_station(station, "brimlet")) << "the window did not appear";
     ASSERT_TRUE(
         eventually(10, [&] { return shows_at(22, 25, "Press [TAB] for quick start,", 1, 3); }));
     type({"x"});
@@ -524,8 +518,7 @@ TEST_F(WindowSmoke, BrimletModeFiveFillsItsWindow) {
     EXPECT_TRUE(eventually(10, [&] { return shows_at(2, 30, "ENTER SCREEN MODE", 15, 1); }))
         << "row 2 shows \"" << shown_row(2, 46, 15, 1) << "\"";
     type({"9", "Return"});
-    EXPECT_EQ(wait_for_exit(program_, 10), 0);
-    program_ = -1;
+    EXPECT_EQ(program_status(), 0);
 }
 #endif
 
@@ -533,9 +526,8 @@ TEST_F(WindowSmoke, BrimletModeFiveFillsItsWindow) {
 // kitchen in its window: banner and title screen, the waiting order on the order screen,
 // the quit menu and the end through the good-bye screen.
 TEST_F(WindowSmoke, KitchenRunsInItsWindow) {
-    const fs::path station = dir_ / "kitchen";
+    const fs::path station = station_with(KITCHEN_PROGRAM, "kitchen");
     fs::create_directories(station / "DATA");
-    fs::copy_file(KITCHEN_PROGRAM, station / "kitchen");
     testing_support::write_kitchen_settings(station.string(),
                                             testing_support::kitchen_settings("DATA\\", "SHOP", 1));
     testing_support::StoreFileSpec store;
@@ -545,10 +537,7 @@ TEST_F(WindowSmoke, KitchenRunsInItsWindow) {
     testing_support::append_transfer_orders(
         (station / "DATA" / "SHOP.KIT").string(),
         {{"10001", "TABLE 4", "0001", {testing_support::transfer_item("BURGER", 1000)}}});
-    program_ = spawn({(station / "kitchen").string()},
-                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
-    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("kitchen")) != 0; }))
-        << "the window did not appear";
+    ASSERT_TRUE(start_station(station, "kitchen")) << "the window did not appear";
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 1); }))
         << "row 22 shows \"" << shown_row(22, 48, 11, 1) << "\"";
     type({"Return"});
@@ -562,8 +551,7 @@ TEST_F(WindowSmoke, KitchenRunsInItsWindow) {
     ASSERT_TRUE(eventually(10, [&] { return shows_at(25, 1, "Press any key to continue", 15, 0); }))
         << "row 25 shows \"" << shown_row(25, 25, 15, 0) << "\"";
     type({"x"});
-    EXPECT_EQ(wait_for_exit(program_, 10), 0);
-    program_ = -1;
+    EXPECT_EQ(program_status(), 0);
 }
 #endif
 
@@ -571,13 +559,8 @@ TEST_F(WindowSmoke, KitchenRunsInItsWindow) {
 // monitor in its window: the opening screens, the setup and the assignment saved, the key
 // help page, the monitor screen with its active panel, the end through the good-bye screen.
 TEST_F(WindowSmoke, MonitorRunsInItsWindow) {
-    const fs::path office = dir_ / "office";
-    fs::create_directories(office);
-    fs::copy_file(MONITOR_PROGRAM, office / "monitor");
-    program_ = spawn({(office / "monitor").string()},
-                     {{"DISPLAY", display_name_}, {"ALSOFT_DRIVERS", "null"}});
-    ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window("monitor")) != 0; }))
-        << "the window did not appear";
+    const fs::path office = station_with(MONITOR_PROGRAM, "office");
+    ASSERT_TRUE(start_station(office, "monitor")) << "the window did not appear";
     ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 3); }))
         << "row 22 shows \"" << shown_row(22, 48, 11, 3) << "\"";
     type({"Return"});
@@ -597,8 +580,7 @@ TEST_F(WindowSmoke, MonitorRunsInItsWindow) {
     ASSERT_TRUE(eventually(10, [&] { return shows_at(25, 1, "Press any key to continue", 15, 4); }))
         << "row 25 shows \"" << shown_row(25, 25, 15, 4) << "\"";
     type({"x"});
-    EXPECT_EQ(wait_for_exit(program_, 10), 0);
-    program_ = -1;
+    EXPECT_EQ(program_status(), 0);
     EXPECT_EQ(fs::file_size(office / "DOVRANE.DAT"), 1760u);
 }
 #endif
