@@ -19,6 +19,7 @@
 #include "support/fixtures.h"
 #include "support/fixtures_brimlet.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 #include "support/pole_fixtures.h"
 
 namespace brimlet_test {
@@ -48,50 +49,16 @@ private:
     std::optional<std::string> old_;
 };
 
-class BrimletTest : public ::testing::Test {
+class BrimletTest : public testing_support::ProgramTest {
 protected:
-    BrimletTest() {
-        fs::create_directories(work_ / "REG");
-        old_cwd_ = fs::current_path();
-        fs::current_path(work_);
-        con::reload_drive_table();
-        restart();
-    }
-    ~BrimletTest() override {
-        h_.reset();
-        con::reset_program_state();
-        fs::current_path(old_cwd_);
-        con::reload_drive_table();
-    }
+    BrimletTest() : ProgramTest({"REG"}) { restart(); }
 
-    // A fresh console and program state; the folders and their files stay.
-    void restart() {
-        h_.reset();
-        h_ = std::make_unique<testing_support::Harness>("12-15-2026 10:00:00");
-        con::reset_program_state();
+    void set_program() override {
         brimlet::SetBrimletProfile();
         brimlet::LoadBrimletTexts();
     }
 
-    testing_support::Harness& h() { return *h_; }
-    int run(const std::string& keys, const std::function<void()>& body) {
-        h_->keys(keys);
-        return h_->run(body);
-    }
-
-    std::string work(const std::string& name) const { return (work_ / name).string(); }
     std::string reg(const std::string& name) const { return (work_ / "REG" / name).string(); }
-
-    // A rectangle of cells of the shown page as UTF-8.
-    std::string text_at(int row, int col, int width) const {
-        return con::cp437_to_utf8(
-            h_->row_bytes(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(width)));
-    }
-    int beeps() const {
-        int n = 0;
-        for (const con::SoundEvent& e : h_->sounds()) n += e.beep ? 1 : 0;
-        return n;
-    }
 
     // No font folder the faces can come from: CONSOLE_FONTS names an empty folder.
     void without_fonts() {
@@ -99,15 +66,10 @@ protected:
         fonts_.emplace("CONSOLE_FONTS", folder_.path() + "/NOFONTS");
     }
 
-    testing_support::TempFolder folder_;
-
 private:
     // The faces come from the system's font folders (Linux has no SYSTEMROOT).
     EnvironmentValue system_root_{"SYSTEMROOT", std::nullopt};
     std::optional<EnvironmentValue> fonts_{std::in_place, "CONSOLE_FONTS", std::nullopt};
-    fs::path work_ = fs::path(folder_.path()) / "WORK";
-    fs::path old_cwd_;
-    std::unique_ptr<testing_support::Harness> h_;
 };
 
 }  // namespace brimlet_test

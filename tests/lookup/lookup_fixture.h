@@ -19,6 +19,7 @@
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace lookup_test {
 
@@ -30,27 +31,11 @@ using testing_support::write_file;
 inline constexpr char kStore[] = "SHOP";
 inline constexpr char kDataPath[] = "DATA\\";
 
-class LookupTest : public ::testing::Test {
+class LookupTest : public testing_support::ProgramTest {
 protected:
-    LookupTest() {
-        fs::create_directories(work_ / "DATA");
-        old_cwd_ = fs::current_path();
-        fs::current_path(work_);
-        con::reload_drive_table();
-        restart();
-    }
-    ~LookupTest() override {
-        h_.reset();
-        con::reset_program_state();
-        fs::current_path(old_cwd_);
-        con::reload_drive_table();
-    }
+    LookupTest() : ProgramTest({"DATA"}) { restart(); }
 
-    // A fresh console and program state; the folders and their files stay.
-    void restart() {
-        h_.reset();
-        h_ = std::make_unique<testing_support::Harness>("12-15-2026 10:00:00");
-        con::reset_program_state();
+    void set_program() override {
         lookup::SetLookupProfile();
         lookup::LoadLookupTexts();
     }
@@ -60,14 +45,7 @@ protected:
         common::shared().DataFileName = kStore;
     }
 
-    testing_support::Harness& h() { return *h_; }
-    int run(const std::string& keys, const std::function<void()>& body) {
-        h_->keys(keys);
-        return h_->run(body);
-    }
-
-    // Host paths in the working folder and in the data folder.
-    std::string work(const std::string& name) const { return (work_ / name).string(); }
+    // Host paths in the data folder.
     std::string data(const std::string& name) const { return (work_ / "DATA" / name).string(); }
     std::string data_folder() const { return (work_ / "DATA").string(); }
 
@@ -85,16 +63,6 @@ protected:
         testing_support::write_stock_table(data_folder(), kStore, table);
     }
 
-    // A rectangle of cells of the shown page as UTF-8.
-    std::string text_at(int row, int col, int width) const {
-        return con::cp437_to_utf8(
-            h_->row_bytes(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(width)));
-    }
-    int beeps() const {
-        int n = 0;
-        for (const con::SoundEvent& e : h_->sounds()) n += e.beep ? 1 : 0;
-        return n;
-    }
     // The names in the data folder.
     std::vector<std::string> data_files() const {
         std::vector<std::string> names;
@@ -103,13 +71,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    testing_support::TempFolder folder_;
-
-private:
-    fs::path work_ = fs::path(folder_.path()) / "WORK";
-    fs::path old_cwd_;
-    std::unique_ptr<testing_support::Harness> h_;
 };
 
 }  // namespace lookup_test

@@ -19,6 +19,7 @@
 #include "support/fixtures.h"
 #include "support/fixtures_monitor.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 #include "support/pole_fixtures.h"
 
 namespace monitor_test {
@@ -28,29 +29,15 @@ using testing_support::file_present;
 using testing_support::read_file;
 using testing_support::write_file;
 
-class MonitorTest : public ::testing::Test {
+class MonitorTest : public testing_support::ProgramTest {
 protected:
     // The virtual clock at `clock`, or the real program clock when `real_clock` is set.
     explicit MonitorTest(const std::string& clock = "12-15-2026 10:00:00", bool real_clock = false)
-        : clock_(clock), real_clock_(real_clock) {
-        for (int r = 1; r <= 6; ++r) fs::create_directories(work_ / reg(r));
-        old_cwd_ = fs::current_path();
-        fs::current_path(work_);
+        : ProgramTest({reg(1), reg(2), reg(3), reg(4), reg(5), reg(6)}, clock, real_clock) {
         restart();
     }
-    ~MonitorTest() override {
-        h_.reset();
-        con::reset_program_state();
-        fs::current_path(old_cwd_);
-        con::reload_drive_table();
-    }
 
-    // A fresh console and program state; the folders and their files stay.
-    void restart() {
-        h_.reset();
-        h_ = real_clock_ ? std::make_unique<testing_support::Harness>(testing_support::kRealClock)
-                         : std::make_unique<testing_support::Harness>(clock_);
-        con::reset_program_state();
+    void set_program() override {
         con::map_drive('F', work_.string());
         monitor::SetMonitorProfile();
         monitor::LoadMonitorTexts();
@@ -60,7 +47,6 @@ protected:
     static std::string reg(int r) { return "REG" + std::to_string(r); }
     // The DOS folder of register r as a panel follows it.
     static std::string folder(int r) { return "F:\\" + reg(r) + "\\"; }
-    std::string work(const std::string& name) const { return (work_ / name).string(); }
     std::string pole(int r) const { return (work_ / reg(r) / "POLE.DAT").string(); }
 
     void ring(int r, const std::string& line1, const std::string& line2, int counter,
@@ -73,32 +59,9 @@ protected:
         for (int p = 1; p <= 6; ++p) monitor::state().WindowPaths[p] = folder(p);
     }
 
-    testing_support::Harness& h() { return *h_; }
-    int run(const std::string& keys, const std::function<void()>& body) {
-        h_->keys(keys);
-        return h_->run(body);
-    }
-    std::string text_at(int row, int col, int width) const {
-        return con::cp437_to_utf8(
-            h_->row_bytes(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(width)));
-    }
-    int beeps() const {
-        int n = 0;
-        for (const con::SoundEvent& e : h_->sounds()) n += e.beep ? 1 : 0;
-        return n;
-    }
     const std::string& line(int panel, int place) const {
         return monitor::state().HistoryLines[panel][place];
     }
-
-    testing_support::TempFolder folder_;
-
-private:
-    std::string clock_;
-    bool real_clock_ = false;
-    fs::path work_ = fs::path(folder_.path()) / "WORK";
-    fs::path old_cwd_;
-    std::unique_ptr<testing_support::Harness> h_;
 };
 
 }  // namespace monitor_test
