@@ -69,12 +69,11 @@ bool FolderTakesFiles(const std::string& folder) {
     common::Shared& sh = common::shared();
     sh.ErrorFlag = 0;
     common::arm_silent_handler();
-    bool created = false;
-    const std::string probe = common::CreateProbeFile(folder, "TEMP.TMP", created);
     con::file_close_all();
-    if (created) common::DeleteProbeFile(probe);
     common::disarm_handlers();
-    return sh.ErrorFlag == 0;
+    const int close_failed = sh.ErrorFlag;
+    common::ProbeFolder(folder, "TEMP.TMP");
+    return close_failed == 0 && sh.ErrorFlag == 0;
 }
 
 void EnterPolePath() {

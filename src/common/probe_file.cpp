@@ -46,4 +46,16 @@ void DeleteProbeFile(const std::string& path) {
     if (failed != 0 && con::file_exists(path)) con::file_delete(path);
 }
 
+int ProbeFolder(const std::string& prefix, const std::string& name) {
+    Shared& sh = shared();
+    sh.ErrorFlag = 0;
+    arm_silent_handler();
+    bool created = false;
+    const std::string probe = CreateProbeFile(prefix, name, created);
+    const int create_failed = sh.ErrorFlag;
+    if (created) DeleteProbeFile(probe);
+    disarm_handlers();
+    return create_failed;
+}
+
 }  // namespace common

@@ -22,4 +22,10 @@ std::string ProbeFileName(const std::string& name, int n);
 // is left armed on return.
 void DeleteProbeFile(const std::string& path);
 
+// Whether the folder `prefix` takes files: a scratch file `name` is created (as above) under
+// the silent handler and deleted again. Returns ErrorFlag as the create left it (0: the
+// folder takes files, or every name was taken); ErrorFlag itself is left as the delete
+// left it too (a delete that fails goes to the disk-error handler). No handler stays armed.
+int ProbeFolder(const std::string& prefix, const std::string& name);
+
 }  // namespace common

@@ -58,14 +58,7 @@ void ProbeForInput(const std::string& path) {
 // and removed; only a failed create counts.
 void ProbeDataFolder() {
     common::Shared& sh = common::shared();
-    sh.ErrorFlag = 0;
-    common::arm_silent_handler();
-    bool created = false;
-    const std::string name = common::CreateProbeFile(sh.DataPath, "QWERTY.DAT", created);
-    const int outcome = sh.ErrorFlag;
-    if (created) common::DeleteProbeFile(sh.DataPath + name);
-    sh.ErrorFlag = outcome;
-    common::disarm_handlers();
+    sh.ErrorFlag = common::ProbeFolder(sh.DataPath, "QWERTY.DAT");
 }
 
 // This station's hold on its order store; another station holding it ends the program.

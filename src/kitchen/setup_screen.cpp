@@ -121,14 +121,7 @@ bool SetupScreen::PathRefused() {
     std::string& path = sh.DataPath;
     if (path.empty() || path.back() != '\\') path += '\\';
     if (path == "\\") path.clear();
-    sh.ErrorFlag = 0;
-    common::arm_silent_handler();
-    bool created = false;
-    const std::string probe = common::CreateProbeFile(path, kProbeName, created);
-    const int create_failed = sh.ErrorFlag;  // only a failed create refuses the PATH
-    if (created) common::DeleteProbeFile(probe);
-    common::disarm_handlers();
-    sh.ErrorFlag = create_failed;
+    sh.ErrorFlag = common::ProbeFolder(path, kProbeName);  // only a failed create refuses it
     if (path.find('/') != std::string::npos) sh.ErrorFlag = 1;
     if (sh.ErrorFlag == 0) return false;
     common::SetLook({15, 5}, {0, Mono()});

@@ -48,14 +48,8 @@ void show_fields(const Fields& f) {
 // has a name no other file has, so a file of the store's or another station's probe is
 // never touched.
 bool folder_writable(const std::string& path) {
-    common::Shared& sh = common::shared();
-    sh.ErrorFlag = 0;
-    common::arm_silent_handler();
-    bool created = false;
-    const std::string probe = common::CreateProbeFile(path, "XX", created);
-    if (created) common::DeleteProbeFile(probe);
-    common::disarm_handlers();
-    return sh.ErrorFlag == 0;
+    common::ProbeFolder(path, "XX");
+    return common::shared().ErrorFlag == 0;
 }
 
 // Whether the folder holds the store's stock table (opened for text input and closed).

@@ -64,6 +64,9 @@ TEST_F(MainFlowTest, OrdersWaitingShowAndAQuitMenuRestartKeepsThem) {
     EXPECT_EQ(state().SlotStates[1], 1);
     EXPECT_EQ(state().SlotStates[2], 1);
     EXPECT_EQ(testing_support::read_file(data() / "QWERTY.DAT"), "theirs");
+    for (const char* probe : {"QWERT001.DAT", "QWERT002.DAT"})  // one probe a start
+        EXPECT_FALSE(testing_support::file_present(data() / probe))
+            << probe << ": the probe's own scratch file is deleted again";
     EXPECT_FALSE(testing_support::file_present(transfer_path()));
 }
 
