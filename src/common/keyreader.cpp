@@ -67,7 +67,9 @@ double saver_delay(const KeyReaderOptions& o) {
 class SaverStep {
 public:
     SaverStep() { reset(); }
-    void reset() { reference_ = con::clock().seconds_since_midnight(); }
+    void reset() { reference_ = con::clock().absolute_seconds(); }
+    // Seconds since the reference time (the program clock grows across midnight).
+    double gone() const { return std::fabs(con::clock().absolute_seconds() - reference_); }
     // Seconds until the saver is due (0 when due), -1 when the dialect has none.
     double left(const KeyReaderOptions& o) const;
     void run_when_due(const KeyReaderOptions& o);
@@ -79,14 +81,12 @@ private:
 double SaverStep::left(const KeyReaderOptions& o) const {
     const double delay = saver_delay(o);
     if (delay < 0) return -1;
-    const double gone = std::fabs(con::clock().seconds_since_midnight() - reference_);
-    return std::max(delay - gone, 0.0);
+    return std::max(delay - gone(), 0.0);
 }
 
 void SaverStep::run_when_due(const KeyReaderOptions& o) {
     const double delay = saver_delay(o);
-    if (delay < 0) return;
-    if (std::fabs(con::clock().seconds_since_midnight() - reference_) <= delay) return;
+    if (delay < 0 || gone() <= delay) return;
     o.screen_saver();
     reset();
 }

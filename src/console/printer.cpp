@@ -252,13 +252,6 @@ bool printer_port_valid(std::string_view port) {
     return parse_serial_settings(port.substr(5)).has_value();
 }
 
-std::string printer_device(std::string_view port) {
-    if (!printer_port_valid(port)) return "";
-    return entry_of(port).path;
-}
-
-double printer_timeout() { return timeout_from_environment(); }
-
 bool printer_open(int number, const std::string& port) {
     // A printer whose reader went away fails the write with EPIPE instead of ending us.
     std::signal(SIGPIPE, SIG_IGN);

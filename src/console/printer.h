@@ -19,8 +19,6 @@ namespace con {
 // Whether `port` is one of the five device forms: "LPT1:", "LPT2:", or "COM1:" / "COM2:"
 // followed by serial settings (printer_termios.h).
 bool printer_port_valid(std::string_view port);
-// The host device of a port text's device ("LPT1:..." -> "/dev/usb/lp0"); "" for none.
-std::string printer_device(std::string_view port);
 
 // Opens `port` for output under `number` (1-255, not open as a file or printer). Any text
 // that is not a device form fails with error 52 and touches nothing. The device is opened
@@ -43,8 +41,5 @@ void printer_discard(int number);
 // when it is open under a number); 0 for any other port, a device without status, or a
 // failed call. Raises nothing.
 int printer_status(std::string_view port);
-
-// The time-out without progress, in seconds (CONSOLE_PRINTER_TIMEOUT, read at each open).
-double printer_timeout();
 
 }  // namespace con

@@ -41,11 +41,6 @@ void ResetForStart() {
     LoadKitchenTexts();
 }
 
-void Setup() {
-    KitchenSetup();
-    ReadKitchenCodeRange();
-}
-
 // Opens `path` for text input and closes it under the silent handler; a failure leaves
 // ErrorFlag 1.
 void ProbeForInput(const std::string& path) {
@@ -77,7 +72,7 @@ void StartUp() {
     common::BannerScreen();
     sh.ErrorFlag = 0;
     ProbeForInput("KITCHEN.DAT");
-    if (sh.ErrorFlag != 0) Setup();
+    if (sh.ErrorFlag != 0) SetupThenRange();
     LoadKitchenSettings();
     common::WelcomeScreen();
     HoldStoreOrEnd();
@@ -85,7 +80,7 @@ void StartUp() {
     ProbeDataFolder();
     common::CleanFieldText(sh.DataFileName, common::CleanForm::Kitchen);
     ProbeForInput(sh.DataPath + sh.DataFileName + ".POS");
-    if (sh.ErrorFlag > 0 || sh.DataFileName.empty()) Setup();
+    if (sh.ErrorFlag > 0 || sh.DataFileName.empty()) SetupThenRange();
     HoldStoreOrEnd();
     OpenOrderStore();
 }

@@ -33,12 +33,6 @@ bool WokenByImport() {
     return true;
 }
 
-// The setup, then the kitchen record of the store it left (range and transfer file).
-void SetupThenRange() {
-    KitchenSetup();
-    ReadKitchenCodeRange();
-}
-
 std::string Framed(const std::string& text) {
     return static_cast<char>(185) + text + static_cast<char>(204);
 }
@@ -126,6 +120,11 @@ void SetSaver(common::ScreenSaverOptions& s) {
 }
 
 }  // namespace
+
+void SetupThenRange() {
+    KitchenSetup();
+    ReadKitchenCodeRange();
+}
 
 void SetUpProfile() {
     common::Profile& p = common::profile();

@@ -11,6 +11,9 @@ namespace kitchen {
 // kitchen's layouts; the error sound is one beep; then ConfigureSetupForms.
 void SetUpProfile();
 
+// The setup, then the kitchen record of the store it left (range and transfer file).
+void SetupThenRange();
+
 // ImportOrders() while ImportEnabled is 1.
 void ImportIfEnabled();
 

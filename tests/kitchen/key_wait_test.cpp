@@ -96,5 +96,15 @@ TEST_F(KeyWaitTest, TheSaverNeverStartsUnlessItsMinutesAreSet) {
     EXPECT_FALSE(h().cursor_visible());
 }
 
+TEST_F(KeyWaitTest, AWaitAcrossMidnightCountsTheMinutesGoneNotTheTimeOfDay) {
+    ASSERT_EQ(run("{WAIT 50370}7", [] { common::GetKeyPolling(0); }), 0);  // now 23:59:30
+    state().SaverMinutes = 5;
+    common::shared().DataFileName = "";
+    ASSERT_EQ(run("{WAIT 60}{SNAP}7", [] { common::GetKeyPolling(0); }), 0);
+    EXPECT_EQ(h().snapshots().at(0).find("QUORRAL"), std::string::npos)
+        << "one minute without a key is not five";
+    EXPECT_EQ(common::shared().KeyCode, 7);
+}
+
 }  // namespace
 }  // namespace kitchen_test
