@@ -66,8 +66,9 @@ struct BoundedReader::Impl {
     const BoundedTiming timing;
     std::shared_ptr<Hub> hub = std::make_shared<Hub>();
     std::map<std::string, PathState> paths;
-    // Workers given a read since the last wait(): woken together there, with the lock free,
-    // so that none of them waits for the lock the next request takes.
+    // Workers given a read since the last wait(): woken together there, once every request
+    // of the pass is made, so that a worker on the program thread's processor does not run
+    // between two requests.
     std::vector<std::shared_ptr<Worker>> to_wake;
     unsigned long generation = 0;
 };

@@ -18,7 +18,7 @@ using con::window::Damage;
 std::vector<int> rows_of(const Damage& d) {
     std::vector<int> rows;
     for (int r = 1; r <= con::kRows; ++r)
-        if (d.has(r)) rows.push_back(r);
+        if (d.span(r).first) rows.push_back(r);
     return rows;
 }
 
@@ -27,7 +27,7 @@ using Spans = std::vector<std::tuple<int, int, int>>;
 Spans spans_of(const Damage& d) {
     Spans spans;
     for (int r = 1; r <= con::kRows; ++r)
-        if (d.has(r)) spans.emplace_back(r, d.span(r).first, d.span(r).second);
+        if (d.span(r).first) spans.emplace_back(r, d.span(r).first, d.span(r).second);
     return spans;
 }
 

@@ -20,7 +20,6 @@ struct Damage {
 
     void add_row(int row);  // 1-based; rows off the screen are ignored
     void add_cells(int row, int first, int last);
-    bool has(int row) const { return full || (row >= 1 && row <= kRows && spans[row - 1].first); }
     // The columns of `row` to draw again ({0, 0}: none).
     std::pair<int, int> span(int row) const;
     bool any() const;
