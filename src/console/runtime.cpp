@@ -92,6 +92,8 @@ int exec_next(const ProgramExit& how) {
 
 // Names of files and folders given in the environment are relative to the folder the
 // program was started from, not to the program's own folder it moves to.
+// CONSOLE_FONTS is a list of folders; each is anchored. Anchored once, the names stay right
+// in a program started from this one (which keeps our folder).
 void anchor_environment_paths() {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) return;
@@ -99,6 +101,8 @@ void anchor_environment_paths() {
         std::string v = environ_string(var);
         if (!v.empty() && v[0] != '/') setenv(var, join_path(cwd, v).c_str(), 1);
     }
+    const std::string fonts = environ_string("CONSOLE_FONTS");
+    if (!fonts.empty()) setenv("CONSOLE_FONTS", anchored_folder_list(cwd, fonts).c_str(), 1);
 }
 
 bool wants_headless() {
@@ -284,6 +288,19 @@ void program_restart(const std::vector<std::string>* args) {
 std::string environ_string(const std::string& name) {
     const char* v = std::getenv(name.c_str());
     return v ? v : "";
+}
+
+std::string anchored_folder_list(const std::string& from, const std::string& list) {
+    std::string out;
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string folder = list.substr(start, end - start);
+        if (start > 0) out += ':';
+        if (!folder.empty()) out += folder[0] == '/' ? folder : join_path(from, folder);
+        start = end + 1;
+    }
+    return out;
 }
 
 namespace {

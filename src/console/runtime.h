@@ -66,6 +66,10 @@ bool program_exec(const std::string& name, const std::vector<std::string>& args 
 // Starts the running program again with `args` (its own arguments when none are given).
 [[noreturn]] void program_restart(const std::vector<std::string>* args = nullptr);
 
+// `list` of folders separated by ":" with each relative one made absolute from `from`
+// (CONSOLE_FONTS, anchored at the start to the folder the program was started in).
+std::string anchored_folder_list(const std::string& from, const std::string& list);
+
 // Value of an environment variable ("" when unset).
 std::string environ_string(const std::string& name);
 

@@ -113,6 +113,18 @@ TEST_F(RuntimeTest, ArgumentsAndCommandLine) {
     EXPECT_EQ(con::environ_string("CONSOLE_NOT_SET_ANYWHERE"), "");
 }
 
+TEST(AnchoredFolderList, RelativeFoldersCountFromTheStartFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"fonts", "/home/pos/fonts"},
+        {"/usr/share/fonts/x:fonts::../more",
+         "/usr/share/fonts/x:/home/pos/fonts::/home/pos/../more"},
+    };
+    for (const auto& [list, want] : cases)
+        EXPECT_EQ(con::anchored_folder_list("/home/pos", list), want) << list;
+    EXPECT_EQ(con::anchored_folder_list("/", "f"), "/f");
+}
+
 TEST_F(RuntimeTest, ProgramsAreFoundBesideOursWhateverTheirCase) {
     write_text(dir_ / "quorral", "#!/bin/sh\n", true);
     write_text(dir_ / "notes", "not a program");

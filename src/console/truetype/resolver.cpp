@@ -19,14 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSystemFonts = "/usr/share/fonts";
 
-// Taken before main() runs, while the working folder is still the one the program was
-// started in (the runtime moves to the program's own folder).
-std::string working_folder() {
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
-}
-const std::string g_start_folder = working_folder();
-
 // The files that stand in for a Windows font, the first one found wins.
 struct StandIn {
     const char* name;  // the base name asked for
@@ -72,8 +64,9 @@ std::vector<std::string> font_folders() {
         size_t end = list.find(':', start);
         if (end == std::string::npos) end = list.size();
         const std::string folder = list.substr(start, end - start);
-        if (!folder.empty())
-            folders.push_back(folder[0] == '/' ? folder : g_start_folder + "/" + folder);
+        // Relative folders were made absolute from the folder the program was started in
+        // when it started (console_main); one given later counts from the working folder.
+        if (!folder.empty()) folders.push_back(folder);
         start = end + 1;
     }
     return folders;
