@@ -54,14 +54,14 @@ void set_banner(common::BannerOptions& b) {
     b.set_mono = std::nullopt;
     b.set_foreground = false;
     b.title_label = "BANNER";
-    b.title_window = {2, 3, 77, 15, 3, 1, true, false};
+    b.title_window = {2, 3, 77, 15, 3, 1};
     b.upper_column = 8;
     b.lower_column = 13;
     b.texts = {};
     b.author = {15, 23, "Written for the store register suite."};
     b.author_in_block = false;
     b.author_column_in_block = false;
-    b.prompt_window = {13, 21, 53, 4, 3, 1, true, false};
+    b.prompt_window = {13, 21, 53, 4, 3, 1};
     b.hide_cursor = false;
     b.prompt = {{22, 25, "Press [TAB] for quick start,"},
                 {23, 23, "or any other key for regular start."}};
@@ -73,17 +73,17 @@ void set_welcome(common::WelcomeOptions& w) {
     w.set_mono = std::nullopt;
     w.tab_toggles = false;
     w.tab_mono = std::nullopt;
-    w.main_window = {2, 2, 77, 19, 1, 0, true, false};
+    w.main_window = {2, 2, 77, 19, 1, 0};
     w.title = "Serrowin";
     w.title_close = "'";
     w.title_column = 0;
     w.intro_label = "INTRO";
     w.version = {3, 6, "Version VEXO-2"};
     w.revised = {3, 58, "Revised 1-16-17"};
-    w.legend_window = {2, 21, 50, 4, 4, 0, true, false};
+    w.legend_window = {2, 21, 50, 4, 4, 0};
     w.tab_legend_row = 0;
     w.legend = {{23, 20, "[ESC] = Quit."}};
-    w.start_window = {52, 21, 27, 4, 5, 0, true, false};
+    w.start_window = {52, 21, 27, 4, 5, 0};
     w.start_texts = {{22, 57, "Press [RETURN] or"}, {23, 57, "[ENTER] to start."}};
     w.hide_cursor = false;
     w.fullscreen_key = 0;
@@ -95,7 +95,7 @@ void set_opening(common::OpeningOptions& o) {
     set_banner(o.banner);
     set_welcome(o.welcome);
     o.goodbye = {};
-    o.goodbye.window = {20, 10, 40, 5, 4, 15, true, false};
+    o.goodbye.window = {20, 10, 40, 5, 4, 15};
     o.goodbye.ending = common::GoodbyeEnding::AtOnce;
     o.read_key = read_key;
     o.woken = nullptr;

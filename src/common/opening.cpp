@@ -36,19 +36,11 @@ void put(const ScreenText& t) {
 
 void draw_window(const ScreenWindow& w) {
     if (w.width <= 0) return;
-    if (!w.panel) {
-        DrawShadowWindow(w.column, w.row, w.width, w.height, w.background, w.foreground);
+    if (w.mono_full_frame && !ColourLook()) {
+        DrawBoxFrame(w.column, w.row, w.width, w.height);
         return;
     }
-    if (ColourLook()) {
-        DrawShadowPanel(w.column, w.row, w.width, w.height, w.background);
-        con::color_set(w.foreground != 0 ? w.foreground : 15);
-        DrawBoxFrame(w.column + 1, w.row, w.width - 2, w.height);
-    } else if (w.mono_full_frame) {
-        DrawBoxFrame(w.column, w.row, w.width, w.height);
-    } else {
-        DrawBoxFrame(w.column + 1, w.row, w.width - 2, w.height);
-    }
+    DrawShadowWindow(w.column, w.row, w.width, w.height, w.background, w.foreground);
 }
 
 // One key through the program's key reader; wake-ups without a key wait again.

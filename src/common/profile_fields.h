@@ -62,10 +62,8 @@ struct ScreenText {
 struct ScreenWindow {
     int column = 0, row = 0, width = 0, height = 0;
     int background = 0, foreground = 0;  // foreground 0 means 15
-    // false: DrawShadowWindow. true (kitchen, brimlet): in colour DrawShadowPanel, the
-    // foreground and the frame one column in from each side; in black-and-white the frame
-    // only, over the whole area when mono_full_frame is set.
-    bool panel = false;
+    // Drawn by DrawShadowWindow; with mono_full_frame the black-and-white look has the frame
+    // over the whole area instead (the kitchen's legend and start windows).
     bool mono_full_frame = false;
 };
 

@@ -84,6 +84,7 @@ void DrawBoxFrame(int column, int row, int width, int height) {
 }
 
 void DrawShadowWindow(int column, int row, int width, int height, int background, int foreground) {
+    con::screen().view_print();
     if (shared().ColorMode != 0) {
         draw_filled_with_shadow(column, row, width, height, background);
         con::locate_cursor(row, column);

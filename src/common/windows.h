@@ -8,9 +8,10 @@ namespace common {
 // current colours, writes no line end, and resets the scroll region to the whole screen.
 void DrawBoxFrame(int column, int row, int width, int height);
 
-// Colour look: a window filled in `background` with a dark shadow right of it and below
-// it, then the frame DrawBoxFrame(column + 1, row, width - 2, height) in `foreground` (15
-// when 0); those colours stay set. Black-and-white look: only the frame, caller's colours.
+// Resets the scroll region, then in the colour look: a window filled in `background` with a
+// dark shadow right of it and below it, then the frame DrawBoxFrame(column + 1, row,
+// width - 2, height) in `foreground` (15 when 0); those colours stay set. Black-and-white
+// look: only the frame, caller's colours.
 void DrawShadowWindow(int column, int row, int width, int height, int background, int foreground);
 
 // A filled panel with the same shadow, no frame, whatever the look; resets the scroll

@@ -78,11 +78,7 @@ void ConvertOldLayout() {
 
 void DrawWarning() {
     common::ClearScreenIn(15, 7);
-    if (common::ColourLook()) {
-        common::DrawShadowPanel(5, 6, 70, 16, 4);
-        con::color_set(15);
-    }
-    common::DrawBoxFrame(6, 6, 68, 16);
+    common::DrawShadowWindow(5, 6, 70, 16, 4, 15);
     common::text_restore("OrderFileWarning");
     for (int i = 0; i < kWarningLines; ++i) common::PutText(7 + i, 9, common::text_read());
 }

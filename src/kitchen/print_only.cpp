@@ -23,11 +23,7 @@ constexpr char kEscape = 27;
 
 void DrawPrintOnlyScreen() {
     common::ClearScreenIn(15, 7);
-    if (common::ColourLook()) {
-        common::DrawShadowPanel(20, 10, 40, 5, 1);
-        con::color_set(15);
-    }
-    common::DrawBoxFrame(21, 10, 38, 5);
+    common::DrawShadowWindow(20, 10, 40, 5, 1, 15);
     common::PutText(11, 27, "This program has been set");
     common::PutText(12, 27, "up to print receipts only.");
     common::PutText(13, 24, "Press [ESC] to quit the program.");

@@ -45,11 +45,7 @@ void LoadSample(PrintLines& lines) {
 }
 
 void DrawSampleWindow() {
-    if (common::ColourLook()) {
-        common::DrawShadowPanel(2, 2, 77, 23, 1);
-        con::color_set(15);
-    }
-    common::DrawBoxFrame(3, 2, 75, 23);
+    common::DrawShadowWindow(2, 2, 77, 23, 1, 15);
     common::PutText(2, 30, " Printing Receipts ");
 }
 

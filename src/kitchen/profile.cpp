@@ -60,14 +60,14 @@ void SetBanner(common::BannerOptions& b) {
     b.set_mono = 15;
     b.set_foreground = true;
     b.title_label = "KitchenTitle";
-    b.title_window = {3, 3, 75, 14, 1, 11, true, false};
+    b.title_window = {3, 3, 75, 14, 1, 11};
     b.upper_column = 12;
     b.lower_column = 15;
     b.texts = {{16, 53, Framed("This is Version VEXO")}};
     b.author = {15, 23, ""};
     b.author_in_block = true;
     b.author_column_in_block = true;
-    b.prompt_window = {13, 21, 53, 3, 1, 11, true, false};
+    b.prompt_window = {13, 21, 53, 3, 1, 11};
     b.hide_cursor = true;
     b.prompt = {{22, 34, "Press any key."}};
 }
@@ -77,18 +77,18 @@ void SetWelcome(common::WelcomeOptions& w) {
     w.set_mono = 15;
     w.tab_toggles = true;
     w.tab_mono = std::nullopt;  // black and white keeps the bright white text
-    w.main_window = {2, 2, 77, 19, 1, 15, true, false};
+    w.main_window = {2, 2, 77, 19, 1, 15};
     w.title = "Marrowick";
     w.title_close = "' ";
     w.title_column = 25;
     w.intro_label = "KitchenWelcome";
     w.version = {3, 8, "Version VEXO"};
     w.revised = {3, 58, "Revised 4-29-17"};
-    w.legend_window = {2, 21, 50, 4, 4, 15, true, true};
+    w.legend_window = {2, 21, 50, 4, 4, 15, true};
     w.tab_legend_row = 22;
     w.tab_legend_column = 17;
     w.legend = {{23, 11, "[F1] = Setup        [ESC] = Quit."}};
-    w.start_window = {52, 21, 27, 4, 5, 15, true, true};
+    w.start_window = {52, 21, 27, 4, 5, 15, true};
     w.start_texts = {{22, 57, "Press [RETURN] or"}, {23, 57, "[ENTER] to start."}};
     w.hide_cursor = false;
     w.fullscreen_key = 63;
@@ -100,7 +100,7 @@ void SetOpening(common::OpeningOptions& o) {
     SetBanner(o.banner);
     SetWelcome(o.welcome);
     o.goodbye = {};
-    o.goodbye.window = {20, 10, 40, 5, 4, 15, true, false};
+    o.goodbye.window = {20, 10, 40, 5, 4, 15};
     o.goodbye.ending = common::GoodbyeEnding::ResetScreenThenPrompt;
     o.read_key = nullptr;
     o.woken = WokenByImport;

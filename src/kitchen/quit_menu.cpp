@@ -14,11 +14,7 @@ namespace kitchen {
 void QuitMenu() {
     common::ClearScreenIn(15, 7);
     state().ImportEnabled = 0;
-    if (common::ColourLook()) {
-        common::DrawShadowPanel(20, 10, 40, 5, 5);
-        con::color_set(15);
-    }
-    common::DrawBoxFrame(21, 10, 38, 5);
+    common::DrawShadowWindow(20, 10, 40, 5, 5, 15);
     common::PutText(11, 25, "Do you wish to...");
     common::PutText(12, 30, "1. Quit program.");
     common::PutText(13, 30, "2. Restart program.");

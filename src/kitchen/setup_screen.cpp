@@ -231,13 +231,7 @@ int SetupScreen::FirstBadNumber() const {
     return 0;
 }
 
-void Panel(int back) {
-    if (common::ColourLook()) {
-        common::DrawShadowPanel(10, 5, 60, 9, back);
-        con::color_set(15);
-    }
-    common::DrawBoxFrame(11, 5, 58, 9);
-}
+void Panel(int back) { common::DrawShadowWindow(10, 5, 60, 9, back, 15); }
 
 // The box of a failed exit check; true: try again, else the program ends.
 void ExitBox(int label_column, const std::string& label, const std::string& value,

@@ -37,11 +37,7 @@ common::FieldSettings OneRowField(int width) {
 }
 
 void HelpPage(const std::string& label, int lines, int height, int first_row, int column) {
-    if (common::ColourLook()) {
-        common::DrawShadowPanel(2, 2, 77, height, 1);
-        con::color_set(15);
-    }
-    common::DrawBoxFrame(3, 2, 75, height);
+    common::DrawShadowWindow(2, 2, 77, height, 1, 15);
     common::text_restore(label);
     for (int i = 0; i < lines; ++i) common::PutText(first_row + i, column, common::text_read());
 }
