@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +22,9 @@
 #include "support/harness.h"
 #include "support/pole_fixtures.h"
 #include "support/program_folder.h"
+#include "support/process.h"
 #include "support/program_run.h"
 
-extern char** environ;
 
 namespace brimlet_test {
 namespace {
@@ -45,37 +44,6 @@ std::vector<std::vector<std::string>> log_items(const std::string& log) {
     }
     return items;
 }
-
-// polesim as a child process, its log in a file; ended by its pid.
-class Polesim {
-public:
-    Polesim(std::vector<std::string> args, const std::string& log) {
-        args.insert(args.begin(), POLESIM_PROGRAM);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&fa);
-    }
-    ~Polesim() { stop(); }
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    int wait() {
-        int status = 0;
-        if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 std::string pair_of(const std::vector<std::string>& item) {
     std::string a = item[2], b = item[3];
@@ -115,10 +83,13 @@ std::vector<std::vector<std::string>> follow_polesim(const fs::path& work,
     brimlet::LoadBrimletTexts();
     common::shared().DataPath = "REG\\";
     const std::string log = (work / "polesim.log").string();
-    Polesim sim({"--items", std::to_string(items), "--every", every, (work / "REG").string()}, log);
+    testing_support::Process sim(
+        POLESIM_PROGRAM,
+        {"--items", std::to_string(items), "--every", every, (work / "REG").string()},
+        work.string(), {}, log);
     h.keys("{UNTIL \"REG #" + std::to_string(items) + "\" 40}{WAIT 0.3}{ESC}");
     EXPECT_EQ(h.run([] { brimlet::ScrollingListMode(); }), 0);
-    EXPECT_EQ(sim.wait(), 0);
+    EXPECT_EQ(sim.end_status(), 0);
     return log_items(read_file(log));
 }
 
@@ -156,12 +127,14 @@ TEST_F(BrimletPolesimTest, AScriptedRunFollowsARegister) {
                                 "{UNTIL \"REG #2\" 20}{WAIT 0.2}{SNAP}{ESC}"
                                 "{UNTIL \"ENTER SCREEN MODE\" 10}9{ENTER}");  // the end
     const std::string log = (work / "polesim.log").string();
-    Polesim sim({"--items", "2", "--every", "1500-1600", (work / "REG").string()}, log);
+    testing_support::Process sim(POLESIM_PROGRAM,
+                                 {"--items", "2", "--every", "1500-1600", (work / "REG").string()},
+                                 work.string(), {}, log);
     const int status = testing_support::RunProgram(
         (work / "brimlet").string(), {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen});
     const std::string snaps = read_file(screen);
     ASSERT_EQ(status, 0) << snaps;
-    EXPECT_EQ(sim.wait(), 0);
+    EXPECT_EQ(sim.end_status(), 0);
 
     std::string settings = "reg\\" + std::string(56, ' ') + std::string(60, '\0');
     EXPECT_EQ(read_file((work / "PATH.DAT").string()), settings);

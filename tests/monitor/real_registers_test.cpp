@@ -2,7 +2,6 @@
 // registers' pole files while the main flow watches them, the read order against a writer that
 // rings as fast as a register can, and registers that do not answer.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,42 +22,13 @@
 #include "monitor/register_reads.h"
 #include "monitor/state.h"
 #include "monitor_fixture.h"
+#include "support/process.h"
 
-extern char** environ;
 
 namespace monitor_test {
 namespace {
 
 using monitor::state;
-
-// tools/polesim as a child process, its log in a file.
-class Simulator {
-public:
-    Simulator(std::vector<std::string> args, const std::string& log) {
-        args.insert(args.begin(), POLESIM_PROGRAM);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&fa);
-    }
-    ~Simulator() {
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-    int status() {
-        int st = 0;
-        const bool done = waitpid(pid_, &st, 0) == pid_;
-        pid_ = -1;
-        return done && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 // The logged items of each folder in order: line 1 and line 2, trailing blanks dropped.
 using Pair = std::pair<std::string, std::string>;
@@ -94,17 +64,18 @@ TEST_F(MonitorRealRegisters, SixRegistersRingWhileTheMonitorWatches) {
     testing_support::MonitorSettingsSpec spec;
     for (int r = 1; r <= 6; ++r) spec.records[static_cast<size_t>(16 + r)] = folder(r);
     testing_support::write_monitor_settings(work("DOVRANE.DAT"), spec);
-    std::unique_ptr<Simulator> sim;
+    std::unique_ptr<testing_support::Process> sim;
     h().on_key([&](size_t k) {
         if (k == 4) {  // the help page: the monitor screen comes next
             std::vector<std::string> args = {"--items", "16", "--every", "300-300"};
             for (int r = 1; r <= 6; ++r) args.push_back(host(r));
-            sim = std::make_unique<Simulator>(args, work("polesim.log"));
+            sim = std::make_unique<testing_support::Process>(
+                POLESIM_PROGRAM, args, work(""), std::vector<std::string>{}, work("polesim.log"));
         }
     });
     ASSERT_EQ(run("x{ENTER}{ESC}{ESC}x{WAIT 6}{ESC}{ESC}x", [] { monitor::monitor_main(); }), 0);
     ASSERT_TRUE(sim);
-    ASSERT_EQ(sim->status(), 0);
+    ASSERT_EQ(sim->end_status(), 0);
     const auto items = logged_items(read_file(work("polesim.log")));
     for (int p = 1; p <= 6; ++p) {
         const auto it = items.find(host(p));
@@ -115,7 +86,8 @@ TEST_F(MonitorRealRegisters, SixRegistersRingWhileTheMonitorWatches) {
 }
 
 TEST_F(MonitorRealRegisters, TheReadOrderNeverTakesAPairUnderAnotherItem) {
-    Simulator sim({"--items", "1000", "--every", "2-5", host(1)}, work("polesim.log"));
+    testing_support::Process sim(POLESIM_PROGRAM, {"--items", "1000", "--every", "2-5", host(1)},
+                                 work(""), {}, work("polesim.log"));
     while (!fs::exists(pole(1))) usleep(1000);
     ASSERT_TRUE(con::file_open(1, pole(1), con::OpenMode::Random, 20, con::Access::Read));
     con::NumberRangeReader file(1);

@@ -1,5 +1,7 @@
 #include "support/process.h"
 
+#include <fcntl.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,7 +32,8 @@ std::string install_program(const std::string& name, const std::string& folder) 
 }
 
 Process::Process(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& folder, const std::vector<std::string>& env) {
+                 const std::string& folder, const std::vector<std::string>& env,
+                 const std::string& output) {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e) {
         const std::string var = *e;
@@ -51,6 +54,9 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (!output.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
         pid_ = pid;
@@ -60,6 +66,11 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
 Process::~Process() { kill(); }
 
 bool Process::wait(double seconds, int& status) {
+    if (ended_) {
+        status = *ended_;
+        ended_.reset();
+        return true;
+    }
     if (pid_ <= 0) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
@@ -73,6 +84,23 @@ bool Process::wait(double seconds, int& status) {
         if (done < 0 || std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+bool Process::running() {
+    if (ended_) return false;
+    int status = -1;
+    if (!wait(0, status)) return pid_ > 0;
+    ended_ = status;
+    return false;
+}
+
+int Process::end_status(double seconds) {
+    int status = -1;
+    if (!wait(seconds, status)) {
+        kill();
+        return -1;
+    }
+    return status;
 }
 
 void Process::kill() {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,10 @@ std::string install_program(const std::string& name, const std::string& folder);
 class Process {
 public:
     // Starts `program` with `args` in the working folder `folder`, with `env` ("NAME=value")
-    // added to the environment.
+    // added to the environment; its standard output into the file `output` when given.
     Process(const std::string& program, const std::vector<std::string>& args,
-            const std::string& folder, const std::vector<std::string>& env = {});
+            const std::string& folder, const std::vector<std::string>& env = {},
+            const std::string& output = "");
     ~Process();  // kills a process still running
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -32,11 +34,17 @@ public:
     // Waits at most `seconds` (real time); true with its exit status (-1 when it did not
     // exit normally) when it ended in time.
     bool wait(double seconds, int& status);
+    // Whether it still runs (one that ended keeps its status for the next wait).
+    bool running();
+    // Waits at most `seconds` for its end: its exit status, or -1 when it did not end in
+    // time (it is killed) or did not exit normally.
+    int end_status(double seconds = 60);
     // Ends it (SIGKILL) and reaps it.
     void kill();
 
 private:
     pid_t pid_ = -1;
+    std::optional<int> ended_;  // the status of a process reaped by running()
 };
 
 // Runs the program to its end, at most `seconds`; its exit status, or -1 when it did not
