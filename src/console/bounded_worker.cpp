@@ -113,15 +113,19 @@ long long now_ns() {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-// Drops a missing file's resolution once its folder changed.
+// Drops a missing file's resolution (and its folder's stamp) once its folder changed.
 void check_folder(Resolution& r) {
     if (!r.folder_stamp) return;
-    if (folder_stamp_of(r.folder) != r.folder_stamp) r.host.reset();
+    if (folder_stamp_of(r.folder) == r.folder_stamp) return;
+    r.host.reset();
     r.folder_stamp.reset();
 }
 
-// After a failed open: the resolution stays only for a missing file in a settled folder.
+// After a failed open: the resolution stays only for a missing file in a settled folder
+// (one whose stamp is still held was looked at just before the open).
 void after_failed_open(Resolution& r, int error) {
+    if (error == err::FileNotFound && r.folder_stamp) return;
+    r.folder_stamp.reset();
     if (error == err::FileNotFound) {
         r.folder = folder_of(*r.host);
         std::optional<long long> stamp = folder_stamp_of(r.folder);
@@ -152,6 +156,7 @@ Outcome serve(const Worker& w, Resolution& r) {
         return out;
     }
     out.opened = true;
+    r.folder_stamp.reset();  // the file is there: nothing to watch its folder for
     std::string kept;
     out.error = run_job(w.job, fd, kept);
     close(fd);
