@@ -256,14 +256,13 @@ int range_refusal(const OpenFile& f, long long offset, size_t length, bool write
 
 // Reads straight from the file, so the next record read never takes a block older than
 // this read.
-bool read_range(OpenFile& f, long long offset, size_t length, std::string& out, int& code) {
-    if ((code = range_refusal(f, offset, length, false))) return false;
+// Up to `length` bytes at `offset` in one pread loop, fewer at the end of the file, "" for a
+// missing NoCreate file; never from the read-ahead block, which is dropped.
+bool read_fresh(OpenFile& f, long long offset, size_t length, std::string& out, int& code) {
     drop_block(f);
     f.last_record = 0;
-    if (!attach_missing(f)) {
-        out.clear();
-        return true;
-    }
+    out.clear();
+    if (!attach_missing(f)) return true;
     std::string bytes(length, '\0');
     ssize_t n = read_at(f.fd, bytes.data(), length, off_t(offset));
     if (n < 0) {
@@ -273,6 +272,11 @@ bool read_range(OpenFile& f, long long offset, size_t length, std::string& out, 
     bytes.resize(size_t(n));
     out = std::move(bytes);
     return true;
+}
+
+bool read_range(OpenFile& f, long long offset, size_t length, std::string& out, int& code) {
+    if ((code = range_refusal(f, offset, length, false))) return false;
+    return read_fresh(f, offset, length, out, code);
 }
 
 bool write_range(OpenFile& f, long long offset, std::string_view bytes, int& code) {
@@ -605,17 +609,10 @@ bool read_records_into(OpenFile& f, long first, long count, std::string& out, in
         code = err::PathAccess;
         return false;
     }
-    drop_block(f);
-    f.last_record = 0;
     const size_t size = size_t(count) * size_t(f.reclen);
-    std::string data(size, '\0');
-    ssize_t n = attach_missing(f) ? read_at(f.fd, data.data(), size, offset) : 0;
-    if (n < 0) {
-        code = error_from_errno(errno);
-        return false;
-    }
-    f.last_incomplete = size_t(n) < size;
-    out = std::move(data);
+    if (!read_fresh(f, offset, size, out, code)) return false;
+    f.last_incomplete = out.size() < size;
+    out.resize(size, '\0');
     return true;
 }
 
