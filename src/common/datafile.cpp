@@ -249,4 +249,25 @@ void ReleaseAllDataLocks() {
 
 int HeldDataLockCount() { return static_cast<int>(held_locks().size()); }
 
+std::optional<con::FileIdentity> HeldDataLockIdentity(const std::string& extension,
+                                                      const std::string& base) {
+    const auto it = held_locks().find(LockFilePath(extension, base));
+    if (it == held_locks().end()) return std::nullopt;
+    return it->second;
+}
+
+bool AdoptDataLock(const std::string& extension, const std::string& base,
+                   const con::FileIdentity& identity) {
+    const std::string lock = LockFilePath(extension, base);
+    arm_silent_handler();
+    const std::optional<LockIdentity> now = identity_of(lock);
+    const bool adopted = now && *now == identity;
+    if (adopted) {
+        held_locks()[lock] = now;
+        ensure_exit_hook();
+    }
+    disarm_handlers();
+    return adopted;
+}
+
 }  // namespace common

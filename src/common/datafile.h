@@ -18,8 +18,10 @@
 // again. Closing the file (CloseDataFile) releases the lock.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "console/file_identity.h"
 #include "console/files.h"
 
 namespace common {
@@ -68,5 +70,17 @@ void CloseDataFile(int file_number, const std::string& extension, const std::str
 void ReleaseAllDataLocks();
 // Number of lock files this process holds.
 int HeldDataLockCount();
+
+// The identity of the lock file of `extension` and `base` as this process wrote it, while it
+// holds that lock and could look at the file it wrote; else none.
+std::optional<con::FileIdentity> HeldDataLockIdentity(const std::string& extension,
+                                                      const std::string& base);
+
+// Takes the lock file of `extension` and `base` as held by this process when it is still the
+// file of `identity` (a lock that this station wrote before it was ended, found again at the
+// next start): CloseDataFile and the exit hook then delete it as one this process wrote.
+// False, and nothing held, when the lock file is missing or another file.
+bool AdoptDataLock(const std::string& extension, const std::string& base,
+                   const con::FileIdentity& identity);
 
 }  // namespace common

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -190,6 +191,38 @@ TEST_F(DataFileTest, AFreeLockIsTakenAtOnceWithTheStopLineAndReleasedByTheCloser
     EXPECT_FALSE(file_present(lock()));
     EXPECT_FALSE(con::file_is_open(1));
     EXPECT_FALSE(con::handler_armed());
+}
+
+TEST_F(DataFileTest, AHeldLockNamesItsIdentityAndAnAdoptedLockIsReleasedAsOurs) {
+    EXPECT_FALSE(common::HeldDataLockIdentity(".RCV", ""));
+    ASSERT_TRUE(common::OpenDataFile(1, 12, 4, ".RCV", ""));
+    const std::optional<con::FileIdentity> held = common::HeldDataLockIdentity(".RCV", "");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held, con::file_identity(lock()));
+    // The station ends without releasing it; the next start finds the same lock file.
+    con::file_close(1);
+    common::ReleaseAllDataLocks();
+    write_file(lock(), kStop);
+    const std::optional<con::FileIdentity> left = con::file_identity(lock());
+    ASSERT_TRUE(left);
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
+
+    con::FileIdentity other = *left;
+    other.inode += 1;
+    EXPECT_FALSE(common::AdoptDataLock(".RCV", "", other));
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
+    ASSERT_TRUE(common::AdoptDataLock(".RCV", "", *left));
+    EXPECT_EQ(common::HeldDataLockIdentity(".RCV", ""), left);
+    EXPECT_FALSE(con::handler_armed());
+    common::CloseDataFile(1, ".RCV", "");
+    EXPECT_FALSE(file_present(lock()));
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
+}
+
+TEST_F(DataFileTest, AMissingLockFileCannotBeAdopted) {
+    EXPECT_FALSE(common::AdoptDataLock(".RCV", "", con::FileIdentity{1, 2, 8, 3}));
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
+    EXPECT_FALSE(file_present(lock()));
 }
 
 TEST_F(DataFileTest, WithoutADataFolderNoLockFileIsWrittenOrDeleted) {

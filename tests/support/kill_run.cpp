@@ -1,0 +1,53 @@
+#include "support/kill_run.h"
+
+#include <unistd.h>
+
+#include "support/process.h"
+
+namespace testing_support {
+
+namespace {
+
+const char* const kStrace = "/usr/bin/strace";
+
+}  // namespace
+
+bool kill_runs_possible() {
+    static const bool possible = [] {
+        if (access(kStrace, X_OK) != 0) return false;
+        return run_process(kStrace, {"-qq", "-o", "/dev/null", "-e", "trace=none", "/bin/true"},
+                           "/", {}, 30) == 0;
+    }();
+    return possible;
+}
+
+KillOutcome run_killed_before(const std::string& call, int n, const std::string& program,
+                              const std::vector<std::string>& args, const std::string& folder,
+                              const std::vector<std::string>& env, double seconds) {
+    std::vector<std::string> words{
+        "-qq",  "-f",
+        "-o",   "/dev/null",
+        "-e",   "trace=" + call,
+        "-e",   "inject=" + call + ":signal=KILL:when=" + std::to_string(n),
+        program};
+    words.insert(words.end(), args.begin(), args.end());
+    Process p(kStrace, words, folder, env);
+    int status = -1;
+    if (!p.started() || !p.wait(seconds, status)) return {};
+    // strace ends itself by the signal that ended the program.
+    if (status < 0) return {KillRun::Killed, -1};
+    return {KillRun::Ended, status};
+}
+
+int kill_before_each_call(const std::function<KillOutcome(int n)>& run,
+                          const std::function<void(int n)>& check, int limit) {
+    for (int n = 1; n <= limit; ++n) {
+        const KillOutcome outcome = run(n);
+        if (outcome.run == KillRun::Failed) return -1;
+        check(n);
+        if (outcome.run == KillRun::Ended) return n - 1;
+    }
+    return -1;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,44 @@
+// A program run ended by SIGKILL just before its nth call of one system call, the way a
+// power cut or a killed process meets it: strace's fault injection stops the process at
+// that call, before the call is made.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The calls that change files, before each of which a run is killed in turn.
+inline const std::vector<std::string> kFileWriteCalls = {"pwrite64", "write", "unlink", "rename",
+                                                         "ftruncate"};
+
+// Whether strace is installed and may trace a child here (checked once). Tests of kill runs
+// skip where it is not.
+bool kill_runs_possible();
+
+enum class KillRun {
+    Killed,  // stopped before the nth call
+    Ended,   // ended by itself: it makes fewer than n such calls
+    Failed,  // did not start, or did not end in time
+};
+
+struct KillOutcome {
+    KillRun run = KillRun::Failed;
+    int status = -1;  // the exit status of a run that ended by itself
+};
+
+// Runs `program` with `args` in `folder` (with `env` added, as Process does), killed before
+// its `n`th call (counted from 1 over all its threads) of the system call `call`.
+KillOutcome run_killed_before(const std::string& call, int n, const std::string& program,
+                              const std::vector<std::string>& args, const std::string& folder,
+                              const std::vector<std::string>& env = {}, double seconds = 60);
+
+// Kills a run before each call in turn, n = 1, 2, ..., until a run ends by itself or `limit`
+// runs were made. `run(n)` lays out the files and makes the kill run before the nth call;
+// `check(n)` then looks at what the run left (restarting the program as it needs). Returns
+// the number of runs killed; -1 when a run failed or `limit` was reached.
+int kill_before_each_call(const std::function<KillOutcome(int n)>& run,
+                          const std::function<void(int n)>& check, int limit = 500);
+
+}  // namespace testing_support
