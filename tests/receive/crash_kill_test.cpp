@@ -17,7 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::KillOutcome;
 using testing_support::KillRun;
 using testing_support::read_file;
 using testing_support::write_file;
@@ -108,7 +107,7 @@ protected:
                 new_.push_back(read_file(drive_b_ + "/MAIN" + e));
             }
     }
-    KillOutcome killed_copy(const std::string& call, int n) {
+    testing_support::KillOutcome killed_copy(const std::string& call, int n) {
         lay_out();
         return testing_support::run_killed_before(
             call, n, program_, {}, work_,
@@ -162,7 +161,7 @@ TEST_F(TableCopyKillRun, ARestartSoonAfterKeepsTheYoungCopiesOfACopyNotAllMade) 
     // Killed before the rename that puts the first copy's list of renames in place: every
     // copy is made, but no list says so. A start right away leaves the copies alone (they
     // might be another station's copy in progress); one ten minutes on removes them.
-    KillOutcome outcome;
+    testing_support::KillOutcome outcome;
     for (int n = 1; n <= 20; ++n) {
         outcome = killed_copy("rename", n);
         ASSERT_NE(outcome.run, KillRun::Failed);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "support/fixtures.h"
 #include "support/process.h"
@@ -32,16 +33,7 @@ std::vector<Laid> laid_out(const std::string& program) {
     };
 }
 
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-}  // namespace
-
-void lay_out_temporaries(const std::string& folder, const std::string& program) {
+void lay_out(const std::string& folder, const std::string& program) {
     for (const Laid& f : laid_out(program)) {
         const fs::path path = fs::path(folder) / f.name;
         write_file(path.string(), "laid out");
@@ -50,23 +42,39 @@ void lay_out_temporaries(const std::string& folder, const std::string& program) 
     }
 }
 
-void expect_own_stale_temporary_removed(const std::string& folder, const std::string& program) {
-    const std::vector<std::string> left = names_in(folder);
+void expect_swept(const std::string& folder, const std::string& program) {
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename());
     for (const Laid& f : laid_out(program)) {
         const bool there = std::find(left.begin(), left.end(), f.name) != left.end();
-        EXPECT_EQ(there, f.name != own_stale(program)) << folder << ": " << f.name;
+        EXPECT_EQ(there, f.name != own_stale(program))
+            << program << " in " << folder << ": " << f.name;
     }
 }
 
-int start_installed(const std::string& program, const std::string& folder, const std::string& keys,
-                    const std::vector<std::string>& env, const std::vector<std::string>& args) {
-    const std::string installed = install_program(program, folder);
-    if (installed.empty()) return -1;
-    write_file((fs::path(folder) / "sweep-keys.txt").string(), keys);
-    std::vector<std::string> all{"CONSOLE_KEYS=sweep-keys.txt", "CONSOLE_SCREEN=sweep-screen.txt",
-                                 "CONSOLE_CLOCK=12-15-2026 09:05:00"};
-    all.insert(all.end(), env.begin(), env.end());
-    return run_process(installed, args, folder, all, 60);
+}  // namespace
+
+void check_start_up_sweep(const std::string& program, const std::string& keys, bool data_folder,
+                          const std::function<void(const std::string&)>& write_settings) {
+    TempFolder dir;
+    const std::string work = dir / "work", data = dir / "data";
+    fs::create_directory(work);
+    fs::create_directory(data);
+    if (write_settings) write_settings(work);
+    lay_out(work, program);
+    if (data_folder) lay_out(data, program);
+
+    const std::string installed = install_program(program, work);
+    ASSERT_FALSE(installed.empty()) << program;
+    write_file(work + "/sweep-keys.txt", keys);
+    EXPECT_EQ(run_process(installed, {}, work,
+                          {"CONSOLE_KEYS=sweep-keys.txt", "CONSOLE_SCREEN=sweep-screen.txt",
+                           "CONSOLE_CLOCK=12-15-2026 09:05:00", "CONSOLE_DRIVES=F=" + data},
+                          60),
+              3)
+        << program;
+    expect_swept(work, program);
+    if (data_folder) expect_swept(data, program);
 }
 
 }  // namespace testing_support
