@@ -8,7 +8,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "console/dospath.h"
 #include "console/fs_host.h"
@@ -237,6 +242,31 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
     }
     if (count.removed > 0) sync_folder_of(joined(folder, "x"));
     return count;
+}
+
+bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
+                              const SweepOptions& options) {
+    struct Done {
+        std::mutex mu;
+        std::condition_variable cv;
+        bool finished = false;
+    };
+    auto done = std::make_shared<Done>();
+    SweepOptions chosen = options;
+    if (chosen.owner.empty()) chosen.owner = temporary_owner();
+    try {
+        std::thread([done, dos_folder, chosen] {
+            sweep_temporaries(dos_folder, chosen);
+            std::lock_guard<std::mutex> lock(done->mu);
+            done->finished = true;
+            done->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;  // no thread to spare: the folder is swept at a later start
+    }
+    std::unique_lock<std::mutex> lock(done->mu);
+    return done->cv.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [&] { return done->finished; });
 }
 
 }  // namespace con

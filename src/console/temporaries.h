@@ -58,6 +58,12 @@ struct SweepCount {
 // missing or takes no file is left as it is. Raises nothing.
 SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& options = {});
 
+// sweep_temporaries on a thread of its own, waited for at most `seconds`: a folder on a share
+// that does not answer holds the program up no longer than that (the sweep then ends, or
+// not, by itself). Whether it finished in time.
+bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
+                              const SweepOptions& options = {});
+
 // Copies each `from` onto its `to` as one change: every file first to a temporary beside
 // its target (synced), then a list of the renames, then the renames, then the list is
 // deleted. A copy that fails leaves every old file as it was; a program ended after the list

@@ -136,6 +136,14 @@ TEST_F(Temporaries, TheSweepTakesADosFolderAndPassesOverOneItCannotUse) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(Temporaries, ASweepWithinATimeFinishesInAFolderThatAnswers) {
+    make_folder("DATA");
+    write_aged("DATA/.~MYSTORE.RCV.receive.5.0.tmp", "stale", 30);
+    write_aged("DATA/.~MYSTORE.RCV.kitchen.5.0.tmp", "another program's", 30);
+    EXPECT_TRUE(sweep_temporaries_within("C:\\DATA", 30));
+    EXPECT_EQ(names_in("DATA"), Names{".~MYSTORE.RCV.kitchen.5.0.tmp"});
+}
+
 TEST_F(Temporaries, TheSweepFinishesTheRenamesOfAnInterruptedCopySet) {
     write("WORK/MYSTORE.IDX", "old index");
     write("WORK/MYSTORE.TBL", "old table");
