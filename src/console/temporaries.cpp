@@ -132,9 +132,11 @@ bool read_rename_list(const std::string& list,
         close(fd);
         return false;
     }
+    std::string text(size_t(st.st_size), '\0');
+    const ssize_t got = read_fully_at(fd, text.data(), text.size(), 0);
     close(fd);
-    std::string text;
-    if (host_read_all(list, text) != 0) return false;
+    if (got < 0) return false;
+    text.resize(size_t(got));
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
