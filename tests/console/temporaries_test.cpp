@@ -149,7 +149,7 @@ TEST_F(Temporaries, TheSweepFinishesTheRenamesOfAnInterruptedCopySet) {
     write("WORK/MYSTORE.TBL", "old table");
     write("WORK/MYSTORE.CAT", "old categories");
     write("WORK/NOTES.TXT", "a user's");
-    // The copies are old: they were made long before the program was started again.
+    // The copies are old (made long before the list), the list is young: the list decides.
     write_aged("WORK/.~MYSTORE.IDX.receive.7.0.tmp", "new index", 60);
     write_aged("WORK/.~MYSTORE.TBL.receive.7.1.tmp", "new table", 60);
     write_aged("WORK/.~MYSTORE.CAT.kitchen.7.2.tmp", "not ours", 60);
@@ -161,7 +161,7 @@ TEST_F(Temporaries, TheSweepFinishesTheRenamesOfAnInterruptedCopySet) {
                "NOTES.TXT/MYSTORE.CAT\n"                      // no copy at all
                ".~MYSTORE.TBL.receive.7.1.tmp/../ESCAPED\n"   // outside the folder
                "no line of a list\n",
-               60);
+               0);  // a start right after the end finishes it as well
 
     const SweepCount count = sweep_temporaries("");
     EXPECT_EQ(count.renamed, 2);
