@@ -106,13 +106,13 @@ bool folder_clock(const std::string& folder, timespec& now) {
 }
 
 // The names in `folder` that are of the form and belong to `owner`.
-std::vector<std::pair<std::string, TemporaryParts>> own_temporaries(const std::string& folder,
-                                                                    const std::string& owner) {
-    std::vector<std::pair<std::string, TemporaryParts>> out;
+std::vector<std::pair<std::string, TemporaryFields>> own_temporaries(const std::string& folder,
+                                                                     const std::string& owner) {
+    std::vector<std::pair<std::string, TemporaryFields>> out;
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return out;
     while (const dirent* entry = readdir(dir)) {
-        TemporaryParts parts;
+        TemporaryFields parts;
         const std::string name = entry->d_name;
         if (parse_temporary_name(name, parts) && parts.owner == owner)
             out.emplace_back(name, parts);
@@ -159,7 +159,7 @@ int finish_rename_list(const std::string& folder, const std::string& list_name,
     if (!read_rename_list(list, renames)) return 0;
     int renamed = 0;
     for (const auto& [temporary, final_name] : renames) {
-        TemporaryParts parts;
+        TemporaryFields parts;
         if (!parse_temporary_name(temporary, parts) || parts.owner != owner ||
             parts.ending != "tmp" || !plain_name(final_name))
             continue;
@@ -190,7 +190,7 @@ std::string temporary_owner() {
     return owner_form(program_name());
 }
 
-bool parse_temporary_name(const std::string& file, TemporaryParts& parts) {
+bool parse_temporary_name(const std::string& file, TemporaryFields& parts) {
     if (file.size() < 2 || file.compare(0, 2, ".~") != 0) return false;
     std::string rest = file.substr(2);
     std::string ending, number, pid, owner;

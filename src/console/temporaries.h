@@ -25,15 +25,15 @@ inline constexpr int kStaleTemporarySeconds = 600;
 void set_temporary_owner(const std::string& owner);
 std::string temporary_owner();
 
-struct TemporaryParts {
+struct TemporaryFields {
     std::string name;    // the start of the final file's name
     std::string owner;   // the kind of program that wrote it
     std::string ending;  // "tmp" or "ren"
     long long pid = 0;
     long long number = 0;
 };
-// Whether `file` (a name without folder) is of the form; its parts then.
-bool parse_temporary_name(const std::string& file, TemporaryParts& parts);
+// Whether `file` (a name without folder) is of the form; its fields then.
+bool parse_temporary_name(const std::string& file, TemporaryFields& fields);
 // A new name of the form for a file named `name`, unique to this process ("tmp" or "ren").
 std::string new_temporary_name(const std::string& name, const std::string& ending = "tmp");
 

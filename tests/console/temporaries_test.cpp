@@ -44,7 +44,7 @@ TEST_F(Temporaries, NewNamesAreOfTheFormAndNameTheFileAndTheProgram) {
     const std::string a = new_temporary_name("MYSTORE.IDX");
     const std::string b = new_temporary_name("MYSTORE.IDX");
     EXPECT_NE(a, b);
-    TemporaryParts parts;
+    TemporaryFields parts;
     ASSERT_TRUE(parse_temporary_name(a, parts)) << a;
     EXPECT_EQ(parts.name, "MYSTORE.IDX");
     EXPECT_EQ(parts.owner, "receive");
@@ -83,10 +83,10 @@ TEST_F(Temporaries, NamesCloseToTheFormAreNoTemporaries) {
         ".~MYSTORE.IDX.receive.12345678901234567890.3.tmp",
     };
     for (const std::string& name : names) {
-        TemporaryParts parts;
+        TemporaryFields parts;
         EXPECT_FALSE(parse_temporary_name(name, parts)) << name;
     }
-    TemporaryParts parts;
+    TemporaryFields parts;
     EXPECT_TRUE(parse_temporary_name(".~MYSTORE.IDX.receive.12.3.tmp", parts));
 }
 

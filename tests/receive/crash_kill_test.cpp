@@ -27,7 +27,7 @@ const std::string kClock = "CONSOLE_CLOCK=12-15-2026 09:05:00";
 std::vector<std::string> temporaries_in(const std::string& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) {
-        con::TemporaryParts parts;
+        con::TemporaryFields parts;
         if (con::parse_temporary_name(e.path().filename(), parts))
             out.push_back(e.path().filename());
     }
@@ -149,7 +149,7 @@ TEST_F(TableCopyKillRun, TheNextStartHasTheOldTableOrTheNewOneWholeAndNoCopyLeft
             EXPECT_GT(old_tables, 0) << call;
             EXPECT_GT(new_tables, 0) << call;
         }
-        // Ended between the renames of the copies, a mix the next start must mend.
+        // Ended between the renames of the copies, a mix the next start must put right.
         if (call == "rename") {
             EXPECT_GT(mixed, 0);
         }
