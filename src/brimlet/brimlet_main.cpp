@@ -7,6 +7,7 @@
 #include "brimlet/texts.h"
 #include "common/opening.h"
 #include "common/shared.h"
+#include "common/temporaries.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/state_registry.h"
@@ -38,6 +39,7 @@ void PoleMain() {
     common::BannerScreen(st.QuickStart);
 
     const bool missing = settings_file_missing();
+    common::SweepTemporaries("brimlet", missing ? std::string() : ReadPoleSettings().DataPath);
     if (st.QuickStart > 0 && !missing) {
         st.DisplayMode = LoadSettings();
         StartDisplayMode();

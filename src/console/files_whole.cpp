@@ -1,11 +1,11 @@
 // Whole files and folders: delete, rename, make a folder, existence tests, and the atomic
-// create / replace / copy that the update lock, probes and copies rely on.
+// create / replace / copy that the update lock, probes and copies rely on. Temporary files
+// have the one form of temporaries.h.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/fs_host.h"
+#include "console/temporaries.h"
 
 namespace con {
 namespace {
@@ -74,6 +75,58 @@ int rename_into_place(const std::string& tmp, const std::string& host) {
     return 0;
 }
 
+// Copies `from` into a new temporary file beside `to`, synced; `tmp` names it. A file
+// copied onto itself is not copied (`tmp` stays empty). Returns 0 or an error number (no
+// temporary is left then).
+int copy_to_temp(const std::string& from, const std::string& to, std::string& tmp) {
+    tmp.clear();
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return host_error(errno, from);
+    struct stat src;
+    if (fstat(in, &src) != 0 || S_ISDIR(src.st_mode)) {
+        close(in);
+        return err::PathAccess;
+    }
+    struct stat dst;
+    if (stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+        close(in);
+        return 0;
+    }
+    tmp = temp_beside(to);
+    int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        int e = errno;
+        close(in);
+        return host_error(e, to);
+    }
+    std::vector<char> buf(256 * 1024);
+    int error = 0;
+    for (;;) {
+        ssize_t n = read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = error_from_errno(errno);
+            break;
+        }
+        if (n == 0) break;
+        if (!write_fully(out, buf.data(), size_t(n))) {
+            error = error_from_errno(errno);
+            break;
+        }
+    }
+    close(in);
+    if (!error) {
+        if (int e = sync_fd(out)) error = error_from_errno(e);
+    }
+    if (close(out) != 0 && !error) error = error_from_errno(errno);
+    if (error) {
+        unlink(tmp.c_str());
+        tmp.clear();
+        return error;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int sync_fd(int fd) {
@@ -132,11 +185,9 @@ bool write_fully(int fd, const char* data, size_t size) {
 }
 
 std::string temp_beside(const std::string& host) {
-    static std::atomic<unsigned> counter{0};
     size_t slash = host.find_last_of('/');
     std::string folder = slash == std::string::npos ? "" : host.substr(0, slash + 1);
-    return folder + ".~" + base_of(host).substr(0, 32) + "." + std::to_string(getpid()) + "." +
-           std::to_string(counter.fetch_add(1)) + ".tmp";
+    return folder + new_temporary_name(base_of(host));
 }
 
 int host_read_all(const std::string& host, std::string& out) {
@@ -210,49 +261,9 @@ int host_create_exclusive(const std::string& host, std::string_view content, boo
 }
 
 int host_copy(const std::string& from, const std::string& to) {
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return host_error(errno, from);
-    struct stat src;
-    if (fstat(in, &src) != 0 || S_ISDIR(src.st_mode)) {
-        close(in);
-        return err::PathAccess;
-    }
-    struct stat dst;
-    if (stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
-        close(in);  // a file copied onto itself stays as it is
-        return 0;
-    }
-    std::string tmp = temp_beside(to);
-    int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        int e = errno;
-        close(in);
-        return host_error(e, to);
-    }
-    std::vector<char> buf(256 * 1024);
-    int error = 0;
-    for (;;) {
-        ssize_t n = read(in, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = error_from_errno(errno);
-            break;
-        }
-        if (n == 0) break;
-        if (!write_fully(out, buf.data(), size_t(n))) {
-            error = error_from_errno(errno);
-            break;
-        }
-    }
-    close(in);
-    if (!error) {
-        if (int e = sync_fd(out)) error = error_from_errno(e);
-    }
-    if (close(out) != 0 && !error) error = error_from_errno(errno);
-    if (error) {
-        unlink(tmp.c_str());
-        return error;
-    }
+    std::string tmp;
+    if (int e = copy_to_temp(from, to, tmp)) return e;
+    if (tmp.empty()) return 0;  // a file copied onto itself stays as it is
     return rename_into_place(tmp, to);
 }
 
@@ -367,6 +378,68 @@ long long file_size(const std::string& path) {
     struct stat st;
     if (hp.error || stat(hp.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
     return st.st_size;
+}
+
+int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files) {
+    struct Copy {
+        std::string from, to, tmp;
+    };
+    std::vector<Copy> copies;
+    const auto place = [&](size_t i) { return "COPY " + files[i].first + " " + files[i].second; };
+    const auto drop_copies = [&](size_t first) {
+        for (size_t i = first; i < copies.size(); ++i)
+            if (!copies[i].tmp.empty()) unlink(copies[i].tmp.c_str());
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        Copy c;
+        if (!resolve(files[i].first, c.from, place(i)) ||
+            !resolve(files[i].second, c.to, place(i))) {
+            drop_copies(0);
+            return int(i);
+        }
+        // The list of renames lies beside the targets: they share one folder.
+        if (!copies.empty() && parent_of(c.to) != parent_of(copies.front().to)) {
+            drop_copies(0);
+            fail(err::BadFileName, place(i));
+            return int(i);
+        }
+        if (int e = copy_to_temp(c.from, c.to, c.tmp)) {
+            drop_copies(0);
+            fail(e, place(i));
+            return int(i);
+        }
+        copies.push_back(std::move(c));
+    }
+    std::string list_text;
+    for (const Copy& c : copies)
+        if (!c.tmp.empty()) list_text += base_of(c.tmp) + "/" + base_of(c.to) + "\n";
+    if (list_text.empty()) return -1;  // every file copied onto itself
+
+    const std::string& first = copies.front().to;
+    const std::string list = parent_of(first) + "/" + new_temporary_name(base_of(first), "ren");
+    if (int e = host_replace(list, list_text)) {
+        drop_copies(0);
+        fail(e, place(0));
+        return 0;
+    }
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const Copy& c = copies[i];
+        if (c.tmp.empty()) continue;
+        if (rename(c.tmp.c_str(), c.to.c_str()) == 0) continue;
+        const int e = errno;
+        struct stat st;
+        // Another start-up of this program found the list and put the copies in place.
+        if (e == ENOENT && lstat(list.c_str(), &st) != 0) return -1;
+        drop_copies(i);
+        sync_folder_of(list);
+        unlink(list.c_str());
+        fail(host_error(e, c.to), place(i));
+        return int(i);
+    }
+    // Every file is in place. A folder that could not be synced keeps the list, so that the
+    // next sweep syncs the renames before it deletes it.
+    if (sync_folder_of(list) == 0) unlink(list.c_str());
+    return -1;
 }
 
 }  // namespace con

@@ -8,6 +8,7 @@
 #include "common/probe_file.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
+#include "common/temporaries.h"
 #include "common/videopages.h"
 #include "console/files.h"
 #include "console/screen.h"
@@ -74,6 +75,7 @@ void StartUp() {
     ProbeForInput("KITCHEN.DAT");
     if (sh.ErrorFlag != 0) SetupThenRange();
     LoadKitchenSettings();
+    common::SweepTemporaries("kitchen", sh.DataPath);
     common::WelcomeScreen();
     HoldStoreOrEnd();
     CheckOrderFiles();

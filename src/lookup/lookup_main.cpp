@@ -2,6 +2,7 @@
 
 #include "common/opening.h"
 #include "common/shared.h"
+#include "common/temporaries.h"
 #include "console/errors.h"
 #include "console/screen.h"
 #include "console/state_registry.h"
@@ -29,6 +30,7 @@ void LookupMain() {
     sh.DataPath = settings.Path;
     sh.DataFileName = settings.FileName;
     state().StockNumberMode = settings.Mode;
+    common::SweepTemporaries("lookup", sh.DataPath);
     SetupMenu();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/opening.h"
 #include "common/shared.h"
+#include "common/temporaries.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/state_registry.h"
@@ -47,6 +48,7 @@ void MonitorMain() {
     state() = {};
     common::shared().ColorMode = 1;
     common::BannerScreen();
+    common::SweepTemporaries("monitor", "");
     for (;;) {
         common::WelcomeScreen();
         clear_blue();

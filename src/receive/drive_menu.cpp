@@ -19,6 +19,7 @@
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/shell.h"
+#include "console/temporaries.h"
 #include "common/probe_file.h"
 #include "common/screen_field.h"
 #include "receive/receive_texts.h"
@@ -214,38 +215,24 @@ bool Silently(Step step) {
     return done && failed == 0;
 }
 
-// The temporary name in the working folder that a copied file has until every file of the
-// table is there: "MYSTORE.~ID" for "MYSTORE.IDX".
-std::string TemporaryName(const std::string& name, const std::string& extension) {
-    return name + ".~" + extension.substr(1, 2);
-}
-
 // Copies the store's .IDX and .TBL (and the .CAT when the source has one) from `source`
-// into the working folder: each to a temporary name first, then all renamed into place,
-// so a copy that fails half-way (a full disk) leaves the old files whole. Returns the name
-// of the file that was not copied, "" when all were.
+// into the working folder as one change (con::file_copy_set): a copy that fails half-way
+// (a full disk) leaves the old files whole, and one cut short between its renames is
+// finished at the next start, so an index never stays beside a table it was not made for.
+// Returns the name of the file that was not copied, "" when all were.
 std::string CopyTableFiles(const std::string& source, const std::string& name) {
-    std::vector<std::pair<std::string, std::string>> copied;  // temporary, final name
-    std::string failed;
+    std::vector<std::pair<std::string, std::string>> files;  // from, to
     for (const std::string extension : {".IDX", ".TBL", ".CAT"}) {
         const std::string from = source + name + extension;
         if (extension == ".CAT" && !con::file_exists(from)) continue;  // the old one stays
-        const std::string temporary = TemporaryName(name, extension);
-        if (!Silently([&] { return con::file_copy(from, temporary); })) {
-            failed = name + extension;
-            break;
-        }
-        copied.emplace_back(temporary, name + extension);
+        files.emplace_back(from, name + extension);
     }
-    while (failed.empty() && !copied.empty()) {
-        const std::string temporary = copied.front().first;
-        const std::string final_name = copied.front().second;
-        if (!Silently([&] { return con::file_rename_over(temporary, final_name); }))
-            failed = final_name;
-        else copied.erase(copied.begin());
-    }
-    for (const auto& file : copied) Silently([&] { return con::file_delete(file.first); });
-    return failed;
+    int failed = -1;
+    Silently([&] {
+        failed = con::file_copy_set(files);
+        return failed < 0;
+    });
+    return failed < 0 ? std::string() : files[size_t(failed)].second;
 }
 
 // With the stock table and index already in use, both are read again from the copies.

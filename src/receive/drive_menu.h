@@ -20,11 +20,11 @@ void StockTableDriveMenu(int& reason);
 // drive into the working folder; with DataFileName "*" it first takes the store name of
 // the last stock table listed on the drive (DataFileName keeps it). [ESC] returns without
 // copying. The drive is probed under the disk-error handler (its dialog names the typed
-// drive); a missing .IDX or .TBL is reported and the letter asked for again. Each file is
-// copied whole to a temporary name and then put in place, so a failed copy leaves the old
-// file as it was; a failed .IDX or .TBL copy is reported. When the stock index had been
-// loaded, the stock table is opened again and its index reloaded. DataDrive is the same
-// before and after. Returns with no handler armed.
+// drive); a missing .IDX or .TBL is reported and the letter asked for again. The files are
+// copied as one change (con::file_copy_set): a failed copy leaves every old file as it was
+// and is reported, and a copy cut short after all files were copied is put in place by the
+// next start. When the stock index had been loaded, the stock table is opened again and
+// its index reloaded. DataDrive is the same before and after. Returns with no handler armed.
 void CopyStockTableFromDrive();
 
 // The texts of the drive menu (text block source), to be included in receive's block:

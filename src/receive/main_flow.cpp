@@ -20,6 +20,7 @@
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/storefile.h"
+#include "common/temporaries.h"
 #include "common/textblock.h"
 #include "common/videopages.h"
 #include "common/windows.h"
@@ -145,6 +146,8 @@ void ReadStoreFile() {
         con::file_close(kFile);
     }
     common::disarm_handlers();
+    // The store's data folder holds this program's temporaries too.
+    if (!sh.DataPath.empty()) common::SweepTemporariesIn(sh.DataPath);
 }
 
 bool IndexCheck() {

@@ -11,6 +11,7 @@
 #include "common/probe_file.h"
 #include "common/screen_field.h"
 #include "common/shared.h"
+#include "common/temporaries.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
 #include "console/console.h"
@@ -116,6 +117,8 @@ void CopyFileToDrive() {
         if (!probe.empty()) common::DeleteProbeFile(probe);
         common::disarm_handlers();
 
+        // A copy cut short there before left its temporary, as large as the page file.
+        common::SweepTemporariesIn(drive + ":\\");
         bool copied;
         while (!(copied = CopyPageFile(st.PageFileName, drive + ":\\" + st.PageFileName)) &&
                DiskErrorDialog() == 1) {

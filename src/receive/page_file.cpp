@@ -133,7 +133,6 @@ namespace {
 
 // The count file is written in blocks of this many records (912 = 57 blocks).
 constexpr int kCreateBlockRecords = 16;
-constexpr int kCreateBlockBytes = kCreateBlockRecords * kPageRecordBytes;
 
 void ClearProgressRows() {
     common::SetLook({15, 7}, {});
@@ -142,42 +141,62 @@ void ClearProgressRows() {
     con::screen().view_print();
 }
 
+// The first record a count file of `length` bytes lacks: 1 while either header record is
+// not whole (both are written again), else the first record that is not whole.
+long FirstMissingCountRecord(long long length) {
+    const long whole =
+        static_cast<long>(std::min<long long>(length, kCountFileBytes) / kPageRecordBytes);
+    return whole < 2 ? 1 : whole + 1;
+}
+
+// Writes records `first` to 912 of the count file open as file 1 (792-byte records): the
+// header into records 1 and 2, zero bytes into every slip record, with the countdown of
+// the progress window.
+bool WriteCountRecords(long first) {
+    std::string time6;
+    Clock12Text(time6);
+    const std::string header = PageFileHeaderRecord(true, con::date_text(), time6);
+    const std::string empty(kPageRecordBytes, '\0');
+    std::string block;
+    block.reserve(size_t(kCreateBlockRecords) * kPageRecordBytes);
+    long block_first = first;
+    for (long r = first; r <= kCountFileRecords; ++r) {
+        if (r <= 2) {
+            block += header;
+        } else {
+            block += empty;
+            con::locate_cursor(21, 39);
+            con::print_text(con::format_using("###", double(std::abs(r - 911))));
+        }
+        if (r % kCreateBlockRecords == 0 || r == kCountFileRecords) {
+            if (!con::write_records(1, block_first, block)) return false;
+            block.clear();
+            block_first = r + 1;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CreateCountFile() {
     auto& st = state();
     // A failing open is reported through the result, for the caller's disk-error dialog.
     common::arm_silent_handler();
-    bool ok = common::OpenDataFile(1, kCreateBlockBytes, 4, st.PageExtension, "");
+    bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
     // The open leaves no handler armed; every later step reports through its result.
     common::arm_silent_handler();
     const bool created = ok && con::file_created(1);
-    if (ok && con::file_length(1) == 0) {
+    // A file whose creation was cut short (the program ended half-way) is completed here;
+    // a whole one, which another station may have made meanwhile, is left as it is.
+    if (ok && con::file_length(1) < kCountFileBytes) {
         common::DrawShadowWindow(35, 20, 11, 3, 1, 0);
-        std::string time6;
-        Clock12Text(time6);
-        const std::string header = PageFileHeaderRecord(true, con::date_text(), time6);
-        const std::string empty(kPageRecordBytes, '\0');
-        std::string block;
-        block.reserve(kCreateBlockBytes);
-        for (int r = 1; ok && r <= kCountFileRecords; ++r) {
-            if (r <= 2) {
-                block += header;
-            } else {
-                block += empty;
-                con::locate_cursor(21, 39);
-                con::print_text(con::format_using("###", double(std::abs(r - 911))));
-            }
-            if (r % kCreateBlockRecords == 0) {
-                ok = con::write_record(1, r / kCreateBlockRecords, block);
-                block.clear();
-            }
-        }
+        ok = WriteCountRecords(FirstMissingCountRecord(con::file_length(1)));
         ok = ok && con::file_sync(1);
         ClearProgressRows();
     }
     if (!ok && created) {
-        // A file cut short would never be completed: remove it (while the lock is held) so
+        // A file this open made and could not write is removed (while the lock is held) so
         // the next check creates it afresh. A file that was there before stays.
         con::file_delete(PageFilePath());
     }
@@ -214,6 +233,10 @@ Step CheckPageFile() {
     auto& st = state();
     const bool inventory = state().InventoryMode != 0;
     bool created = false;
+    // A count file cut short at its creation is completed before it is read.
+    if (inventory && PageFileExists() && con::file_size(PageFilePath()) < kCountFileBytes &&
+        !CreateCountFile())
+        DiskErrorDialog();
     while (!PageFileExists()) {
         if (inventory && !created) {
             if (CreateCountFile()) {

@@ -97,9 +97,11 @@ inline int SlipFlagByte(int slip) {
 std::string PageFilePath();
 
 // Creates a missing inventory file in full under the update lock: tests for it again under
-// the lock and writes nothing when another station has created it meanwhile. Shows the
-// small progress window and its countdown. Returns false after a failed open or write (a
-// file it began is removed again); the caller shows the disk-error dialog.
+// the lock and writes nothing when another station has created it meanwhile. A file shorter
+// than its 912 records (a creation cut short) is completed: the records it lacks are
+// written, and the header again unless both header records are whole. Shows the small
+// progress window and its countdown. Returns false after a failed open or write (a file it
+// began is removed again); the caller shows the disk-error dialog.
 bool CreateCountFile();
 
 // The page save's work on the file, under one take of the update lock: the header of a new

@@ -2,6 +2,7 @@
 
 #include "common/shared.h"
 #include "common/stocktable.h"
+#include "common/temporaries.h"
 #include "console/runtime.h"
 #include "receive/handoff.h"
 #include "receive/main_flow.h"
@@ -15,6 +16,7 @@ void ReceivingMain(const std::string& command_line) {
     common::stock() = {};
     state() = {};
     SetUpProgram();
+    common::SweepTemporaries("receive", "");
     SetUpScreen();
     ReadHandOffFile();
     ChooseMode(command_line);

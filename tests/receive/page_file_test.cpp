@@ -175,6 +175,36 @@ TEST_F(CheckPageFileTest, CreationLeavesAFileAnotherStationMadeMeanwhile) {
     EXPECT_FALSE(lock_file_present());
 }
 
+TEST_F(CheckPageFileTest, ACountFileCutShortIsCompletedAtTheNextCheck) {
+    set_mode(true);
+    // What a creation ended half-way leaves: nothing, a part of the header, the header and
+    // a few blocks of slips, all but the last bytes. A header whose two records are whole
+    // keeps its creation; any other is written again, at the time of the check.
+    const std::string earlier = count_file("12-01-2026", " 8:30a");
+    const std::string now = count_file("12-15-2026", "10:00a");
+    const struct {
+        size_t length;
+        const std::string& expected;
+    } cases[] = {
+        {0, now},           {100, now},          {792 + 791, now},
+        {2 * 792, earlier}, {16 * 792, earlier}, {size_t(receive::kCountFileBytes) - 5, earlier},
+    };
+    for (const auto& c : cases) {
+        restart("12-15-2026 10:00:00");
+        set_mode(true);
+        std::string cut = earlier.substr(0, c.length);
+        if (c.length > 2 * 792) cut[2 * 792 + 72] = 7;  // a byte the completion must keep
+        write_file(page_path(), cut);
+        std::string expected = c.expected;
+        if (c.length > 2 * 792) expected[2 * 792 + 72] = 7;
+        EXPECT_EQ(run("x", [] { receive::CheckPageFile(); }), 0) << c.length;
+        EXPECT_TRUE(page_bytes() == expected) << c.length;
+        EXPECT_EQ(receive::state().FileCreatedText, receive::CreationTextOf(expected)) << c.length;
+        EXPECT_EQ(receive::state().PagesInFile, 0) << c.length;
+        EXPECT_FALSE(lock_file_present()) << c.length;
+    }
+}
+
 TEST_F(CheckPageFileTest, FailedCreationShowsTheDialogOnceAndGoesOn) {
     set_mode(true);
     common::shared().DataPath = folder_.path() + "/MISSING/";

@@ -9,6 +9,7 @@
 
 #include "console/clock.h"
 #include "console/cp437.h"
+#include "console/fs_host.h"
 #include "console/headless/headless.h"
 #include "console/pixels.h"
 #include "console/screen.h"
@@ -47,7 +48,7 @@ std::string pixel_screen_line() {
 
 // Writes `bytes` to `path` through a temporary file in the same folder, renamed over it.
 bool write_whole_file(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".part-" + std::to_string(getpid());
+    const std::string temporary = temp_beside(path);
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (f == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

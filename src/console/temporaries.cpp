@@ -1,0 +1,274 @@
+// The one form of temporary file names and the start-up sweep of stale ones.
+#include "console/temporaries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "console/dospath.h"
+#include "console/fs_host.h"
+#include "console/runtime.h"
+
+namespace con {
+
+namespace {
+
+constexpr size_t kNameChars = 32;
+constexpr size_t kMostDigits = 19;
+// A list of renames is a few lines; anything longer is no list of ours.
+constexpr long long kLongestRenameList = 64 * 1024;
+
+std::mutex& owner_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string& owner_set() {
+    static std::string owner;
+    return owner;
+}
+
+// Letters and digits in lower case: an owner never holds the dots that part the name.
+std::string owner_form(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= 'A' && c <= 'Z') out += char(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+    }
+    return out.empty() ? "program" : out;
+}
+
+bool all_digits(const std::string& s) {
+    if (s.empty() || s.size() > kMostDigits) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool owner_chars(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Cuts the last "." part off `rest` into `part`; false when there is no dot.
+bool take_last(std::string& rest, std::string& part) {
+    const size_t dot = rest.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    part = rest.substr(dot + 1);
+    rest.resize(dot);
+    return true;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A plain name inside the folder: no folder part, not the folder itself or its parent.
+bool plain_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool regular_file(const std::string& host, struct stat& st) {
+    return lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+long long seconds_between(const timespec& earlier, const timespec& later) {
+    return static_cast<long long>(later.tv_sec - earlier.tv_sec) -
+           (later.tv_nsec < earlier.tv_nsec ? 1 : 0);
+}
+
+// The folder's own time: the modification time of a scratch file just created there, which
+// is deleted again (left behind, it is a temporary like any other). False when the folder
+// takes no file.
+bool folder_clock(const std::string& folder, timespec& now) {
+    const std::string scratch = joined(folder, new_temporary_name("sweep"));
+    const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool known = fstat(fd, &st) == 0;
+    close(fd);
+    unlink(scratch.c_str());
+    if (known) now = st.st_mtim;
+    return known;
+}
+
+// The names in `folder` that are of the form and belong to `owner`.
+std::vector<std::pair<std::string, TemporaryFields>> own_temporaries(const std::string& folder,
+                                                                     const std::string& owner) {
+    std::vector<std::pair<std::string, TemporaryFields>> out;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return out;
+    while (const dirent* entry = readdir(dir)) {
+        TemporaryFields parts;
+        const std::string name = entry->d_name;
+        if (parse_temporary_name(name, parts) && parts.owner == owner)
+            out.emplace_back(name, parts);
+    }
+    closedir(dir);
+    return out;
+}
+
+// Reads the list of renames `list` (lines "temporary/final"); false when it is no list.
+bool read_rename_list(const std::string& list,
+                      std::vector<std::pair<std::string, std::string>>& renames) {
+    // Never waits on something that is no file (a pipe of the same name).
+    const int fd = open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLongestRenameList) {
+        close(fd);
+        return false;
+    }
+    std::string text(size_t(st.st_size), '\0');
+    const ssize_t got = read_fully_at(fd, text.data(), text.size(), 0);
+    close(fd);
+    if (got < 0) return false;
+    text.resize(size_t(got));
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        renames.emplace_back(line.substr(0, slash), line.substr(slash + 1));
+    }
+    return true;
+}
+
+// Puts in place the copies that the list `list_name` names and deletes the list. Only
+// temporaries of the owner are renamed, and only onto plain names of the same folder.
+int finish_rename_list(const std::string& folder, const std::string& list_name,
+                       const std::string& owner) {
+    const std::string list = joined(folder, list_name);
+    std::vector<std::pair<std::string, std::string>> renames;
+    if (!read_rename_list(list, renames)) return 0;
+    int renamed = 0;
+    for (const auto& [temporary, final_name] : renames) {
+        TemporaryFields parts;
+        if (!parse_temporary_name(temporary, parts) || parts.owner != owner ||
+            parts.ending != "tmp" || !plain_name(final_name))
+            continue;
+        const std::string from = joined(folder, temporary);
+        struct stat st;
+        if (!regular_file(from, st)) continue;  // put in place before the program ended
+        if (rename(from.c_str(), joined(folder, final_name).c_str()) == 0) ++renamed;
+        else unlink(from.c_str());
+    }
+    // The new names are on the disk before the list that would put them there goes.
+    sync_folder_of(list);
+    unlink(list.c_str());
+    return renamed;
+}
+
+}  // namespace
+
+void set_temporary_owner(const std::string& owner) {
+    std::lock_guard<std::mutex> lock(owner_mutex());
+    owner_set() = owner.empty() ? std::string() : owner_form(owner);
+}
+
+std::string temporary_owner() {
+    {
+        std::lock_guard<std::mutex> lock(owner_mutex());
+        if (!owner_set().empty()) return owner_set();
+    }
+    return owner_form(program_name());
+}
+
+bool parse_temporary_name(const std::string& file, TemporaryFields& parts) {
+    if (file.size() < 2 || file.compare(0, 2, ".~") != 0) return false;
+    std::string rest = file.substr(2);
+    std::string ending, number, pid, owner;
+    if (!take_last(rest, ending) || (ending != "tmp" && ending != "ren")) return false;
+    if (!take_last(rest, number) || !all_digits(number)) return false;
+    if (!take_last(rest, pid) || !all_digits(pid)) return false;
+    if (!take_last(rest, owner) || !owner_chars(owner)) return false;
+    if (rest.empty() || rest.size() > kNameChars) return false;
+    parts.name = rest;
+    parts.owner = owner;
+    parts.ending = ending;
+    parts.pid = std::stoll(pid);
+    parts.number = std::stoll(number);
+    return true;
+}
+
+std::string new_temporary_name(const std::string& name, const std::string& ending) {
+    static std::atomic<unsigned long long> counter{0};
+    std::string start = name.substr(0, kNameChars);
+    if (start.empty()) start = "file";
+    return ".~" + start + "." + temporary_owner() + "." + std::to_string(getpid()) + "." +
+           std::to_string(counter.fetch_add(1)) + "." + ending;
+}
+
+SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& options) {
+    SweepCount count;
+    std::string folder = ".";
+    if (!dos_folder.empty()) {
+        const HostPath hp = host_path(dos_folder);
+        if (hp.error) return count;
+        folder = hp.path;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (folder.empty()) folder = ".";
+    }
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return count;
+    const std::string owner = options.owner.empty() ? temporary_owner() : owner_form(options.owner);
+    timespec now{};
+    if (!folder_clock(folder, now)) return count;
+
+    const auto found = own_temporaries(folder, owner);
+    // Interrupted copy sets first: their copies may be old, and are wanted.
+    for (const auto& [name, parts] : found)
+        if (parts.ending == "ren") count.renamed += finish_rename_list(folder, name, owner);
+    for (const auto& [name, parts] : found) {
+        if (parts.ending != "tmp") continue;
+        const std::string host = joined(folder, name);
+        if (!regular_file(host, st)) continue;
+        if (seconds_between(st.st_mtim, now) < options.older_than_seconds) continue;
+        if (unlink(host.c_str()) == 0) ++count.removed;
+    }
+    if (count.removed > 0) sync_folder_of(joined(folder, "x"));
+    return count;
+}
+
+bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
+                              const SweepOptions& options) {
+    struct Done {
+        std::mutex mu;
+        std::condition_variable cv;
+        bool finished = false;
+    };
+    auto done = std::make_shared<Done>();
+    SweepOptions chosen = options;
+    if (chosen.owner.empty()) chosen.owner = temporary_owner();
+    try {
+        std::thread([done, dos_folder, chosen] {
+            sweep_temporaries(dos_folder, chosen);
+            std::lock_guard<std::mutex> lock(done->mu);
+            done->finished = true;
+            done->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;  // no thread to spare: the folder is swept at a later start
+    }
+    std::unique_lock<std::mutex> lock(done->mu);
+    return done->cv.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [&] { return done->finished; });
+}
+
+}  // namespace con

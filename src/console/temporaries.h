@@ -1,0 +1,75 @@
+// Temporary files: the one form every temporary file of the suite has, the start-up sweep
+// that removes a program's stale ones, and a copy of several files that lands as one change.
+//
+// A temporary file lies in the folder of the file it becomes and is named
+//     ".~" NAME "." OWNER "." PID "." N ".tmp"
+// NAME: the first 32 characters of the file's own name; OWNER: the kind of program that
+// wrote it ("receive"), lower-case letters and digits; PID: the writing process; N: a
+// counter of that process. The list of renames of a copy set (file_copy_set) has the same
+// form with the ending ".ren". A name is of the form only when every part is there exactly
+// so; any other name is someone else's file.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace con {
+
+// The age from which a temporary file counts as left behind by a program that was ended
+// in the middle of a write.
+inline constexpr int kStaleTemporarySeconds = 600;
+
+// The owner that names this process's temporary files. Until a program sets its kind, the
+// running program's name (letters and digits, lower case) serves.
+void set_temporary_owner(const std::string& owner);
+std::string temporary_owner();
+
+struct TemporaryFields {
+    std::string name;    // the start of the final file's name
+    std::string owner;   // the kind of program that wrote it
+    std::string ending;  // "tmp" or "ren"
+    long long pid = 0;
+    long long number = 0;
+};
+// Whether `file` (a name without folder) is of the form; its fields then.
+bool parse_temporary_name(const std::string& file, TemporaryFields& fields);
+// A new name of the form for a file named `name`, unique to this process ("tmp" or "ren").
+std::string new_temporary_name(const std::string& name, const std::string& ending = "tmp");
+
+struct SweepOptions {
+    std::string owner;  // whose temporaries; "" = temporary_owner()
+    int older_than_seconds = kStaleTemporarySeconds;
+};
+
+struct SweepCount {
+    int removed = 0;  // stale temporary files deleted
+    int renamed = 0;  // files of an interrupted copy set put in place
+};
+
+// Sweeps the folder `dos_folder` ("" = the working folder) of the owner's temporaries:
+//   - a list of renames left by an interrupted copy set is finished first, whatever its age
+//     (its copies were complete before it was written), and then deleted;
+//   - a temporary file older than `older_than_seconds` is deleted.
+// Ages are read off the folder's own clock: the modification time of a scratch file (itself
+// of the form) just created there, so a share whose clock differs from ours is judged by its
+// own time. Only regular files of the form and of the owner are touched: folders, links,
+// other programs' temporaries, young ones and every other file stay. A folder that is
+// missing or takes no file is left as it is. Raises nothing.
+SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& options = {});
+
+// sweep_temporaries on a thread of its own, waited for at most `seconds`: a folder on a share
+// that does not answer holds the program up no longer than that (the sweep then ends, or
+// not, by itself). Whether it finished in time.
+bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
+                              const SweepOptions& options = {});
+
+// Copies each `from` onto its `to` as one change: every file first to a temporary beside
+// its target (synced), then a list of the renames, then the renames, then the list is
+// deleted. A copy that fails leaves every old file as it was; a program ended after the list
+// was written has its renames finished by the next sweep. All targets lie in one folder; a
+// file copied onto itself stays as it is. Returns -1 when every file is in place, else the
+// index of the pair that failed (the failure is raised).
+int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files);
+
+}  // namespace con

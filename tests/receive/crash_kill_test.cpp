@@ -1,0 +1,229 @@
+// The built receive program ended (SIGKILL) just before each of its calls that change files,
+// in the stock table copy and in the creation of a count file, then started again: the
+// files it finds are whole, and nothing it began is left behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/temporaries.h"
+#include "receive/page_file.h"
+#include "support/fixtures.h"
+#include "support/kill_run.h"
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::KillRun;
+using testing_support::read_file;
+using testing_support::write_file;
+
+const std::string kClock = "CONSOLE_CLOCK=12-15-2026 09:05:00";
+
+// Names of the temporaries' form in `folder`.
+std::vector<std::string> temporaries_in(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        con::TemporaryFields parts;
+        if (con::parse_temporary_name(e.path().filename(), parts))
+            out.push_back(e.path().filename());
+    }
+    return out;
+}
+
+// Dates every temporary in `folder` back by `minutes`, as if that much time had passed
+// since the program was ended.
+void age_temporaries(const std::string& folder, int minutes) {
+    for (const std::string& name : temporaries_in(folder))
+        fs::last_write_time(fs::path(folder) / name, fs::last_write_time(fs::path(folder) / name) -
+                                                         std::chrono::minutes(minutes));
+}
+
+// A working folder with the installed receive and the stores its runs need.
+class ReceiveKillRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(work_);
+        program_ = testing_support::install_program("receive", work_);
+        ASSERT_FALSE(program_.empty());
+    }
+    // Everything but the program removed from the working folder.
+    void clear_work() const {
+        for (const auto& e : fs::directory_iterator(work_))
+            if (e.path().filename() != "receive") fs::remove_all(e.path());
+    }
+    void store(const std::string& folder, const std::string& name, int size_code,
+               const std::string& description) const {
+        testing_support::StockTableSpec table;
+        table.size_code = size_code;
+        table.items = {testing_support::stock_item(1, 42, description, 199)};
+        testing_support::write_stock_table(folder, name, table);
+    }
+    // Starts receive again (not killed) with `keys`; its exit status.
+    int restart(const std::string& keys, const std::vector<std::string>& args = {}) const {
+        write_file(work_ + "/restart-keys.txt", keys);
+        return testing_support::run_process(
+            program_, args, work_,
+            {"CONSOLE_KEYS=restart-keys.txt", "CONSOLE_SCREEN=restart-screen.txt", kClock}, 60);
+    }
+
+    testing_support::TempFolder folder_;
+    const std::string work_ = folder_ / "work";
+    std::string program_;
+};
+
+// ---- the copy of a stock table from another drive -------------------------------------------
+
+class TableCopyKillRun : public ReceiveKillRun {
+protected:
+    const std::string drive_b_ = folder_ / "driveb";
+    const std::vector<std::string> kExtensions = {".IDX", ".TBL", ".CAT"};
+
+    // Two stores, so that the picker is shown; MAIN's old table in the working folder, its
+    // new one on drive B.
+    void lay_out() {
+        clear_work();
+        fs::remove_all(drive_b_);
+        fs::create_directory(drive_b_);
+        testing_support::write_store_file(work_ + "/MAIN.POS", {});
+        testing_support::write_store_file(work_ + "/ANNEX.POS", {});
+        store(work_, "ANNEX", 11, "ANNEX ITEM");
+        store(work_, "MAIN", 11, "OLD ITEM");
+        write_file(work_ + "/MAIN.CAT", "old categories");
+        store(drive_b_, "MAIN", 12, "NEW ITEM");
+        write_file(drive_b_ + "/MAIN.CAT", "new categories");
+        write_file(work_ + "/keys.txt",
+                   "x{ENTER}"                                       // banner, welcome
+                   "{UNTIL \"Use arrow keys\" 10}{TAB}"             // picker: another drive
+                   "3{ENTER}"                                       // copy from a drive
+                   "{UNTIL \"Enter the drive letter\" 10}B{ENTER}"  // drive B
+                   "{UNTIL \"Files have been copied.\" 10}x");      // the result
+        if (old_.empty())
+            for (const std::string& e : kExtensions) {
+                old_.push_back(read_file(work_ + "/MAIN" + e));
+                new_.push_back(read_file(drive_b_ + "/MAIN" + e));
+            }
+    }
+    testing_support::KillOutcome killed_copy(const std::string& call, int n) {
+        lay_out();
+        return testing_support::run_killed_before(
+            call, n, program_, {}, work_,
+            {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock,
+             "CONSOLE_DRIVES=B=" + drive_b_});
+    }
+    std::vector<std::string> tables() const {
+        std::vector<std::string> out;
+        for (const std::string& e : kExtensions) out.push_back(read_file(work_ + "/MAIN" + e));
+        return out;
+    }
+
+    std::vector<std::string> old_, new_;
+};
+
+TEST_F(TableCopyKillRun, TheNextStartHasTheOldTableOrTheNewOneWholeAndNoCopyLeft) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    for (const std::string& call : testing_support::kFileWriteCalls) {
+        int old_tables = 0, new_tables = 0, mixed = 0;
+        const int killed = testing_support::kill_before_each_call(
+            [&](int n) { return killed_copy(call, n); },
+            [&](int n) {
+                const std::string at = call + " #" + std::to_string(n);
+                const std::vector<std::string> left = tables();
+                mixed += left != old_ && left != new_ ? 1 : 0;
+                // Started again long after: copies that were not all made are stale.
+                age_temporaries(work_, 11);
+                EXPECT_EQ(restart(""), 3) << at;
+                const std::vector<std::string> now = tables();
+                EXPECT_TRUE(now == old_ || now == new_) << at << ": an index beside another table";
+                old_tables += now == old_ ? 1 : 0;
+                new_tables += now == new_ ? 1 : 0;
+                EXPECT_EQ(temporaries_in(work_), std::vector<std::string>{}) << at;
+            },
+            60);
+        EXPECT_GE(killed, 0) << call;
+        if (call == "rename" || call == "write") {
+            // Ended before the copies were made, and after they were put in place.
+            EXPECT_GT(old_tables, 0) << call;
+            EXPECT_GT(new_tables, 0) << call;
+        }
+        // Ended between the renames of the copies, a mix the next start must put right.
+        if (call == "rename") {
+            EXPECT_GT(mixed, 0);
+        }
+    }
+}
+
+TEST_F(TableCopyKillRun, ARestartSoonAfterKeepsTheYoungCopiesOfACopyNotAllMade) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    // Killed before the rename that puts the first copy's list of renames in place: every
+    // copy is made, but no list says so. A start right away leaves the copies alone (they
+    // might be another station's copy in progress); one ten minutes on removes them.
+    testing_support::KillOutcome outcome;
+    for (int n = 1; n <= 20; ++n) {
+        outcome = killed_copy("rename", n);
+        ASSERT_NE(outcome.run, KillRun::Failed);
+        if (outcome.run == KillRun::Ended) break;
+        if (temporaries_in(work_).size() == 3 + 1) break;  // three copies and the list's own
+    }
+    ASSERT_EQ(outcome.run, KillRun::Killed);
+    ASSERT_EQ(temporaries_in(work_).size(), 4u);
+    EXPECT_EQ(restart(""), 3);
+    EXPECT_EQ(temporaries_in(work_).size(), 4u);
+    EXPECT_EQ(tables(), old_);
+    age_temporaries(work_, 11);
+    EXPECT_EQ(restart(""), 3);
+    EXPECT_EQ(temporaries_in(work_), std::vector<std::string>{});
+    EXPECT_EQ(tables(), old_);
+}
+
+// ---- the creation of a count file ----------------------------------------------------------------
+
+class CountFileKillRun : public ReceiveKillRun {
+protected:
+    void lay_out() const {
+        clear_work();
+        testing_support::write_store_file(work_ + "/MAIN.POS", {});
+        store(work_, "MAIN", 11, "ITEM");
+        // Banner and welcome; the status check then creates the count file and waits.
+        write_file(work_ + "/keys.txt", "x{ENTER}");
+    }
+    std::string whole_count_file() const {
+        const std::string header = receive::PageFileHeaderRecord(true, "12-15-2026", " 9:05a");
+        std::string bytes = header + header;
+        bytes.resize(size_t(receive::kCountFileBytes), '\0');
+        return bytes;
+    }
+};
+
+TEST_F(CountFileKillRun, TheNextStartCompletesTheCountFile) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string whole = whole_count_file();
+    for (const std::string& call : {std::string("pwrite64"), std::string("unlink")}) {
+        int cut_short = 0;
+        const int killed = testing_support::kill_before_each_call(
+            [&](int n) {
+                lay_out();
+                return testing_support::run_killed_before(
+                    call, n, program_, {"INV"}, work_,
+                    {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock});
+            },
+            [&](int n) {
+                const std::string at = call + " #" + std::to_string(n);
+                const std::string file = work_ + "/MAIN.INV";
+                if (fs::exists(file) && fs::file_size(file) < whole.size()) ++cut_short;
+                EXPECT_EQ(restart("x{ENTER}", {"INV"}), 3) << at;
+                EXPECT_EQ(fs::file_size(file), whole.size()) << at;
+                EXPECT_TRUE(read_file(file) == whole) << at;
+            },
+            100);
+        EXPECT_GE(killed, 0) << call;
+        if (call == "pwrite64") {
+            EXPECT_GT(cut_short, 50);  // one kill before each block
+        }
+    }
+}
+
+}  // namespace
