@@ -52,6 +52,14 @@ std::string PageFileHeaderRecord(bool inventory, const std::string& date,
     return rec;
 }
 
+std::string CountFileImage(const std::string& date, const std::string& time6) {
+    std::string image(size_t(kCountFileBytes), '\0');
+    const std::string header = PageFileHeaderRecord(true, date, time6);
+    image.replace(0, header.size(), header);
+    image.replace(header.size(), header.size(), header);
+    return image;
+}
+
 std::string CreationTextOf(std::string_view header_record) {
     return common::TrimTrailingBlanks(common::BytesAt(header_record, kHeaderDateByte, 10)) + " " +
            common::TrimTrailingBlanks(common::BytesAt(header_record, kHeaderTimeByte, 10));
@@ -156,21 +164,18 @@ bool CreateCountFile() {
         common::DrawShadowWindow(35, 20, 11, 3, 1, 0);
         std::string time6;
         Clock12Text(time6);
-        const std::string header = PageFileHeaderRecord(true, con::date_text(), time6);
-        const std::string empty(kPageRecordBytes, '\0');
-        std::string block;
-        block.reserve(kCreateBlockBytes);
+        const std::string image = CountFileImage(con::date_text(), time6);
         for (int r = 1; ok && r <= kCountFileRecords; ++r) {
-            if (r <= 2) {
-                block += header;
-            } else {
-                block += empty;
+            if (r > 2) {
                 con::locate_cursor(21, 39);
                 con::print_text(con::format_using("###", double(std::abs(r - 911))));
             }
             if (r % kCreateBlockRecords == 0) {
-                ok = con::write_record(1, r / kCreateBlockRecords, block);
-                block.clear();
+                const long block = r / kCreateBlockRecords;
+                ok = con::write_record(
+                    1, block,
+                    std::string_view(image).substr(size_t(block - 1) * kCreateBlockBytes,
+                                                   kCreateBlockBytes));
             }
         }
         ok = ok && con::file_sync(1);
