@@ -50,4 +50,17 @@ int kill_before_each_call(const std::function<KillOutcome(int n)>& run,
     return -1;
 }
 
+int kill_before_each_file_write(
+    const std::function<KillOutcome(const std::string& call, int n)>& run,
+    const std::function<void(const std::string& call, int n)>& check, int limit) {
+    int killed = 0;
+    for (const std::string& call : kFileWriteCalls) {
+        const int runs = kill_before_each_call([&](int n) { return run(call, n); },
+                                               [&](int n) { check(call, n); }, limit);
+        if (runs < 0) return -1;
+        killed += runs;
+    }
+    return killed;
+}
+
 }  // namespace testing_support

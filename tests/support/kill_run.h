@@ -41,4 +41,11 @@ KillOutcome run_killed_before(const std::string& call, int n, const std::string&
 int kill_before_each_call(const std::function<KillOutcome(int n)>& run,
                           const std::function<void(int n)>& check, int limit = 500);
 
+// kill_before_each_call for every call of kFileWriteCalls in turn: `run(call, n)` lays out
+// the files and makes the kill run, `check(call, n)` looks at what it left. Returns the runs
+// killed in all; -1 when a run failed or one call reached `limit`.
+int kill_before_each_file_write(
+    const std::function<KillOutcome(const std::string& call, int n)>& run,
+    const std::function<void(const std::string& call, int n)>& check, int limit = 500);
+
 }  // namespace testing_support
