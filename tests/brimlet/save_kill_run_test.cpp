@@ -37,18 +37,15 @@ TEST(BrimletSaveKillRun, EachSaveLeavesTheOldRecordsOrAllTheNewOnes) {
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
-        testing_support::SaveKillRun save;
-        save.program = "brimlet";
-        save.keys = std::string("x{ENTER}{UNTIL \"ENTER SCREEN MODE\" 10}") + c.keys +
-                    "{UNTIL \"ENTER SCREEN MODE\" 10}9{ENTER}";
-        save.lay_out = [&](const std::string& folder) {
+        const auto lay_out = [&](const std::string& folder) {
             std::filesystem::create_directory(folder + "/REG");
             testing_support::write_file(folder + "/PATH.DAT", before);
         };
-        save.file = "PATH.DAT";
-        save.before = before;
-        save.after = c.after;
-        testing_support::expect_old_or_new_after_each_kill(save);
+        testing_support::expect_old_or_new_after_each_kill(
+            {"brimlet",
+             std::string("x{ENTER}{UNTIL \"ENTER SCREEN MODE\" 10}") + c.keys +
+                 "{UNTIL \"ENTER SCREEN MODE\" 10}9{ENTER}",
+             lay_out, "PATH.DAT", before, c.after});
     }
 }
 

@@ -60,21 +60,18 @@ TEST(LookupSaveKillRun, EachSaveLeavesTheOldBytesOrTheWholeNewOnes) {
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
-        testing_support::SaveKillRun save;
-        save.program = "lookup";
-        save.keys = std::string("x{ENTER}{UNTIL \"6. Quit program.\" 10}") + c.keys +
-                    "{UNTIL \"6. Quit program.\" 10}6{ENTER}{UNTIL \"Goodbye.\" 10}x";
-        save.lay_out = [&](const std::string& folder) {
+        const auto lay_out = [&](const std::string& folder) {
             std::filesystem::create_directory(folder + "/DATA");
             write_file(folder + "/DATA/SHOP.POS", "");
             testing_support::write_stock_table(folder + "/DATA", "SHOP", {});
             write_file(folder + "/LOOKUP.DAT", c.settings);
             if (c.file != std::string("LOOKUP.DAT")) write_file(folder + "/" + c.file, c.before);
         };
-        save.file = c.file;
-        save.before = c.before;
-        save.after = c.after;
-        testing_support::expect_old_or_new_after_each_kill(save);
+        testing_support::expect_old_or_new_after_each_kill(
+            {"lookup",
+             std::string("x{ENTER}{UNTIL \"6. Quit program.\" 10}") + c.keys +
+                 "{UNTIL \"6. Quit program.\" 10}6{ENTER}{UNTIL \"Goodbye.\" 10}x",
+             lay_out, c.file, c.before, c.after});
     }
 }
 

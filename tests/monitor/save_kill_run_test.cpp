@@ -46,19 +46,16 @@ TEST(MonitorSaveKillRun, EachSaveLeavesTheOldRecordsOrAllTheNewOnes) {
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
-        testing_support::SaveKillRun save;
-        save.program = "monitor";
-        save.keys = std::string("x{ENTER}{UNTIL \"Enter register file name\" 10}") + c.keys +
-                    "{UNTIL \"On next screen....\" 10}x{UNTIL \"ACTIVE\" 10}{ESC}"
-                    "{UNTIL \"Welcome to 'Dovrane'\" 10}{ESC}"
-                    "{UNTIL \"Press any key to continue\" 10}x";
-        save.lay_out = [&](const std::string& folder) {
+        const auto lay_out = [&](const std::string& folder) {
             testing_support::write_file(folder + "/DOVRANE.DAT", c.before);
         };
-        save.file = "DOVRANE.DAT";
-        save.before = c.before;
-        save.after = c.after;
-        testing_support::expect_old_or_new_after_each_kill(save);
+        testing_support::expect_old_or_new_after_each_kill(
+            {"monitor",
+             std::string("x{ENTER}{UNTIL \"Enter register file name\" 10}") + c.keys +
+                 "{UNTIL \"On next screen....\" 10}x{UNTIL \"ACTIVE\" 10}{ESC}"
+                 "{UNTIL \"Welcome to 'Dovrane'\" 10}{ESC}"
+                 "{UNTIL \"Press any key to continue\" 10}x",
+             lay_out, "DOVRANE.DAT", c.before, c.after});
     }
 }
 
