@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/fixtures.h"
 #include "support/kill_run.h"
@@ -21,32 +22,37 @@ std::string PathDat(const std::string& folder, int quick_start, int first_colour
     return record1 + record2;
 }
 
-struct SaveCase {
-    const char* what;
-    const char* keys;  // from the mode menu back to it
-    std::string after;
-};
-
-TEST(BrimletSaveKillRun, EachSaveLeavesTheOldRecordsOrAllTheNewOnes) {
-    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+// The two saves, each a whole run from the start to the end.
+std::vector<testing_support::SaveKillRun> Saves() {
     const std::string before = PathDat("OLD\\", 3, 10, 1);
-    const SaveCase cases[] = {
-        {"data folder", "7{ENTER}{UNTIL \"VARNOSK\" 10} reg{ENTER}", PathDat("reg\\", 0, 10, 1)},
-        {"colours and font", "6{ENTER}{UNTIL \"pixel screen\" 10}{TAB}{RIGHT}{ESC}",
-         PathDat("OLD\\", 3, 11, 0)},
-    };
-    for (const SaveCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto lay_out = [&](const std::string& folder) {
+    const auto save = [&](const char* what, const std::string& keys, const std::string& after) {
+        const auto lay_out = [=](const std::string& folder) {
             std::filesystem::create_directory(folder + "/REG");
             testing_support::write_file(folder + "/PATH.DAT", before);
         };
-        testing_support::expect_old_or_new_after_each_kill(
-            {"brimlet",
-             std::string("x{ENTER}{UNTIL \"ENTER SCREEN MODE\" 10}") + c.keys +
-                 "{UNTIL \"ENTER SCREEN MODE\" 10}9{ENTER}",
-             lay_out, "PATH.DAT", before, c.after});
-    }
+        return testing_support::SaveKillRun{what,
+                                            "brimlet",
+                                            [=](const std::string& box) {
+                                                return "x{ENTER}{UNTIL \"ENTER SCREEN MODE\" 10}" +
+                                                       keys + box +
+                                                       "{UNTIL \"ENTER SCREEN MODE\" 10}9{ENTER}";
+                                            },
+                                            lay_out,
+                                            "PATH.DAT",
+                                            before,
+                                            after};
+    };
+    return {
+        save("data folder", "7{ENTER}{UNTIL \"VARNOSK\" 10} reg{ENTER}",
+             PathDat("reg\\", 0, 10, 1)),
+        save("colours and font", "6{ENTER}{UNTIL \"pixel screen\" 10}{TAB}{RIGHT}{ESC}",
+             PathDat("OLD\\", 3, 11, 0)),
+    };
+}
+
+TEST(BrimletSaveKillRun, EachSaveIsOldOrWholeAfterACrashAndAFailedSyncShowsTheBox) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    testing_support::expect_durable_saves(Saves(), "SYNC #2");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
@@ -35,44 +36,48 @@ std::string LookupFile(const std::string& password, const std::string& first_lin
     return testing_support::lookup_file_bytes(spec);
 }
 
-struct SaveCase {
-    const char* what;
-    const char* keys;  // from the setup menu back to it
-    std::string settings;
-    const char* file;  // the file the save writes
-    std::string before, after;
-};
-
-TEST(LookupSaveKillRun, EachSaveLeavesTheOldBytesOrTheWholeNewOnes) {
-    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
-    const std::string settings = Settings("DATA\\", "SHOP", 1);
-    const std::string lkp = LookupFile("OLD1", "Scan the tag.");
-    const SaveCase cases[] = {
-        {"stock-number mode", "4{ENTER}{UNTIL \"When looking\" 10}{DOWN}{ENTER}", settings,
-         "LOOKUP.DAT", settings, Settings("DATA\\", "SHOP", 2)},
-        {"register folder", "2{ENTER}{UNTIL \"FILENAME:\" 10}data{ENTER}shop{TAB}",
-         Settings("", "", 3), "LOOKUP.DAT", Settings("", "", 3), Settings("DATA\\", "SHOP", 3)},
-        {"password", "3{ENTER}{UNTIL \"PASSWORD:\" 10}new2{TAB}", settings, "DATA/SHOP.LKP", lkp,
-         LookupFile("NEW2", "Scan the tag.")},
-        {"instructions",
-         "5{ENTER}{UNTIL \"Press any key.\" 10}x{UNTIL \"INSTRUCTION SET 1\" 10}Hi {ESC}", settings,
-         "DATA/SHOP.LKP", lkp, LookupFile("OLD1", "Hi n the tag.")},
-    };
-    for (const SaveCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto lay_out = [&](const std::string& folder) {
+// The four saves, each a whole run from the start to the end.
+std::vector<testing_support::SaveKillRun> Saves() {
+    const auto save = [&](const char* what, const std::string& keys, const std::string& settings,
+                          const std::string& file, const std::string& before,
+                          const std::string& after) {
+        const auto lay_out = [=](const std::string& folder) {
             std::filesystem::create_directory(folder + "/DATA");
             write_file(folder + "/DATA/SHOP.POS", "");
             testing_support::write_stock_table(folder + "/DATA", "SHOP", {});
-            write_file(folder + "/LOOKUP.DAT", c.settings);
-            if (c.file != std::string("LOOKUP.DAT")) write_file(folder + "/" + c.file, c.before);
+            write_file(folder + "/LOOKUP.DAT", settings);
+            if (file != "LOOKUP.DAT") write_file(folder + "/" + file, before);
         };
-        testing_support::expect_old_or_new_after_each_kill(
-            {"lookup",
-             std::string("x{ENTER}{UNTIL \"6. Quit program.\" 10}") + c.keys +
-                 "{UNTIL \"6. Quit program.\" 10}6{ENTER}{UNTIL \"Goodbye.\" 10}x",
-             lay_out, c.file, c.before, c.after});
-    }
+        return testing_support::SaveKillRun{
+            what,
+            "lookup",
+            [=](const std::string& box) {
+                return "x{ENTER}{UNTIL \"6. Quit program.\" 10}" + keys + box +
+                       "{UNTIL \"6. Quit program.\" 10}6{ENTER}{UNTIL \"Goodbye.\" 10}x";
+            },
+            lay_out,
+            file,
+            before,
+            after};
+    };
+    const std::string settings = Settings("DATA\\", "SHOP", 1);
+    const std::string lkp = LookupFile("OLD1", "Scan the tag.");
+    return {
+        save("stock-number mode", "4{ENTER}{UNTIL \"When looking\" 10}{DOWN}{ENTER}", settings,
+             "LOOKUP.DAT", settings, Settings("DATA\\", "SHOP", 2)),
+        save("register folder", "2{ENTER}{UNTIL \"FILENAME:\" 10}data{ENTER}shop{TAB}",
+             Settings("", "", 3), "LOOKUP.DAT", Settings("", "", 3), Settings("DATA\\", "SHOP", 3)),
+        save("password", "3{ENTER}{UNTIL \"PASSWORD:\" 10}new2{TAB}", settings, "DATA/SHOP.LKP",
+             lkp, LookupFile("NEW2", "Scan the tag.")),
+        save("instructions",
+             "5{ENTER}{UNTIL \"Press any key.\" 10}x{UNTIL \"INSTRUCTION SET 1\" 10}Hi {ESC}",
+             settings, "DATA/SHOP.LKP", lkp, LookupFile("OLD1", "Hi n the tag.")),
+    };
+}
+
+TEST(LookupSaveKillRun, EachSaveIsOldOrWholeAfterACrashAndAFailedSyncShowsTheBox) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    testing_support::expect_durable_saves(Saves(), "SYNC #1");
 }
 
 }  // namespace

@@ -29,34 +29,42 @@ std::string Dovrane(const std::vector<std::string>& registers,
     return file;
 }
 
-struct SaveCase {
-    const char* what;
-    const char* keys;  // the register screen's and the panel screen's keys
-    std::string before, after;
-};
-
-TEST(MonitorSaveKillRun, EachSaveLeavesTheOldRecordsOrAllTheNewOnes) {
-    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
-    const std::string reg1 = "F:\\REG1\\", reg2 = "F:\\REG2\\";
-    const SaveCase cases[] = {
-        {"register folders", "{DOWN}{DOWN}f:\\reg2{ESC}{UNTIL \"Assign PATHs\" 10}{ESC}",
-         Dovrane({reg1}, {reg1}), Dovrane({reg1, reg2}, {reg1})},
-        {"panels", "{ESC}{UNTIL \"Assign PATHs\" 10}{DOWN}{TAB}{DOWN}{INS}{ESC}",
-         Dovrane({reg1, reg2}, {reg1}), Dovrane({reg1, reg2}, {reg1, reg2})},
-    };
-    for (const SaveCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto lay_out = [&](const std::string& folder) {
-            testing_support::write_file(folder + "/DOVRANE.DAT", c.before);
+// The two saves, each a whole run from the start to the end. Both screens save as they
+// are left.
+std::vector<testing_support::SaveKillRun> Saves() {
+    const auto save = [&](const char* what, const std::string& register_keys,
+                          const std::string& panel_keys, const std::string& before,
+                          const std::string& after) {
+        const auto lay_out = [=](const std::string& folder) {
+            testing_support::write_file(folder + "/DOVRANE.DAT", before);
         };
-        testing_support::expect_old_or_new_after_each_kill(
-            {"monitor",
-             std::string("x{ENTER}{UNTIL \"Enter register file name\" 10}") + c.keys +
-                 "{UNTIL \"On next screen....\" 10}x{UNTIL \"ACTIVE\" 10}{ESC}"
-                 "{UNTIL \"Welcome to 'Dovrane'\" 10}{ESC}"
-                 "{UNTIL \"Press any key to continue\" 10}x",
-             lay_out, "DOVRANE.DAT", c.before, c.after});
-    }
+        return testing_support::SaveKillRun{
+            what,
+            "monitor",
+            [=](const std::string& box) {
+                return "x{ENTER}{UNTIL \"Enter register file name\" 10}" + register_keys + "{ESC}" +
+                       box + "{UNTIL \"Assign PATHs\" 10}" + panel_keys + "{ESC}" + box +
+                       "{UNTIL \"On next screen....\" 10}x{UNTIL \"ACTIVE\" 10}{ESC}"
+                       "{UNTIL \"Welcome to 'Dovrane'\" 10}{ESC}"
+                       "{UNTIL \"Press any key to continue\" 10}x";
+            },
+            lay_out,
+            "DOVRANE.DAT",
+            before,
+            after};
+    };
+    const std::string reg1 = "F:\\REG1\\", reg2 = "F:\\REG2\\";
+    return {
+        save("register folders", "{DOWN}{DOWN}f:\\reg2", "", Dovrane({reg1}, {reg1}),
+             Dovrane({reg1, reg2}, {reg1})),
+        save("panels", "", "{DOWN}{TAB}{DOWN}{INS}", Dovrane({reg1, reg2}, {reg1}),
+             Dovrane({reg1, reg2}, {reg1, reg2})),
+    };
+}
+
+TEST(MonitorSaveKillRun, EachSaveIsOldOrWholeAfterACrashAndAFailedSyncShowsTheBox) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    testing_support::expect_durable_saves(Saves(), "SYNC #1");
 }
 
 }  // namespace

@@ -10,10 +10,15 @@
 
 namespace testing_support {
 
+namespace {
+
+// The keys that take the error box of a failed sync and go on.
+constexpr char kSyncErrorBoxKeys[] = "{UNTIL \"Unhandled Error #57\" 10}{SNAP}y";
+
 void expect_old_or_new_after_each_kill(const SaveKillRun& save) {
     TempFolder base;
     const std::string keys = base / "keys.txt";
-    write_file(keys, save.keys);
+    write_file(keys, save.keys(""));
     const std::string folder = base / "station";
     const std::string file = folder + "/" + save.file;
     KillRun last = KillRun::Failed;
@@ -40,6 +45,35 @@ void expect_old_or_new_after_each_kill(const SaveKillRun& save) {
             }
         });
     EXPECT_GT(killed, 0) << "no run was killed, or a run failed";
+}
+
+std::string screens_when_sync_fails(const SaveKillRun& save) {
+    TempFolder base;
+    const std::string keys_file = base / "keys.txt", screens = base / "screens.txt";
+    write_file(keys_file, save.keys(kSyncErrorBoxKeys));
+    const std::string folder = base / "station";
+    std::filesystem::create_directory(folder);
+    const std::string program = install_program(save.program, folder);
+    EXPECT_FALSE(program.empty()) << save.program;
+    save.lay_out(folder);
+    const int status =
+        run_with_failing_call("fsync", "EIO", program, {}, folder,
+                              {"CONSOLE_KEYS=" + keys_file, "CONSOLE_SCREEN=" + screens,
+                               "CONSOLE_CLOCK=12-15-2026 09:05:00"});
+    EXPECT_EQ(status, 0) << read_file(screens);
+    return read_file(screens);
+}
+
+}  // namespace
+
+void expect_durable_saves(const std::vector<SaveKillRun>& saves, const std::string& sync_place) {
+    for (const SaveKillRun& save : saves) {
+        SCOPED_TRACE(save.what);
+        expect_old_or_new_after_each_kill(save);
+        const std::string screens = screens_when_sync_fails(save);
+        EXPECT_NE(screens.find(sync_place), std::string::npos) << screens;
+        EXPECT_NE(screens.find("Device I/O error"), std::string::npos);
+    }
 }
 
 }  // namespace testing_support
