@@ -32,6 +32,13 @@ std::string read_record(long number) {
     return out;
 }
 
+// Writes whole records from `first` of the open file in one write and syncs them before the
+// save counts as done, so a crash leaves the old records or all the new ones; closes all.
+void save_records(long first, const std::string& records) {
+    if (con::write_records(kSettingsFile, first, records)) con::file_sync(kSettingsFile);
+    con::file_close_all();
+}
+
 std::array<int, 6> default_colours() {
     const std::vector<int> numbers = TextNumbers("COLOURS", 6);
     std::array<int, 6> colours{};
@@ -91,15 +98,12 @@ PoleSettings ReadPoleSettings() {
 
 void SavePolePath(const std::string& data_path) {
     open_settings();
-    con::write_record(kSettingsFile, 1, PathRecord(data_path));
-    con::write_record(kSettingsFile, 2, WithQuickStartCleared(read_record(2)));
-    con::file_close_all();
+    save_records(1, PathRecord(data_path) + WithQuickStartCleared(read_record(2)));
 }
 
 void SaveColoursAndFont(const std::array<int, 7>& bar_colors, int font_flag) {
     open_settings();
-    con::write_record(kSettingsFile, 2, WithColours(read_record(2), bar_colors, font_flag));
-    con::file_close_all();
+    save_records(2, WithColours(read_record(2), bar_colors, font_flag));
 }
 
 }  // namespace brimlet

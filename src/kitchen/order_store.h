@@ -71,7 +71,9 @@ void FileOrderInSlot(int slot, const PrintLines& lines);
 // file work under the silent handler, which is disarmed on return.
 void CheckOrderFiles();
 // Opens (creates) the store, builds it when it is shorter than 5000 bytes and loads
-// SlotStates 1-160 from the slot headers.
+// SlotStates 1-160 from the slot headers. The store is built whole under a temporary name
+// and renamed into place, then held as HoldOrderStore does (another station holding the
+// new file first: the program starts again, which says so).
 void OpenOrderStore();
 // Holds the store of the current DataFileName for this process for the whole run (a lock
 // on its own descriptor, released by the program reset), so that no second station files

@@ -5,6 +5,7 @@
 #include "common/shared.h"
 #include "console/errors.h"
 #include "console/files.h"
+#include "console/runtime.h"
 #include "console/state_registry.h"
 #include "kitchen/order_store.h"
 #include "kitchen/order_store_io.h"
@@ -46,20 +47,26 @@ std::string CreatedStoreImage() {
 }  // namespace
 
 void OpenOrderStore() {
-    OpenStoreFile();
     std::string store;
-    if (con::file_length(file::OrderStore) < kStoreMinBytes) {
-        store = CreatedStoreImage();
-        con::write_records(file::OrderStore, 1, store);
-    } else if (!con::read_records(file::OrderStore, 1, SlotHeaderRecord(kSlots), store)) {
+    const bool open = OpenStoreFile();
+    const bool whole = open && con::file_length(file::OrderStore) >= kStoreMinBytes;
+    if (whole && !con::read_records(file::OrderStore, 1, SlotHeaderRecord(kSlots), store))
         store.clear();
+    CloseStoreFile();
+    if (open && !whole) {
+        // Built whole under a temporary name, synced and renamed into place: a creation that
+        // fails part-way (a full disk) leaves the short store, which the next start builds.
+        store = CreatedStoreImage();
+        if (!con::file_replace(OrderStoreName(), store)) store.clear();
     }
     for (int s = 1; s <= kSlots; ++s) {
         const size_t at = size_t(SlotHeaderRecord(s) - 1) * kStoreRecordBytes;
         state().SlotStates[size_t(s)] =
             at < store.size() ? DecodeSlotHeader(std::string_view(store).substr(at)).state : 0;
     }
-    CloseStoreFile();
+    // The hold is on the file the name led to before; a store just put in place is a new
+    // file. Should another station have taken that one first, the start again says so.
+    if (!HoldOrderStore()) con::program_restart();
 }
 
 bool HoldOrderStore() {

@@ -56,7 +56,7 @@ std::string ReadStationRecord(int number, long record) {
 
 bool WriteStationRecords(int number, long first, std::string_view data) {
     if (marked().count(number) != 0) return false;
-    if (con::write_records(number, first, data)) return true;
+    if (con::write_records(number, first, data) && con::file_sync(number)) return true;
     mark(number, con::file_is_open(number) ? con::record_length(number) : 1);
     return false;
 }

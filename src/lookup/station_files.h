@@ -28,7 +28,8 @@ bool OpenOwnFile(int number, const std::string& name, int record_length);
 
 // Record `record` (its record length of bytes); zero bytes once the file is marked.
 std::string ReadStationRecord(int number, long record);
-// Whole records from `first` in one write; skipped (false) once the file is marked.
+// Whole records from `first` in one write, then synced, so that a save is on the disk
+// before it counts as done; skipped (false) once the file is marked.
 bool WriteStationRecords(int number, long first, std::string_view data);
 // Whether the file's open, or a read or write since, failed.
 bool StationFileFailed(int number);

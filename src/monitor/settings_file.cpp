@@ -23,7 +23,8 @@ void save_records(long first, const std::string* values, int count) {
     if (!open_settings()) return;
     std::string data;
     for (int i = 0; i < count; ++i) data += SettingsRecord(values[i]);
-    con::write_records(kFile, first, data);
+    // On the disk before the screen that saved it goes on.
+    if (con::write_records(kFile, first, data)) con::file_sync(kFile);
     con::file_close(kFile);
 }
 

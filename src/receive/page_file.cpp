@@ -52,6 +52,14 @@ std::string PageFileHeaderRecord(bool inventory, const std::string& date,
     return rec;
 }
 
+std::string CountFileImage(const std::string& date, const std::string& time6) {
+    std::string image(size_t(kCountFileBytes), '\0');
+    const std::string header = PageFileHeaderRecord(true, date, time6);
+    image.replace(0, header.size(), header);
+    image.replace(header.size(), header.size(), header);
+    return image;
+}
+
 std::string CreationTextOf(std::string_view header_record) {
     return common::TrimTrailingBlanks(common::BytesAt(header_record, kHeaderDateByte, 10)) + " " +
            common::TrimTrailingBlanks(common::BytesAt(header_record, kHeaderTimeByte, 10));
@@ -155,22 +163,18 @@ long FirstMissingCountRecord(long long length) {
 bool WriteCountRecords(long first) {
     std::string time6;
     Clock12Text(time6);
-    const std::string header = PageFileHeaderRecord(true, con::date_text(), time6);
-    const std::string empty(kPageRecordBytes, '\0');
-    std::string block;
-    block.reserve(size_t(kCreateBlockRecords) * kPageRecordBytes);
+    const std::string image = CountFileImage(con::date_text(), time6);
     long block_first = first;
     for (long r = first; r <= kCountFileRecords; ++r) {
-        if (r <= 2) {
-            block += header;
-        } else {
-            block += empty;
+        if (r > 2) {
             con::locate_cursor(21, 39);
             con::print_text(con::format_using("###", double(std::abs(r - 911))));
         }
         if (r % kCreateBlockRecords == 0 || r == kCountFileRecords) {
-            if (!con::write_records(1, block_first, block)) return false;
-            block.clear();
+            const size_t from = size_t(block_first - 1) * kPageRecordBytes;
+            const size_t bytes = size_t(r - block_first + 1) * kPageRecordBytes;
+            if (!con::write_records(1, block_first, std::string_view(image).substr(from, bytes)))
+                return false;
             block_first = r + 1;
         }
     }

@@ -57,6 +57,9 @@ int ReceivingPagesOf(long long file_bytes);
 // spaces; bytes 11-12 are two spaces in inventory files and zero bytes in receiving files.
 // Everything else (the slip flags included) is zero.
 std::string PageFileHeaderRecord(bool inventory, const std::string& date, const std::string& time6);
+// A whole new count file: two header records (PageFileHeaderRecord of an inventory file),
+// then 910 empty slips.
+std::string CountFileImage(const std::string& date, const std::string& time6);
 // "12-14-2026  9:05a": the header's date and time, each without trailing spaces.
 std::string CreationTextOf(std::string_view header_record);
 

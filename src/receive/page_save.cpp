@@ -20,15 +20,6 @@ namespace receive {
 
 namespace {
 
-// Writes the whole count file image through file `number`, whose records are 792 bytes.
-bool WriteCountFileImage(int number, const std::string& date, const std::string& time6) {
-    const std::string header = PageFileHeaderRecord(true, date, time6);
-    const std::string empty(kPageRecordBytes, '\0');
-    for (long r = 1; r <= kCountFileRecords; ++r)
-        if (!con::write_record(number, r, r <= 2 ? header : empty)) return false;
-    return true;
-}
-
 long long SlipTotal(const State& st) {
     long long total = 0;
     for (int k = 1; k <= kLinesPerPage; ++k) total += st.LinePieces[size_t(k)];
@@ -59,11 +50,13 @@ bool WriteCountSlip(State& st, PageWrite& w) {
 }
 
 // Receiving: the page's header fields and lines as one record, over the page it was loaded
-// from or after the last complete record.
+// from or after the last complete record. A file without a complete record gets its header
+// in the same write as its first page, so a crash never leaves a header without the page.
 bool WriteReceivingPage(const State& st, int& records, const std::string& date,
                         const std::string& time6, PageWrite& w) {
+    std::string header;
     if (records == 0) {
-        if (!con::write_record(1, 1, PageFileHeaderRecord(false, date, time6))) return false;
+        header = PageFileHeaderRecord(false, date, time6);
         records = 1;
     }
     w.record = st.CurrentPage != 0 ? st.CurrentPage + 1L : records + 1L;
@@ -76,7 +69,12 @@ bool WriteReceivingPage(const State& st, int& records, const std::string& date,
     std::string rec(kPageRecordBytes, '\0');
     PutPageSummary(rec, s);
     PutPageLines(rec, st.LineStock, st.LinePieces);
-    if (!con::write_record(1, w.record, rec)) return false;
+    bool written = false;
+    if (header.empty()) written = con::write_record(1, w.record, rec);
+    else if (w.record == 2) written = con::write_records(1, 1, header + rec);
+    else  // a page loaded from the list of a file that has lost its records since
+        written = con::write_record(1, 1, header) && con::write_record(1, w.record, rec);
+    if (!written) return false;
     w.pages_after = static_cast<int>(std::max<long>(records, w.record) - 1);
     return true;
 }
@@ -102,7 +100,8 @@ PageWrite WriteCurrentPage() {
     if (ok) {
         if (inventory) {
             // A missing inventory file is created in full, never with a receiving header.
-            if (records == 0) ok = WriteCountFileImage(1, date, time6);
+            // In one write, so a crash leaves no file cut short.
+            if (records == 0) ok = con::write_records(1, 1, CountFileImage(date, time6));
             ok = ok && WriteCountSlip(st, w);
         } else {
             ok = WriteReceivingPage(st, records, date, time6, w);

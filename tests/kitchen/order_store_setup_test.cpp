@@ -30,6 +30,38 @@ TEST_F(StoreSetupTest, AShortStoreIsBuiltAgainAndALongerOneKept) {
     for (int s = 1; s <= 160; ++s) EXPECT_EQ(state().SlotStates[size_t(s)], 0);  // past the end
 }
 
+// Whether another open of the store finds it held (as a second station would).
+bool HeldByAnother() {
+    con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
+    const bool busy = con::file_try_lock(20, 0x7FFFFFFF, 1) == con::ByteLock::Busy;
+    con::file_close(20);
+    return busy;
+}
+
+TEST_F(StoreSetupTest, AStoreBuiltAtTheStartIsHeldAsTheNewFile) {
+    bool held = false;
+    ASSERT_EQ(run("",
+                  [&] {
+                      kitchen::HoldOrderStore();  // as the start does: the empty file it made
+                      kitchen::OpenOrderStore();
+                      held = HeldByAnother();
+                  }),
+              0);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(read_file(store_path()).size(), 1326640u);
+}
+
+TEST_F(StoreSetupTest, AStoreThatAnotherStationHoldsOnceItIsOpenedStartsTheProgramAgain) {
+    write_file(store_path(), testing_support::damaged_store_bytes(5000));
+    const int status = run("", [&] {
+        con::file_open(20, "HILLSIDE.KT2", con::OpenMode::Random, 40);
+        con::file_try_lock(20, 0x7FFFFFFF, 1);
+        kitchen::OpenOrderStore();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(h().exit_info().restart);  // the start then says that the store is in use
+}
+
 TEST_F(StoreSetupTest, SlotStatesComeFromTheStateDigits) {
     std::string store(size_t(kitchen::kStoreRecords) * 40, ' ');
     auto header = [&](int s, std::string bytes) {

@@ -39,6 +39,19 @@ KillOutcome run_killed_before(const std::string& call, int n, const std::string&
     return {KillRun::Ended, status};
 }
 
+int run_with_failing_call(const std::string& call, const std::string& error,
+                          const std::string& program, const std::vector<std::string>& args,
+                          const std::string& folder, const std::vector<std::string>& env,
+                          double seconds) {
+    std::vector<std::string> words{"-qq",  "-f",
+                                   "-o",   "/dev/null",
+                                   "-e",   "trace=" + call,
+                                   "-e",   "inject=" + call + ":error=" + error,
+                                   program};
+    words.insert(words.end(), args.begin(), args.end());
+    return run_process(kStrace, words, folder, env, seconds);
+}
+
 int kill_before_each_call(const std::function<KillOutcome(int n)>& run,
                           const std::function<void(int n)>& check, int limit) {
     for (int n = 1; n <= limit; ++n) {
@@ -48,6 +61,19 @@ int kill_before_each_call(const std::function<KillOutcome(int n)>& run,
         if (outcome.run == KillRun::Ended) return n - 1;
     }
     return -1;
+}
+
+int kill_before_each_file_write(
+    const std::function<KillOutcome(const std::string& call, int n)>& run,
+    const std::function<void(const std::string& call, int n)>& check, int limit) {
+    int killed = 0;
+    for (const std::string& call : kFileWriteCalls) {
+        const int runs = kill_before_each_call([&](int n) { return run(call, n); },
+                                               [&](int n) { check(call, n); }, limit);
+        if (runs < 0) return -1;
+        killed += runs;
+    }
+    return killed;
 }
 
 }  // namespace testing_support

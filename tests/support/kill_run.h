@@ -41,4 +41,19 @@ KillOutcome run_killed_before(const std::string& call, int n, const std::string&
 int kill_before_each_call(const std::function<KillOutcome(int n)>& run,
                           const std::function<void(int n)>& check, int limit = 500);
 
+// Runs `program` as run_killed_before does, with every call of `call` failing with the
+// error `error` (its name, e.g. "EIO"): the exit status, or -1 when it did not start, did
+// not end in time or did not exit normally.
+int run_with_failing_call(const std::string& call, const std::string& error,
+                          const std::string& program, const std::vector<std::string>& args,
+                          const std::string& folder, const std::vector<std::string>& env = {},
+                          double seconds = 60);
+
+// kill_before_each_call for every call of kFileWriteCalls in turn: `run(call, n)` lays out
+// the files and makes the kill run, `check(call, n)` looks at what it left. Returns the runs
+// killed in all; -1 when a run failed or one call reached `limit`.
+int kill_before_each_file_write(
+    const std::function<KillOutcome(const std::string& call, int n)>& run,
+    const std::function<void(const std::string& call, int n)>& check, int limit = 500);
+
 }  // namespace testing_support
