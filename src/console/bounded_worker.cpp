@@ -138,19 +138,20 @@ void after_failed_open(Resolution& r, int error) {
     r.host.reset();
 }
 
+// The worker's file on the host; nothing (the error in `out`) when its name cannot be mapped.
+std::optional<std::string> resolve_name(const Worker& w, Outcome& out) {
+    HostPath hp = host_path(w.dos_path);
+    if (!hp.error) return hp.path;
+    out.error = hp.error;
+    out.open_failed = true;
+    return std::nullopt;
+}
+
 // One read.
 Outcome serve(const Worker& w, Resolution& r) {
     Outcome out;
     check_folder(r);
-    if (!r.host) {
-        HostPath hp = host_path(w.dos_path);
-        if (hp.error) {
-            out.error = hp.error;
-            out.open_failed = true;
-            return out;
-        }
-        r.host = hp.path;
-    }
+    if (!r.host && !(r.host = resolve_name(w, out))) return out;
     int fd = open_file(*r.host, w.create, out);
     if (fd < 0) {
         after_failed_open(r, out.error);
@@ -170,15 +171,10 @@ Outcome serve(const Worker& w, Resolution& r) {
 // missing one, and an open that creates would then make a second file.
 Outcome serve_open(const Worker& w, const OpenAsked& asked) {
     Outcome out;
-    HostPath hp = host_path(w.dos_path);
-    if (hp.error) {
-        out.error = hp.error;
-        out.open_failed = true;
-        return out;
-    }
-    out.host = hp.path;
-    out.descriptor =
-        open_host_file(hp.path, asked.mode, asked.access, asked.create, OpenWait::Waits);
+    const std::optional<std::string> host = resolve_name(w, out);
+    if (!host) return out;
+    out.host = *host;
+    out.descriptor = open_host_file(*host, asked.mode, asked.access, asked.create, OpenWait::Waits);
     out.opened = out.descriptor.fd >= 0;
     out.open_failed = !out.opened;
     out.error = out.descriptor.error;

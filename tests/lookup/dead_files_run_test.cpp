@@ -11,6 +11,7 @@
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
 #include "support/process.h"
+#include "shop_files.h"
 
 namespace lookup_test {
 namespace {
@@ -29,17 +30,8 @@ protected:
         settings.path = "DATA\\";
         settings.file_name = "SHOP";
         write_file(folder_ / "LOOKUP.DAT", testing_support::lookup_settings_bytes(settings));
-        testing_support::StoreFileSpec store;
-        store.size_code = 15;
-        store.gift_card_flag = 1;
-        testing_support::write_store_file(data_ + "/SHOP.POS", store);
-        testing_support::StockTableSpec table;
-        table.size_code = 11;
-        table.items = {testing_support::stock_item(1, 42, "BLUE WIDGET", 1234)};
-        testing_support::write_stock_table(data_, "SHOP", table);
-        testing_support::GiftCardFileSpec cards;
-        cards.cards = {{"CARD2", 4075}};
-        testing_support::write_gift_card_file(data_, "SHOP", cards);
+        WriteShopFiles(data_, {testing_support::stock_item(1, 42, "BLUE WIDGET", 1234)},
+                       {{"CARD2", 4075}});
     }
     void make_dead(const std::string& host) {
         fs::remove(host);
