@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/shared.h"
+#include "console/bounded_open.h"
 #include "console/clock.h"
 #include "console/errors.h"
 #include "console/runtime.h"
@@ -170,6 +171,20 @@ bool open_locked(int file_number, const std::string& path, int record_length, co
 
 }  // namespace
 
+namespace {
+
+DataFileReads& data_file_reads() {
+    static DataFileReads reads = DataFileReads::Direct;
+    return reads;
+}
+
+[[maybe_unused]] const bool kReadsRegistered = con::register_state(
+    con::StateGroup::Program, [] { data_file_reads() = DataFileReads::Direct; });
+
+}  // namespace
+
+void SetDataFileReads(DataFileReads reads) { data_file_reads() = reads; }
+
 std::string DataFileBase(const std::string& base) {
     return base.empty() ? shared().DataFileName : base;
 }
@@ -207,6 +222,9 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
             return con::file_open(file_number, data, con::OpenMode::Input, 128, con::Access::Read);
         case 4: break;
         default:
+            if (!no_folder && data_file_reads() == DataFileReads::Bounded)
+                return con::file_open_bounded(file_number, data, con::OpenMode::Random,
+                                              record_length, con::Access::Read, create);
             return open_record_file(file_number, data, record_length,
                                     no_folder ? con::Access::ReadWrite : con::Access::Read, create);
     }

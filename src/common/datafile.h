@@ -61,6 +61,13 @@ std::string LockFilePath(const std::string& extension, const std::string& base);
 bool OpenDataFile(int file_number, int record_length, int mode, const std::string& extension,
                   const std::string& base, con::Create create = con::Create::Yes);
 
+// How mode 1 opens a file of the data folder: Direct at once (the default), or Bounded
+// through the console's bounded open, which fails with error 71 ("Disk not ready") when the
+// folder has not answered within 2 seconds, so a dead share never freezes the station. A
+// program sets it at start-up; a reset of the program's state makes it Direct.
+enum class DataFileReads { Direct, Bounded };
+void SetDataFileReads(DataFileReads reads);
+
 // Closes `file_number` and, with a data folder, deletes the lock file of `extension` and
 // `base` when this process wrote it in a mode-4 open and it is still the file it wrote.
 // With a data folder it returns with no error handler armed.

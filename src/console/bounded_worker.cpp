@@ -1,5 +1,6 @@
-// The bounded reader's worker threads: resolve, open read-only, run the job over preads,
-// close, hand back.
+// The worker threads of the bounded reader (resolve, open read-only, run the job over
+// preads, close, hand back) and of the bounded open (resolve, open, hand the descriptor
+// back).
 #include "console/bounded_worker.h"
 
 #include <fcntl.h>
@@ -137,19 +138,20 @@ void after_failed_open(Resolution& r, int error) {
     r.host.reset();
 }
 
+// The worker's file on the host; nothing (the error in `out`) when its name cannot be mapped.
+std::optional<std::string> resolve_name(const Worker& w, Outcome& out) {
+    HostPath hp = host_path(w.dos_path);
+    if (!hp.error) return hp.path;
+    out.error = hp.error;
+    out.open_failed = true;
+    return std::nullopt;
+}
+
 // One read.
 Outcome serve(const Worker& w, Resolution& r) {
     Outcome out;
     check_folder(r);
-    if (!r.host) {
-        HostPath hp = host_path(w.dos_path);
-        if (hp.error) {
-            out.error = hp.error;
-            out.open_failed = true;
-            return out;
-        }
-        r.host = hp.path;
-    }
+    if (!r.host && !(r.host = resolve_name(w, out))) return out;
     int fd = open_file(*r.host, w.create, out);
     if (fd < 0) {
         after_failed_open(r, out.error);
@@ -164,6 +166,21 @@ Outcome serve(const Worker& w, Resolution& r) {
     return out;
 }
 
+// One open of the bounded open. The name is resolved afresh each time, as an open on the
+// program thread does: a kept resolution could take a file renamed in another case for a
+// missing one, and an open that creates would then make a second file.
+Outcome serve_open(const Worker& w, const OpenAsked& asked) {
+    Outcome out;
+    const std::optional<std::string> host = resolve_name(w, out);
+    if (!host) return out;
+    out.host = *host;
+    out.descriptor = open_host_file(*host, asked.mode, asked.access, asked.create, OpenWait::Waits);
+    out.opened = out.descriptor.fd >= 0;
+    out.open_failed = !out.opened;
+    out.error = out.descriptor.error;
+    return out;
+}
+
 void worker_loop(std::shared_ptr<Worker> w) {
     Resolution resolution;
     std::unique_lock lock(w->mu);
@@ -171,10 +188,16 @@ void worker_loop(std::shared_ptr<Worker> w) {
         w->wake.wait(lock, [&] { return w->abandoned || w->requested; });
         if (w->abandoned) return;
         w->requested = false;
+        const OpenAsked asked = w->asked;
         lock.unlock();
-        Outcome out = serve(*w, resolution);
+        Outcome out = w->opens ? serve_open(*w, asked) : serve(*w, resolution);
         lock.lock();
-        if (w->abandoned) return;  // nobody waits for it any more
+        if (w->abandoned || w->unwanted) {  // nobody waits for it any more
+            if (out.descriptor.fd >= 0) close(out.descriptor.fd);
+            if (w->abandoned) return;
+            w->unwanted = false;
+            continue;
+        }
         w->outcome = std::move(out);
         w->finished = true;
         const uint32_t pass = w->pass;

@@ -1,5 +1,5 @@
-// The worker side of the bounded reader (bounded_reader.h): one thread per file and its
-// mailbox. Not for use outside the reader.
+// The worker side of the bounded reader (bounded_reader.h) and of the bounded open
+// (bounded_open.h): one thread per file and its mailbox. Not for use outside those two.
 #pragma once
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/bounded_reader.h"
+#include "console/fs_host.h"
 
 namespace con::bounded {
 
@@ -37,13 +38,22 @@ private:
     std::condition_variable done_;
 };
 
-// What one read hands back.
+// What one read hands back; for a worker of the bounded open, the open descriptor.
 struct Outcome {
     int error = 0;
     bool open_failed = false;  // the resolve or the open failed (these back off)
     bool opened = false;
     std::string bytes;
     FileIdentity identity;
+    std::string host;     // bounded open: the name's resolution
+    HostOpen descriptor;  // bounded open: what the open gave
+};
+
+// What the bounded open asks of its worker for one open.
+struct OpenAsked {
+    OpenMode mode = OpenMode::Input;
+    Access access = Access::Read;
+    Create create = Create::NoCreate;
 };
 
 // One file's worker. The path, job and create mode never change after the start; the
@@ -53,10 +63,18 @@ struct Outcome {
 struct Worker {
     Worker(std::shared_ptr<Hub> hub, std::string dos_path, RangeJob job, Create create)
         : hub(std::move(hub)), dos_path(std::move(dos_path)), job(std::move(job)), create(create) {}
+    // A worker of the bounded open: each request opens the file as `asked` says and hands
+    // the descriptor over instead of running a job.
+    Worker(std::shared_ptr<Hub> hub, std::string dos_path)
+        : hub(std::move(hub)),
+          dos_path(std::move(dos_path)),
+          create(Create::NoCreate),
+          opens(true) {}
     const std::shared_ptr<Hub> hub;
     const std::string dos_path;
     const RangeJob job;
     const Create create;
+    const bool opens = false;
 
     std::mutex mu;
     std::condition_variable wake;
@@ -64,6 +82,10 @@ struct Worker {
     bool requested = false;
     bool finished = false;
     uint32_t pass = 0;  // the pass the read in flight was started in
+    OpenAsked asked;    // a worker of the bounded open: the open of the request
+    // Nobody waits for the request in flight any more: when it ends, a descriptor it
+    // opened is closed and the worker takes the next request.
+    bool unwanted = false;
     Outcome outcome;
 };
 

@@ -79,8 +79,8 @@ OpenFile* find(int number) {
 bool writable(const OpenFile& f) { return f.access != Access::Read; }
 bool readable(const OpenFile& f) { return f.access != Access::Write; }
 
-int open_flags(const OpenFile& f) {
-    switch (f.access) {
+int access_flags(Access access) {
+    switch (access) {
         case Access::Read: return O_RDONLY;
         case Access::Write: return O_WRONLY;
         case Access::ReadWrite: break;
@@ -88,29 +88,48 @@ int open_flags(const OpenFile& f) {
     return O_RDWR;
 }
 
+Access access_of(OpenMode mode, Access access) {
+    return mode == OpenMode::Input    ? Access::Read
+           : mode == OpenMode::Random ? access
+                                      : Access::Write;
+}
+
 // Opens a record file; with `create`, notes whether this open made the file. The create is
 // exclusive first, so a file that another process made meanwhile is never taken for ours.
-int open_record_fd(OpenFile& f, Create create) {
-    const int flags = open_flags(f) | O_CLOEXEC;
-    if (create == Create::NoCreate) return open(f.host.c_str(), flags);
+int open_record_fd(const std::string& host, int flags, Create create, bool& created) {
+    if (create == Create::NoCreate) return open(host.c_str(), flags);
     for (int tries = 0; tries < 3; ++tries) {
-        int fd = open(f.host.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        int fd = open(host.c_str(), flags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
-            f.created = true;
+            created = true;
             return fd;
         }
         if (errno != EEXIST) return -1;
-        fd = open(f.host.c_str(), flags);
+        fd = open(host.c_str(), flags);
         if (fd >= 0 || errno != ENOENT) return fd;  // ENOENT: removed again meanwhile
     }
-    return open(f.host.c_str(), flags | O_CREAT, 0666);
+    return open(host.c_str(), flags | O_CREAT, 0666);
+}
+
+// 0, or error 75 when what `opened` holds is no file that `mode` takes (input and record
+// files must be regular files, output files must not be folders): its descriptor is then
+// closed.
+int refusal_of(OpenMode mode, HostOpen& opened) {
+    if (opened.fd < 0) return 0;
+    const bool reads = mode == OpenMode::Input || mode == OpenMode::Random;
+    if (reads ? opened.regular : !opened.folder) return 0;
+    close(opened.fd);
+    opened.fd = -1;
+    return err::PathAccess;
 }
 
 // A NoCreate file that was missing at the open: looks again whether it exists by now.
-// Returns false when it still does not exist.
+// Returns false when it still does not exist (or is no regular file).
 bool attach_missing(OpenFile& f) {
     if (f.fd >= 0) return true;
-    f.fd = open(f.host.c_str(), open_flags(f) | O_CLOEXEC);
+    HostOpen opened = open_host_file(f.host, OpenMode::Random, f.access, Create::NoCreate);
+    refusal_of(OpenMode::Random, opened);
+    f.fd = opened.fd;
     return f.fd >= 0;
 }
 
@@ -194,10 +213,12 @@ bool attach_for_write(OpenFile& f, int& code) {
     drop_block(f);
     f.last_record = 0;
     if (f.fd >= 0) return true;
-    f.fd = open_record_fd(f, Create::Yes);
-    if (f.fd >= 0) return true;
-    code = host_error(errno, f.host);
-    return false;
+    HostOpen opened = open_host_file(f.host, OpenMode::Random, f.access, Create::Yes);
+    if (opened.fd >= 0) code = refusal_of(OpenMode::Random, opened);
+    else code = opened.error;
+    f.fd = opened.fd;
+    f.created = opened.created;
+    return f.fd >= 0;
 }
 
 // pwrite of all `size` bytes at `offset`; false with the error number in `code`.
@@ -418,63 +439,91 @@ int close_number(int number) {
     return code;
 }
 
-int open_fd(OpenFile& f, Create create, int& code) {
-    int fd = -1;
-    switch (f.mode) {
-        case OpenMode::Input: fd = open(f.host.c_str(), O_RDONLY | O_CLOEXEC); break;
-        case OpenMode::Output:
-            fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            break;
-        case OpenMode::Append:
-            fd = open(f.host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-            break;
-        case OpenMode::Random: fd = open_record_fd(f, create); break;
-    }
-    if (fd < 0) {
-        code = host_error(errno, f.host);
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        code = err::PathAccess;
-        return -1;
-    }
-    return fd;
+}  // namespace
+
+int open_request_error(int number, OpenMode mode, int record_length) {
+    std::lock_guard lock(files_mutex);
+    if (number < 1 || number > kMaxFileNumber) return err::BadFileNameOrNumber;
+    if (files[number]) return err::FileAlreadyOpen;
+    if (mode == OpenMode::Random && (record_length < 1 || record_length > kMaxRecordLength))
+        return err::IllegalFunctionCall;
+    return 0;
 }
 
-}  // namespace
+HostOpen open_host_file(const std::string& host, OpenMode mode, Access access, Create create,
+                        OpenWait wait) {
+    HostOpen opened;
+    const bool reads = mode == OpenMode::Input || mode == OpenMode::Random;
+    const int at_once = reads && wait == OpenWait::AtOnce ? O_NONBLOCK : 0;
+    int fd = -1;
+    switch (mode) {
+        case OpenMode::Input: fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | at_once); break;
+        case OpenMode::Output:
+            fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            break;
+        case OpenMode::Append:
+            fd = open(host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+            break;
+        case OpenMode::Random:
+            fd = open_record_fd(host, access_flags(access) | O_CLOEXEC | at_once, create,
+                                opened.created);
+            break;
+    }
+    if (fd < 0) {
+        // A FIFO that no process reads, opened at once for writing only: no regular file.
+        opened.error = at_once && errno == ENXIO ? err::PathAccess : host_error(errno, host);
+        return opened;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+        opened.regular = S_ISREG(st.st_mode);
+        opened.folder = S_ISDIR(st.st_mode);
+    }
+    // Reads and writes of the file wait for it as they always did.
+    if (at_once) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    opened.fd = fd;
+    return opened;
+}
+
+bool bind_open_file(int number, const std::string& path, const std::string& host, OpenMode mode,
+                    int record_length, Access access, Create create, HostOpen opened) {
+    std::lock_guard lock(files_mutex);
+    const std::string place = "OPEN " + path;
+    int code = open_request_error(number, mode, record_length);
+    if (code) {
+        if (opened.fd >= 0) close(opened.fd);
+        return fail(code, place);
+    }
+    if (opened.fd < 0) {
+        // A register file that is not there reads as an empty file and is not created.
+        bool virtual_empty = mode == OpenMode::Random && create == Create::NoCreate &&
+                             opened.error == err::FileNotFound;
+        if (!virtual_empty) return fail(opened.error, place);
+    }
+    if ((code = refusal_of(mode, opened))) return fail(code, place);
+
+    auto f = std::make_unique<OpenFile>();
+    f->mode = mode;
+    f->access = access_of(mode, access);
+    f->reclen = mode == OpenMode::Random ? record_length : 128;
+    f->host = host;
+    f->dos = path;
+    f->fd = opened.fd;
+    f->created = opened.created;
+    if (mode == OpenMode::Random) f->record.assign(size_t(f->reclen), '\0');
+    files[number] = std::move(f);
+    return true;
+}
 
 bool file_open(int number, const std::string& path, OpenMode mode, int record_length, Access access,
                Create create) {
     std::lock_guard lock(files_mutex);
     const std::string place = "OPEN " + path;
-    if (number < 1 || number > kMaxFileNumber) return fail(err::BadFileNameOrNumber, place);
-    if (files[number]) return fail(err::FileAlreadyOpen, place);
-    if (mode == OpenMode::Random && (record_length < 1 || record_length > kMaxRecordLength))
-        return fail(err::IllegalFunctionCall, place);
+    if (int code = open_request_error(number, mode, record_length)) return fail(code, place);
     HostPath hp = host_path(path);
     if (hp.error) return fail(hp.error, place);
-
-    auto f = std::make_unique<OpenFile>();
-    f->mode = mode;
-    f->access = mode == OpenMode::Input    ? Access::Read
-                : mode == OpenMode::Random ? access
-                                           : Access::Write;
-    f->reclen = mode == OpenMode::Random ? record_length : 128;
-    f->host = hp.path;
-    f->dos = path;
-    int code = 0;
-    f->fd = open_fd(*f, create, code);
-    if (f->fd < 0) {
-        // A register file that is not there reads as an empty file and is not created.
-        bool virtual_empty =
-            mode == OpenMode::Random && create == Create::NoCreate && code == err::FileNotFound;
-        if (!virtual_empty) return fail(code, place);
-    }
-    if (mode == OpenMode::Random) f->record.assign(size_t(f->reclen), '\0');
-    files[number] = std::move(f);
-    return true;
+    return bind_open_file(number, path, hp.path, mode, record_length, access, create,
+                          open_host_file(hp.path, mode, access_of(mode, access), create));
 }
 
 void file_close(int number) {

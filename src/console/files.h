@@ -32,9 +32,11 @@ enum class Create { Yes, NoCreate };
 constexpr int kMaxFileNumber = 255;
 
 // Opens `path` under `number` (1-255). A number already open: error 55. Returns success.
-// Input needs an existing file that is not a folder (error 53 / 75). A missing Random file is
-// created unless `create` is NoCreate; then it reads as zero bytes until a write creates it
-// (a missing folder is error 76 either way). Record operations on a text file or text
+// Input needs an existing file (error 53). Input and Random take regular files only: a
+// folder, a FIFO or a device is error 75, and the open never waits for one to answer. A
+// missing Random file is created unless `create` is NoCreate; then it reads as zero bytes
+// until a write creates it (a missing folder is error 76 either way). Output and Append
+// refuse a folder (error 75). Record operations on a text file or text
 // operations on a record file: error 5; a write through Access::Read (or a read through
 // Access::Write): error 75.
 bool file_open(int number, const std::string& path, OpenMode mode, int record_length = 128,

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/files.h"
+
 namespace con {
 
 // The folder as a directory listing names it: its DOS form by the drive table, else its
@@ -39,6 +41,37 @@ std::string temp_beside(const std::string& host);
 // The descriptor and host path of the file open under `number`; false when none is open
 // there (or a NoCreate file that is still missing).
 bool open_file_host(int number, int& fd, std::string& host);
+
+// ---- an open by number in its steps (files.cpp); the bounded open runs the host's open on
+// a worker and binds what it hands back ----
+
+// What an input or record open does with a file that answers only when another process
+// does (a FIFO without a writer): AtOnce does not wait (O_NONBLOCK, cleared after the open)
+// and the binding refuses what opened; Waits waits as the system call does, where nobody
+// waits for the worker longer than its bound.
+enum class OpenWait { AtOnce, Waits };
+
+struct HostOpen {
+    int fd = -1;
+    int error = 0;         // when fd is -1: the console error of the open
+    bool created = false;  // a record open made the file
+    bool regular = true;   // what the descriptor is (as far as fstat tells)
+    bool folder = false;
+};
+
+// 0, or the error of opening `number` in `mode` before any name is looked at (number out of
+// range, already open, a bad record length).
+int open_request_error(int number, OpenMode mode, int record_length);
+// Opens the host file as file_open would, without the file table (any thread). `access`
+// counts for record files only.
+HostOpen open_host_file(const std::string& host, OpenMode mode, Access access, Create create,
+                        OpenWait wait = OpenWait::AtOnce);
+// Takes `opened` under `number` as file_open does after its open: a failed open, a missing
+// NoCreate record file (bound as reading zero bytes), and what the mode does not take (error
+// 75: input and record files must be regular files, output files no folders; the descriptor
+// is closed). Failures raise at "OPEN `path`" and return false.
+bool bind_open_file(int number, const std::string& path, const std::string& host, OpenMode mode,
+                    int record_length, Access access, Create create, HostOpen opened);
 
 // Whole-file operations on host paths. Each returns 0 or the console error number.
 int host_read_all(const std::string& host, std::string& out);

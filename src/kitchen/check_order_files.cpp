@@ -9,10 +9,12 @@
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
+#include "console/bounded_open.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "kitchen/order_store.h"
 #include "kitchen/order_store_io.h"
+#include "kitchen/transfer_probe.h"
 
 namespace kitchen {
 
@@ -33,11 +35,13 @@ long long TextLength(const std::string& path) {
     return length;
 }
 
+// The transfer file's length from the probe of the import passes, looked at afresh: a data
+// folder that does not answer holds up the start no longer than a bounded open, and its
+// file counts as missing.
 long long TransferLength() {
-    if (!common::OpenDataFile(file::Transfer, 80, 3, state().TransferExtension, "")) return 0;
-    const long long length = con::file_length(file::Transfer);
-    con::file_close(file::Transfer);
-    return length;
+    ForgetTransferProbe();
+    const TransferProbe probe = ProbeTransferFile(con::kBoundedOpenSeconds);
+    return probe.found && probe.identity ? probe.identity->size : 0;
 }
 
 // The converted image: each 65-record block of the old store as the first records of a
@@ -113,9 +117,7 @@ void CheckOrderFiles() {
     common::arm_silent_handler();
     const long long store = TextLength(OrderStoreName());
     if (store >= kOldLayoutMin && store <= kOldLayoutMax) ConvertOldLayout();
-    common::arm_silent_handler();
     const long long transfer = TransferLength();
-    common::disarm_handlers();
     if (transfer > kWarningAbove) WarnAboutTransferFile();
 }
 

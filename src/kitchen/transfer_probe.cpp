@@ -36,13 +36,15 @@ void ForgetTransferProbe() { probes().forget(); }
 
 void SetTransferProbeBudget(double seconds) { probe_budget() = seconds; }
 
-TransferProbe ProbeTransferFile() {
+TransferProbe ProbeTransferFile() { return ProbeTransferFile(probe_budget()); }
+
+TransferProbe ProbeTransferFile(double budget_seconds) {
     auto& sh = common::shared();
     common::arm_silent_handler();
     sh.ErrorFlag = 0;
     const std::string path = TransferFilePath();
     probes().request(path);
-    probes().wait(probe_budget());
+    probes().wait(budget_seconds);
     const con::BoundedAnswer answer = probes().answer(path);
     TransferProbe probe;
     if (answer.status == con::BoundedAnswer::Ready && answer.error == 0) {

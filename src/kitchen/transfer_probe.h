@@ -20,6 +20,8 @@ struct TransferProbe {
 // did not answer in time or waits out the back-off after a failed open. Leaves no handler
 // armed.
 TransferProbe ProbeTransferFile();
+// The same look, waiting at most `budget_seconds` of real time for its answer.
+TransferProbe ProbeTransferFile(double budget_seconds);
 
 // Drops the last answer: after the file was taken, the next probe looks again.
 void ForgetTransferProbe();

@@ -1,5 +1,6 @@
 #include "lookup/profile.h"
 
+#include "common/datafile.h"
 #include "common/profile.h"
 #include "common/stocktable.h"
 #include "lookup/keys.h"
@@ -127,6 +128,9 @@ void SetLookupProfile() {
     s.BoundFields = common::kStockFieldCount;
     s.IndexFill = '\0';
     s.SlotLimit = std::nullopt;
+
+    // The register's files on a share that may not answer: opens bounded in time.
+    common::SetDataFileReads(common::DataFileReads::Bounded);
 }
 
 }  // namespace lookup

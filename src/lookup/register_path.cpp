@@ -5,6 +5,7 @@
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/store_name.h"
+#include "console/bounded_open.h"
 #include "console/files.h"
 #include "lookup/forms.h"
 #include "lookup/settings_file.h"
@@ -57,7 +58,7 @@ bool stock_table_there(const std::string& path, const std::string& name) {
     common::Shared& sh = common::shared();
     sh.ErrorFlag = 0;
     common::arm_silent_handler();
-    con::file_open(kFile, path + name + ".TBL", con::OpenMode::Input);
+    con::file_open_bounded(kFile, path + name + ".TBL", con::OpenMode::Input);
     con::file_close(kFile);
     common::disarm_handlers();
     return sh.ErrorFlag == 0;

@@ -2,12 +2,14 @@
 // operations and the atomic create / replace / copy.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "console/files.h"
+#include "console/fs_host.h"
 #include "fs_fixture.h"
 
 namespace {
@@ -307,6 +309,62 @@ TEST_F(Files, TextInputNeedsAFileThatIsNotAFolder) {
     EXPECT_FALSE(file_exists("MISSING.DAT"));
     EXPECT_TRUE(dir_exists("sub"));
     EXPECT_FALSE(file_is_open(1));
+}
+
+// A FIFO without a writer stands for a file that never answers: input and record opens
+// return at once and refuse it, as they refuse a device. (A regression hangs here; the alarm
+// ends the test then.)
+TEST_F(Files, InputAndRecordOpensTakeRegularFilesOnlyAndNeverWait) {
+    ASSERT_EQ(mkfifo(at("WORK/DEAD.DAT").c_str(), 0666), 0);
+    alarm(20);
+    struct Case {
+        std::string path;
+        OpenMode mode;
+        Access access;
+        Create create;
+    } cases[] = {
+        {"DEAD.DAT", OpenMode::Input, Access::Read, Create::Yes},
+        {"DEAD.DAT", OpenMode::Random, Access::ReadWrite, Create::Yes},
+        {"DEAD.DAT", OpenMode::Random, Access::Read, Create::NoCreate},
+        {"DEAD.DAT", OpenMode::Random, Access::Write, Create::Yes},  // nobody reads it either
+        {"/dev/null", OpenMode::Random, Access::Read, Create::NoCreate},
+        {"/dev/null", OpenMode::Input, Access::Read, Create::Yes},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        EXPECT_FALSE(file_open(1, c.path, c.mode, 16, c.access, c.create)) << c.path;
+        EXPECT_EQ(errors, std::vector<int>{err::PathAccess}) << c.path;
+        EXPECT_FALSE(file_is_open(1));
+    }
+
+    // A regular file's descriptor waits as usual for its reads and writes.
+    write("WORK/TABLE.DAT", "0123456789");
+    ASSERT_TRUE(file_open(1, "TABLE.DAT", OpenMode::Random, 5, Access::Read, Create::NoCreate));
+    int fd = -1;
+    std::string host;
+    ASSERT_TRUE(open_file_host(1, fd, host));
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    file_close(1);
+
+    // A register file missing at the open that turns up as a FIFO still reads as nothing.
+    errors.clear();
+    ASSERT_TRUE(file_open(1, "LATE.DAT", OpenMode::Random, 4, Access::Read, Create::NoCreate));
+    ASSERT_EQ(mkfifo(at("WORK/LATE.DAT").c_str(), 0666), 0);
+    std::string out;
+    EXPECT_TRUE(read_record(1, 1, out));
+    EXPECT_EQ(out, std::string(4, '\0'));
+    EXPECT_EQ(file_length(1), 0);
+    file_close(1);
+    EXPECT_TRUE(errors.empty());
+    alarm(0);
+}
+
+// Output opens go to devices as before (the spool file, NULL, a full disk in tests).
+TEST_F(Files, TextOutputStillWritesToADevice) {
+    ASSERT_TRUE(file_open(1, "/dev/null", OpenMode::Output));
+    EXPECT_TRUE(file_print(1, "receipt"));
+    file_close(1);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(Files, FileNumbersAreCheckedAndClosingIsForgiving) {

@@ -15,6 +15,7 @@
 #include "file_rights.h"
 #include "import_fixture.h"
 #include "kitchen/transfer_take.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using kitchen::TransferOrderLines;
 using kitchen_test::ImportTest;
 using kitchen_test::Order;
 using testing_support::file_present;
+using testing_support::FileSizeLimit;
 using testing_support::read_file;
 using testing_support::transfer_file_bytes;
 using testing_support::TransferOrder;
@@ -135,29 +137,6 @@ TEST_F(TakeTest, WhatCannotBeMadeDurableKeepsTheFileWhole) {
     EXPECT_EQ(take(-1, false, false), TakeOutcome::Failed);
     EXPECT_EQ(read_file(transfer_path()), before);
 }
-
-// While alive, no file of this process may grow past `bytes` (a write there fails, as on a
-// full disk).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_signal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*old_signal_)(int) = nullptr;
-};
 
 TEST_F(ImportTest, AnOrderWhoseLinesCannotBeWrittenGetsNoHeader) {
     // A store that ends before slot 1: its header record could still be written, the

@@ -11,6 +11,7 @@
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
 #include "support/program_run.h"
+#include "shop_files.h"
 
 namespace lookup_test {
 namespace {
@@ -30,20 +31,11 @@ protected:
         fs::copy_file(built, program_);
         const std::string data = folder_ / "DATA";
         fs::create_directory(data);
-        testing_support::StoreFileSpec store;
-        store.size_code = 15;
-        store.gift_card_flag = 1;
-        testing_support::write_store_file(data + "/SHOP.POS", store);
-        testing_support::StockTableSpec table;
-        table.size_code = 11;
         testing_support::StockItem widget = testing_support::stock_item(3, 42, "BLUE WIDGET", 1234);
         widget.quantity = 5250;
         widget.sale_price = 999;
-        table.items = {testing_support::stock_item(1, 7, "RED WIDGET", 250), widget};
-        testing_support::write_stock_table(data, "SHOP", table);
-        testing_support::GiftCardFileSpec cards;
-        cards.cards = {{"CARD1", 2500}, {"CARD2", 4075}};
-        testing_support::write_gift_card_file(data, "SHOP", cards);
+        WriteShopFiles(data, {testing_support::stock_item(1, 7, "RED WIDGET", 250), widget},
+                       {{"CARD1", 2500}, {"CARD2", 4075}});
     }
 
     testing_support::TempFolder folder_;

@@ -13,7 +13,9 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "common/datafile.h"
 #include "page_fixture.h"
+#include "support/file_size_limit.h"
 #include "receive/steps.h"
 
 extern char** environ;
@@ -218,20 +220,30 @@ TEST_F(PageSaveTest, FailedOpenShowsTheDialogNeverPageSaved) {
     EXPECT_EQ(receive::state().CurrentHeaderField, 1);
 }
 
+// A disk on which nothing grows past the size of a lock file: every write of the page file
+// fails as on a full disk.
+constexpr rlim_t kFullDisk = sizeof common::kLockContent - 1;
+
 TEST_F(PageSaveTest, FailedWriteShowsTheDialogNeverPageSaved) {
-    std::filesystem::create_symlink("/dev/full", page_path());  // every write: disk full
+    write_file(page_path(), "");
     fill_page("V", "1", "1");
-    EXPECT_EQ(save("2"), Step::EditorCommon);
+    {
+        testing_support::FileSizeLimit full(kFullDisk);
+        EXPECT_EQ(save("2"), Step::EditorCommon);
+    }
     EXPECT_TRUE(saw_dialog_);
     EXPECT_FALSE(saw_saved_);
     EXPECT_FALSE(lock_file_present());
 }
 
 TEST_F(PageSaveTest, AFailedFirstSaveLeavesAFileItDidNotCreate) {
-    std::filesystem::create_symlink("/dev/full", page_path());  // there, empty, not writable
+    write_file(page_path(), "");  // there, empty, and the disk is full
     fill_page("V", "1", "1");
-    EXPECT_EQ(save("2"), Step::EditorCommon);
-    EXPECT_TRUE(std::filesystem::is_symlink(page_path()));
+    {
+        testing_support::FileSizeLimit full(kFullDisk);
+        EXPECT_EQ(save("2"), Step::EditorCommon);
+    }
+    EXPECT_TRUE(testing_support::file_present(page_path()));
 }
 
 TEST_F(PageSaveTest, AFailedFirstSaveRemovesTheFileItCreated) {

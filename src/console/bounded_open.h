@@ -1,0 +1,31 @@
+// Opens by file number that never hold up the program thread for long: the name's
+// resolution (which lists and stats folders) and the open run on a worker thread of the
+// bounded reader's kind, one for each path, and the program thread waits at most
+// kBoundedOpenSeconds of real time for the answer. A file on a share that does not answer
+// (a FIFO without a writer stands for one in the tests) then fails its open with error 71
+// instead of freezing the station.
+//
+// Reads and writes after a successful open go straight to the file, as after file_open.
+#pragma once
+
+#include <string>
+
+#include "console/files.h"
+
+namespace con {
+
+inline constexpr double kBoundedOpenSeconds = 2.0;
+
+// file_open, with the open on the worker of `path` (one per distinct text). The descriptor
+// is bound to `number` when the open answers within kBoundedOpenSeconds; otherwise the open
+// fails with error 71 ("Disk not ready") and a descriptor that comes later is closed by the
+// worker. While that worker still waits for its file, a new open of the same path fails
+// with error 71 at once. Input and record opens take regular files only (error 75), as
+// file_open's do. Failures raise at "OPEN `path`", as file_open's do.
+bool file_open_bounded(int number, const std::string& path, OpenMode mode, int record_length = 128,
+                       Access access = Access::ReadWrite, Create create = Create::Yes);
+
+// Whether the worker of `path` still waits for an open that nobody waits for any more.
+bool bounded_open_stuck(const std::string& path);
+
+}  // namespace con

@@ -1,0 +1,103 @@
+// The built lookup program with files that never answer in place of the register's files and
+// of its own settings file (a FIFO without a writer stands for a dead share: its open does
+// not return). Each gives its failed-open path and message, and the station goes on taking
+// keys.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/fixtures.h"
+#include "support/fixtures_lookup.h"
+#include "support/process.h"
+#include "shop_files.h"
+
+namespace lookup_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::write_file;
+
+class DeadFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(testing_support::install_program("lookup", folder_.path()), "");
+        data_ = folder_ / "DATA";
+        fs::create_directory(data_);
+        testing_support::LookupSettingsSpec settings;
+        settings.path = "DATA\\";
+        settings.file_name = "SHOP";
+        write_file(folder_ / "LOOKUP.DAT", testing_support::lookup_settings_bytes(settings));
+        WriteShopFiles(data_, {testing_support::stock_item(1, 42, "BLUE WIDGET", 1234)},
+                       {{"CARD2", 4075}});
+    }
+    void make_dead(const std::string& host) {
+        fs::remove(host);
+        ASSERT_EQ(mkfifo(host.c_str(), 0666), 0);
+    }
+    // Runs the program on `keys` (at most 30 s); its exit status, -1 when it hung.
+    int run(const std::string& keys) {
+        const std::string script = folder_ / "keys.txt";
+        const std::string screen = folder_ / "screen.txt";
+        write_file(script, keys);
+        const int status =
+            testing_support::run_process(folder_ / "lookup", {}, folder_.path(),
+                                         {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen,
+                                          "CONSOLE_CLOCK=12-15-2026 09:05:00"},
+                                         30);
+        screens = read_file(screen);
+        return status;
+    }
+    bool shown(const std::string& text) const { return screens.find(text) != std::string::npos; }
+
+    testing_support::TempFolder folder_;
+    std::string data_;
+    std::string screens;
+};
+
+constexpr char kToTheLookupScreen[] =
+    "x{ENTER}{UNTIL \"6. Quit program.\" 10}1{ENTER}{UNTIL \"STOCK NUMBER\" 10}";
+constexpr char kToTheEnd[] = "{ESC}{UNTIL \"6. Quit program.\" 10}6{ENTER}{UNTIL \"Goodbye.\" 10}x";
+
+TEST_F(DeadFiles, AGiftCardFileThatNeverAnswersIsADiskNotReady) {
+    make_dead(data_ + "/SHOP/SHOP.GFT");
+    const int status = run(std::string(kToTheLookupScreen) +
+                           "{F1}{UNTIL \"GIFT CARD ID\" 10}card2{ENTER}"
+                           "{UNTIL \"Unhandled Error #71\" 10}{SNAP}y"
+                           "{UNTIL \"CARD NOT FOUND\" 10}{SNAP}x"
+                           "{UNTIL \"STOCK NUMBER\" 10}42{ENTER}{UNTIL \"BLUE WIDGET\" 10}{SNAP}" +
+                           kToTheEnd);
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(shown("Disk not ready"));
+    EXPECT_TRUE(shown("OPEN DATA\\SHOP\\SHOP.GFT"));
+    EXPECT_TRUE(shown("CARD NOT FOUND"));
+    EXPECT_TRUE(shown("REGULAR PRICE:       12.34"));
+}
+
+TEST_F(DeadFiles, AStockTableThatNeverAnswersFindsNothingAndCardsStillWork) {
+    make_dead(data_ + "/SHOP.TBL");
+    const int status =
+        run(std::string(kToTheLookupScreen) +
+            "42{ENTER}{UNTIL \"ITEM NOT FOUND\" 10}{SNAP}"
+            "{F1}{UNTIL \"GIFT CARD ID\" 10}card2{ENTER}{UNTIL \"BALANCE\" 10}{SNAP}x" +
+            kToTheEnd);
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(shown("40.75"));
+    EXPECT_FALSE(shown("Unhandled Error"));  // the station's stock table opens quietly
+    EXPECT_TRUE(fs::is_fifo(data_ + "/SHOP.TBL"));
+}
+
+TEST_F(DeadFiles, ASettingsFileThatNeverAnswersIsRefused) {
+    make_dead(folder_ / "LOOKUP.DAT");
+    const int status =
+        run("x{ENTER}{UNTIL \"Unhandled Error #75\" 10}{SNAP}y"
+            "{UNTIL \"6. Quit program.\" 10}6{ENTER}{UNTIL \"Goodbye.\" 10}x");
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(shown("Path/File access error"));
+    EXPECT_TRUE(fs::is_fifo(folder_ / "LOOKUP.DAT"));
+}
+
+}  // namespace
+}  // namespace lookup_test
