@@ -7,11 +7,10 @@ namespace con::window {
 bool TextFrame::refresh(BlinkPhase phase) {
     Damage d;
     if (!drawn_ || model_.change_count() != snap_.change) {
-        // The model is copied under its lock; the rendering works on the copy.
-        ScreenSnapshot now = model_.snapshot();
-        if (drawn_) d = damage_between(snap_, now);
-        else d.full = true;
-        snap_ = now;
+        // The model is copied under its lock with what its writes changed since the last
+        // copy; the rendering works on the copy.
+        snap_ = model_.take_snapshot(d);
+        if (!drawn_) d.full = true;
         drawn_ = true;
     }
     d |= blink_damage(snap_, phase_, phase);
