@@ -20,6 +20,7 @@
 #include "console/window/keymap.h"
 #include "console/render.h"
 #include "console/window/sound_output.h"
+#include "console/window/stats.h"
 #include "console/window/text_frame.h"
 #include "console/window/keypad_alt.h"
 #include "console/window/wake.h"
@@ -62,6 +63,8 @@ struct View {
     bool closed = false;  // the window was closed (freeglut has destroyed it)
     Waker waker;          // the program thread wakes the window thread through it
     std::thread program;  // runs the program body
+    uint64_t frames = 0, wakeups = 0;
+    StatsFile stats_file;
 };
 
 View* g_view = nullptr;
@@ -166,10 +169,21 @@ void follow_fullscreen() {
 void on_display() {
     upload_rows();
     g_view->gl.show_all();
+    ++g_view->frames;
 }
 
 // Only the cells that changed: a blinking cursor redraws one cell, not the window.
-void draw_changes() { g_view->gl.show(upload_rows()); }
+void draw_changes() {
+    const std::vector<GlFrame::Band> bands = upload_rows();
+    if (bands.empty()) return;
+    g_view->gl.show(bands);
+    ++g_view->frames;
+}
+
+void publish_stats() {
+    View& v = *g_view;
+    v.stats_file.publish({v.frames, v.text.cells_rendered(), v.gl.bytes_uploaded(), v.wakeups});
+}
 
 // How long the window may sleep: until the next blink edge that shows, or until woken.
 double seconds_to_sleep() {
@@ -196,7 +210,9 @@ void main_loop() {
         // Drawing may have read events into Xlib's queue, where poll() does not see them;
         // this also sends what is still buffered.
         if (XPending(display) > 0) continue;
+        publish_stats();
         v.waker.wait(x_input, seconds_to_sleep());
+        ++v.wakeups;
     }
 }
 
@@ -308,6 +324,7 @@ int run(const std::string& title, const ProgramBody& body) {
         view.waker.notify();
     });
     main_loop();
+    publish_stats();
     if (!view.program_done) keyboard().interrupt();
     view.program.join();
     screen().on_change(nullptr);
