@@ -7,7 +7,9 @@
 #             vendor field (the default)
 #   cursor    the window smoke program waiting for a key, its cursor blinking
 #   hidden    the same with the cursor hidden, as on a menu screen
-# With the smoke program it then times keys from X to the window's pixels.
+# The window's own figures over SECONDS (frames, cells rendered, bytes uploaded, wake-ups of
+# its thread) come from its stats file. With the smoke program it then times keys from X to
+# the window's pixels.
 # Goal: at most 10 wake-ups a second over all threads, below 0.5 % of one core, and a key
 # on the screen within one frame (16.7 ms).
 #   tests/window/idle_cpu.sh [BUILD_DIR] [SECONDS] [receive|cursor|hidden]
@@ -27,6 +29,7 @@ read -r display <"$fifo"
 export DISPLAY=":$display"
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null}
 unset CONSOLE CONSOLE_KEYS CONSOLE_SCREEN CONSOLE_CLOCK
+export CONSOLE_WINDOW_STATS=${CONSOLE_WINDOW_STATS-"$work/stats.txt"}
 
 case "$what" in
 receive)
@@ -75,10 +78,13 @@ switches() {
 }
 ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
 hz=$(getconf CLK_TCK)
+window_stats() { cat "$CONSOLE_WINDOW_STATS" 2>/dev/null || echo; }
 switches >"$work/before"
 before=$(ticks)
+stats_before=$(window_stats)
 sleep "$seconds"
 after=$(ticks)
+stats_after=$(window_stats)
 switches >"$work/after"
 
 awk -v s="$seconds" 'NR == FNR { was[$1] = $3; next }
@@ -87,6 +93,11 @@ awk -v s="$seconds" 'NR == FNR { was[$1] = $3; next }
   "$work/before" "$work/after"
 awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v w="$what" \
   'BEGIN { printf "idle %s: %.2f s CPU in %d s = %.2f %% of one core\n", w, d / hz, s, 100 * d / hz / s }'
+printf '%s\n%s\n' "$stats_before" "$stats_after" | awk -v s="$seconds" '
+    NR == 1 { for (i = 1; i < NF; i += 2) was[$i] = $(i + 1) }
+    NR == 2 { printf "  the window:"
+              for (i = 1; i < NF; i += 2) printf " %s %.1f/s", $i, ($(i + 1) - was[$i]) / s
+              printf "\n" }'
 if [ "$what" != receive ] && [ -x "$build/bin/window_key_latency" ]; then
   "$build/bin/window_key_latency" 20
 fi

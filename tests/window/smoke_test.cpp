@@ -329,7 +329,11 @@ protected:
         }
     };
     Stats window_stats() const {
-        std::ifstream in(stats_file_);
+        // The window writes the line over itself: two reads alike are one write whole.
+        std::string line, again = read_all(stats_file_);
+        do line = again, again = read_all(stats_file_);
+        while (line != again);
+        std::istringstream in(line);
         Stats s;
         std::string word;
         while (in >> word) {
@@ -341,6 +345,11 @@ protected:
             else if (word == "wakeups") s.wakeups = value;
         }
         return s;
+    }
+
+    static std::string read_all(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     bool exit_hook_ran() const {
@@ -459,21 +468,35 @@ TEST_F(WindowSmoke, EscEndsTheProgramAndTheWindowCloses) {
 // A text cell is 8 x 16 pixels, 4 bytes each in the texture.
 constexpr long long kCellBytes = 8 * 16 * 4;
 
-TEST_F(WindowSmoke, AnIdleWindowWithItsCursorHiddenNeitherWakesNorDraws) {
-    start_program("hidden");
-    ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames
-    const Stats before = window_stats();
-    EXPECT_GT(before.frames, 0) << "no frame counted";
-    EXPECT_GE(before.cells, 80 * 25) << "the first frame renders every cell";
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const Stats idle = window_stats() - before;
-    EXPECT_EQ(idle.wakeups, 0);
-    EXPECT_EQ(idle.frames, 0);
-    EXPECT_EQ(idle.cells, 0);
-    EXPECT_EQ(idle.bytes, 0);
-    type({"Escape"});
-    EXPECT_EQ(program_status(), 0);
+TEST_F(WindowSmoke, AnIdleWindowWithNothingBlinkingNeitherWakesNorDraws) {
+    struct Case {
+        const char* mode;
+        std::function<bool()> shown;
+        long long first_frame_cells;  // a pixel screen has none
+    };
+    const std::vector<Case> cases = {
+        {"hidden", [&] { return row_shows(1, " Window smoke test ", 15, 1); }, 80 * 25},
+        {"surface", [&] { return window_shows(800, 600, 400, 300, 0x141E28); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        start_program(c.mode);
+        ASSERT_TRUE(eventually(10, c.shown));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames
+        const Stats before = window_stats();
+        EXPECT_GT(before.frames, 0) << "no frame counted";
+        EXPECT_GE(before.cells, c.first_frame_cells);
+        EXPECT_GT(before.bytes, 0);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const Stats idle = window_stats() - before;
+        EXPECT_EQ(idle.wakeups, 0);
+        EXPECT_EQ(idle.frames, 0);
+        EXPECT_EQ(idle.cells, 0);
+        EXPECT_EQ(idle.bytes, 0);
+        type({"Escape"});
+        if (std::string(c.mode) == "surface") type({"Escape"});  // the text screen's first
+        EXPECT_EQ(program_status(), 0);
+    }
 }
 
 TEST_F(WindowSmoke, AnIdleBlinkingCursorCostsOneCellAndOneWakeUpAnEdge) {

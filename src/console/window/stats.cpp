@@ -1,34 +1,41 @@
 #include "console/window/stats.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cinttypes>
 #include <cstdio>
 
-#include "console/fs_host.h"
 #include "console/runtime.h"
 
 namespace con::window {
 
 std::string stats_line(const WindowStats& s) {
-    return "frames " + std::to_string(s.frames) + " cells " + std::to_string(s.cells) + " bytes " +
-           std::to_string(s.bytes) + " wakeups " + std::to_string(s.wakeups) + "\n";
+    char line[128];
+    std::snprintf(line, sizeof line,
+                  "frames %12" PRIu64 " cells %12" PRIu64 " bytes %16" PRIu64 " wakeups %12" PRIu64
+                  "\n",
+                  s.frames, s.cells, s.bytes, s.wakeups);
+    return line;
 }
 
-StatsFile::StatsFile() : path_(environ_string("CONSOLE_WINDOW_STATS")) {}
+StatsFile::StatsFile() {
+    const std::string path = environ_string("CONSOLE_WINDOW_STATS");
+    if (!path.empty()) fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
 
-// Not synced: the figures are for a reader now, not for after a power cut, and a sync
-// could hold the window thread.
+StatsFile::~StatsFile() {
+    if (fd_ >= 0) close(fd_);
+}
+
+// One write at the start of the file, of a line that keeps its length: no open, rename or
+// sync that could hold the window thread.
 void StatsFile::publish(const WindowStats& s) {
-    if (path_.empty() || (any_written_ && s == written_)) return;
-    const std::string temp = temp_beside(path_);
-    std::FILE* f = std::fopen(temp.c_str(), "w");
-    if (!f) return;
+    if (fd_ < 0 || (any_written_ && s == written_)) return;
     const std::string line = stats_line(s);
-    const bool written = std::fputs(line.c_str(), f) >= 0;
-    if (std::fclose(f) == 0 && written && std::rename(temp.c_str(), path_.c_str()) == 0) {
-        written_ = s;
-        any_written_ = true;
-        return;
-    }
-    std::remove(temp.c_str());
+    if (pwrite(fd_, line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) return;
+    written_ = s;
+    any_written_ = true;
 }
 
 }  // namespace con::window

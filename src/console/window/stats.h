@@ -1,8 +1,9 @@
 // What the window has done since it opened: frames shown, text cells rendered, bytes
 // uploaded to GL and wake-ups of its thread. With CONSOLE_WINDOW_STATS=FILE the window keeps
 // FILE up to date with them, for the window tests and the benchmarks: one line
-// "frames F cells C bytes B wakeups W", replaced whole (written beside it, then renamed)
-// before each sleep that follows a change of the figures.
+// "frames F cells C bytes B wakeups W" (numbers padded to a fixed width), written over
+// itself by one write before each sleep that follows a change of the figures. A reader that
+// reads the line twice alike has read one write whole.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +23,17 @@ std::string stats_line(const WindowStats& s);
 
 class StatsFile {
 public:
-    // The file that CONSOLE_WINDOW_STATS names (an absolute path once the program started);
-    // none when it is unset.
+    // Opens the file that CONSOLE_WINDOW_STATS names (made absolute when the program
+    // started), emptied; none when it is unset or cannot be opened.
     StatsFile();
-    // Writes `s` unless the file holds it already. A file that cannot be written is left.
+    ~StatsFile();
+    StatsFile(const StatsFile&) = delete;
+    StatsFile& operator=(const StatsFile&) = delete;
+    // Writes `s` unless the file holds it already.
     void publish(const WindowStats& s);
 
 private:
-    std::string path_;
+    int fd_ = -1;
     WindowStats written_;
     bool any_written_ = false;
 };
