@@ -38,7 +38,8 @@ struct Page {
     bool operator==(const Page&) const = default;
 };
 
-// Which cells of the shown page need drawing again: a span of columns a row, or all of it.
+// Which cells of the shown page need drawing again: a span of columns a row, or all of it
+// (defined in screen_damage.cpp).
 struct Damage {
     // Columns first..last (1-based) of each row; {0, 0} where nothing of the row changed.
     std::array<std::pair<int, int>, kRows> spans{};

@@ -14,6 +14,7 @@
 # on the screen within one frame (16.7 ms).
 #   tests/window/idle_cpu.sh [BUILD_DIR] [SECONDS] [receive|cursor|hidden]
 set -euo pipefail
+. "$(dirname "$0")/../../bench/window_support.sh"
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-10}
 what=${3:-receive}
@@ -29,7 +30,8 @@ read -r display <"$fifo"
 export DISPLAY=":$display"
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null}
 unset CONSOLE CONSOLE_KEYS CONSOLE_SCREEN CONSOLE_CLOCK
-export CONSOLE_WINDOW_STATS=${CONSOLE_WINDOW_STATS-"$work/stats.txt"}
+window_stats_file="$work/stats.txt"
+export CONSOLE_WINDOW_STATS=$window_stats_file
 
 case "$what" in
 receive)
@@ -78,7 +80,6 @@ switches() {
 }
 ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
 hz=$(getconf CLK_TCK)
-window_stats() { cat "$CONSOLE_WINDOW_STATS" 2>/dev/null || echo; }
 switches >"$work/before"
 before=$(ticks)
 stats_before=$(window_stats)
@@ -93,11 +94,7 @@ awk -v s="$seconds" 'NR == FNR { was[$1] = $3; next }
   "$work/before" "$work/after"
 awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v w="$what" \
   'BEGIN { printf "idle %s: %.2f s CPU in %d s = %.2f %% of one core\n", w, d / hz, s, 100 * d / hz / s }'
-printf '%s\n%s\n' "$stats_before" "$stats_after" | awk -v s="$seconds" '
-    NR == 1 { for (i = 1; i < NF; i += 2) was[$i] = $(i + 1) }
-    NR == 2 { printf "  the window:"
-              for (i = 1; i < NF; i += 2) printf " %s %.1f/s", $i, ($(i + 1) - was[$i]) / s
-              printf "\n" }'
+echo "  the window: $(window_rates "$stats_before" "$stats_after" "$seconds")"
 if [ "$what" != receive ] && [ -x "$build/bin/window_key_latency" ]; then
   "$build/bin/window_key_latency" 20
 fi
