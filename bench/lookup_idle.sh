@@ -18,6 +18,7 @@ station=$(mktemp -d)
 "$build/bin/make_demo" lookup "$station" >/dev/null
 cp "$build/bin/lookup" "$station/"
 start_xvfb
+window_stats_file="$station/window-stats.txt"
 start_in_window "$station/lookup"
 cleanup() { kill "$prog" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$station"; }
 trap cleanup EXIT
@@ -33,9 +34,11 @@ wakeups() { cat /proc/"$prog"/task/*/status | awk '/^voluntary_ctxt_switches/ { 
 hz=$(getconf CLK_TCK)
 before=$(cpu_ticks "$prog")
 woken=$(wakeups)
+stats_before=$(window_stats)
 sleep "$seconds"
 after=$(cpu_ticks "$prog")
 woken=$(($(wakeups) - woken))
+stats_after=$(window_stats)
 
 log=$(mktemp)
 strace -f -qq -e trace=open,openat,creat -o "$log" -p "$prog" &
@@ -47,3 +50,4 @@ opens=$(grep -c 'open' "$log" || true)
 rm -f "$log"
 awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="$opens" -v w="$woken" \
     'BEGIN { printf "lookup on its lookup screen: %.2f s CPU in %d s = %.2f %% of one core, %.1f wake-ups a second, %d files opened in %d s more\n", d / hz, s, 100 * d / hz / s, w / s, o, s }'
+echo "  the window: $(window_rates "$stats_before" "$stats_after" "$seconds")"

@@ -13,15 +13,23 @@ program="$build/bin/window_smoke_program"
 [ -x "$program" ] || { echo "surface_idle: build first" >&2; exit 1; }
 
 start_xvfb
+window_stats_file=$(mktemp)
 start_in_window "$program" surface
-cleanup() { kill "$prog" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; }
+cleanup() {
+  kill "$prog" "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -f "$window_stats_file"
+}
 trap cleanup EXIT
 sleep 2  # the window opens and shows the surface
 
 ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
 hz=$(getconf CLK_TCK)
 before=$(ticks)
+stats_before=$(window_stats)
 sleep "$seconds"
 after=$(ticks)
+stats_after=$(window_stats)
 awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" \
     'BEGIN { printf "window showing an idle 800 x 600 surface: %.2f s CPU in %d s = %.2f %% of one core\n", d / hz, s, 100 * d / hz / s }'
+echo "  the window: $(window_rates "$stats_before" "$stats_after" "$seconds")"

@@ -13,10 +13,23 @@ start_xvfb() {
   export DISPLAY=":$display"
 }
 
-# start_in_window PROGRAM [ARG...]: starts a console program in its window, sets prog.
+# start_in_window PROGRAM [ARG...]: starts a console program in its window, sets prog. With
+# window_stats_file set, the window keeps its figures there (CONSOLE_WINDOW_STATS).
 start_in_window() {
-  CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null} "$@" >/dev/null 2>&1 &
+  CONSOLE= ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null} CONSOLE_WINDOW_STATS=${window_stats_file-} \
+    "$@" >/dev/null 2>&1 &
   prog=$!
+}
+
+# window_stats: the line of the window's figures in window_stats_file ("" when none).
+window_stats() { cat "${window_stats_file:-/dev/null}" 2>/dev/null || true; }
+
+# window_rates BEFORE AFTER SECONDS: the window's figures a second between two lines of
+# window_stats ("frames 4.4/s cells 4.4/s ...").
+window_rates() {
+  printf '%s\n%s\n' "$1" "$2" | awk -v s="$3" '
+    NR == 1 { for (i = 1; i < NF; i += 2) was[$i] = $(i + 1) }
+    NR == 2 { for (i = 1; i < NF; i += 2) printf "%s%s %.1f/s", (i > 1 ? " " : ""), $i, ($(i + 1) - was[$i]) / s }'
 }
 
 # find_window NAME: sets window to the id of the window titled NAME, waiting up to 10 s;

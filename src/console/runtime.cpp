@@ -97,7 +97,8 @@ int exec_next(const ProgramExit& how) {
 void anchor_environment_paths() {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) return;
-    for (const char* var : {"CONSOLE_KEYS", "CONSOLE_SCREEN", "CONSOLE_IMAGES"}) {
+    for (const char* var :
+         {"CONSOLE_KEYS", "CONSOLE_SCREEN", "CONSOLE_IMAGES", "CONSOLE_WINDOW_STATS"}) {
         std::string v = environ_string(var);
         if (!v.empty() && v[0] != '/') setenv(var, join_path(cwd, v).c_str(), 1);
     }

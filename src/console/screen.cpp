@@ -61,10 +61,12 @@ void Screen::touch_if_changed(const CursorMark& before) {
     else if (!(cursor_mark() == before)) touch(cursor_visible_ && active_ == visual_);
 }
 
-void Screen::set_cell(Cell& target, Cell value) {
+void Screen::set_cell(int page, int row, int col, Cell value) {
+    Cell& target = pages_[page].cells[row - 1][col - 1];
     if (target == value) return;
     target = value;
     changed_ = true;
+    if (page == visual_) damage_.add_cells(row, col, col);
 }
 
 void Screen::reset() {
@@ -89,6 +91,8 @@ void Screen::reset_locked() {
     columns_ = 80;
     palette_ = kDefaultPalette;
     fullscreen_ = false;
+    damage_ = Damage{};
+    damage_.full = true;
 }
 
 // --- pages ---------------------------------------------------------------------
@@ -99,7 +103,10 @@ void Screen::set_page_count(int n) {
     if (count == page_count_) return;
     page_count_ = count;
     if (active_ >= page_count_) active_ = 0;
-    if (visual_ >= page_count_) visual_ = 0;
+    if (visual_ >= page_count_) {
+        visual_ = 0;
+        damage_.full = true;
+    }
     touch();
 }
 
@@ -110,6 +117,7 @@ bool Screen::screen_page(int active, int visual) {
         int v = visual < 0 ? visual_ : visual;
         if (a < page_count_ && v < page_count_) {
             if (a == active_ && v == visual_) return true;
+            if (v != visual_) damage_.full = true;
             active_ = a;
             visual_ = v;
             touch();
@@ -124,10 +132,11 @@ bool Screen::pcopy(int from, int to) {
     {
         std::lock_guard lock(mu_);
         if (from >= 0 && from < page_count_ && to >= 0 && to < page_count_) {
-            if (!(pages_[to] == pages_[from])) {
-                pages_[to] = pages_[from];
-                touch();
-            }
+            const Page source = pages_[from];
+            for (int r = 1; r <= kRows; ++r)
+                for (int c = 1; c <= kMaxColumns; ++c)
+                    set_cell(to, r, c, source.cells[r - 1][c - 1]);
+            if (changed_) touch();
             return true;
         }
     }
@@ -199,7 +208,7 @@ uint8_t Screen::attribute() const {
 void Screen::clear_rows(int page, int top, int bottom) {
     const Cell blank{' ', attribute()};
     for (int r = top; r <= bottom; ++r)
-        for (Cell& c : pages_[page].cells[r - 1]) set_cell(c, blank);
+        for (int c = 1; c <= kMaxColumns; ++c) set_cell(page, r, c, blank);
 }
 
 void Screen::cls_screen(int mode) {
@@ -252,6 +261,7 @@ bool Screen::width_set(int columns, int rows) {
                 view_bottom_ = kRows;
                 row_ = col_ = 1;
                 wrap_pending_ = false;
+                damage_.full = true;
                 touch();
             }
             return true;
@@ -297,7 +307,7 @@ void Screen::write_item(std::unique_lock<std::mutex>& lock, std::string_view tex
 
 void Screen::write_glyph(uint8_t ch) {
     if (wrap_pending_) line_end();
-    set_cell(cell(row_, col_), Cell{ch, attribute()});
+    set_cell(active_, row_, col_, Cell{ch, attribute()});
     if (col_ == columns_) wrap_pending_ = true;
     else ++col_;
 }
@@ -313,11 +323,10 @@ void Screen::line_end() {
 }
 
 void Screen::scroll_region() {
-    auto& rows = pages_[active_].cells;
+    const auto& rows = pages_[active_].cells;
     for (int r = view_top_; r < view_bottom_; ++r) {
         if (rows[r - 1] == rows[r]) continue;
-        rows[r - 1] = rows[r];
-        changed_ = true;
+        for (int c = 1; c <= kMaxColumns; ++c) set_cell(active_, r, c, rows[r][c - 1]);
     }
     clear_rows(active_, view_bottom_, view_bottom_);
 }
@@ -366,7 +375,7 @@ void Screen::put_cell(int row, int col, uint8_t ch, uint8_t attr) {
     {
         std::lock_guard lock(mu_);
         if (row >= 1 && row <= kRows && col >= 1 && col <= columns_) {
-            set_cell(cell(row, col), Cell{ch, attr});
+            set_cell(active_, row, col, Cell{ch, attr});
             if (changed_) touch();
             return;
         }
@@ -410,6 +419,7 @@ void Screen::palette_set(int index, int value) {
         if (index >= 0 && index < 16 && value >= 0 && value < 64) {
             if (palette_[index] == value) return;
             palette_[index] = static_cast<uint8_t>(value);
+            damage_.full = true;
             touch();
             return;
         }
@@ -421,6 +431,7 @@ void Screen::palette_reset() {
     std::lock_guard lock(mu_);
     if (palette_ == kDefaultPalette) return;
     palette_ = kDefaultPalette;
+    damage_.full = true;
     touch();
 }
 
@@ -436,6 +447,29 @@ void Screen::fullscreen_set(bool on) {
 
 ScreenSnapshot Screen::snapshot() const {
     std::lock_guard lock(mu_);
+    return snapshot_locked();
+}
+
+Screen::ShownCursor Screen::shown_cursor() const {
+    return {cursor_visible_ && active_ == visual_, row_, col_, cursor_start_, cursor_stop_};
+}
+
+// The cursor is drawn over its cell, not written into it: its damage is where it stood at
+// the last take and where it stands now, whatever way it went between.
+ScreenSnapshot Screen::take_snapshot(Damage& damage) {
+    std::lock_guard lock(mu_);
+    damage = damage_;
+    const ShownCursor now = shown_cursor();
+    if (!(now == taken_cursor_)) {
+        for (const ShownCursor& at : {taken_cursor_, now})
+            if (at.visible) damage.add_cells(at.row, at.col, at.col);
+    }
+    taken_cursor_ = now;
+    damage_ = Damage{};
+    return snapshot_locked();
+}
+
+ScreenSnapshot Screen::snapshot_locked() const {
     ScreenSnapshot s;
     s.page = pages_[visual_];
     s.visual_page = visual_;

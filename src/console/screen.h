@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/pixels.h"
 
@@ -35,6 +36,21 @@ struct Cell {
 struct Page {
     std::array<std::array<Cell, kMaxColumns>, kRows> cells{};
     bool operator==(const Page&) const = default;
+};
+
+// Which cells of the shown page need drawing again: a span of columns a row, or all of it
+// (defined in screen_damage.cpp).
+struct Damage {
+    // Columns first..last (1-based) of each row; {0, 0} where nothing of the row changed.
+    std::array<std::pair<int, int>, kRows> spans{};
+    bool full = false;  // every cell
+
+    void add_row(int row);  // 1-based; rows off the screen are ignored
+    void add_cells(int row, int first, int last);
+    // The columns of `row` to draw again ({0, 0}: none).
+    std::pair<int, int> span(int row) const;
+    bool any() const;
+    Damage& operator|=(const Damage& other);
 };
 
 // What a backend needs to draw one frame: the shown page and the cursor.
@@ -145,6 +161,12 @@ public:
     // --- for backends (any thread) ---------------------------------------------
     uint64_t change_count() const { return change_.load(std::memory_order_acquire); }
     ScreenSnapshot snapshot() const;
+    // For the one backend that draws from damage: the snapshot, and in `damage` what of the
+    // shown page changed since its previous call (all of it at the first and after reset()):
+    // the cells written with other contents, the cells the shown cursor left and entered
+    // (or changed its shape or visibility on), everything after a change of width, of the
+    // page shown or of the palette.
+    ScreenSnapshot take_snapshot(Damage& damage);
     // A change of what is shown outside the text model (a pixel screen): bumps the change
     // count and tells the listener.
     void notify_change();
@@ -165,9 +187,17 @@ private:
     void touch(bool shown = true);
     // Bumps the change count when a cell changed (set_cell) or the cursor moved since `before`.
     void touch_if_changed(const CursorMark& before);
-    void set_cell(Cell& target, Cell value);
+    // Writes a cell of `page` (1-based row and column); a change on the shown page is damage.
+    void set_cell(int page, int row, int col, Cell value);
     void reset_locked();
-    Cell& cell(int row, int col) { return pages_[active_].cells[row - 1][col - 1]; }
+    ScreenSnapshot snapshot_locked() const;
+    // The cursor as the window draws it, compared at each take_snapshot().
+    struct ShownCursor {
+        bool visible;
+        int row, col, start, stop;
+        bool operator==(const ShownCursor&) const = default;
+    };
+    ShownCursor shown_cursor() const;
     void write_item(std::unique_lock<std::mutex>& lock, std::string_view text, bool interpret,
                     bool newline);
     void write_glyph(uint8_t ch);
@@ -193,6 +223,8 @@ private:
     std::atomic<bool> fullscreen_{false};
     std::atomic<uint64_t> change_{1};
     std::function<void()> listener_;
+    Damage damage_;               // of the shown page since the last take_snapshot()
+    ShownCursor taken_cursor_{};  // the cursor at the last take_snapshot()
 };
 
 // The program-wide console.

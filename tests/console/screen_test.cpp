@@ -4,14 +4,18 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "console/clock.h"
 #include "console/errors.h"
+#include "console/pixels.h"
 #include "console/screen.h"
+#include "console/screen_damage.h"
 #include "console/state_registry.h"
 
 namespace {
@@ -521,6 +525,200 @@ TEST_F(ScreenTest, SnapshotsFromAnotherThreadSeeWholeWrites) {
     done = true;
     window.join();
     EXPECT_EQ(mixed, 0);
+}
+
+// --- the damage the model reports ----------------------------------------------------------
+
+// The damage the program-wide model reports for a run of writes, held against the comparison
+// of its snapshots before and after (which sees only what differs at the end).
+class ModelDamage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        con::reset_all_state();
+        con::arm_handler([this](int code) { errors.push_back(code); });
+        // Labelled rows, a blinking cell, the cursor shown in a field on row 5.
+        for (int r = 1; r <= con::kRows; ++r) {
+            m.locate_cursor(r, 1);
+            m.print_text("R" + std::to_string(r) + " of the screen");
+        }
+        m.put_cell(8, 40, 'B', 0x8E);
+        m.locate_cursor(5, 10);
+        m.cursor_visible(true);
+        take();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(errors.empty()) << "a write raised error " << errors.front();
+        con::reset_all_state();
+    }
+
+    // The damage the model kept since the last take, and the snapshot it came with.
+    con::Damage take() {
+        con::Damage kept;
+        taken = m.take_snapshot(kept);
+        return kept;
+    }
+
+    // Row, first and last column of each damaged row; the whole screen as {0, 1, 80}.
+    using Spans = std::vector<std::tuple<int, int, int>>;
+    static Spans spans_of(const con::Damage& d) {
+        if (d.full) return {{0, 1, con::kMaxColumns}};
+        Spans spans;
+        for (int r = 1; r <= con::kRows; ++r)
+            if (d.span(r).first) spans.emplace_back(r, d.span(r).first, d.span(r).second);
+        return spans;
+    }
+
+    // What `found` has that `kept` lacks ("" when nothing).
+    static std::string missed(const con::Damage& kept, const con::Damage& found) {
+        if (kept.full) return "";
+        if (found.full) return "the whole screen";
+        std::string out;
+        for (int r = 1; r <= con::kRows; ++r) {
+            const auto [first, last] = found.span(r);
+            const auto [from, to] = kept.span(r);
+            if (first && !(from && from <= first && last <= to))
+                out += "row " + std::to_string(r) + " columns " + std::to_string(first) + "-" +
+                       std::to_string(last) + "; ";
+        }
+        return out;
+    }
+
+    con::Screen& m = con::screen();
+    con::ScreenSnapshot taken;
+    std::vector<int> errors;
+};
+
+TEST_F(ModelDamage, TheModelReportsWhatAComparisonOfItsSnapshotsFinds) {
+    enum class Want { None, Cells, Full };
+    struct Case {
+        const char* what;
+        std::function<void()> writes;
+        Want want;
+        bool exact = true;  // else the model's damage takes in the comparison's
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, Want::None},
+        {"a key typed into the field", [&] { m.print_text("A"); }, Want::Cells},
+        {"a word in the middle of a row",
+         [&] { m.locate_cursor(2, 30), m.print_text("abc"), m.locate_cursor(5, 10); }, Want::Cells},
+        {"text that repeats what the row shows",
+         [&] { m.locate_cursor(2, 1), m.print_text("R2 of"), m.locate_cursor(5, 10); }, Want::None},
+        {"a write that wraps past the end of its row",
+         [&] { m.locate_cursor(3, 78), m.print_raw("wrapping\x07\x0d"); }, Want::Cells},
+        {"control bytes: a tab, cursor moves, a line end",
+         [&] { m.print_text("\x09x\x1c\x1dy\x1e\x1fz\x0d"); }, Want::Cells},
+        {"a cell put far from the cursor", [&] { m.put_cell(25, 80, '*', 0x1E); }, Want::Cells},
+        {"a line scrolls up a region",
+         [&] { m.view_print(2, 10), m.locate_cursor(10, 1), m.print_text("one", true); },
+         Want::Cells},
+        {"the whole screen scrolls", [&] { m.locate_cursor(25, 1), m.print_text("end", true); },
+         Want::Cells},
+        {"the screen cleared", [&] { m.cls_screen(0); }, Want::Cells},
+        {"the region cleared in other colours, and by a form feed",
+         [&] {
+             m.view_print(3, 6), m.color_set(14, 1), m.cls_screen(2);
+             m.view_print(20, 21), m.print_text("\x0c");
+         },
+         Want::Cells},
+        {"a page written behind the shown one",
+         [&] { m.screen_page(1, 0), m.print_text("hidden"), m.pcopy(0, 2); }, Want::Cells},
+        {"the hidden page copied onto the shown one",
+         [&] {
+             m.screen_page(1, 0), m.locate_cursor(12, 5), m.print_text("copied");
+             m.pcopy(1, 0), m.screen_page(0, 0), m.locate_cursor(5, 10);
+         },
+         Want::Cells},
+        {"another page shown", [&] { m.screen_page(-1, 2); }, Want::Full},
+        {"one page left while page 3 is shown",
+         [&] { m.screen_page(3, 3), take(), m.set_page_count(1); }, Want::Full},
+        {"a palette entry", [&] { m.palette_set(4, 36); }, Want::Full},
+        {"a palette entry set to what it is", [&] { m.palette_set(4, m.palette_value(4)); },
+         Want::None},
+        {"the palette reset", [&] { m.palette_set(0, 1), take(), m.palette_reset(); }, Want::Full},
+        {"40 columns", [&] { m.width_set(40); }, Want::Full},
+        {"text in 40 columns", [&] { m.width_set(40), take(), m.print_text("forty", true); },
+         Want::Cells},
+        {"the cursor moves", [&] { m.locate_cursor(20, 1); }, Want::Cells},
+        {"the cursor hidden, moved and shown again",
+         [&] { m.cursor_visible(false), m.locate_cursor(20, 1), m.cursor_visible(true); },
+         Want::Cells},
+        {"a hidden cursor moves", [&] { m.cursor_visible(false), take(), m.locate_cursor(20, 1); },
+         Want::None},
+        {"the cursor's shape", [&] { m.cursor_shape(0, 15); }, Want::Cells},
+        {"a pixel screen shown, written and cleared",
+         [&] {
+             con::screen_mode(con::new_image(320, 200));
+             con::print_text("on the surface"), con::cls_screen();
+         },
+         Want::None},
+        {"the text model written while a pixel screen is shown",
+         [&] {
+             con::screen_mode(con::kColour16Screen);
+             m.locate_cursor(7, 7), m.print_text("under"), m.locate_cursor(5, 10);
+             con::screen_mode(con::kTextScreen);
+         },
+         Want::Cells},
+        // The model does not compare what a reset clears: all of it is drawn again.
+        {"the model reset", [&] { m.reset(); }, Want::Full, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        con::reset_all_state();
+        SetUp();
+        c.writes();
+        const con::ScreenSnapshot drawn = taken;  // at the last take, as the window drew it
+        const con::Damage kept = take();
+        const con::Damage found = con::damage_between(drawn, taken);
+        if (c.exact) EXPECT_EQ(spans_of(kept), spans_of(found));
+        else EXPECT_EQ(missed(kept, found), "");
+        EXPECT_EQ(kept.full, c.want == Want::Full);
+        EXPECT_EQ(kept.any(), c.want != Want::None);
+    }
+}
+
+TEST_F(ModelDamage, ATakeAfterAnyRunOfWritesMissesNothingThatChanged) {
+    // Random writes of every kind, taken after runs of one to six: the damage kept must
+    // take in every cell the comparison finds, and be full whenever the comparison is.
+    std::mt19937 random(20261215);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    auto some_text = [&] {
+        static const std::string bytes = "abcXYZ 019\x09\x0a\x0b\x0c\x0d\x1c\x1d\x1e\x1f";
+        std::string t(static_cast<size_t>(pick(0, 30)), ' ');
+        for (char& ch : t) ch = bytes[static_cast<size_t>(pick(0, bytes.size() - 1))];
+        return t;
+    };
+    const std::vector<std::function<void()>> writes = {
+        [&] { m.print_text(some_text(), pick(0, 1)); },
+        [&] { m.print_raw(some_text(), pick(0, 1)); },
+        [&] { m.locate_cursor(pick(1, con::kRows), pick(1, m.columns())); },
+        [&] {
+            m.put_cell(pick(1, con::kRows), pick(1, m.columns()),
+                       static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)));
+        },
+        [&] { m.cls_screen(pick(0, 2)); },
+        [&] {
+            const int top = pick(1, con::kRows);
+            m.view_print(top, pick(top, con::kRows));
+        },
+        [&] { m.view_print(); },
+        [&] { m.color_set(pick(0, 31), pick(0, 7)); },
+        [&] { m.screen_page(pick(0, 3), pick(0, 3)); },
+        [&] { m.screen_page(pick(0, 3), 0); },
+        [&] { m.pcopy(pick(0, 3), pick(0, 3)); },
+        [&] { m.palette_set(pick(0, 15), pick(0, 63)); },
+        [&] { m.width_set(pick(0, 7) == 0 ? 40 : 80); },
+        [&] { m.cursor_visible(pick(0, 3) != 0); },
+        [&] { m.cursor_shape(pick(0, 15), pick(0, 15)); },
+    };
+    for (int run = 0; run < 3000; ++run) {
+        const con::ScreenSnapshot before = taken;
+        for (int n = pick(1, 6); n > 0; --n)
+            writes[static_cast<size_t>(pick(0, writes.size() - 1))]();
+        const con::Damage kept = take();
+        ASSERT_EQ(missed(kept, con::damage_between(before, taken)), "") << "run " << run;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Which cells the window draws again after a change of the model or a blink edge.
 #include "console/window/damage.h"
+#include "console/screen_damage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 namespace {
 
 using con::BlinkPhase;
+using con::Damage;
 using con::ScreenSnapshot;
-using con::window::Damage;
 
 std::vector<int> rows_of(const Damage& d) {
     std::vector<int> rows;
@@ -43,7 +44,7 @@ protected:
     Damage after(const std::function<void()>& change) {
         const ScreenSnapshot before = s.snapshot();
         change();
-        return con::window::damage_between(before, s.snapshot());
+        return con::damage_between(before, s.snapshot());
     }
     con::Screen s;
 };

@@ -7,11 +7,14 @@
 #             vendor field (the default)
 #   cursor    the window smoke program waiting for a key, its cursor blinking
 #   hidden    the same with the cursor hidden, as on a menu screen
-# With the smoke program it then times keys from X to the window's pixels.
+# The window's own figures over SECONDS (frames, cells rendered, bytes uploaded, wake-ups of
+# its thread) come from its stats file. With the smoke program it then times keys from X to
+# the window's pixels.
 # Goal: at most 10 wake-ups a second over all threads, below 0.5 % of one core, and a key
 # on the screen within one frame (16.7 ms).
 #   tests/window/idle_cpu.sh [BUILD_DIR] [SECONDS] [receive|cursor|hidden]
 set -euo pipefail
+. "$(dirname "$0")/../../bench/window_support.sh"
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-10}
 what=${3:-receive}
@@ -27,6 +30,8 @@ read -r display <"$fifo"
 export DISPLAY=":$display"
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS-null}
 unset CONSOLE CONSOLE_KEYS CONSOLE_SCREEN CONSOLE_CLOCK
+window_stats_file="$work/stats.txt"
+export CONSOLE_WINDOW_STATS=$window_stats_file
 
 case "$what" in
 receive)
@@ -77,8 +82,10 @@ ticks() { awk '{print $14 + $15}' "/proc/$prog/stat"; }
 hz=$(getconf CLK_TCK)
 switches >"$work/before"
 before=$(ticks)
+stats_before=$(window_stats)
 sleep "$seconds"
 after=$(ticks)
+stats_after=$(window_stats)
 switches >"$work/after"
 
 awk -v s="$seconds" 'NR == FNR { was[$1] = $3; next }
@@ -87,6 +94,7 @@ awk -v s="$seconds" 'NR == FNR { was[$1] = $3; next }
   "$work/before" "$work/after"
 awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v w="$what" \
   'BEGIN { printf "idle %s: %.2f s CPU in %d s = %.2f %% of one core\n", w, d / hz, s, 100 * d / hz / s }'
+echo "  the window: $(window_rates "$stats_before" "$stats_after" "$seconds")"
 if [ "$what" != receive ] && [ -x "$build/bin/window_key_latency" ]; then
   "$build/bin/window_key_latency" 20
 fi

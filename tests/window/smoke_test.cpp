@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,12 +157,16 @@ protected:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
 
-    void start_program(const std::string& mode = "") {
+    // `modes`: the smoke program's arguments, separated by blanks.
+    void start_program(const std::string& modes = "") {
         exit_file_ = dir_ / "exit.txt";
+        stats_file_ = dir_ / "stats.txt";
         std::vector<std::string> args{WINDOW_SMOKE_PROGRAM};
-        if (!mode.empty()) args.push_back(mode);
+        std::istringstream words(modes);
+        for (std::string word; words >> word;) args.push_back(word);
         program_ = spawn(args, {{"DISPLAY", display_name_},
                                 {"WINDOW_SMOKE_EXIT_FILE", exit_file_.string()},
+                                {"CONSOLE_WINDOW_STATS", stats_file_.string()},
                                 {"ALSOFT_DRIVERS", "null"}});
         ASSERT_TRUE(eventually(10, [&] { return (window_ = find_window()) != 0; }))
             << "the window did not appear";
@@ -316,6 +321,37 @@ protected:
         return status;
     }
 
+    // The window's figures as its stats file last gave them (all zero when there is none).
+    struct Stats {
+        long long frames = 0, cells = 0, bytes = 0, wakeups = 0;
+        Stats operator-(const Stats& o) const {
+            return {frames - o.frames, cells - o.cells, bytes - o.bytes, wakeups - o.wakeups};
+        }
+    };
+    Stats window_stats() const {
+        // The window writes the line over itself: two reads alike are one write whole.
+        std::string line, again = read_all(stats_file_);
+        do line = again, again = read_all(stats_file_);
+        while (line != again);
+        std::istringstream in(line);
+        Stats s;
+        std::string word;
+        while (in >> word) {
+            long long value = 0;
+            in >> value;
+            if (word == "frames") s.frames = value;
+            else if (word == "cells") s.cells = value;
+            else if (word == "bytes") s.bytes = value;
+            else if (word == "wakeups") s.wakeups = value;
+        }
+        return s;
+    }
+
+    static std::string read_all(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     bool exit_hook_ran() const {
         std::ifstream in(exit_file_);
         std::string word;
@@ -323,7 +359,7 @@ protected:
         return word == "closed";
     }
 
-    fs::path dir_, exit_file_;
+    fs::path dir_, exit_file_, stats_file_;
     pid_t xvfb_ = -1, program_ = -1;
     std::string display_name_;
     Display* display_ = nullptr;
@@ -426,6 +462,93 @@ TEST_F(WindowSmoke, EscEndsTheProgramAndTheWindowCloses) {
     type({"Escape"});
     EXPECT_EQ(program_status(), 0);
     EXPECT_EQ(find_window(), 0u);
+}
+
+// The figures the window keeps (CONSOLE_WINDOW_STATS) over an idle stretch and over keys.
+// A text cell is 8 x 16 pixels, 4 bytes each in the texture.
+constexpr long long kCellBytes = 8 * 16 * 4;
+
+TEST_F(WindowSmoke, AnIdleWindowWithNothingBlinkingNeitherWakesNorDraws) {
+    struct Case {
+        const char* mode;
+        std::function<bool()> shown;
+        long long first_frame_cells;  // a pixel screen has none
+    };
+    const std::vector<Case> cases = {
+        {"hidden", [&] { return row_shows(1, " Window smoke test ", 15, 1); }, 80 * 25},
+        {"surface", [&] { return window_shows(800, 600, 400, 300, 0x141E28); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        start_program(c.mode);
+        ASSERT_TRUE(eventually(10, c.shown));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames
+        const Stats before = window_stats();
+        EXPECT_GT(before.frames, 0) << "no frame counted";
+        EXPECT_GE(before.cells, c.first_frame_cells);
+        EXPECT_GT(before.bytes, 0);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const Stats idle = window_stats() - before;
+        EXPECT_EQ(idle.wakeups, 0);
+        EXPECT_EQ(idle.frames, 0);
+        EXPECT_EQ(idle.cells, 0);
+        EXPECT_EQ(idle.bytes, 0);
+        type({"Escape"});
+        if (std::string(c.mode) == "surface") type({"Escape"});  // the text screen's first
+        EXPECT_EQ(program_status(), 0);
+    }
+}
+
+TEST_F(WindowSmoke, AnIdleBlinkingCursorCostsOneCellAndOneWakeUpAnEdge) {
+    start_program();
+    ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Stats before = window_stats();
+    const auto from = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const Stats idle = window_stats() - before;
+    // An edge every 16/70 s; the file may lag an edge at either end.
+    const double edges = std::chrono::duration<double>(Clock::now() - from).count() * 70 / 16;
+    EXPECT_NEAR(static_cast<double>(idle.frames), edges, 2.0);
+    EXPECT_EQ(idle.cells, idle.frames) << "one cell an edge";
+    EXPECT_EQ(idle.bytes, idle.cells * kCellBytes);
+    EXPECT_NEAR(static_cast<double>(idle.wakeups), static_cast<double>(idle.frames), 1.0)
+        << "one wake-up an edge";
+    type({"Escape"});
+    EXPECT_EQ(program_status(), 0);
+}
+
+TEST_F(WindowSmoke, AKeyTypedIntoAFieldDrawsItsCellAndTheCursorsNext) {
+    const std::vector<std::string> keys(10, "a");
+    const std::string typed(keys.size(), 'a');
+    const auto count = static_cast<long long>(keys.size());
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "cursor hidden" : "cursor shown");
+        start_program(hidden ? "field hidden" : "field");
+        ASSERT_TRUE(eventually(10, [&] { return row_shows(1, " Window smoke test ", 15, 1); }));
+        xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const Stats before = window_stats();
+        type(keys);
+        ASSERT_TRUE(eventually(10, [&] { return row_shows(25, typed); }))
+            << "row 25 shows \"" << shown_row(25, 10, 7, 0) << "\"";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Stats typing = window_stats() - before;
+        if (hidden) {
+            EXPECT_EQ(typing.cells, count) << "one cell a key";
+            EXPECT_GE(typing.frames, 1);
+            EXPECT_LE(typing.frames, count);
+        } else {
+            // A key's frame draws two cells, the typed one and the cursor's next; a blink's
+            // frame the cursor's one (also when it comes with a key's).
+            EXPECT_EQ(typing.cells - typing.frames, count) << "one cell a key beside the blinks";
+        }
+        EXPECT_EQ(typing.bytes, typing.cells * kCellBytes);
+        EXPECT_LE(typing.wakeups, 3 * count + typing.frames)
+            << "a key's press, its release and the program's change";
+        type({"Escape"});
+        EXPECT_EQ(program_status(), 0);
+    }
 }
 
 #ifdef LOOKUP_PROGRAM

@@ -87,6 +87,7 @@ void GlFrame::upload(const std::vector<uint8_t>& rgb, Band band) {
             out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 0xFF;
         }
     }
+    bytes_uploaded_ += staging_.size();
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, band.left, height_ - 1 - band.bottom, cols, rows, GL_BGRA,
                     GL_UNSIGNED_BYTE, staging_.data());

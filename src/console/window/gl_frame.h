@@ -35,6 +35,8 @@ public:
     // Copies `band` of `rgb` (the whole frame, 3 bytes a pixel, top row first) into the
     // texture.
     void upload(const std::vector<uint8_t>& rgb, Band band);
+    // Bytes copied into the texture so far (4 a pixel).
+    uint64_t bytes_uploaded() const { return bytes_uploaded_; }
     // Shows `bands` of the texture in the window.
     void show(const std::vector<Band>& bands);
     // Shows all of it with the bars around it (the window was uncovered or resized).
@@ -64,6 +66,7 @@ private:
     std::vector<uint8_t> staging_;  // rows on their way to the texture: BGRA, bottom row first
     void (*copy_sub_buffer_)() = nullptr;  // glXCopySubBufferMESA, when the display has it
     bool whole_next_ = true;
+    uint64_t bytes_uploaded_ = 0;
 };
 
 }  // namespace con::window

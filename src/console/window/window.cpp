@@ -20,6 +20,8 @@
 #include "console/window/keymap.h"
 #include "console/render.h"
 #include "console/window/sound_output.h"
+#include "console/window/stats.h"
+#include "console/window/text_frame.h"
 #include "console/window/keypad_alt.h"
 #include "console/window/wake.h"
 #include "console/window/x11_keys.h"
@@ -46,12 +48,7 @@ namespace {
 
 // What the window thread keeps between callbacks (freeglut's callbacks take no context).
 struct View {
-    const GlyphSet& glyphs = console_glyphs();
-    std::vector<uint8_t> frame;  // kFrameWidth x kFrameHeight RGB
-    ScreenSnapshot snap;         // the model as `frame` shows it
-    bool drawn = false;          // `frame` holds a drawing of `snap`
-    BlinkPhase phase;            // the phase `frame` is drawn in
-    Damage unsent;               // rows of `frame` not yet uploaded
+    TextFrame text{screen(), console_glyphs()};  // the text screen's frame
     // While a pixel screen is shown: its copy, the change count it was copied at, and
     // whether the copy still waits for its upload.
     bool pixels_shown = false;
@@ -66,6 +63,8 @@ struct View {
     bool closed = false;  // the window was closed (freeglut has destroyed it)
     Waker waker;          // the program thread wakes the window thread through it
     std::thread program;  // runs the program body
+    uint64_t frames = 0, wakeups = 0;
+    StatsFile stats_file;
 };
 
 View* g_view = nullptr;
@@ -74,34 +73,9 @@ double seconds_running() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_view->start).count();
 }
 
-// Brings the frame up to date with the model and the blink phase: renders the rows that
-// changed and keeps them for the upload. True when any did.
-bool refresh_frame() {
-    View& v = *g_view;
-    const BlinkPhase phase = blink_phase(seconds_running());
-    Damage d;
-    if (!v.drawn || screen().change_count() != v.snap.change) {
-        // The model is copied under its lock; the rendering works on the copy.
-        ScreenSnapshot now = screen().snapshot();
-        if (v.drawn) d = damage_between(v.snap, now);
-        else d.full = true;
-        v.snap = now;
-        v.drawn = true;
-    }
-    d |= blink_damage(v.snap, v.phase, phase);
-    v.phase = phase;
-    if (d.full) {
-        render_frame(v.snap, v.glyphs, phase, v.frame);
-    } else {
-        for (int r = 1; r <= kRows; ++r) {
-            const auto [first, last] = d.span(r);
-            for (int c = first; first && c <= last; ++c)
-                render_cell(v.snap, v.glyphs, phase, r, c, v.frame);
-        }
-    }
-    v.unsent |= d;
-    return d.any();
-}
+// Brings the text frame up to date with the model and the blink phase; true when any cell
+// was rendered.
+bool refresh_frame() { return g_view->text.refresh(blink_phase(seconds_running())); }
 
 // The client area takes the size of the shown screen (outside full screen: there the
 // placement scales it).
@@ -122,11 +96,11 @@ bool refresh_pixels() {
     const uint64_t change = screen().change_count();  // before the copy: a later change is seen
     if (v.pixels_shown && change == v.pixels_change) return true;
     if (!copy_pixel_screen(v.pixels)) {
-        if (v.pixels_shown) v.drawn = false;
+        if (v.pixels_shown) v.text.redraw_all();
         v.pixels_shown = false;
         return false;
     }
-    if (!v.pixels_shown) v.unsent = Damage{};
+    if (!v.pixels_shown) v.text.take_unsent();  // the frame is rendered whole when shown again
     v.pixels_shown = true;
     v.pixels_change = change;
     v.pixels_unsent = true;
@@ -167,9 +141,8 @@ std::vector<GlFrame::Band> upload_rows() {
         v.gl.upload(v.pixels.rgb, all);
         return {all};
     }
-    const std::vector<GlFrame::Band> bands = pixel_bands(v.unsent, v.snap);
-    for (const GlFrame::Band& band : bands) v.gl.upload(v.frame, band);
-    v.unsent = Damage{};
+    const std::vector<GlFrame::Band> bands = pixel_bands(v.text.take_unsent(), v.text.shown());
+    for (const GlFrame::Band& band : bands) v.gl.upload(v.text.pixels(), band);
     return bands;
 }
 
@@ -196,17 +169,29 @@ void follow_fullscreen() {
 void on_display() {
     upload_rows();
     g_view->gl.show_all();
+    ++g_view->frames;
 }
 
 // Only the cells that changed: a blinking cursor redraws one cell, not the window.
-void draw_changes() { g_view->gl.show(upload_rows()); }
+void draw_changes() {
+    const std::vector<GlFrame::Band> bands = upload_rows();
+    if (bands.empty()) return;
+    g_view->gl.show(bands);
+    ++g_view->frames;
+}
+
+void publish_stats() {
+    View& v = *g_view;
+    v.stats_file.publish({v.frames, v.text.cells_rendered(), v.gl.bytes_uploaded(), v.wakeups});
+}
 
 // How long the window may sleep: until the next blink edge that shows, or until woken.
 double seconds_to_sleep() {
     const View& v = *g_view;
     if (v.pixels_shown) return -1;  // nothing blinks on a pixel screen
     const double now = seconds_running();
-    const double edge = next_blink_edge(now, v.snap.cursor_visible, shows_blinking(v.snap));
+    const ScreenSnapshot& shown = v.text.shown();
+    const double edge = next_blink_edge(now, shown.cursor_visible, shows_blinking(shown));
     return std::isinf(edge) ? -1 : edge - now;
 }
 
@@ -225,7 +210,9 @@ void main_loop() {
         // Drawing may have read events into Xlib's queue, where poll() does not see them;
         // this also sends what is still buffered.
         if (XPending(display) > 0) continue;
+        publish_stats();
         v.waker.wait(x_input, seconds_to_sleep());
+        ++v.wakeups;
     }
 }
 
@@ -337,6 +324,7 @@ int run(const std::string& title, const ProgramBody& body) {
         view.waker.notify();
     });
     main_loop();
+    publish_stats();
     if (!view.program_done) keyboard().interrupt();
     view.program.join();
     screen().on_change(nullptr);

@@ -5,7 +5,10 @@
 // hook writes "closed" into the file named by WINDOW_SMOKE_EXIT_FILE. With the argument
 // "hidden" the text cursor stays hidden, as on a menu screen. With "surface" it first shows
 // an 800 x 600 surface (two blocks in kSurfaceInk on kSurfaceBack) until a key comes, then
-// the text screen as above.
+// the text screen as above. With "field" each key is typed into a field on row 25 instead:
+// its first byte drawn at the cursor, which moves on one column ("field hidden": with the
+// cursor hidden).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +17,8 @@
 #include "console/window/window.h"
 
 namespace {
+
+const con::KeyString kEsc = "\x1b";
 
 std::string key_text(const con::KeyString& k) {
     if (con::is_ext_key(k)) return "0," + std::to_string(con::ext_code(k));
@@ -29,6 +34,17 @@ void show_surface_until_a_key() {
     con::wait_key();
     con::screen_mode(con::kTextScreen);
     con::free_image(surface);
+}
+
+// Each key one cell of the field, from column 1 of row 25 to column 79, then again.
+void type_into_field() {
+    con::locate_cursor(25, 1);
+    for (;;) {
+        const con::KeyString k = con::wait_key();
+        if (k == kEsc) return;
+        if (con::screen().cursor_col() == 79) con::locate_cursor(25, 1);
+        con::print_raw(k.substr(0, 1));
+    }
 }
 
 void smoke_body() {
@@ -47,13 +63,19 @@ void smoke_body() {
     con::print_text(" Window smoke test ");
     con::color_set(7, 0);
     const auto& args = con::program_args();
-    const std::string mode = args.empty() ? "" : args.front();
-    con::screen().cursor_visible(mode != "hidden");
-    if (mode == "surface") show_surface_until_a_key();
+    auto given = [&args](const char* word) {
+        return std::find(args.begin(), args.end(), word) != args.end();
+    };
+    con::screen().cursor_visible(!given("hidden"));
+    if (given("surface")) show_surface_until_a_key();
+    if (given("field")) {
+        type_into_field();
+        return;
+    }
     for (int row = 3;; ++row) {
         con::locate_cursor(25, 1);
         const con::KeyString k = con::wait_key();
-        if (k == "\x1b") return;
+        if (k == kEsc) return;
         if (row > 23) row = 3;
         con::locate_cursor(row, 1 + 3 * (row - 3));
         con::print_text(key_text(k) + "    ");
