@@ -77,13 +77,12 @@ public:
         if (end == std::string_view::npos) return false;  // a line always ends
         std::string_view line = rest_.substr(0, end);
         rest_.remove_prefix(end + 1);
-        while (!line.empty()) {
+        for (;;) {
             const size_t space = line.find(' ');
             words.push_back(line.substr(0, space));
-            if (space == std::string_view::npos) break;
+            if (space == std::string_view::npos) return true;
             line.remove_prefix(space + 1);
         }
-        return true;
     }
 
 private:
