@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::KillOutcome;
 using testing_support::TempFolder;
 using testing_support::TransferOrder;
 
@@ -47,11 +47,25 @@ public:
         testing_support::write_file(transfer(), testing_support::transfer_file_bytes(orders));
     }
 
-    KillOutcome Killed(const std::string& call, int n) const {
-        return testing_support::run_killed_before(call, n, RESTART_WORKER, Args(), prog_.path());
-    }
-    int Restart() const {
-        return testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), {}, 60);
+    // Kills a fresh start before each `call` in turn; after each, starts the station again
+    // and hands what it left to `check` (with the call and n, for the messages). The number
+    // of runs killed, -1 when a run failed.
+    int KillBeforeEach(const std::string& call,
+                       const std::function<void(const std::string& where)>& check) {
+        return testing_support::kill_before_each_call(
+            [&](int n) {
+                LayOut();
+                return testing_support::run_killed_before(call, n, RESTART_WORKER, Args(),
+                                                          prog_.path());
+            },
+            [&](int n) {
+                const std::string where = call + " #" + std::to_string(n);
+                ASSERT_EQ(
+                    testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), {}, 60), 0)
+                    << where;
+                check(where);
+            },
+            300);
     }
 
     // Transaction numbers of the orders filed in the store, slot by slot.
@@ -104,18 +118,10 @@ class ImportPassKillRun : public ::testing::TestWithParam<std::string> {};
 TEST_P(ImportPassKillRun, EveryOrderIsFiledOnceAfterARestart) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     Station station;
-    const int killed = testing_support::kill_before_each_call(
-        [&](int n) {
-            station.LayOut();
-            return station.Killed(GetParam(), n);
-        },
-        [&](int n) {
-            const std::string where = GetParam() + " #" + std::to_string(n);
-            ASSERT_EQ(station.Restart(), 0) << where;
-            EXPECT_EQ(station.Filed(), kOrders) << where;
-            station.ExpectNothingLeft(where);
-        },
-        300);
+    const int killed = station.KillBeforeEach(GetParam(), [&](const std::string& where) {
+        EXPECT_EQ(station.Filed(), kOrders) << where;
+        station.ExpectNothingLeft(where);
+    });
     EXPECT_NE(killed, -1) << "a run failed or did not end";
 }
 
@@ -125,28 +131,20 @@ TEST_P(PrintOnlyKillRun, EveryOrderIsPrintedAndOnlyTheOneInFlightTwice) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     Station station;
     station.print_only = true;
-    const int killed = testing_support::kill_before_each_call(
-        [&](int n) {
-            station.LayOut();
-            return station.Killed(GetParam(), n);
-        },
-        [&](int n) {
-            const std::string where = GetParam() + " #" + std::to_string(n);
-            ASSERT_EQ(station.Restart(), 0) << where;
-            std::map<std::string, int> times;
-            for (const auto& trans : station.Printed()) ++times[trans];
-            int twice = 0;
-            for (const auto& trans : kOrders) {
-                EXPECT_GE(times[trans], 1) << where << ": order " << trans;
-                EXPECT_LE(times[trans], 2) << where << ": order " << trans;
-                twice += times[trans] == 2 ? 1 : 0;
-            }
-            EXPECT_LE(twice, 1) << where;
-            EXPECT_EQ(times.size(), kOrders.size()) << where;
-            EXPECT_TRUE(station.Filed().empty()) << where;
-            station.ExpectNothingLeft(where);
-        },
-        300);
+    const int killed = station.KillBeforeEach(GetParam(), [&](const std::string& where) {
+        std::map<std::string, int> times;
+        for (const auto& trans : station.Printed()) ++times[trans];
+        int twice = 0;
+        for (const auto& trans : kOrders) {
+            EXPECT_GE(times[trans], 1) << where << ": order " << trans;
+            EXPECT_LE(times[trans], 2) << where << ": order " << trans;
+            twice += times[trans] == 2 ? 1 : 0;
+        }
+        EXPECT_LE(twice, 1) << where;
+        EXPECT_EQ(times.size(), kOrders.size()) << where;
+        EXPECT_TRUE(station.Filed().empty()) << where;
+        station.ExpectNothingLeft(where);
+    });
     EXPECT_NE(killed, -1) << "a run failed or did not end";
 }
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "common/shared.h"
 #include "console/clock.h"
 #include "console/keyboard.h"
 #include "console/runtime.h"
@@ -19,6 +18,7 @@
 #include "kitchen/setup_printing.h"
 #include "kitchen/state.h"
 #include "kitchen/transfer_probe.h"
+#include "kitchen_one.h"
 
 namespace {
 constexpr char kEscape = 27;
@@ -31,17 +31,12 @@ int main(int argc, char** argv) {
                      "[PRINT_LOG]\n");
         return 2;
     }
-    std::filesystem::current_path(argv[1]);
-    const std::string data = std::filesystem::absolute(argv[2]).string() + "/";
+    const std::string data = kitchen_worker::EnterProgramFolder(argv[1], argv[2]);
     const std::string log = argc == 5 ? std::filesystem::absolute(argv[4]).string() : "";
     con::set_clock(con::VirtualClock::from_text("12-15-2026 10:00:00"));
     return con::run_program([&] {
-        auto& sh = common::shared();
-        sh.DataPath = data;
-        sh.DataFileName = argv[3];
+        kitchen_worker::SetUpKitchenOne(data, argv[3]);
         auto& st = kitchen::state();
-        st.TransferExtension = ".KIT";
-        st.KitchenCodeRange = {1, 5};
         kitchen::SetTransferProbeBudget(10);  // a traced process is slow to answer
         if (!kitchen::HoldOrderStore()) return;
         kitchen::SettleOrderJournal();
