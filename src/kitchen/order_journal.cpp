@@ -248,8 +248,6 @@ void RemoveOrderJournal() {
     }
 }
 
-bool OrderJournalKept() { return !on_disk().empty(); }
-
 const std::optional<OrderJournal>& CurrentOrderJournal() { return current(); }
 
 }  // namespace kitchen

@@ -55,9 +55,7 @@ bool WriteOrderJournal(const OrderJournal& journal);
 // Reads the journal of the store (none when missing; one that cannot be decoded is removed).
 std::optional<OrderJournal> ReadOrderJournal();
 void RemoveOrderJournal();
-// Whether this process knows of a journal on the disk, and what it holds (no file is
-// looked at).
-bool OrderJournalKept();
+// The journal on the disk as this process last wrote or read it (no file is looked at).
 const std::optional<OrderJournal>& CurrentOrderJournal();
 
 // The journal a take leaves once it has ended and released its lock: the remembered
