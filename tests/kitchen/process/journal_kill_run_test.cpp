@@ -4,6 +4,8 @@
 // then in the store exactly once (print-only: printed at least once, and only the one in
 // flight twice), and nothing is left waiting: no transfer file, no journal, no lock.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "filed_orders.h"
 #include "kitchen/order_store.h"
 #include "support/fixtures.h"
 #include "support/fixtures_transfer.h"
@@ -45,6 +48,7 @@ public:
                     {"9", "ELSEWHERE", "0002", {testing_support::transfer_item("BAR", 1000, 7)}});
         }
         testing_support::write_file(transfer(), testing_support::transfer_file_bytes(orders));
+        if (undeletable) GiveAway();
     }
 
     // Kills a fresh start before each `call` in turn; after each, starts the station again
@@ -56,12 +60,13 @@ public:
             [&](int n) {
                 LayOut();
                 return testing_support::run_killed_before(call, n, RESTART_WORKER, Args(),
-                                                          prog_.path());
+                                                          prog_.path(), Env());
             },
             [&](int n) {
                 const std::string where = call + " #" + std::to_string(n);
                 ASSERT_EQ(
-                    testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), {}, 60), 0)
+                    testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), Env(), 60),
+                    0)
                     << where;
                 check(where);
             },
@@ -93,13 +98,32 @@ public:
         return out;
     }
 
+    // The data folder and the transfer file belong to another user, and the folder is
+    // sticky: the station may add its lock there and write the file, but not delete it.
+    // False when the files cannot be given away.
+    bool GiveAway() const {
+        constexpr uid_t kOther = 65534;
+        if (chown(data_.path().c_str(), kOther, kOther) != 0 ||
+            chown(transfer().c_str(), kOther, kOther) != 0)
+            return false;
+        chmod(transfer().c_str(), 0666);
+        chmod(data_.path().c_str(), 01777);
+        return true;
+    }
+
     void ExpectNothingLeft(const std::string& where) const {
-        EXPECT_FALSE(fs::exists(transfer())) << where;
+        // A file that cannot be deleted is left cut to its record 1, which holds no order.
+        if (undeletable) {
+            EXPECT_TRUE(kitchen_process::OrdersLeftIn(transfer()).empty()) << where;
+        } else {
+            EXPECT_FALSE(fs::exists(transfer())) << where;
+        }
         EXPECT_FALSE(fs::exists(prog_ / "HILLSIDE.KTJ")) << where;
         EXPECT_FALSE(fs::exists(data_ / "_ILLSIDE.KIT")) << where;
     }
 
     bool print_only = false;
+    bool undeletable = false;  // the station runs with ordinary file rights (GiveAway)
 
 private:
     std::string transfer() const { return data_ / "HILLSIDE.KIT"; }
@@ -108,6 +132,11 @@ private:
         std::vector<std::string> args{prog_.path(), data_.path(), "HILLSIDE"};
         if (print_only) args.push_back(log());
         return args;
+    }
+
+    std::vector<std::string> Env() const {
+        return undeletable ? std::vector<std::string>{"ORDINARY_RIGHTS=1"}
+                           : std::vector<std::string>{};
     }
 
     TempFolder data_, prog_;
@@ -123,6 +152,24 @@ TEST_P(ImportPassKillRun, EveryOrderIsFiledOnceAfterARestart) {
         station.ExpectNothingLeft(where);
     });
     EXPECT_NE(killed, -1) << "a run failed or did not end";
+}
+
+class UndeletableFileKillRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(UndeletableFileKillRun, EveryOrderIsFiledOnceAndTheFileIsCut) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    Station station;
+    station.LayOut();
+    if (!station.GiveAway()) GTEST_SKIP() << "files cannot be given to another user";
+    station.undeletable = true;
+    const int killed = station.KillBeforeEach(GetParam(), [&](const std::string& where) {
+        EXPECT_EQ(station.Filed(), kOrders) << where;
+        station.ExpectNothingLeft(where);
+    });
+    EXPECT_NE(killed, -1) << "a run failed or did not end";
+    if (GetParam() == "ftruncate") {
+        EXPECT_GT(killed, 0) << "the file was never cut";
+    }
 }
 
 class PrintOnlyKillRun : public ::testing::TestWithParam<std::string> {};
@@ -149,6 +196,9 @@ TEST_P(PrintOnlyKillRun, EveryOrderIsPrintedAndOnlyTheOneInFlightTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ImportPassKillRun,
+                         ::testing::ValuesIn(testing_support::kFileWriteCalls),
+                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Calls, UndeletableFileKillRun,
                          ::testing::ValuesIn(testing_support::kFileWriteCalls),
                          [](const auto& info) { return info.param; });
 INSTANTIATE_TEST_SUITE_P(Calls, PrintOnlyKillRun,

@@ -5,8 +5,10 @@
 // print), until its second probe. On a virtual clock, so the waits take no time.
 //   kitchen_restart_worker PROGRAM_FOLDER DATA_FOLDER STORE [PRINT_LOG]
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/clock.h"
@@ -19,6 +21,7 @@
 #include "kitchen/state.h"
 #include "kitchen/transfer_probe.h"
 #include "kitchen_one.h"
+#include "../../kitchen/file_rights.h"
 
 namespace {
 constexpr char kEscape = 27;
@@ -31,6 +34,10 @@ int main(int argc, char** argv) {
                      "[PRINT_LOG]\n");
         return 2;
     }
+    // Dropped before any thread starts, so every thread of the program has dropped them.
+    std::optional<kitchen_test::OrdinaryFileRights> rights;
+    if (const char* ordinary = std::getenv("ORDINARY_RIGHTS"); ordinary && *ordinary == '1')
+        rights.emplace();
     const std::string data = kitchen_worker::EnterProgramFolder(argv[1], argv[2]);
     const std::string log = argc == 5 ? std::filesystem::absolute(argv[4]).string() : "";
     con::set_clock(con::VirtualClock::from_text("12-15-2026 10:00:00"));
