@@ -134,31 +134,27 @@ void FileLeftPrints() {
     // A take of print-only mode not finished yet goes first (this pass, when it finds it).
     const TakeRound& round = CurrentOrderJournal()->round;
     if (CurrentOrderJournal()->transfer && round.start != round.length) return;
+    std::vector<TransferOrderLines> waiting;
+    std::vector<size_t> from;  // the print of each waiting order
+    for (size_t i = 0; i < prints.size(); ++i) {
+        if (prints[i].printed) continue;
+        waiting.push_back({{prints[i].lines.begin(), prints[i].lines.end()}});
+        from.push_back(i);
+    }
     common::arm_silent_handler();
     if (OpenStoreFile()) {
         const FreeSlots slots;
         int cursor = 0;
         FilingIntent intent(slots, cursor);
-        size_t waiting = 0;
-        for (const auto& p : prints) waiting += p.printed ? 0 : 1;
-        intent.Add(waiting);
+        intent.Add(waiting.size());
         OrderJournal journal = *CurrentOrderJournal();
         journal.done = false;
         journal.slots = intent.slots();
-        bool failed = journal.slots.empty() || !WriteOrderJournal(journal);
-        for (auto& p : prints) {
-            if (failed || p.printed) continue;
-            const int slot = cursor == 0 ? slots.First() : slots.Next(cursor);
-            if (slot == 0) break;
-            failed =
-                !WriteFiledOrder(slot, std::vector<std::string>(p.lines.begin(), p.lines.end()));
-            if (failed) break;
-            state().SlotStates[size_t(slot)] = 1;
-            state().RefreshFlag = 1;
-            cursor = slot;
-            p.printed = true;  // in the store now
-        }
-        if (!journal.slots.empty()) {
+        if (!journal.slots.empty() && WriteOrderJournal(journal)) {
+            bool failed = false;
+            const size_t filed = FileOrders(waiting, slots, cursor, failed);
+            for (size_t k = 0; k < filed; ++k) prints[from[k]].printed = true;  // in the store
+            if (filed > 0) state().RefreshFlag = 1;
             if (!failed && con::file_sync(file::OrderStore)) KeepOrderJournal(prints);
             else SettleTakeJournal();
         }
