@@ -199,6 +199,17 @@ TEST_F(SettleTest, OrdersAppendedSinceTheCrashAreFiledByTheFirstPass) {
     EXPECT_FALSE(file_present(journal_path()));
 }
 
+TEST_F(SettleTest, APassWhoseIntentCannotBeWrittenFilesNothingAndKeepsTheFileWhole) {
+    write_transfer({Order("1"), Order("2")});
+    const std::string before = read_file(transfer_path());
+    std::filesystem::create_directory(journal_path());  // no file can take its name
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(state().SlotStates[1], 0);
+    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_FALSE(lock_left());
+}
+
 TEST_F(SettleTest, OrdersAPrintOnlyStationLeftUnprintedAreFiledWhenItNoLongerPrintsOnly) {
     run("", [] {
         OrderJournal j;
