@@ -1,9 +1,11 @@
 // The kitchen's order store and import against the plain file work they stand on:
-//   - an import pass of 160 orders of 10 items against one read of the transfer file plus
-//     one buffered write of the same store records (goal: within 3x);
+//   - an import pass of 160 orders of 10 items, journal included, against one read of the
+//     transfer file plus one buffered write of the same store records and the same number
+//     of syncs as the pass makes (goal: within 3x);
 //   - removing the order of slot 1 of a full store, and building a new store, against
 //     reading and writing the 1.3 MB store once (goal: within 3x).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -82,8 +84,17 @@ void BM_ImportPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportPass)->Unit(benchmark::kMillisecond);
 
+// Syncs the file or folder `path`.
+void Sync(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) fsync(fd);
+    if (fd >= 0) close(fd);
+}
+
 // What the pass cannot do with less: read the transfer file once, write the same store
-// records (203 lines and a header per order) through a buffer.
+// records (203 lines and a header per order) through a buffer, and sync as often as the
+// pass must: the store once, and twice a small file written whole and its folder (the
+// journal's intent and its done mark).
 void BM_ImportBaseline(benchmark::State& state) {
     folders();
     const std::string bytes = TransferBytes();
@@ -99,6 +110,12 @@ void BM_ImportBaseline(benchmark::State& state) {
         std::FILE* out = std::fopen("BASE.KT2", "wb");
         for (int r = 0; r < kOrders * 204; ++r) std::fwrite(record.data(), 1, record.size(), out);
         std::fclose(out);
+        Sync("BASE.KT2");
+        for (int mark = 0; mark < 2; ++mark) {
+            testing_support::write_file("BASE.KTJ", record);
+            Sync("BASE.KTJ");
+            Sync(".");
+        }
         benchmark::DoNotOptimize(in.data());
     }
 }

@@ -143,6 +143,9 @@ bool file_read_all(const std::string& path, std::string& out);
 bool file_copy(const std::string& from, const std::string& to);
 // Size in bytes, -1 when missing.
 long long file_size(const std::string& path);
+// Cuts the existing file `path` in place to its first `length` bytes (never longer than it
+// is) and syncs it; one call, so no moment leaves it emptied. Raises on failure.
+bool file_truncate(const std::string& path, long long length);
 
 // The identity of the regular file `path`; nothing when it is missing, is no regular file
 // or the name cannot be mapped. Raises no error.

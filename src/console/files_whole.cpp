@@ -373,6 +373,23 @@ bool file_copy(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool file_truncate(const std::string& path, long long length) {
+    const std::string place = "TRUNCATE " + path;
+    std::string host;
+    if (!resolve(path, host, place)) return false;
+    int fd = open(host.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(host_error(errno, host), place);
+    struct stat st;
+    int e = 0;
+    if (fstat(fd, &st) != 0) e = errno;
+    else if (!S_ISREG(st.st_mode)) e = EISDIR;
+    else if (length < st.st_size && ftruncate(fd, off_t(length)) != 0) e = errno;
+    if (e == 0) e = sync_fd(fd);
+    close(fd);
+    if (e != 0) return fail(e == EISDIR ? err::PathAccess : error_from_errno(e), place);
+    return true;
+}
+
 long long file_size(const std::string& path) {
     HostPath hp = host_path(path);
     struct stat st;

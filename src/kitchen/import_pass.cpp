@@ -2,11 +2,15 @@
 // this kitchen are filed into free slots of the order store and the file is removed.
 #include "kitchen/import_pass.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "common/datafile.h"
 #include "common/shared.h"
 #include "console/clock.h"
 #include "console/files.h"
+#include "kitchen/order_journal.h"
 #include "kitchen/order_store.h"
 #include "kitchen/order_store_io.h"
 #include "kitchen/print_only.h"
@@ -64,6 +68,101 @@ size_t FileOrders(const std::vector<TransferOrderLines>& orders, const FreeSlots
     return filed;
 }
 
+// The slots the next `count` orders will fill from `cursor` on.
+std::vector<int> SlotsAhead(const FreeSlots& slots, int cursor, size_t count) {
+    std::vector<int> out;
+    for (; out.size() < count; cursor = out.back()) {
+        const int slot = cursor == 0 ? slots.First() : slots.Next(cursor);
+        if (slot == 0) break;
+        out.push_back(slot);
+    }
+    return out;
+}
+
+// The intent of the filing, on the open store: the slots a pass fills, each with its
+// header as it was before the pass.
+class FilingIntent {
+public:
+    FilingIntent(const FreeSlots& slots, const int& cursor) : slots_(slots), cursor_(cursor) {}
+
+    // Adds the slots of the next `count` orders.
+    void Add(size_t count) {
+        for (const int s : SlotsAhead(slots_, cursor_, count))
+            if (std::none_of(slots_of_.begin(), slots_of_.end(),
+                             [&](const JournalSlot& j) { return j.slot == s; }))
+                slots_of_.push_back({s, SlotHeaderBytes(s)});
+    }
+    const std::vector<JournalSlot>& slots() const { return slots_of_; }
+
+private:
+    const FreeSlots& slots_;
+    const int& cursor_;
+    std::vector<JournalSlot> slots_of_;
+};
+
+// The journal of a pass: the intent anew before each round, done after its store sync.
+class ImportJournal : public TakeJournal {
+public:
+    ImportJournal(const FreeSlots& slots, const int& cursor) : intent_(slots, cursor) {
+        journal_.transfer = true;
+        journal_.transfer_path = TransferFilePath();
+        journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
+    }
+    bool Intent(const TakeRound& round, size_t orders) override {
+        intent_.Add(orders);
+        journal_.done = false;
+        journal_.round = round;
+        journal_.slots = intent_.slots();
+        return WriteOrderJournal(journal_);
+    }
+    bool Done(const TakeRound& round) override {
+        journal_.done = true;
+        journal_.round = round;
+        return WriteOrderJournal(journal_);
+    }
+
+private:
+    FilingIntent intent_;
+    OrderJournal journal_;
+};
+
+// Files the orders a print-only station's journal left unprinted, as a pass would, in
+// their order; what finds no slot stays in the journal.
+void FileLeftPrints() {
+    std::vector<JournalPrint> prints = PendingPrints();
+    if (prints.empty()) return;
+    // A take of print-only mode not finished yet goes first (this pass, when it finds it).
+    const TakeRound& round = CurrentOrderJournal()->round;
+    if (CurrentOrderJournal()->transfer && round.start != round.length) return;
+    std::vector<TransferOrderLines> waiting;
+    std::vector<size_t> from;  // the print of each waiting order
+    for (size_t i = 0; i < prints.size(); ++i) {
+        if (prints[i].printed) continue;
+        waiting.push_back({{prints[i].lines.begin(), prints[i].lines.end()}});
+        from.push_back(i);
+    }
+    common::arm_silent_handler();
+    if (OpenStoreFile()) {
+        const FreeSlots slots;
+        int cursor = 0;
+        FilingIntent intent(slots, cursor);
+        intent.Add(waiting.size());
+        OrderJournal journal = *CurrentOrderJournal();
+        journal.done = false;
+        journal.slots = intent.slots();
+        if (!journal.slots.empty() && WriteOrderJournal(journal)) {
+            bool failed = false;
+            const size_t filed = FileOrders(waiting, slots, cursor, failed);
+            for (size_t k = 0; k < filed; ++k) prints[from[k]].printed = true;  // in the store
+            if (filed > 0) state().RefreshFlag = 1;
+            if (!failed && con::file_sync(file::OrderStore)) KeepOrderJournal(prints);
+            else SettleTakeJournal();
+        }
+        CloseStoreFile();
+    }
+    common::disarm_handlers();
+}
+
 // The pass after the file was found: the store open, a free slot there, the file taken.
 void ImportFoundFile(const std::string& time8) {
     common::arm_silent_handler();
@@ -79,13 +178,15 @@ void ImportFoundFile(const std::string& time8) {
     }
     state().RefreshFlag = 1;
     int cursor = 0;
+    ImportJournal journal(slots, cursor);
     TakeTransferFile(
-        {file::Transfer, file::Conversion, time8},
+        {file::Transfer, file::Conversion, time8, &journal},
         [&](const std::vector<TransferOrderLines>& orders, bool& failed) {
             return FileOrders(orders, slots, cursor, failed);
         },
         [] { return con::file_sync(file::OrderStore); });
     common::arm_silent_handler();
+    SettleTakeJournal();
     CloseStoreFile();
     common::disarm_handlers();
 }
@@ -101,8 +202,9 @@ void RunImportPass() {
     const std::string time8 = con::time_text();
     const TransferProbe probe = ProbeTransferFile();
     const double t = std::fabs(con::timer() - st.LastPollTime);
-    if (t < kPollHoldSeconds || common::shared().ErrorFlag != 0) return;
-    if (!TransferFileReady(probe)) return;
+    if (t < kPollHoldSeconds) return;
+    FileLeftPrints();
+    if (common::shared().ErrorFlag != 0 || !TransferFileReady(probe)) return;
     ImportFoundFile(time8);
 }
 

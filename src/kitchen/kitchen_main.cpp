@@ -15,6 +15,7 @@
 #include "console/state_registry.h"
 #include "kitchen/kitchen_settings.h"
 #include "kitchen/kitchen_texts.h"
+#include "kitchen/order_journal.h"
 #include "kitchen/order_screen.h"
 #include "kitchen/order_store.h"
 #include "kitchen/profile.h"
@@ -78,12 +79,14 @@ void StartUp() {
     common::SweepTemporaries("kitchen", sh.DataPath);
     common::WelcomeScreen();
     HoldStoreOrEnd();
+    SettleOrderJournal();
     CheckOrderFiles();
     ProbeDataFolder();
     common::CleanFieldText(sh.DataFileName, common::CleanForm::Kitchen);
     ProbeForInput(sh.DataPath + sh.DataFileName + ".POS");
     if (sh.ErrorFlag > 0 || sh.DataFileName.empty()) SetupThenRange();
     HoldStoreOrEnd();
+    SettleOrderJournal();
     OpenOrderStore();
 }
 

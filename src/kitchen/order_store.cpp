@@ -107,6 +107,16 @@ std::string FirstHeadingLine(int slot) {
     return ReadRecord(SlotTextRecord(slot, 1)).substr(kTextAt, kTextWidth);
 }
 
+std::string SlotHeaderBytes(int slot) { return ReadRecord(SlotHeaderRecord(slot)); }
+
+bool WriteFreedSlot(int slot, const std::string& header) {
+    std::string records = header;
+    records.resize(kRecord, ' ');
+    records += ReadRecord(SlotHeaderRecord(slot) + 1);
+    records += FiledSlotText([](int) { return std::string_view(); });
+    return con::write_records(file::OrderStore, SlotHeaderRecord(slot), records);
+}
+
 SlotContents ReadSlot(int slot) {
     SlotContents c;
     OpenStoreFile();

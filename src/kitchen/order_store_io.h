@@ -19,5 +19,10 @@ void CloseStoreFile();
 bool WriteFiledOrder(int slot, const std::vector<std::string>& lines);
 // Bytes 1-35 of the first heading line of `slot` in the open store.
 std::string FirstHeadingLine(int slot);
+// The header record of `slot` in the open store (40 bytes).
+std::string SlotHeaderBytes(int slot);
+// Makes `slot` of the open store a free slot again in one write: `header` as its header,
+// its spare record as it is, its 203 text records blank with status '0'.
+bool WriteFreedSlot(int slot, const std::string& header);
 
 }  // namespace kitchen

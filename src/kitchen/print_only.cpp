@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/datafile.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -11,6 +12,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "kitchen/order_import.h"
+#include "kitchen/order_journal.h"
 #include "kitchen/setup_printing.h"
 #include "kitchen/transfer_take.h"
 
@@ -40,23 +42,72 @@ void PauseAfterProbe() {
     }
 }
 
-// Reads every order of the file under the lock and removes the file; the orders are
-// printed after the lock is released, so a printer dialog never holds it.
+// Prints the orders of the journal not printed yet, in order, marking each printed once
+// PrintOrder returns; the journal goes after the last.
+void PrintJournalOrders(std::vector<JournalPrint> prints) {
+    for (auto& order : prints) {
+        if (order.printed) continue;
+        {
+            PrintingScope printing;
+            PrintOrder(order.lines);
+        }
+        order.printed = true;
+        common::arm_silent_handler();
+        KeepOrderJournal(prints);
+        common::disarm_handlers();
+    }
+}
+
+// The journal of a take: the print lines of the orders taken, written (synced) after each
+// round, so they are there before the file is deleted.
+class PrintJournal : public TakeJournal {
+public:
+    explicit PrintJournal(const std::vector<JournalPrint>& orders) : orders_(orders) {
+        journal_.transfer = true;
+        journal_.transfer_path = TransferFilePath();
+        journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
+    }
+    bool Intent(const TakeRound&, size_t) override { return true; }
+    bool Done(const TakeRound& round) override {
+        journal_.done = true;
+        journal_.round = round;
+        journal_.prints = orders_;
+        return WriteOrderJournal(journal_);
+    }
+
+private:
+    const std::vector<JournalPrint>& orders_;
+    OrderJournal journal_;
+};
+
+// Reads every order of the file under the lock into the journal and removes the file; the
+// orders are printed after the lock is released, so a printer dialog never holds it.
 void PrintTransferFile() {
-    std::vector<PrintLines> orders;
+    std::vector<JournalPrint> orders;
+    PrintJournal journal(orders);
     const TakeOutcome outcome = TakeTransferFile(
-        {file::PrintOnlyRead, file::PrintOnlyProbe, con::time_text()},
+        {file::PrintOnlyRead, file::PrintOnlyProbe, con::time_text(), &journal},
         [&](const std::vector<TransferOrderLines>& found, bool&) {
-            for (const auto& order : found) orders.push_back(AsPrintLines(order));
+            for (const auto& order : found) orders.push_back({false, AsPrintLines(order)});
             return found.size();
         },
         [] { return true; });
     // A file kept after a failure is printed when it is taken.
-    if (outcome != TakeOutcome::Done) return;
-    for (auto& lines : orders) {
-        PrintingScope printing;
-        PrintOrder(lines);
+    if (outcome != TakeOutcome::Done) {
+        common::arm_silent_handler();
+        KeepOrderJournal();
+        common::disarm_handlers();
+        return;
     }
+    PrintJournalOrders(std::move(orders));
+}
+
+// What a crash left: a take to finish, then its orders not printed yet.
+void PrintLeftOrders() {
+    common::arm_silent_handler();
+    FinishOrderJournal();
+    common::disarm_handlers();
+    PrintJournalOrders(PendingPrints());
 }
 
 }  // namespace
@@ -64,6 +115,7 @@ void PrintTransferFile() {
 void PrintOnlyLoop() {
     auto& sh = common::shared();
     DrawPrintOnlyScreen();
+    PrintLeftOrders();
     for (;;) {
         const TransferProbe probe = ProbeTransferFile();
         const con::KeyString key = con::inkey_string();

@@ -7,6 +7,7 @@
 #include "common/datafile.h"
 #include "common/shared.h"
 #include "console/clock.h"
+#include "console/files.h"
 #include "console/errors.h"
 #include "console/state_registry.h"
 #include "kitchen/state.h"
@@ -18,27 +19,14 @@ namespace {
 constexpr long long kRecord = kTransferRecordBytes;
 constexpr double kHoldOffSeconds = 2.0;
 
-// A transfer file that could not be deleted (nor cut): while it is this file with this
-// length it holds nothing new, and what grows past the length are new orders. Kept across
-// a restart, since the file is still there after one.
-struct Undeletable {
-    bool set = false;
-    std::uint64_t device = 0, inode = 0;
-    long long length = 0;
-};
-
-Undeletable& undeletable() {
-    static Undeletable u;
-    return u;
+// Kept across a restart of the program, since the file is still there after one.
+TakenPrefix& remembered() {
+    static TakenPrefix p;
+    return p;
 }
 
-bool IsUndeletable(const con::FileIdentity& id) {
-    const Undeletable& u = undeletable();
-    return u.set && u.device == id.device && u.inode == id.inode;
-}
-
-void Remember(const std::optional<con::FileIdentity>& id) {
-    if (id) undeletable() = {true, id->device, id->inode, id->size};
+bool SameFile(const TakenPrefix& p, const con::FileIdentity& id) {
+    return p.set && p.device == id.device && p.inode == id.inode;
 }
 
 // When the last take failed (absolute seconds of the clock).
@@ -76,6 +64,11 @@ std::string EndRecord() {
     return r;
 }
 
+common::CodeRange KitchenRange() {
+    const auto& range = state().KitchenCodeRange;
+    return common::CodeRange{range[0], range[1]};
+}
+
 // One take of the file: what was read, handed over and left.
 class Take {
 public:
@@ -84,11 +77,13 @@ public:
 
     TakeOutcome Run() {
         const std::string& ext = state().TransferExtension;
-        // The open runs under the lock's own silent handler and returns with none armed.
-        if (!common::OpenDataFile(how_.file_number, int(kRecord), 4, ext, "",
-                                  con::Create::NoCreate))
+        if (!Open()) {
+            // A lock held already is released all the same.
+            if (how_.lock_held) common::CloseDataFile(how_.file_number, ext, "");
             return TakeOutcome::Failed;
+        }
         common::arm_silent_handler();
+        round_.lock = common::HeldDataLockIdentity(ext, "");
         const TakeOutcome outcome = Locked();
         con::file_close(how_.file_number);
         common::CloseDataFile(how_.file_number, ext, "");
@@ -97,16 +92,54 @@ public:
     }
 
 private:
+    // The open runs under the lock's own silent handler and returns with none armed.
+    bool Open() {
+        if (!how_.lock_held)
+            return common::OpenDataFile(how_.file_number, int(kRecord), 4,
+                                        state().TransferExtension, "", con::Create::NoCreate);
+        common::arm_silent_handler();
+        const bool open =
+            con::file_open(how_.file_number, path_, con::OpenMode::Random, int(kRecord),
+                           con::Access::ReadWrite, con::Create::NoCreate);
+        common::disarm_handlers();
+        return open;
+    }
+
     TakeOutcome Locked() {
         const std::optional<con::FileIdentity> id = con::file_identity(path_);
         if (!id) return TakeOutcome::Gone;
-        const Undeletable& u = undeletable();
-        start_ = IsUndeletable(*id) && id->size >= u.length ? u.length : 0;
+        round_.device = id->device;
+        round_.inode = id->inode;
+        // Another file, or one that no longer begins with the bytes taken: read it whole.
+        if (!Resume(*id)) remembered() = {};
         if (!ReadAll()) return TakeOutcome::Failed;
         if (shrunk_ || secure_failed_) return TakeOutcome::Failed;
         if (!left_.empty()) return LeaveOrders();
         Delete();
         return TakeOutcome::Done;
+    }
+
+    // Goes on after the bytes a remembered take took, when this is still that file.
+    bool Resume(const con::FileIdentity& id) {
+        const TakenPrefix p = remembered();
+        if (!SameFile(p, id) || id.size < p.length) return false;
+        std::string prefix;
+        if (!ReadBytes(how_.file_number, 0, p.length, prefix) ||
+            ContinueHash(kEmptyHash, prefix) != p.hash)
+            return false;
+        start_ = round_.start = round_.length = p.length;
+        hash_ = round_.start_hash = round_.hash = p.hash;
+        round_.next = p.length;
+        if (p.left_from < p.length) {
+            // The orders left for the file stay, and so does everything after them.
+            const std::string left = prefix.substr(size_t(p.left_from));
+            const TransferParse parse =
+                ParseTransferRecords(left, KitchenRange(), how_.time8, false, true);
+            for (const auto& order : parse.orders) Keep(order, left, 0);
+            leaving_ = any_taken_ = true;
+            round_.next = p.left_from;
+        }
+        return true;
     }
 
     // The file's length now; -1 when it cannot be taken.
@@ -117,69 +150,93 @@ private:
         return sh.ErrorFlag == 0 ? length : -1;
     }
 
-    // Reads the file and hands its orders over, again while it grows; the last order and a
-    // short last record only once a length reading equals the bytes read.
+    long long End() const { return start_ + (long long)bytes_.size(); }
+
+    void Read(std::string more) {
+        hash_ = ContinueHash(hash_, more);
+        bytes_ += more;
+        round_.length = End();
+        round_.hash = hash_;
+    }
+
+    // Reads the file and hands its orders over in rounds: one per read (the first, and one
+    // more while it grows). The last order and a short last record are handed over only
+    // once a length reading equals the bytes read.
     bool ReadAll() {
-        long long length = Length();
-        if (length < 0 || !ReadBytes(how_.file_number, start_, length, bytes_)) return false;
-        for (;;) {
-            Hand(false);
-            Secure();
+        const long long length = Length();
+        std::string first;
+        if (length < 0 || !ReadBytes(how_.file_number, start_, length, first)) return false;
+        Read(std::move(first));
+        for (bool final = false;;) {
+            Hand(final);
+            if (!Secure()) return true;
             const long long now = Length();
             if (now < 0) return false;
-            if (now == start_ + (long long)bytes_.size()) break;
-            if (now < start_ + (long long)bytes_.size()) {
+            if (now == End()) {
+                if (final || parsed_ == bytes_.size()) return true;
+                final = true;
+                continue;
+            }
+            if (now < End()) {
                 shrunk_ = true;  // cut or replaced by someone else meanwhile: leave it be
                 return true;
             }
             std::string more;
-            if (!ReadBytes(how_.file_number, start_ + (long long)bytes_.size(), now, more))
-                return false;
-            bytes_ += more;
+            if (!ReadBytes(how_.file_number, End(), now, more)) return false;
+            Read(std::move(more));
+            final = false;
         }
-        Hand(true);
-        Secure();
-        return true;
     }
 
     // Parses what is not parsed yet and hands its orders over (or keeps them for the file).
     void Hand(bool final) {
         const bool from_record1 = start_ == 0 && !record1_done_;
-        const auto& range = state().KitchenCodeRange;
-        const TransferParse parse = ParseTransferRecords(std::string_view(bytes_).substr(parsed_),
-                                                         common::CodeRange{range[0], range[1]},
-                                                         how_.time8, from_record1, final);
+        const TransferParse parse =
+            ParseTransferRecords(std::string_view(bytes_).substr(parsed_), KitchenRange(),
+                                 how_.time8, from_record1, final);
         if (from_record1 && parse.records_used > 0) record1_done_ = true;
         Deliver(parse.orders, parsed_);
         parsed_ = std::min(parsed_ + size_t(parse.records_used * kRecord), bytes_.size());
+        if (!leaving_) round_.next = start_ + (long long)parsed_;
     }
 
     // Orders go to the taker in file order until it takes no more; from then on every
-    // order stays for the file.
+    // order stays for the file. The journal hears of each round first.
     void Deliver(const std::vector<TransferOrderLines>& orders, size_t at) {
         size_t taken = 0;
         if (!leaving_ && !orders.empty()) {
-            bool failed = false;
-            taken = std::min(take_(orders, failed), orders.size());
-            if (taken > 0) any_taken_ = unsecured_ = true;
-            failed_ = failed_ || failed;
+            round_.next = start_ + (long long)at + orders[0].first_record * kRecord;
+            if (how_.journal && !how_.journal->Intent(round_, orders.size())) {
+                failed_ = true;
+            } else {
+                bool failed = false;
+                taken = std::min(take_(orders, failed), orders.size());
+                if (taken > 0) any_taken_ = unsecured_ = true;
+                failed_ = failed_ || failed;
+            }
             leaving_ = taken < orders.size();
+            if (leaving_)
+                round_.next = start_ + (long long)at + orders[taken].first_record * kRecord;
         }
-        for (size_t i = taken; i < orders.size(); ++i) Keep(orders[i], at);
+        for (size_t i = taken; i < orders.size(); ++i) Keep(orders[i], bytes_, at);
     }
 
     // The records of an order left for the file, closed by an end mark.
-    void Keep(const TransferOrderLines& order, size_t at) {
-        const size_t from = std::min(at + size_t(order.first_record * kRecord), bytes_.size());
+    void Keep(const TransferOrderLines& order, std::string_view source, size_t at) {
+        const size_t from = std::min(at + size_t(order.first_record * kRecord), source.size());
         const size_t count = size_t((order.end_record - order.first_record) * kRecord);
-        left_ += WholeRecords(bytes_.substr(from, count));
+        left_ += WholeRecords(std::string(source.substr(from, count)));
         if (!order.end_mark) left_ += EndRecord();
     }
 
-    void Secure() {
-        if (!unsecured_) return;
+    // Makes the round durable, then marks it done in the journal; false when either
+    // failed (nothing more is handed over then).
+    bool Secure() {
+        if (!unsecured_) return true;
         unsecured_ = false;
-        if (!secure_()) secure_failed_ = true;
+        if (secure_() && (!how_.journal || how_.journal->Done(round_))) return true;
+        secure_failed_ = true;
+        return false;
     }
 
     // Some orders could not be taken: the file keeps them (and record 1), or stays whole
@@ -187,23 +244,30 @@ private:
     TakeOutcome LeaveOrders() {
         if (!any_taken_) return failed_ ? TakeOutcome::Failed : TakeOutcome::Kept;
         if (!con::file_replace(path_, Record1() + left_)) return TakeOutcome::Failed;
-        undeletable() = {};
+        remembered() = {};
         return failed_ ? TakeOutcome::Failed : TakeOutcome::Done;
     }
 
-    // Deletes the file (gone already counts as deleted); cuts it to record 1 when it
-    // cannot be deleted, and remembers it.
+    // Deletes the file (gone already counts as deleted); cuts it in place to record 1 when
+    // it cannot be deleted, and remembers it: as cut, or (when even that failed) as it is,
+    // then durably.
     void Delete() {
-        const std::string record1 = Record1();
+        std::string first;
+        const long long cut = std::min(kRecord, End());
+        if (start_ == 0) first = bytes_.substr(0, size_t(cut));
+        else if (!ReadBytes(how_.file_number, 0, cut, first)) first.clear();
         con::file_close(how_.file_number);
         if (con::file_delete(path_) || con::last_error() == con::err::FileNotFound) {
-            undeletable() = {};
+            remembered() = {};
             return;
         }
-        if (con::file_open(how_.spare_number, path_, con::OpenMode::Output))
-            con::file_print(how_.spare_number, record1, false);
-        con::file_close(how_.spare_number);
-        Remember(con::file_identity(path_));
+        if (first.size() == size_t(cut) && con::file_truncate(path_, cut)) {
+            remembered() = {true,         false, round_.device,
+                            round_.inode, cut,   ContinueHash(kEmptyHash, first),
+                            cut};
+            return;
+        }
+        remembered() = {true, true, round_.device, round_.inode, End(), hash_, End()};
     }
 
     std::string Record1() {
@@ -221,9 +285,11 @@ private:
     const TakeOrders& take_;
     const SecureTaken& secure_;
     const std::string path_;
-    long long start_ = 0;  // the file offset of bytes_[0]
-    std::string bytes_;    // what was read
-    size_t parsed_ = 0;    // bytes_ parsed so far
+    TakeRound round_;
+    long long start_ = 0;              // the file offset of bytes_[0]
+    std::uint64_t hash_ = kEmptyHash;  // of the file's bytes up to End()
+    std::string bytes_;                // what was read
+    size_t parsed_ = 0;                // bytes_ parsed so far
     bool record1_done_ = false;
     std::string left_;  // the records of the orders left for the file
     bool leaving_ = false, any_taken_ = false, unsecured_ = false;
@@ -232,14 +298,29 @@ private:
 
 }  // namespace
 
-void ForgetUndeletableTransferFile() { undeletable() = {}; }
+std::uint64_t ContinueHash(std::uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+const TakenPrefix& RememberedTransferFile() { return remembered(); }
+
+void RememberTransferFile(const TakenPrefix& prefix) {
+    remembered() = prefix;
+    remembered().set = remembered().durable = true;
+}
+
+void ForgetUndeletableTransferFile() { remembered() = {}; }
 
 bool TransferFileReady(const TransferProbe& probe) {
     if (!probe.found || !probe.identity) {
-        if (!probe.found) undeletable() = {};
+        if (!probe.found) remembered() = {};
         return probe.found;
     }
-    if (IsUndeletable(*probe.identity) && probe.identity->size == undeletable().length)
+    if (SameFile(remembered(), *probe.identity) && probe.identity->size == remembered().length)
         return false;
     return std::fabs(con::clock().absolute_seconds() - failed_at()) >= kHoldOffSeconds;
 }
@@ -248,6 +329,7 @@ TakeOutcome TakeTransferFile(const TransferTake& how, const TakeOrders& take,
                              const SecureTaken& secure) {
     const TakeOutcome outcome = Take(how, take, secure).Run();
     ForgetTransferProbe();
+    if (outcome == TakeOutcome::Gone) remembered() = {};
     if (outcome == TakeOutcome::Failed) failed_at() = con::clock().absolute_seconds();
     return outcome;
 }

@@ -8,14 +8,39 @@
 // orders come again with the next pass (a doubled order rather than a lost one).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/file_identity.h"
 #include "kitchen/transfer_file.h"
 #include "kitchen/transfer_probe.h"
 
 namespace kitchen {
+
+// The hash that says whether a transfer file still begins with the bytes a take read:
+// 64-bit FNV-1a, continued over more bytes from an earlier value.
+inline constexpr std::uint64_t kEmptyHash = 0xcbf29ce484222325ull;
+std::uint64_t ContinueHash(std::uint64_t hash, std::string_view bytes);
+
+// A transfer file whose first `length` bytes were taken already (hashing to `hash`): one
+// that could not be deleted, or one a crashed take left. While it is this file (device and
+// inode) and still begins with those bytes, only what lies past them is read; the records
+// from `left_from` to `length` are orders that were left for the file.
+struct TakenPrefix {
+    bool set = false;
+    bool durable = false;  // kept in the station's journal too, so it outlives a restart
+    std::uint64_t device = 0, inode = 0;
+    long long length = 0;
+    std::uint64_t hash = kEmptyHash;
+    long long left_from = 0;
+};
+const TakenPrefix& RememberedTransferFile();
+// Remembers what a journal says (start-up); durable.
+void RememberTransferFile(const TakenPrefix& prefix);
 
 // Whether a file the probe found may be taken now: not while it is a file that could not
 // be deleted and has not grown since (it holds nothing new), and not within 2 seconds after
@@ -32,6 +57,28 @@ using TakeOrders =
 // Makes what was taken durable; false when that failed.
 using SecureTaken = std::function<bool()>;
 
+// Where a take stands, as its journal records it.
+struct TakeRound {
+    std::uint64_t device = 0, inode = 0;  // the transfer file
+    long long start = 0;                  // the bytes before it were taken by an earlier take
+    std::uint64_t start_hash = kEmptyHash;
+    long long length = 0;  // bytes read, from the file's start
+    std::uint64_t hash = kEmptyHash;
+    long long next = 0;                     // the file offset of the first order not taken
+    std::optional<con::FileIdentity> lock;  // the lock file this take holds
+};
+
+// The journal of a take: told before each round of orders is handed over and after each
+// round was made durable.
+class TakeJournal {
+public:
+    virtual ~TakeJournal() = default;
+    // Before `orders` more orders are handed over; false: none is handed over.
+    virtual bool Intent(const TakeRound& round, size_t orders) = 0;
+    // After the round was made durable; false counts as a failure to make it durable.
+    virtual bool Done(const TakeRound& round) = 0;
+};
+
 enum class TakeOutcome {
     Gone,    // the file was not there any more under the lock
     Done,    // every order taken and the file gone, replaced or cut
@@ -41,12 +88,15 @@ enum class TakeOutcome {
 
 struct TransferTake {
     int file_number = 0;   // the locked read
-    int spare_number = 0;  // a free file number (cutting the file)
+    int spare_number = 0;  // a free file number
     std::string time8;     // "HH:MM:SS" for the orders' heading lines
+    TakeJournal* journal = nullptr;
+    bool lock_held = false;  // the update lock is this station's already (adopted)
 };
 
-// Under the update lock (taken and released here; every file operation under the silent
-// handler). A Failed outcome holds the next take off for 2 seconds.
+// Under the update lock (taken, unless held already, and released here; every file
+// operation under the silent handler). A Failed outcome holds the next take off for 2
+// seconds.
 TakeOutcome TakeTransferFile(const TransferTake& how, const TakeOrders& take,
                              const SecureTaken& secure);
 

@@ -222,21 +222,34 @@ TEST_F(ProbeTest, AFailedOpenIsNotTriedAgainForASecond) {
 }
 
 // A transfer file in a folder where it cannot be deleted (no data folder: it lies in the
-// program's folder, which the station may not change).
+// program's folder, where the station may add its own files but not remove another
+// user's, as in a sticky folder of that user).
 class UndeletableTest : public ImportTest {
 protected:
     UndeletableTest() {
         common::shared().DataPath = "";
         kitchen::ForgetUndeletableTransferFile();
     }
-    ~UndeletableTest() override { chmod(prog().path().c_str(), 0755); }
+    ~UndeletableTest() override {
+        [[maybe_unused]] const int back = chown(prog().path().c_str(), 0, 0);
+        chmod(prog().path().c_str(), 0755);
+    }
     std::string kit() const { return prog() / "HILLSIDE.KIT"; }
-    void lock_folder() { chmod(prog().path().c_str(), 0555); }
+    // False when the files cannot be given to another user.
+    bool lock_folder() {
+        constexpr uid_t kOther = 65534;
+        if (chown(prog().path().c_str(), kOther, kOther) != 0 ||
+            chown(kit().c_str(), kOther, kOther) != 0)
+            return false;
+        chmod(kit().c_str(), 0666);
+        chmod(prog().path().c_str(), 01777);
+        return true;
+    }
 };
 
 TEST_F(UndeletableTest, ItIsCutToRecordOneAndOnlyItsGrowthIsReadAgain) {
     write_file(kit(), transfer_file_bytes({Order("1")}));
-    lock_folder();
+    if (!lock_folder()) GTEST_SKIP() << "files cannot be given to another user";
     kitchen_test::OrdinaryFileRights rights;
     if (!rights.active()) GTEST_SKIP() << "file permissions cannot be put in force";
     ASSERT_EQ(import(), 0);
@@ -270,7 +283,7 @@ TEST_F(UndeletableTest, AFileThatCannotBeWrittenIsNotTakenAndStaysWhole) {
 
 TEST_F(UndeletableTest, ANewFileOfTheNameIsReadWhole) {
     write_file(kit(), transfer_file_bytes({Order("1")}));
-    lock_folder();
+    if (!lock_folder()) GTEST_SKIP() << "files cannot be given to another user";
     {
         kitchen_test::OrdinaryFileRights rights;
         if (!rights.active()) GTEST_SKIP() << "file permissions cannot be put in force";

@@ -16,6 +16,7 @@
 #include "kitchen/order_import.h"
 #include "kitchen/order_store.h"
 #include "kitchen/state.h"
+#include "kitchen_one.h"
 
 namespace {
 
@@ -39,17 +40,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: import_worker PROGRAM_FOLDER DATA_FOLDER STORE LOG_FILE\n");
         return 2;
     }
-    std::filesystem::current_path(argv[1]);
-    const std::string data = std::filesystem::absolute(argv[2]).string() + "/";
+    const std::string data = kitchen_worker::EnterProgramFolder(argv[1], argv[2]);
     const std::string stop = data + "STOP";
     std::ofstream log(argv[4]);
     return con::run_program([&] {
+        kitchen_worker::SetUpKitchenOne(data, argv[3]);
         auto& sh = common::shared();
-        sh.DataPath = data;
-        sh.DataFileName = argv[3];
         auto& st = kitchen::state();
-        st.TransferExtension = ".KIT";
-        st.KitchenCodeRange = {1, 5};
         kitchen::OpenOrderStore();
         for (;;) {
             const bool stopping = std::filesystem::exists(stop);

@@ -1,0 +1,83 @@
+// The station's journal: what a take of the transfer file is about to change or has
+// changed, so that a crash at any call is settled at the next start without losing or
+// doubling an order. One small file beside the order store (store name + ".KTJ"), always
+// written whole under a temporary name, synced and renamed over.
+//
+// An intent (before a round of store writes) names the slots the take fills and their
+// header records as they were: while it is not marked done, the transfer file is
+// untouched, so settling puts those slots back and the orders come again once. A done
+// journal (the store synced) still names the transfer file as it was read: settling
+// finishes the take under the lock. Print-only mode keeps the lines of the orders it took
+// there until each is printed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kitchen/state.h"
+#include "kitchen/transfer_take.h"
+
+namespace kitchen {
+
+struct JournalSlot {
+    int slot = 0;
+    std::string header;  // the slot's header record before the take (40 bytes)
+    bool operator==(const JournalSlot&) const = default;
+};
+
+struct JournalPrint {
+    bool printed = false;
+    PrintLines lines{};  // as handed to PrintOrder
+    bool operator==(const JournalPrint&) const = default;
+};
+
+struct OrderJournal {
+    bool done = false;      // the store was synced after the last round
+    bool transfer = false;  // it names a transfer file that is still to be finished
+    std::string transfer_path, lock_path;
+    TakeRound round;
+    std::vector<JournalSlot> slots;
+    std::vector<JournalPrint> prints;
+};
+
+// DataFileName + ".KTJ", beside the order store.
+std::string OrderJournalName();
+
+std::string EncodeOrderJournal(const OrderJournal& journal);
+// Nothing when `bytes` is not a whole journal.
+std::optional<OrderJournal> DecodeOrderJournal(std::string_view bytes);
+
+// The file steps; failures go to the armed handler. Writing skips a journal that is on the
+// disk as it stands already.
+bool WriteOrderJournal(const OrderJournal& journal);
+// Reads the journal of the store (none when missing; one that cannot be decoded is removed).
+std::optional<OrderJournal> ReadOrderJournal();
+void RemoveOrderJournal();
+// The journal on the disk as this process last wrote or read it (no file is looked at).
+const std::optional<OrderJournal>& CurrentOrderJournal();
+
+// The journal a take leaves once it has ended and released its lock: the remembered
+// transfer file when it must outlive a restart, and the `prints` not printed yet; removed
+// when neither is left.
+bool KeepOrderJournal(const std::vector<JournalPrint>& prints = {});
+
+// After a take ended and released its lock, on the open store: an intent it left (a round
+// that failed) is settled as at start-up; else KeepOrderJournal with the prints kept.
+void SettleTakeJournal();
+
+// On the open store: puts each slot of an intent back as it was before the take (one write
+// per slot), its SlotStates too, and syncs the store.
+bool RestoreJournalSlots(const std::vector<JournalSlot>& slots);
+
+// Start-up, right after the station holds its store, before the store is checked or its
+// slot states are loaded: settles a journal a crash left (under the silent handler).
+void SettleOrderJournal();
+// The orders a crash left in print-only mode's journal, not printed yet.
+std::vector<JournalPrint> PendingPrints();
+// Finishes a journal still naming a transfer file (its take done, the file not yet
+// settled), when the data folder can be reached. Under the silent handler.
+void FinishOrderJournal();
+
+}  // namespace kitchen

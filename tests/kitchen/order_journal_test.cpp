@@ -1,0 +1,235 @@
+// The station's journal: its layout, and how the start-up settles what a crashed take left
+// (an intent's slots put back; a done take finished under its own lock; a file settled
+// already left alone; a finish waiting for the data folder; orders appended since; the
+// orders a print-only station left unprinted).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "common/datafile.h"
+#include "console/clock.h"
+#include "console/files.h"
+#include "import_fixture.h"
+#include "kitchen/order_journal.h"
+#include "kitchen/transfer_take.h"
+
+namespace {
+
+using kitchen::OrderJournal;
+using kitchen::state;
+using kitchen_test::ImportTest;
+using kitchen_test::Order;
+using testing_support::file_present;
+using testing_support::read_file;
+
+TEST(OrderJournalFormat, WhatIsWrittenIsReadBackAndNothingElse) {
+    OrderJournal j;
+    j.done = true;
+    j.transfer = true;
+    j.transfer_path = "C:\\POS DATA\\HILLSIDE.KIT";
+    j.lock_path = "C:\\POS DATA\\_ILLSIDE.KIT";
+    j.round = {7, 99, 80, 1234, 400, 5678, 320, con::FileIdentity{7, 100, 8, 1700000000}};
+    j.slots.push_back({3, kitchen::CreatedHeaderRecord()});
+    kitchen::JournalPrint p;
+    p.lines[1] = "TRANS 1     PARK 0001";
+    p.lines[4] = std::string("  1     SOUP\n\0", 14);
+    j.prints.push_back(p);
+    const std::string bytes = kitchen::EncodeOrderJournal(j);
+    const auto back = kitchen::DecodeOrderJournal(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(kitchen::EncodeOrderJournal(*back), bytes);
+    EXPECT_EQ(back->round.lock, j.round.lock);
+    EXPECT_EQ(back->slots, j.slots);
+    EXPECT_EQ(back->prints, j.prints);
+
+    const size_t slot_line = bytes.find("slot 3 ");
+    for (const std::string& damaged :
+         {bytes.substr(0, bytes.size() - 4), bytes + "slot 1 00\n", std::string("junk\n"),
+          std::string(), bytes.substr(0, slot_line) + "slot 161" + bytes.substr(slot_line + 6),
+          bytes.substr(0, slot_line) + "slot 3 4" + bytes.substr(slot_line + 7)})
+        EXPECT_FALSE(kitchen::DecodeOrderJournal(damaged)) << damaged;
+}
+
+class SettleTest : public ImportTest {
+protected:
+    std::string journal_path() const { return prog() / "HILLSIDE.KTJ"; }
+    std::string lock_path() const { return data() / "_ILLSIDE.KIT"; }
+
+    // The journal a take of the transfer file as it is now would have left: `done` or not,
+    // with its lock file when `locked`, the bytes up to `filed` taken (all: -1).
+    void crashed_take(bool done, bool locked, const std::vector<kitchen::JournalSlot>& slots,
+                      long long filed = -1) {
+        const std::string bytes = read_file(transfer_path());
+        if (locked) testing_support::write_file(lock_path(), common::kLockContent);
+        run("", [&] {
+            OrderJournal j;
+            j.done = done;
+            j.transfer = true;
+            j.transfer_path = kitchen::TransferFilePath();
+            j.lock_path = common::LockFilePath(".KIT", "");
+            const auto id = con::file_identity(j.transfer_path);
+            ASSERT_TRUE(id);
+            j.round.device = id->device;
+            j.round.inode = id->inode;
+            j.round.length = (long long)bytes.size();
+            j.round.hash = kitchen::ContinueHash(kitchen::kEmptyHash, bytes);
+            j.round.next = filed < 0 ? j.round.length : filed;
+            if (locked) j.round.lock = con::file_identity(j.lock_path);
+            j.slots = slots;
+            ASSERT_TRUE(kitchen::WriteOrderJournal(j));
+        });
+        restart("12-15-2026 10:00:00");
+    }
+    // Slots 1.. filed with these orders, as a take would have filed them.
+    void filed(const std::vector<std::string>& trans) {
+        for (size_t i = 0; i < trans.size(); ++i)
+            put_slot(int(i + 1), 1, "TRANS " + trans[i] + "     PARK 0001");
+    }
+    // Start-up: the settling, then the store's slot states loaded; how long it took.
+    double settle() {
+        double took = 0;
+        run("", [&] {
+            const double from = con::clock().absolute_seconds();
+            kitchen::SettleOrderJournal();
+            took = con::clock().absolute_seconds() - from;
+            kitchen::OpenOrderStore();
+        });
+        return took;
+    }
+};
+
+TEST_F(SettleTest, AnIntentNotDonePutsItsSlotsBackAndTheOrdersComeAgainOnce) {
+    write_transfer({Order("1"), Order("2")});
+    const std::string before = read_file(transfer_path());
+    put_slot(2, 2);  // a marked empty slot, filed over by the crashed take
+    std::string header2 = kitchen::CreatedHeaderRecord();
+    header2[0] = '2';
+    crashed_take(false, true, {{1, kitchen::CreatedHeaderRecord()}, {2, header2}});
+    filed({"1", "2"});
+    EXPECT_LT(settle(), 1.0);  // the crashed take's lock is its own: no wait
+    EXPECT_EQ(record(kitchen::SlotHeaderRecord(1)), kitchen::CreatedHeaderRecord());
+    EXPECT_EQ(record(kitchen::SlotHeaderRecord(2)), header2);
+    for (int k : {1, 2, 3, 50, 203})
+        EXPECT_EQ(record(kitchen::SlotTextRecord(1, k)), kitchen::FiledLineRecord(""));
+    EXPECT_EQ(state().SlotStates[1], 0);
+    EXPECT_EQ(state().SlotStates[2], 2);
+    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_FALSE(file_present(journal_path()));
+    EXPECT_FALSE(lock_left());
+
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
+}
+
+TEST_F(SettleTest, ADoneTakeIsFinishedUnderItsOwnLockOrAfterTakingTheLock) {
+    struct Case {
+        bool own_lock;
+        double least, most;  // seconds the settling takes
+    };
+    for (const Case c : {Case{true, 0, 1}, Case{false, 5, 10}}) {
+        fresh_store();
+        write_transfer({Order("1"), Order("2")});
+        crashed_take(true, true, {});
+        if (!c.own_lock) testing_support::write_file(lock_path(), "\"STOP\"\r\n");  // rewritten
+        filed({"1", "2"});
+        const double took = settle();
+        EXPECT_GE(took, c.least);
+        EXPECT_LE(took, c.most);
+        EXPECT_FALSE(file_present(transfer_path()));
+        EXPECT_FALSE(file_present(journal_path()));
+        EXPECT_FALSE(lock_left());
+        EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
+    }
+}
+
+TEST_F(SettleTest, OrdersLeftByTheCrashedTakeStayInTheFileAlone) {
+    const std::vector<testing_support::TransferOrder> orders = {Order("1"), Order("2"), Order("3")};
+    write_transfer(orders);
+    // Order 1 was filed; orders 2 and 3 found no slot and were left for the file.
+    crashed_take(true, false, {}, 80 + 3 * 80);
+    filed({"1"});
+    settle();
+    EXPECT_EQ(read_file(transfer_path()),
+              testing_support::transfer_file_bytes({orders[1], orders[2]}));
+    EXPECT_FALSE(file_present(journal_path()));
+}
+
+TEST_F(SettleTest, AFileSettledAlreadyIsLeftAloneAndOnlyTheJournalGoes) {
+    write_transfer({Order("1")});
+    crashed_take(true, false, {});
+    filed({"1"});
+    // Taken by another station meanwhile and begun again by a register (same length).
+    std::filesystem::remove(transfer_path());
+    write_transfer({Order("7")});
+    const std::string now = read_file(transfer_path());
+    settle();
+    EXPECT_EQ(read_file(transfer_path()), now);
+    EXPECT_FALSE(file_present(journal_path()));
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "7", ""}));
+}
+
+TEST_F(SettleTest, WithoutTheDataFolderTheJournalWaitsForTheFirstPass) {
+    write_transfer({Order("1"), Order("2")});
+    crashed_take(true, false, {});
+    filed({"1", "2"});
+    const std::string away = data().path() + ".away";
+    std::filesystem::rename(data().path(), away);
+    settle();
+    EXPECT_TRUE(file_present(journal_path()));
+    std::filesystem::rename(away, data().path());
+    testing_support::append_transfer_orders(transfer_path(), {Order("3")});
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(4), (std::vector<std::string>{"1", "2", "3", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(file_present(journal_path()));
+}
+
+TEST_F(SettleTest, OrdersAppendedSinceTheCrashAreFiledByTheFirstPass) {
+    write_transfer({Order("1")});
+    crashed_take(true, true, {});
+    filed({"1"});
+    testing_support::append_transfer_orders(transfer_path(), {Order("2")});
+    settle();
+    EXPECT_FALSE(lock_left());
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(file_present(journal_path()));
+}
+
+TEST_F(SettleTest, APassWhoseIntentCannotBeWrittenFilesNothingAndKeepsTheFileWhole) {
+    write_transfer({Order("1"), Order("2")});
+    const std::string before = read_file(transfer_path());
+    std::filesystem::create_directory(journal_path());  // no file can take its name
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(state().SlotStates[1], 0);
+    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_FALSE(lock_left());
+}
+
+TEST_F(SettleTest, OrdersAPrintOnlyStationLeftUnprintedAreFiledWhenItNoLongerPrintsOnly) {
+    run("", [] {
+        OrderJournal j;
+        j.done = true;
+        for (const char* trans : {"4", "5", "6"}) {
+            kitchen::JournalPrint p;
+            p.printed = std::string(trans) == "4";
+            p.lines[1] = std::string("TRANS ") + trans + "     PARK 0001";
+            p.lines[4] = "  1     SOUP";
+            j.prints.push_back(p);
+        }
+        ASSERT_TRUE(kitchen::WriteOrderJournal(j));
+    });
+    restart("12-15-2026 10:00:00");
+    settle();
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"5", "6", ""}));
+    EXPECT_EQ(trimmed_text(1, 4), "  1     SOUP");
+    EXPECT_EQ(state().RefreshFlag, 1);
+    EXPECT_FALSE(file_present(journal_path()));
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// Crashes of the import pass and of print-only mode, met the way users meet them: the
+// station is killed just before its nth call of each call that changes files, for every n
+// of one run, and started again (the settling at start-up, then a pass). Every order is
+// then in the store exactly once (print-only: printed at least once, and only the one in
+// flight twice), and nothing is left waiting: no transfer file, no journal, no lock.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "filed_orders.h"
+#include "kitchen/order_store.h"
+#include "support/fixtures.h"
+#include "support/fixtures_transfer.h"
+#include "support/kill_run.h"
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+using testing_support::TransferOrder;
+
+const std::vector<std::string> kOrders = {"1", "2", "3"};
+
+// A station's program folder and the data folder it takes its orders from.
+class Station {
+public:
+    // A fresh start: both folders empty, then the waiting orders (the second has two
+    // items; an order for the other kitchen among them is dropped).
+    void LayOut() {
+        for (const TempFolder* f : {&data_, &prog_})
+            for (const auto& entry : fs::directory_iterator(f->path())) fs::remove_all(entry);
+        std::vector<TransferOrder> orders;
+        for (const auto& trans : kOrders) {
+            TransferOrder o{trans, "GUEST " + trans, "0001", {}};
+            o.items.push_back(testing_support::transfer_item("SOUP", 1000, 1));
+            if (trans == "2") o.items.push_back(testing_support::transfer_item("TEA", 2000, 3));
+            orders.push_back(o);
+            if (trans == "2")
+                orders.push_back(
+                    {"9", "ELSEWHERE", "0002", {testing_support::transfer_item("BAR", 1000, 7)}});
+        }
+        testing_support::write_file(transfer(), testing_support::transfer_file_bytes(orders));
+        if (undeletable) GiveAway();
+    }
+
+    // Kills a fresh start before each `call` in turn; after each, starts the station again
+    // and hands what it left to `check` (with the call and n, for the messages). The number
+    // of runs killed, -1 when a run failed.
+    int KillBeforeEach(const std::string& call,
+                       const std::function<void(const std::string& where)>& check) {
+        return testing_support::kill_before_each_call(
+            [&](int n) {
+                LayOut();
+                return testing_support::run_killed_before(call, n, RESTART_WORKER, Args(),
+                                                          prog_.path(), Env());
+            },
+            [&](int n) {
+                const std::string where = call + " #" + std::to_string(n);
+                ASSERT_EQ(
+                    testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), Env(), 60),
+                    0)
+                    << where;
+                check(where);
+            },
+            300);
+    }
+
+    // Transaction numbers of the orders filed in the store, slot by slot.
+    std::vector<std::string> Filed() const {
+        const std::string store = testing_support::read_file(prog_ / "HILLSIDE.KT2");
+        std::vector<std::string> out;
+        for (int s = 1; s <= kitchen::kSlots; ++s) {
+            const size_t header = size_t(kitchen::SlotHeaderRecord(s) - 1) * 40;
+            const size_t heading = size_t(kitchen::SlotTextRecord(s, 1) - 1) * 40;
+            if (heading + 40 > store.size() || store[header] != '1') continue;
+            std::string trans = store.substr(heading + 6, 5);
+            trans.erase(trans.find_last_not_of(' ') + 1);
+            out.push_back(trans);
+        }
+        return out;
+    }
+    // Transaction numbers printed, in the order printed.
+    std::vector<std::string> Printed() const {
+        std::vector<std::string> out;
+        std::ifstream in(log());
+        for (std::string line; std::getline(in, line);) {
+            line.erase(line.find_last_not_of(' ') + 1);
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    // The data folder and the transfer file belong to another user, and the folder is
+    // sticky: the station may add its lock there and write the file, but not delete it.
+    // False when the files cannot be given away.
+    bool GiveAway() const {
+        constexpr uid_t kOther = 65534;
+        if (chown(data_.path().c_str(), kOther, kOther) != 0 ||
+            chown(transfer().c_str(), kOther, kOther) != 0)
+            return false;
+        chmod(transfer().c_str(), 0666);
+        chmod(data_.path().c_str(), 01777);
+        return true;
+    }
+
+    void ExpectNothingLeft(const std::string& where) const {
+        // A file that cannot be deleted is left cut to its record 1, which holds no order.
+        if (undeletable) {
+            EXPECT_TRUE(kitchen_process::OrdersLeftIn(transfer()).empty()) << where;
+        } else {
+            EXPECT_FALSE(fs::exists(transfer())) << where;
+        }
+        EXPECT_FALSE(fs::exists(prog_ / "HILLSIDE.KTJ")) << where;
+        EXPECT_FALSE(fs::exists(data_ / "_ILLSIDE.KIT")) << where;
+    }
+
+    bool print_only = false;
+    bool undeletable = false;  // the station runs with ordinary file rights (GiveAway)
+
+private:
+    std::string transfer() const { return data_ / "HILLSIDE.KIT"; }
+    std::string log() const { return prog_ / "printed.log"; }
+    std::vector<std::string> Args() const {
+        std::vector<std::string> args{prog_.path(), data_.path(), "HILLSIDE"};
+        if (print_only) args.push_back(log());
+        return args;
+    }
+
+    std::vector<std::string> Env() const {
+        return undeletable ? std::vector<std::string>{"ORDINARY_RIGHTS=1"}
+                           : std::vector<std::string>{};
+    }
+
+    TempFolder data_, prog_;
+};
+
+class ImportPassKillRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ImportPassKillRun, EveryOrderIsFiledOnceAfterARestart) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    Station station;
+    const int killed = station.KillBeforeEach(GetParam(), [&](const std::string& where) {
+        EXPECT_EQ(station.Filed(), kOrders) << where;
+        station.ExpectNothingLeft(where);
+    });
+    EXPECT_NE(killed, -1) << "a run failed or did not end";
+}
+
+class UndeletableFileKillRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(UndeletableFileKillRun, EveryOrderIsFiledOnceAndTheFileIsCut) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    Station station;
+    station.LayOut();
+    if (!station.GiveAway()) GTEST_SKIP() << "files cannot be given to another user";
+    station.undeletable = true;
+    const int killed = station.KillBeforeEach(GetParam(), [&](const std::string& where) {
+        EXPECT_EQ(station.Filed(), kOrders) << where;
+        station.ExpectNothingLeft(where);
+    });
+    EXPECT_NE(killed, -1) << "a run failed or did not end";
+    if (GetParam() == "ftruncate") {
+        EXPECT_GT(killed, 0) << "the file was never cut";
+    }
+}
+
+class PrintOnlyKillRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PrintOnlyKillRun, EveryOrderIsPrintedAndOnlyTheOneInFlightTwice) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    Station station;
+    station.print_only = true;
+    const int killed = station.KillBeforeEach(GetParam(), [&](const std::string& where) {
+        std::map<std::string, int> times;
+        for (const auto& trans : station.Printed()) ++times[trans];
+        int twice = 0;
+        for (const auto& trans : kOrders) {
+            EXPECT_GE(times[trans], 1) << where << ": order " << trans;
+            EXPECT_LE(times[trans], 2) << where << ": order " << trans;
+            twice += times[trans] == 2 ? 1 : 0;
+        }
+        EXPECT_LE(twice, 1) << where;
+        EXPECT_EQ(times.size(), kOrders.size()) << where;
+        EXPECT_TRUE(station.Filed().empty()) << where;
+        station.ExpectNothingLeft(where);
+    });
+    EXPECT_NE(killed, -1) << "a run failed or did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ImportPassKillRun,
+                         ::testing::ValuesIn(testing_support::kFileWriteCalls),
+                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Calls, UndeletableFileKillRun,
+                         ::testing::ValuesIn(testing_support::kFileWriteCalls),
+                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Calls, PrintOnlyKillRun,
+                         ::testing::ValuesIn(testing_support::kFileWriteCalls),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
