@@ -152,12 +152,13 @@ Claim claim_created(const std::string& lock, const std::string& anchor_path) {
     return Claim::Held;
 }
 
-// Takes over the lock file `counted` that the wait has counted 5 seconds on: only with the
-// anchor (a station of ours that holds it is alive), only while the file is still that
-// one, and the new lock file counts as ours only when it is still ours 0.1 s after it was
-// written (a register that takes the lock over at the same moment writes over it).
+// Writes the lock file in place of `counted`, one that reads as free or that the wait has
+// counted 5 seconds on: only with the anchor (a station of ours that holds it is alive) and
+// only while the file is still that one. After a take-over of a held lock the new file
+// counts as ours only when it is still ours 0.1 s after it was written (a register that
+// took the lock over at the same moment wrote over it).
 Claim take_over(const std::string& lock, const std::string& anchor_path,
-                const std::optional<LockIdentity>& counted) {
+                const std::optional<LockIdentity>& counted, bool held) {
     const std::optional<int> anchor = take_anchor(anchor_path);
     if (!anchor) return Claim::Live;
     if (identity_of(lock) != counted) {
@@ -169,7 +170,7 @@ Claim take_over(const std::string& lock, const std::string& anchor_path,
         return Claim::Failed;
     }
     const std::optional<LockIdentity> written = identity_of(lock);
-    con::sleep_seconds(kLockRecheckSeconds);
+    if (held) con::sleep_seconds(kLockRecheckSeconds);
     if (identity_of(lock) != written) {
         con::anchor_release(*anchor);
         return Claim::Changed;
@@ -193,6 +194,15 @@ bool take_lock(int file_number, const std::string& lock, const std::string& anch
         bool claimed = false;
         std::string item;
         const LockRead read = read_lock(file_number, lock, item);
+        const std::optional<LockIdentity> seen =
+            read == LockRead::Missing ? std::nullopt : identity_of(lock);
+        if (seen != counted) {
+            // Another lock file than the one counted on (or none): its 5 seconds start now.
+            counted = seen;
+            start = con::timer();
+        }
+        // The absolute difference also ends the wait when the clock passes midnight.
+        const bool waited_out = std::fabs(con::timer() - start) >= kLockWaitSeconds;
         if (read == LockRead::Missing) {
             bool existed = false;
             if (con::file_create_exclusive(lock, kLockContent, &existed)) {
@@ -204,24 +214,21 @@ bool take_lock(int file_number, const std::string& lock, const std::string& anch
                 // Another station was quicker: read its lock at once (after a pause when
                 // this keeps happening).
                 continue;
+            } else if (waited_out) {
+                // Something that is no lock file holds the name: replacing it fails.
+                claim = take_over(lock, anchor_path, counted, true);
+                claimed = true;
             }
         } else {
             lost_races = 0;
-            const std::optional<LockIdentity> seen = identity_of(lock);
-            if (seen != counted) {
-                // Another lock file than the one counted on: its 5 seconds start now.
-                counted = seen;
-                start = con::timer();
-            }
             // A lock file with no content yet may be one that another station is writing:
             // it counts as free only when it is still empty at the next read.
             empty_reads = read == LockRead::Empty ? empty_reads + 1 : 0;
             const bool taken = read == LockRead::Unreadable ||
                                (read == LockRead::Item && item == "STOP") ||
                                (read == LockRead::Empty && empty_reads == 1);
-            // The absolute difference also ends the wait when the clock passes midnight.
-            if (!taken || std::fabs(con::timer() - start) >= kLockWaitSeconds) {
-                claim = take_over(lock, anchor_path, counted);
+            if (!taken || waited_out) {
+                claim = take_over(lock, anchor_path, counted, taken);
                 claimed = true;
             }
         }

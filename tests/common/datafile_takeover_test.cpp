@@ -271,6 +271,19 @@ TEST_F(TakeOverTest, WhereNoAnchorCanBeLockedTheTakeOverStaysAsBefore) {
     }
 }
 
+// A folder in the lock file's place is no lock anyone can take: the open fails after the
+// 5 seconds, as a lock file that cannot be written does.
+TEST_F(TakeOverTest, ALockNameTakenByAFolderFailsTheOpenAfterFiveSeconds) {
+    fs::create_directory(lock());
+    const double start = now();
+    EXPECT_FALSE(open());
+    EXPECT_GE(now() - start, common::kLockWaitSeconds - kTick);
+    EXPECT_LE(now() - start, common::kLockWaitSeconds + common::kLockPollSeconds + kTick);
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
+    EXPECT_TRUE(anchor_free(anchor()));
+    EXPECT_TRUE(fs::is_directory(lock()));
+}
+
 TEST_F(TakeOverTest, AnAdoptionFailsWhileAnotherLiveStationHoldsTheAnchor) {
     write_file(lock(), kStop);
     const std::optional<con::FileIdentity> left = con::file_identity(lock());

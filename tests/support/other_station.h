@@ -1,6 +1,7 @@
 // Another station of the suite holding the anchor of an update lock, as a live station holds
 // it: an open-file-description lock on the anchor file's first byte, through an open of its
 // own (so it holds against this process too). The anchor file is made empty when missing.
+// And the anchor files' names, for tests that list what a run left in a data folder.
 #pragma once
 
 #include <fcntl.h>
@@ -39,5 +40,9 @@ private:
 
 // Whether another station could take the anchor now.
 inline bool anchor_free(const std::string& anchor) { return OtherStation(anchor).holds(); }
+
+// Whether a name in a data folder is an anchor file, which the update lock makes beside its
+// lock file once and leaves in place (a listing of what a run left passes over it).
+inline bool is_lock_anchor(const std::string& name) { return name.rfind(".anchor.", 0) == 0; }
 
 }  // namespace testing_support

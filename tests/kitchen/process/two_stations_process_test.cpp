@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "kitchen/order_store.h"
 #include "filed_orders.h"
 #include "kitchen/transfer_file.h"
 #include "support/fixtures.h"
@@ -21,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kitchen_process::FiledOrders;
 using kitchen_process::Increasing;
 using kitchen_process::OrdersLeftIn;
 using testing_support::Process;
@@ -38,20 +38,6 @@ void MakeStation(const TempFolder& station) {
                                 "{UNTIL \"Press any key.\" 10}x"
                                 "{UNTIL \"[ENTER] to start.\" 10}{ENTER}{WAIT 6}"
                                 "{ESC}{UNTIL \"Restart program.\" 10}1x");
-}
-
-// The transaction numbers filed in a station's store, slot by slot.
-std::vector<long> FiledOrders(const std::string& store_path) {
-    std::vector<long> out;
-    const std::string store = testing_support::read_file(store_path);
-    for (int s = 1; s <= 160; ++s) {
-        const size_t header = size_t(kitchen::SlotHeaderRecord(s) - 1) * 40;
-        if (header + 40 > store.size() || store[header] == '0') continue;
-        const size_t line = size_t(kitchen::SlotTextRecord(s, 1) - 1) * 40;
-        const std::string text = store.substr(line, 35);
-        if (text.rfind("TRANS ", 0) == 0) out.push_back(std::stol(text.substr(6, 5)));
-    }
-    return out;
 }
 
 TEST(TwoStationsProcessTest, EveryOrderIsFiledOnceAcrossTheStations) {
