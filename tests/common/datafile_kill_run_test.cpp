@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "lock_worker_run.h"
 #include "support/fixtures.h"
 #include "support/kill_run.h"
 #include "support/process.h"
@@ -20,14 +20,8 @@ namespace fs = std::filesystem;
 using testing_support::file_present;
 using testing_support::read_file;
 
-std::string Worker() { return testing_support::built_programs_folder() + "/lock_worker"; }
-
-long long Counter(const std::string& data) {
-    const std::string bytes = read_file(data);
-    long long counter = 0;
-    if (bytes.size() >= sizeof counter) std::memcpy(&counter, bytes.data(), sizeof counter);
-    return counter;
-}
+using lock_worker_run::Counter;
+using lock_worker_run::Worker;
 
 TEST(DataLockKillRun, AStationKilledAtAnyCallLeavesALockTheNextStationTakes) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "lock_worker_run.h"
 #include "support/fixtures.h"
 #include "support/process.h"
 
@@ -21,14 +23,8 @@ namespace fs = std::filesystem;
 using testing_support::Process;
 using testing_support::read_file;
 
-std::string Worker() { return testing_support::built_programs_folder() + "/lock_worker"; }
-
-long long Counter(const std::string& data) {
-    const std::string bytes = read_file(data);
-    long long counter = 0;
-    if (bytes.size() >= sizeof counter) std::memcpy(&counter, bytes.data(), sizeof counter);
-    return counter;
-}
+using lock_worker_run::Counter;
+using lock_worker_run::Worker;
 
 struct StopCase {
     const char* name;
@@ -37,22 +33,31 @@ struct StopCase {
 
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
-class StopSignals : public ::testing::TestWithParam<StopCase> {};
+class StopSignals : public ::testing::TestWithParam<StopCase> {
+protected:
+    // Starts the worker holding the lock `seconds`, then waiting for a key; waits until its
+    // log reads `logged`.
+    void start(const std::string& seconds, const std::string& logged) {
+        testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
+        worker = std::make_unique<Process>(
+            Worker(), std::vector<std::string>{dir.data_path(), "hold", seconds, log}, dir.path(),
+            std::vector<std::string>{"CONSOLE_KEYS=" + (dir / "keys.txt")});
+        ASSERT_TRUE(worker->started());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (read_file(log) != logged && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(read_file(log), logged);
+    }
 
-TEST_P(StopSignals, EndTheStationAfterItsWorkUnderTheLockThroughItsExitHooks) {
     testing_support::TempFolder dir;
     const std::string log = dir / "worker.log";
-    testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
-    Process worker(Worker(), {dir.data_path(), "hold", "1.0", log}, dir.path(),
-                   {"CONSOLE_KEYS=" + (dir / "keys.txt")});
-    ASSERT_TRUE(worker.started());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (read_file(log).empty() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(read_file(log), "held\n");
+    std::unique_ptr<Process> worker;
+};
 
-    ::kill(worker.pid(), GetParam().signal);
-    EXPECT_EQ(worker.end_status(10), 0);
+TEST_P(StopSignals, EndTheStationAfterItsWorkUnderTheLockThroughItsExitHooks) {
+    ASSERT_NO_FATAL_FAILURE(start("1.0", "held\n"));
+    ::kill(worker->pid(), GetParam().signal);
+    EXPECT_EQ(worker->end_status(10), 0);
     // The pause under the lock ran out, the counter was written and the lock released
     // before the key wait that came next ended the program.
     EXPECT_EQ(read_file(log), "held\nreleased\nexit hooks\n");
@@ -61,19 +66,9 @@ TEST_P(StopSignals, EndTheStationAfterItsWorkUnderTheLockThroughItsExitHooks) {
 }
 
 TEST_P(StopSignals, EndAStationThatWaitsForAKeyAtOnce) {
-    testing_support::TempFolder dir;
-    const std::string log = dir / "worker.log";
-    testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
-    Process worker(Worker(), {dir.data_path(), "hold", "0", log}, dir.path(),
-                   {"CONSOLE_KEYS=" + (dir / "keys.txt")});
-    ASSERT_TRUE(worker.started());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (read_file(log) != "held\nreleased\n" && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(read_file(log), "held\nreleased\n");
-
-    ::kill(worker.pid(), GetParam().signal);
-    EXPECT_EQ(worker.end_status(10), 0);
+    ASSERT_NO_FATAL_FAILURE(start("0", "held\nreleased\n"));
+    ::kill(worker->pid(), GetParam().signal);
+    EXPECT_EQ(worker->end_status(10), 0);
     EXPECT_EQ(read_file(log), "held\nreleased\nexit hooks\n");
 }
 

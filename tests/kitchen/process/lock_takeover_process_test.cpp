@@ -15,11 +15,10 @@
 #include <vector>
 
 #include "filed_orders.h"
+#include "stations.h"
 #include "support/fixtures.h"
-#include "support/fixtures_kitchen.h"
 #include "support/fixtures_transfer.h"
 #include "support/process.h"
-#include "support/program_run.h"
 
 namespace {
 
@@ -32,15 +31,9 @@ using testing_support::TempFolder;
 constexpr int kOrders = 60;
 const std::string kStop = "\"STOP\"\r\n";
 
-void MakeStation(const TempFolder& station) {
-    fs::copy_file(testing_support::BuiltProgramsFolder() + "/kitchen", station / "kitchen");
-    testing_support::write_kitchen_settings(station.path(),
-                                            testing_support::kitchen_settings("F:\\", "SHOP", 1));
-    // On the order screen until the test ends it.
-    testing_support::write_file(station / "keys.txt",
-                                "{UNTIL \"Press any key.\" 10}x"
-                                "{UNTIL \"[ENTER] to start.\" 10}{ENTER}{WAIT 120}");
-}
+// On the order screen until the test ends it.
+const char kKeys[] =
+    "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}{WAIT 120}";
 
 std::vector<testing_support::TransferOrder> Orders() {
     std::vector<testing_support::TransferOrder> orders;
@@ -71,24 +64,17 @@ enum class Register { Dead, HoldsSixSeconds };
 class LockTakeOverProcessTest : public ::testing::TestWithParam<Register> {};
 
 TEST_P(LockTakeOverProcessTest, OneStationTakesTheLockOverAndEveryOrderIsFiledOnce) {
-    TempFolder data, station1, station2;
-    testing_support::StoreFileSpec shop;
-    shop.kitchen1_first = 1;
-    shop.kitchen1_last = 5;
-    testing_support::write_store_file(data / "SHOP.POS", shop);
+    TempFolder data;
+    kitchen_process::MakeShop(data);
     testing_support::append_transfer_orders(data / "SHOP.KIT", Orders());
     const std::string lock = data / "_HOP.KIT";
     testing_support::write_file(lock, kStop);  // the register's lock, in place first
     const auto locked_at = std::chrono::steady_clock::now();
-    MakeStation(station1);
-    MakeStation(station2);
-    auto env = [&](const TempFolder& station) {
-        return std::vector<std::string>{"CONSOLE_KEYS=" + (station / "keys.txt"),
-                                        "CONSOLE_DRIVES=C=/;F=" + data.path()};
-    };
-    Process kitchen1(station1 / "kitchen", {}, station1.path(), env(station1));
-    Process kitchen2(station2 / "kitchen", {}, station2.path(), env(station2));
-    ASSERT_TRUE(kitchen1.started() && kitchen2.started());
+    kitchen_process::TwoStations stations(data, kKeys);
+    ASSERT_TRUE(stations.started());
+    Process& kitchen1 = *stations.kitchen1;
+    Process& kitchen2 = *stations.kitchen2;
+    const TempFolder &station1 = stations.station1, &station2 = stations.station2;
 
     if (GetParam() == Register::HoldsSixSeconds) {
         std::this_thread::sleep_until(locked_at + std::chrono::seconds(6));
