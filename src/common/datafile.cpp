@@ -170,13 +170,13 @@ Claim take_over(const std::string& lock, const std::string& anchor_path,
         return Claim::Failed;
     }
     const std::optional<LockIdentity> written = identity_of(lock);
-    if (held) con::sleep_seconds(kLockRecheckSeconds);
-    if (identity_of(lock) != written) {
-        con::anchor_release(*anchor);
-        return Claim::Changed;
-    }
+    // Held from here, so that a way out during the pause deletes it as ours.
     note_held(lock, written, *anchor);
-    return Claim::Held;
+    if (!held) return Claim::Held;
+    con::sleep_seconds(kLockRecheckSeconds);
+    if (identity_of(lock) == written) return Claim::Held;
+    release_lock(lock);  // another file by now: left in place, the anchor let go
+    return Claim::Changed;
 }
 
 // Takes the update lock `lock`; runs under the silent handler. False when the lock file

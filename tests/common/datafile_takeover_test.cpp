@@ -252,6 +252,17 @@ TEST_F(TakeOverTest, ALockFileWrittenOverRightAfterTheTakeOverIsNotOurs) {
     EXPECT_FALSE(file_present(lock()));
 }
 
+// The program ends during that look (its window closed): the lock file it wrote is deleted
+// on the way out as its own, and the anchor goes with it.
+TEST_F(TakeOverTest, AWayOutDuringTheLookAfterTheTakeOverReleasesTheLock) {
+    write_foreign_lock(lock(), 30);
+    clock->at_pause(common::kLockRecheckSeconds, [] { con::end_program_now(); });
+    h.run([&] { open(); });
+    EXPECT_FALSE(file_present(lock()));
+    EXPECT_TRUE(anchor_free(anchor()));
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
+}
+
 // Where no byte-range lock can be placed beside the lock file, the take-over is made as
 // without the anchor.
 TEST_F(TakeOverTest, WhereNoAnchorCanBeLockedTheTakeOverStaysAsBefore) {
