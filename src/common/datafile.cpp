@@ -40,17 +40,22 @@ std::map<std::string, HeldLock>& held_locks() {
     return locks;
 }
 
-// While any lock is held, a stop that a signal asks for waits until the files are closed.
-std::optional<con::PassScope>& held_pass() {
-    static std::optional<con::PassScope> pass;
+// While any lock is held the program is in a pass: a stop that a signal asks for waits
+// until the files are closed. (A flag rather than a PassScope object, so that nothing is
+// left to undo when the program ends.)
+bool& in_pass() {
+    static bool pass = false;
     return pass;
 }
 
 void follow_held_count() {
-    if (held_locks().empty()) {
-        held_pass().reset();
-    } else if (!held_pass()) {
-        held_pass().emplace();
+    const bool holding = !held_locks().empty();
+    if (holding == in_pass()) return;
+    in_pass() = holding;
+    if (holding) {
+        con::keyboard().enter_pass();
+    } else {
+        con::keyboard().leave_pass();
     }
 }
 
