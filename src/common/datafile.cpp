@@ -10,6 +10,7 @@
 #include "console/bounded_open.h"
 #include "console/clock.h"
 #include "console/errors.h"
+#include "console/keyboard.h"
 #include "console/runtime.h"
 #include "console/state_registry.h"
 
@@ -26,30 +27,60 @@ std::optional<LockIdentity> identity_of(const std::string& dos_path) {
     return con::file_identity(dos_path);
 }
 
-// The locks this process holds, by lock file name. No identity: the file was written but
-// could not be looked at afterwards, so it is never deleted as ours.
-std::map<std::string, std::optional<LockIdentity>>& held_locks() {
-    static std::map<std::string, std::optional<LockIdentity>> locks;
+// A lock this process holds. No identity: the file was written but could not be looked at
+// afterwards, so it is never deleted as ours. The anchor lock is held as long as the entry
+// lives (none where the folder takes no byte-range locks).
+struct HeldLock {
+    std::optional<LockIdentity> identity;
+    int anchor = -1;
+};
+
+// The locks this process holds, by lock file name.
+std::map<std::string, HeldLock>& held_locks() {
+    static std::map<std::string, HeldLock> locks;
     return locks;
+}
+
+// While any lock is held the program is in a pass: a stop that a signal asks for waits
+// until the files are closed. (A flag rather than a PassScope object, so that nothing is
+// left to undo when the program ends.)
+bool& in_pass() {
+    static bool pass = false;
+    return pass;
+}
+
+void follow_held_count() {
+    const bool holding = !held_locks().empty();
+    if (holding == in_pass()) return;
+    in_pass() = holding;
+    if (holding) {
+        con::keyboard().enter_pass();
+    } else {
+        con::keyboard().leave_pass();
+    }
 }
 
 void ensure_exit_hook();
 
-bool note_held(const std::string& lock) {
-    held_locks()[lock] = identity_of(lock);
+void note_held(const std::string& lock, std::optional<LockIdentity> identity, int anchor) {
+    held_locks()[lock] = HeldLock{identity, anchor};
+    follow_held_count();
     ensure_exit_hook();
-    return true;
 }
 
-// Deletes `lock` when this process holds it and it is still the file it wrote.
+// Deletes `lock` when this process holds it and it is still the file it wrote; then lets
+// the anchor go.
 void release_lock(std::string lock) {  // a copy: the caller's text may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
-    const std::optional<LockIdentity> noted = it->second;
+    const HeldLock held = it->second;
     held_locks().erase(it);
-    if (!noted) return;
-    const std::optional<LockIdentity> now = identity_of(lock);
-    if (now && *now == *noted) con::file_delete(lock);
+    if (held.identity) {
+        const std::optional<LockIdentity> now = identity_of(lock);
+        if (now && *now == *held.identity) con::file_delete(lock);
+    }
+    con::anchor_release(held.anchor);
+    follow_held_count();
 }
 
 void release_all_locks() {
@@ -96,39 +127,130 @@ LockRead read_lock(int file_number, const std::string& lock, std::string& item) 
     return LockRead::Item;
 }
 
-bool take_over(const std::string& lock) {
-    if (!con::file_replace(lock, kLockContent)) return false;
-    return note_held(lock);
+// How a claim of the lock ended.
+enum class Claim {
+    Held,     // this station holds the lock (and the anchor where the folder takes one)
+    Live,     // another station of ours holds the anchor: it is alive and holds the lock
+    Changed,  // the lock file is not the one the wait counted on: the count starts again
+    Failed,   // the lock file could not be written
+};
+
+// Takes the anchor of `anchor_path`: its handle (-1 where no lock can be placed), or
+// nullopt while another station holds it.
+std::optional<int> take_anchor(const std::string& anchor_path) {
+    int handle = -1;
+    if (con::anchor_try_lock(anchor_path, handle) == con::ByteLock::Busy) return std::nullopt;
+    return handle;
+}
+
+// The lock file this station has just made from nothing: held with the anchor. Without the
+// anchor a live station holds the update lock although its lock file is gone (someone else
+// deleted it): the one just made is taken back.
+Claim claim_created(const std::string& lock, const std::string& anchor_path) {
+    const std::optional<LockIdentity> written = identity_of(lock);
+    const std::optional<int> anchor = take_anchor(anchor_path);
+    if (!anchor) {
+        const std::optional<LockIdentity> now = identity_of(lock);
+        if (written && now && *now == *written) con::file_delete(lock);
+        return Claim::Live;
+    }
+    note_held(lock, written, *anchor);
+    return Claim::Held;
+}
+
+// Writes the lock file in place of `counted`, one that reads as free or that the wait has
+// counted 5 seconds on: only with the anchor (a station of ours that holds it is alive) and
+// only while the file is still that one. After a take-over of a held lock the new file
+// counts as ours only when it is still ours 0.1 s after it was written (a register that
+// took the lock over at the same moment wrote over it).
+Claim take_over(const std::string& lock, const std::string& anchor_path,
+                const std::optional<LockIdentity>& counted, bool held) {
+    const std::optional<int> anchor = take_anchor(anchor_path);
+    if (!anchor) return Claim::Live;
+    if (identity_of(lock) != counted) {
+        con::anchor_release(*anchor);
+        return Claim::Changed;
+    }
+    if (!con::file_replace(lock, kLockContent)) {
+        con::anchor_release(*anchor);
+        return Claim::Failed;
+    }
+    const std::optional<LockIdentity> written = identity_of(lock);
+    // Held from here, so that a way out during the pause deletes it as ours.
+    note_held(lock, written, *anchor);
+    if (!held) return Claim::Held;
+    con::sleep_seconds(kLockRecheckSeconds);
+    if (identity_of(lock) == written) return Claim::Held;
+    release_lock(lock);  // another file by now: left in place, the anchor let go
+    return Claim::Changed;
 }
 
 // Takes the update lock `lock`; runs under the silent handler. False when the lock file
-// could not be written.
-bool take_lock(int file_number, const std::string& lock) {
-    const double start = con::timer();
+// could not be written, or a live station of ours holds the lock (`live` says how long
+// this station waits for it then; error 70 is raised when it gives up).
+bool take_lock(int file_number, const std::string& lock, const std::string& anchor_path,
+               LiveHolder live) {
+    double start = con::timer();
+    std::optional<LockIdentity> counted;  // the lock file the 5-s count is for
+    std::optional<double> give_up_at;     // absolute seconds, once a live holder was seen
     int empty_reads = 0;
     int lost_races = 0;
     for (;;) {
+        Claim claim = Claim::Changed;
+        bool claimed = false;
         std::string item;
         const LockRead read = read_lock(file_number, lock, item);
-        bool taken = true;
+        const std::optional<LockIdentity> seen =
+            read == LockRead::Missing ? std::nullopt : identity_of(lock);
+        if (seen != counted) {
+            // Another lock file than the one counted on (or none): its 5 seconds start now.
+            counted = seen;
+            start = con::timer();
+        }
+        // The absolute difference also ends the wait when the clock passes midnight.
+        const bool waited_out = std::fabs(con::timer() - start) >= kLockWaitSeconds;
         if (read == LockRead::Missing) {
             bool existed = false;
-            if (con::file_create_exclusive(lock, kLockContent, &existed)) return note_held(lock);
-            if (!existed) return false;
-            // Another station was quicker: read its lock at once (after a pause when this
-            // keeps happening).
-            if (++lost_races == 1) continue;
+            if (con::file_create_exclusive(lock, kLockContent, &existed)) {
+                claim = claim_created(lock, anchor_path);
+                claimed = true;
+            } else if (!existed) {
+                return false;
+            } else if (++lost_races == 1) {
+                // Another station was quicker: read its lock at once (after a pause when
+                // this keeps happening).
+                continue;
+            } else if (waited_out) {
+                // Something that is no lock file holds the name: replacing it fails.
+                claim = take_over(lock, anchor_path, counted, true);
+                claimed = true;
+            }
         } else {
             lost_races = 0;
             // A lock file with no content yet may be one that another station is writing:
             // it counts as free only when it is still empty at the next read.
             empty_reads = read == LockRead::Empty ? empty_reads + 1 : 0;
-            taken = read == LockRead::Unreadable || (read == LockRead::Item && item == "STOP") ||
-                    (read == LockRead::Empty && empty_reads == 1);
+            const bool taken = read == LockRead::Unreadable ||
+                               (read == LockRead::Item && item == "STOP") ||
+                               (read == LockRead::Empty && empty_reads == 1);
+            if (!taken || waited_out) {
+                claim = take_over(lock, anchor_path, counted, taken);
+                claimed = true;
+            }
         }
-        if (!taken) return take_over(lock);
-        // The absolute difference also ends the wait when the clock passes midnight.
-        if (std::fabs(con::timer() - start) >= kLockWaitSeconds) return take_over(lock);
+        if (claimed) {
+            if (claim == Claim::Held) return true;
+            if (claim == Claim::Failed) return false;
+            if (claim == Claim::Changed) continue;
+            // A live holder: never taken over.
+            const double now = con::clock().absolute_seconds();
+            if (live == LiveHolder::EndWait) give_up_at = now;
+            if (!give_up_at) give_up_at = now + kLockWaitSeconds;
+        }
+        if (give_up_at && con::clock().absolute_seconds() >= *give_up_at) {
+            con::raise_error(con::err::PermissionDenied, "OpenDataFile");
+            return false;
+        }
         con::sleep_seconds(kLockPollSeconds);
     }
 }
@@ -205,8 +327,12 @@ std::string LockFilePath(const std::string& extension, const std::string& base) 
     return shared().DataPath + LockName(DataFileBase(base)) + extension;
 }
 
+std::string AnchorFilePath(const std::string& extension, const std::string& base) {
+    return shared().DataPath + ".anchor." + LockName(DataFileBase(base)) + extension;
+}
+
 bool OpenDataFile(int file_number, int record_length, int mode, const std::string& extension,
-                  const std::string& base, con::Create create) {
+                  const std::string& base, con::Create create, LiveHolder live) {
     const bool no_folder = shared().DataPath.empty();
     const std::string data = DataFilePath(extension, base);
 
@@ -241,7 +367,7 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
     if (con::file_is_open(file_number)) {
         // The lock file is read through this number, so it has to be free.
         con::raise_error(con::err::FileAlreadyOpen, "OpenDataFile");
-    } else if (take_lock(file_number, lock)) {
+    } else if (take_lock(file_number, lock, AnchorFilePath(extension, base), live)) {
         open = open_record_file(file_number, data, record_length, con::Access::ReadWrite, create);
         if (!open) release_lock(lock);
     }
@@ -271,18 +397,26 @@ std::optional<con::FileIdentity> HeldDataLockIdentity(const std::string& extensi
                                                       const std::string& base) {
     const auto it = held_locks().find(LockFilePath(extension, base));
     if (it == held_locks().end()) return std::nullopt;
-    return it->second;
+    return it->second.identity;
 }
 
 bool AdoptDataLock(const std::string& extension, const std::string& base,
                    const con::FileIdentity& identity) {
     const std::string lock = LockFilePath(extension, base);
     arm_silent_handler();
-    const std::optional<LockIdentity> now = identity_of(lock);
-    const bool adopted = now && *now == identity;
-    if (adopted) {
-        held_locks()[lock] = now;
-        ensure_exit_hook();
+    bool adopted = false;
+    const auto held = held_locks().find(lock);
+    if (held != held_locks().end()) {
+        // Held already (with its anchor): still ours while it is that file.
+        adopted = held->second.identity == identity && identity_of(lock) == identity;
+    } else if (const std::optional<int> anchor = take_anchor(AnchorFilePath(extension, base))) {
+        // With the anchor no station of ours can take the file over meanwhile.
+        adopted = identity_of(lock) == identity;
+        if (adopted) {
+            note_held(lock, identity, *anchor);
+        } else {
+            con::anchor_release(*anchor);
+        }
     }
     disarm_handlers();
     return adopted;

@@ -4,11 +4,21 @@
 // mode 4 with a data folder first takes the update lock: a lock file beside the data file
 // holding the quoted word STOP. The lock is taken atomically (the lock file is created only
 // when it does not exist yet); while another station's lock file holds STOP the opener
-// re-reads it every few clock ticks, and after 5.0 seconds takes it over by writing a new
-// lock file in its place. CloseDataFile closes the file and deletes the lock file, but only
-// the one this process wrote and only while it is still that file, so that a station whose
-// lock was taken over cannot release its successor's lock. Every way out of the program
-// releases the locks still held.
+// re-reads it every few clock ticks, and after 5.0 seconds on that one lock file (a lock
+// file written anew starts the count again) takes it over by writing a new lock file in
+// its place. CloseDataFile closes the file and deletes the lock file, but only the one this
+// process wrote and only while it is still that file, so that a station whose lock was
+// taken over cannot release its successor's lock. Every way out of the program releases
+// the locks still held.
+//
+// Among the suite's own stations the lock file alone cannot tell a live holder from a dead
+// one. So while a station holds an update lock, however it got it, it also holds an
+// open-file-description lock on the first byte of an anchor file beside the lock file (one
+// per lock file, made once empty and never written, replaced or deleted). A take-over
+// needs that anchor: while another station holds it, that station is alive and its lock
+// is never taken over; the open then fails at once or after at most 5 seconds more
+// (LiveHolder). Where the folder places no such lock, the take-over is made as without it.
+// A register sees only the lock file, its content and the 5-s take-over.
 //
 // Without a data folder no lock file is written: mode 4 locks the open file itself, one
 // byte beyond any record (kOpenLockOffset), so that readers and writers of the real bytes
@@ -34,6 +44,9 @@ inline constexpr double kLockWaitSeconds = 5.0;
 // held open lock, whose pauses start at kOpenLockFirstPause and double.
 inline constexpr double kLockPollSeconds = 0.05;
 inline constexpr double kOpenLockFirstPause = 0.001;
+// How long after writing a lock file in place of another a station looks at it once more
+// before it goes on (a register that took the lock over at the same moment wrote over it).
+inline constexpr double kLockRecheckSeconds = 0.1;
 // The byte that the lock of a mode-4 open without a data folder covers.
 inline constexpr long long kOpenLockOffset = 0x7FFFFFFF;
 
@@ -46,6 +59,14 @@ std::string DataFilePath(const std::string& extension, const std::string& base);
 std::string LockName(const std::string& base);
 // DataPath + LockName(DataFileBase(base)) + extension: always in the data folder itself.
 std::string LockFilePath(const std::string& extension, const std::string& base);
+// The anchor file beside that lock file: DataPath + ".anchor." + lock name + extension.
+std::string AnchorFilePath(const std::string& extension, const std::string& base);
+
+// What mode 4 does when the lock it waits for is held by a live station of this suite.
+enum class LiveHolder {
+    EndWait,   // the open fails at once (the kitchen ends its pass; the next one tries again)
+    WaitMore,  // it waits at most kLockWaitSeconds more for the lock, then fails (a save)
+};
 
 // Opens the data file under `file_number`. Modes (every open shares reading and writing):
 //   1 (and 0, 5 and above): record file of `record_length`; read-only with a data folder;
@@ -56,10 +77,13 @@ std::string LockFilePath(const std::string& extension, const std::string& base);
 // `create` says whether a missing record file is created (register files that are only
 // read pass NoCreate: a missing one then reads as zero bytes and is not left behind).
 // Mode 4 always returns with no error handler armed. Failures of the lock steps and of the
-// locked open go to the silent handler (ErrorFlag = 1); the other modes leave failures to
-// the caller's handler. Returns whether the data file is open under `file_number`.
+// locked open go to the silent handler (ErrorFlag = 1); a lock that a live station holds
+// is given up with error 70 (Permission denied), at once or after `live`'s wait. The other
+// modes leave failures to the caller's handler. Returns whether the data file is open
+// under `file_number`.
 bool OpenDataFile(int file_number, int record_length, int mode, const std::string& extension,
-                  const std::string& base, con::Create create = con::Create::Yes);
+                  const std::string& base, con::Create create = con::Create::Yes,
+                  LiveHolder live = LiveHolder::EndWait);
 
 // How mode 1 opens a file of the data folder: Direct at once (the default), or Bounded
 // through the console's bounded open, which fails with error 71 ("Disk not ready") when the
@@ -86,7 +110,8 @@ std::optional<con::FileIdentity> HeldDataLockIdentity(const std::string& extensi
 // Takes the lock file of `extension` and `base` as held by this process when it is still the
 // file of `identity` (a lock that this station wrote before it was ended, found again at the
 // next start): CloseDataFile and the exit hook then delete it as one this process wrote.
-// False, and nothing held, when the lock file is missing or another file.
+// The adopted lock holds the anchor as a taken one does. False, and nothing held, when the
+// lock file is missing or another file, or another live station holds the anchor.
 bool AdoptDataLock(const std::string& extension, const std::string& base,
                    const con::FileIdentity& identity);
 

@@ -119,6 +119,17 @@ ByteLock file_try_lock(int number, long long offset, long long length);
 // name still leads to it (same device and inode). Raises nothing.
 bool file_still_named(int number);
 
+// ---- anchor locks (no file number) ----
+// Tries once to lock the first byte of the anchor file `path` for an open of its own, which
+// holds the lock until anchor_release(handle) or the end of the process, against every
+// other open of the file. A missing anchor file is made empty by an exclusive create; an
+// anchor file is never written, replaced or deleted. Granted: `handle` names the holding
+// open. Busy: another open holds the lock. Unsupported: no lock can be placed (the file
+// system takes none, the name is no regular file or cannot be opened). Raises nothing.
+ByteLock anchor_try_lock(const std::string& path, int& handle);
+// Releases the lock of a Granted anchor_try_lock (a negative handle is none).
+void anchor_release(int handle);
+
 // ---- whole files and folders (no file number) ----
 bool file_delete(const std::string& path);
 bool file_rename(const std::string& from, const std::string& to);

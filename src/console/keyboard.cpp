@@ -49,7 +49,7 @@ KeyString KeyQueue::take_locked() {
 }
 
 void KeyQueue::check_interrupt_locked() const {
-    if (interrupted_) throw ProgramExit{};
+    if (stopping_locked()) throw ProgramExit{};
 }
 
 KeyString KeyQueue::inkey_string() {
@@ -82,7 +82,7 @@ KeyString KeyQueue::wait_key(double seconds) {
         return take_locked();
     }
 
-    auto ready = [this] { return !keys_.empty() || interrupted_; };
+    auto ready = [this] { return !keys_.empty() || stopping_locked(); };
     if (forever) {
         cv_.wait(lock, ready);
     } else if (VirtualClock* vc = virtual_clock()) {
@@ -100,7 +100,8 @@ KeyString KeyQueue::wait_key(double seconds) {
 void KeyQueue::pause(double seconds) {
     std::unique_lock<std::mutex> lock(mu_);
     check_interrupt_locked();
-    cv_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return interrupted_; });
+    cv_.wait_for(lock, std::chrono::duration<double>(seconds),
+                 [this] { return stopping_locked(); });
     check_interrupt_locked();
 }
 
@@ -137,17 +138,45 @@ bool KeyQueue::interrupted() const {
     return interrupted_;
 }
 
+void KeyQueue::request_stop() {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        stop_requested_ = true;
+    }
+    cv_.notify_all();
+}
+
+bool KeyQueue::stop_requested() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return stop_requested_;
+}
+
+void KeyQueue::enter_pass() {
+    std::lock_guard<std::mutex> lock(mu_);
+    ++passes_;
+}
+
+void KeyQueue::leave_pass() {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (passes_ > 0) --passes_;
+}
+
 void KeyQueue::reset() {
     std::lock_guard<std::mutex> lock(mu_);
     keys_.clear();
     feeder_ = nullptr;
     interrupted_ = false;
+    stop_requested_ = false;
+    passes_ = 0;
 }
 
 KeyQueue& keyboard() {
     static KeyQueue q;
     return q;
 }
+
+PassScope::PassScope() { keyboard().enter_pass(); }
+PassScope::~PassScope() { keyboard().leave_pass(); }
 
 namespace {
 // Platform state: no pending keys, no script feeder, no interrupt.

@@ -83,11 +83,22 @@ public:
     void interrupt();
     bool interrupted() const;
 
+    // Asks the program to stop outside a pass (a SIGTERM, SIGHUP or SIGINT): as interrupt(),
+    // but while a PassScope lives its waits, polls and pauses go on as usual, and the first
+    // one after the outermost scope has ended ends the program. Safe from any thread.
+    void request_stop();
+    bool stop_requested() const;
+    // The PassScope count (program thread).
+    void enter_pass();
+    void leave_pass();
+
     // Empties the queue, removes the feeder and clears an interrupt.
     void reset();
 
 private:
     KeyString take_locked();
+    // Whether a wait, poll or pause is to end the program now.
+    bool stopping_locked() const { return interrupted_ || (stop_requested_ && passes_ == 0); }
     void check_interrupt_locked() const;
 
     mutable std::mutex mu_;
@@ -95,9 +106,22 @@ private:
     std::deque<KeyString> keys_;
     Feeder feeder_;
     bool interrupted_ = false;
+    bool stop_requested_ = false;
+    int passes_ = 0;
 };
 
 KeyQueue& keyboard();
+
+// A pass of work that must not be cut off by a stop that a signal asked for (files changed
+// under an update lock): while one lives, the stop waits for the first key wait, poll or
+// pause after it. Scopes nest. A closed window still ends the program at once.
+class PassScope {
+public:
+    PassScope();
+    ~PassScope();
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+};
 
 // Short forms.
 inline KeyString inkey_string() { return keyboard().inkey_string(); }

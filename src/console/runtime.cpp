@@ -1,6 +1,7 @@
 #include "console/runtime.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 #include "console/files.h"
 #include "console/headless/headless.h"
+#include "console/keyboard.h"
 #include "console/state_registry.h"
 
 namespace con {
@@ -106,6 +109,38 @@ void anchor_environment_paths() {
     if (!fonts.empty()) setenv("CONSOLE_FONTS", anchored_folder_list(cwd, fonts).c_str(), 1);
 }
 
+// SIGTERM, SIGHUP and SIGINT ask the program to stop: the handler only writes a byte into a
+// pipe, and a thread of its own passes the request on to the key queue, so the program
+// ends at its next key wait or pause outside a pass, through its exit hooks.
+int stop_pipe[2] = {-1, -1};
+
+extern "C" void on_stop_signal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(stop_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void watch_stop_signals() {
+    if (stop_pipe[0] >= 0) return;  // once a process: a restart in-process keeps it
+    if (pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    // The reading end blocks; the handler's end never does (a full pipe has said it all).
+    fcntl(stop_pipe[0], F_SETFL, 0);
+    std::thread([] {
+        char byte = 0;
+        for (;;) {
+            const ssize_t n = read(stop_pipe[0], &byte, 1);
+            if (n == 1) keyboard().request_stop();
+            if (n == 0 || (n < 0 && errno != EINTR)) return;
+        }
+    }).detach();
+    struct sigaction action = {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
 bool wants_headless() {
     std::string console = environ_string("CONSOLE");
     return strcasecmp(console.c_str(), "headless") == 0 || !environ_string("CONSOLE_KEYS").empty();
@@ -129,6 +164,7 @@ int console_main(int argc, char** argv, const std::string& title, ProgramBody bo
     errors_reset();
     // A printer or pipe whose reader went away fails the write (EPIPE) instead of ending us.
     std::signal(SIGPIPE, SIG_IGN);
+    watch_stop_signals();
 
     if (!window) window = window_runner();
     ProgramExit how;

@@ -28,7 +28,10 @@ void mark(int number, int record_length) {
 bool OpenStationFile(int number, int record_length, int mode, const std::string& extension,
                      const std::string& base, con::Create create) {
     marked().erase(number);
-    if (common::OpenDataFile(number, record_length, mode, extension, base, create)) return true;
+    // A save waits a while for a live station's lock, then fails as an open that failed.
+    if (common::OpenDataFile(number, record_length, mode, extension, base, create,
+                             common::LiveHolder::WaitMore))
+        return true;
     if (mode == 4) {
         const int code = con::last_error() != 0 ? con::last_error() : con::err::PathAccess;
         con::raise_error(code, "OPEN " + common::DataFilePath(extension, base));

@@ -142,9 +142,11 @@ void DeletePageFileLocked() {
     auto& st = state();
     for (;;) {
         common::arm_silent_handler();
-        common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
+        // Never without the lock: while a live station holds it the erase fails.
+        const bool locked = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "",
+                                                 con::Create::Yes, common::LiveHolder::WaitMore);
         common::arm_silent_handler();
-        const bool deleted = con::file_delete(PageFilePath());
+        const bool deleted = locked && con::file_delete(PageFilePath());
         common::CloseDataFile(1, st.PageExtension, "");
         common::disarm_handlers();
         if (deleted || DiskErrorDialog() != 1) return;

@@ -187,7 +187,8 @@ bool CreateCountFile() {
     auto& st = state();
     // A failing open is reported through the result, for the caller's disk-error dialog.
     common::arm_silent_handler();
-    bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
+    bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "", con::Create::Yes,
+                                   common::LiveHolder::WaitMore);
     // The open leaves no handler armed; every later step reports through its result.
     common::arm_silent_handler();
     const bool created = ok && con::file_created(1);

@@ -87,7 +87,8 @@ PageWrite WriteCurrentPage() {
     PageWrite w;
     // A failing open is the save's failure, for the disk-error dialog of the caller.
     common::arm_silent_handler();
-    bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "");
+    bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "", con::Create::Yes,
+                                   common::LiveHolder::WaitMore);
     common::arm_silent_handler();
     long long length = ok ? con::file_length(1) : -1;
     ok = ok && length >= 0;

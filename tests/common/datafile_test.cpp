@@ -24,6 +24,7 @@
 #include "console/console.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/other_station.h"
 
 namespace {
 
@@ -35,9 +36,14 @@ using testing_support::write_file;
 constexpr double kTick = 1 / 18.2;
 const std::string kStop = "\"STOP\"\r\n";
 
+// The names in `folder`, but for the anchor files that the update lock leaves in place
+// beside its lock files (made once, never deleted).
 std::set<std::string> names_in(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (!testing_support::is_lock_anchor(name)) names.insert(name);
+    }
     return names;
 }
 

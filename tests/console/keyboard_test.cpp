@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -123,6 +125,57 @@ TEST_F(KeyQueueTest, InterruptEndsAPauseOnTheRealClock) {
     program.join();
     EXPECT_TRUE(ended);
     EXPECT_THROW(con::sleep_seconds(0.5), con::ProgramExit) << "a pause after the interrupt";
+}
+
+// A stop asked for by a signal ends a waiting or pausing program at once, like a closed
+// window, when no pass is under way.
+TEST_F(KeyQueueTest, AStopRequestEndsAWaitOrAPauseOutsideAPass) {
+    const std::vector<std::function<void()>> waits = {
+        [] { keyboard().wait_key(KeyQueue::kNoTimeout); },
+        [] { con::sleep_seconds(600); },
+    };
+    for (size_t i = 0; i < waits.size(); ++i) {
+        bool ended = false;
+        std::thread program([&] {
+            try {
+                waits[i]();
+            } catch (const con::ProgramExit& e) {
+                ended = e.status == 0;
+            }
+        });
+        keyboard().request_stop();
+        program.join();
+        EXPECT_TRUE(ended) << i;
+        EXPECT_THROW(keyboard().inkey_string(), con::ProgramExit) << i;
+        keyboard().reset();
+    }
+}
+
+// Inside a pass the stop waits: the pass's pauses run out whole (no spinning), its polls
+// and waits take keys as usual, and the first poll after the outermost pass ends it. A
+// closed window ends it inside a pass too.
+TEST_F(KeyQueueTest, AStopRequestWaitsForTheEndOfAPass) {
+    keyboard().request_stop();
+    {
+        con::PassScope pass;
+        {
+            con::PassScope nested;
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_NO_THROW(con::sleep_seconds(0.05));
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+            keyboard().push("k");
+            EXPECT_EQ(keyboard().wait_key(1), "k");
+        }
+        EXPECT_EQ(keyboard().inkey_string(), "");
+        EXPECT_TRUE(keyboard().stop_requested());
+        keyboard().interrupt();
+        EXPECT_THROW(keyboard().inkey_string(), con::ProgramExit);
+    }
+    keyboard().reset();
+    keyboard().request_stop();
+    { con::PassScope pass; }
+    EXPECT_THROW(keyboard().inkey_string(), con::ProgramExit);
+    EXPECT_THROW(con::sleep_seconds(0.5), con::ProgramExit);
 }
 
 TEST_F(KeyQueueTest, APauseLeavesTheKeysThatCome) {

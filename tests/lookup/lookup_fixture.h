@@ -19,6 +19,7 @@
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
 #include "support/harness.h"
+#include "support/other_station.h"
 #include "support/program_test.h"
 
 namespace lookup_test {
@@ -63,11 +64,12 @@ protected:
         testing_support::write_stock_table(data_folder(), kStore, table);
     }
 
-    // The names in the data folder.
+    // The names in the data folder (but for the update lock's anchor files).
     std::vector<std::string> data_files() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(work_ / "DATA"))
-            names.push_back(e.path().filename().string());
+            if (!testing_support::is_lock_anchor(e.path().filename().string()))
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -10,6 +10,7 @@
 
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
+#include "support/other_station.h"
 #include "support/program_run.h"
 #include "shop_files.h"
 
@@ -91,7 +92,8 @@ TEST_F(ScriptedRunTest, ANewStationIsSetUpAndLooksUpAPriceAndACard) {
     // The station wrote only its own files: no lock left, no folder or register file made.
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder_ / "DATA"))
-        names.push_back(e.path().filename());
+        if (!testing_support::is_lock_anchor(e.path().filename()))
+            names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
               (std::vector<std::string>{"SHOP", "SHOP.IDX", "SHOP.LKP", "SHOP.POS", "SHOP.TBL"}));

@@ -14,6 +14,7 @@
 #include "filed_orders.h"
 #include "kitchen/transfer_file.h"
 #include "support/fixtures.h"
+#include "support/other_station.h"
 #include "support/process.h"
 
 namespace {
@@ -71,9 +72,11 @@ TEST(ImportProcessTest, EveryOrderReachesExactlyOneStation) {
     EXPECT_FALSE(filed1.empty());
     EXPECT_FALSE(filed2.empty());
 
-    // Nothing but the stop mark (and a transfer file still waiting) is left in the folder.
+    // Nothing but the stop mark (and a transfer file still waiting) is left in the folder,
+    // beside the update lock's anchor.
     for (const auto& entry : fs::directory_iterator(data.path())) {
         const std::string name = entry.path().filename().string();
+        if (testing_support::is_lock_anchor(name)) continue;
         EXPECT_TRUE(name == "STOP" || name == "HILLSIDE.KIT") << name;
     }
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kitchen/order_store.h"
 #include "filed_orders.h"
+#include "stations.h"
 #include "kitchen/transfer_file.h"
 #include "support/fixtures.h"
 #include "support/fixtures_kitchen.h"
@@ -21,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kitchen_process::FiledOrders;
 using kitchen_process::Increasing;
 using kitchen_process::OrdersLeftIn;
 using testing_support::Process;
@@ -28,47 +29,20 @@ using testing_support::TempFolder;
 
 constexpr long kOrders = 150;  // fewer than one store holds, so neither fills
 
-// A station: the built program in its own folder, its settings naming the data folder
-// through drive F.
-void MakeStation(const TempFolder& station) {
-    fs::copy_file(testing_support::BuiltProgramsFolder() + "/kitchen", station / "kitchen");
-    testing_support::write_kitchen_settings(station.path(),
-                                            testing_support::kitchen_settings("F:\\", "SHOP", 1));
-    testing_support::write_file(station / "keys.txt",
-                                "{UNTIL \"Press any key.\" 10}x"
-                                "{UNTIL \"[ENTER] to start.\" 10}{ENTER}{WAIT 6}"
-                                "{ESC}{UNTIL \"Restart program.\" 10}1x");
-}
-
-// The transaction numbers filed in a station's store, slot by slot.
-std::vector<long> FiledOrders(const std::string& store_path) {
-    std::vector<long> out;
-    const std::string store = testing_support::read_file(store_path);
-    for (int s = 1; s <= 160; ++s) {
-        const size_t header = size_t(kitchen::SlotHeaderRecord(s) - 1) * 40;
-        if (header + 40 > store.size() || store[header] == '0') continue;
-        const size_t line = size_t(kitchen::SlotTextRecord(s, 1) - 1) * 40;
-        const std::string text = store.substr(line, 35);
-        if (text.rfind("TRANS ", 0) == 0) out.push_back(std::stol(text.substr(6, 5)));
-    }
-    return out;
-}
+// The stations sit on the order screen for 6 seconds, then end through the quit menu.
+const char kKeys[] =
+    "{UNTIL \"Press any key.\" 10}x"
+    "{UNTIL \"[ENTER] to start.\" 10}{ENTER}{WAIT 6}"
+    "{ESC}{UNTIL \"Restart program.\" 10}1x";
 
 TEST(TwoStationsProcessTest, EveryOrderIsFiledOnceAcrossTheStations) {
-    TempFolder data, station1, station2;
-    testing_support::StoreFileSpec shop;
-    shop.kitchen1_first = 1;
-    shop.kitchen1_last = 5;
-    testing_support::write_store_file(data / "SHOP.POS", shop);
-    MakeStation(station1);
-    MakeStation(station2);
-    auto run = [&](const TempFolder& station) {
-        return std::vector<std::string>{"CONSOLE_KEYS=" + (station / "keys.txt"),
-                                        "CONSOLE_DRIVES=C=/;F=" + data.path()};
-    };
-    Process kitchen1(station1 / "kitchen", {}, station1.path(), run(station1));
-    Process kitchen2(station2 / "kitchen", {}, station2.path(), run(station2));
-    ASSERT_TRUE(kitchen1.started() && kitchen2.started());
+    TempFolder data;
+    kitchen_process::MakeShop(data);
+    kitchen_process::TwoStations stations(data, kKeys);
+    ASSERT_TRUE(stations.started());
+    Process& kitchen1 = *stations.kitchen1;
+    Process& kitchen2 = *stations.kitchen2;
+    const TempFolder &station1 = stations.station1, &station2 = stations.station2;
 
     const int registered = testing_support::run_process(
         REGISTER_ORDERS_TOOL,

@@ -1,0 +1,60 @@
+// Kitchen stations of one kitchen for the process tests: the built program in a folder of its
+// own, its settings naming the data folder through drive F, the store SHOP in the data folder
+// with kitchen #1's codes 1-5, the environment that runs a station on its key script, and two
+// stations started.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/fixtures_kitchen.h"
+#include "support/process.h"
+#include "support/program_run.h"
+
+namespace kitchen_process {
+
+// The store file SHOP.POS in `data`.
+inline void MakeShop(const testing_support::TempFolder& data) {
+    testing_support::StoreFileSpec shop;
+    shop.kitchen1_first = 1;
+    shop.kitchen1_last = 5;
+    testing_support::write_store_file(data / "SHOP.POS", shop);
+}
+
+// A station in `station` that types `keys`.
+inline void MakeStation(const testing_support::TempFolder& station, const std::string& keys) {
+    std::filesystem::copy_file(testing_support::BuiltProgramsFolder() + "/kitchen",
+                               station / "kitchen");
+    testing_support::write_kitchen_settings(station.path(),
+                                            testing_support::kitchen_settings("F:\\", "SHOP", 1));
+    testing_support::write_file(station / "keys.txt", keys);
+}
+
+// The environment of a station's run against the data folder `data`.
+inline std::vector<std::string> StationEnvironment(const testing_support::TempFolder& station,
+                                                   const testing_support::TempFolder& data) {
+    return {"CONSOLE_KEYS=" + (station / "keys.txt"), "CONSOLE_DRIVES=C=/;F=" + data.path()};
+}
+
+// Two stations of the data folder `data`, both typing `keys`, started.
+struct TwoStations {
+    TwoStations(const testing_support::TempFolder& data, const std::string& keys) {
+        MakeStation(station1, keys);
+        MakeStation(station2, keys);
+        kitchen1 = std::make_unique<testing_support::Process>(
+            station1 / "kitchen", std::vector<std::string>{}, station1.path(),
+            StationEnvironment(station1, data));
+        kitchen2 = std::make_unique<testing_support::Process>(
+            station2 / "kitchen", std::vector<std::string>{}, station2.path(),
+            StationEnvironment(station2, data));
+    }
+    bool started() const { return kitchen1->started() && kitchen2->started(); }
+
+    testing_support::TempFolder station1, station2;
+    std::unique_ptr<testing_support::Process> kitchen1, kitchen2;
+};
+
+}  // namespace kitchen_process
