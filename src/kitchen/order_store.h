@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/files.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
@@ -76,7 +77,8 @@ void OpenOrderStore();
 // Holds the store of the current DataFileName for this process for the whole run (a lock
 // on its own descriptor, released by the program reset), so that no second station files
 // into it. Can be called again; moves to the new name when DataFileName changed. false:
-// another process holds it.
-bool HoldOrderStore();
+// another process holds it. Create::Yes makes a missing store; with NoCreate it is left
+// missing and nothing is held (the name may not have been checked yet).
+bool HoldOrderStore(con::Create create = con::Create::Yes);
 
 }  // namespace kitchen

@@ -62,7 +62,7 @@ void OpenOrderStore() {
     CloseStoreFile();
 }
 
-bool HoldOrderStore() {
+bool HoldOrderStore(con::Create create) {
     const std::string name = OrderStoreName();
     if (held() && held()->name == name && SameFile(held()->identity, con::file_identity(name)))
         return true;
@@ -70,11 +70,15 @@ bool HoldOrderStore() {
     con::arm_silent(&failed);
     con::file_close(file::StoreHold);
     held().reset();
-    const bool open =
-        con::file_open(file::StoreHold, name, con::OpenMode::Random, kStoreRecordBytes);
+    const bool open = con::file_open(file::StoreHold, name, con::OpenMode::Random,
+                                     kStoreRecordBytes, con::Access::ReadWrite, create);
     con::disarm_handler();
-    // A store that cannot even be opened has nothing to guard; its own open says why.
-    if (!open) return true;
+    // A store that cannot even be opened has nothing to guard; its own open says why. A
+    // store not made yet has nothing either.
+    if (!open || !con::file_identity(name)) {
+        con::file_close(file::StoreHold);
+        return true;
+    }
     // One byte beyond any record, so no reader or writer of the real bytes is held up.
     const con::ByteLock lock = con::file_try_lock(file::StoreHold, kHoldLockOffset, 1);
     if (lock == con::ByteLock::Busy) {
