@@ -51,13 +51,19 @@ void OpenOrderStore() {
     if (con::file_length(file::OrderStore) < kStoreMinBytes) {
         store = CreatedStoreImage();
         con::write_records(file::OrderStore, 1, store);
-    } else if (!con::read_records(file::OrderStore, 1, SlotHeaderRecord(kSlots), store)) {
+    } else if (!con::read_records(file::OrderStore, 1, SlotTextRecord(kSlots, 1), store)) {
         store.clear();
     }
+    const std::string_view records(store);
+    auto record = [&](long r) {
+        const size_t at = size_t(r - 1) * kStoreRecordBytes;
+        return at < records.size() ? records.substr(at, kStoreRecordBytes) : std::string_view();
+    };
     for (int s = 1; s <= kSlots; ++s) {
-        const size_t at = size_t(SlotHeaderRecord(s) - 1) * kStoreRecordBytes;
-        state().SlotStates[size_t(s)] =
-            at < store.size() ? DecodeSlotHeader(std::string_view(store).substr(at)).state : 0;
+        const std::string_view header = record(SlotHeaderRecord(s));
+        state().SlotStates[size_t(s)] = header.empty() ? 0 : DecodeSlotHeader(header).state;
+        state().SlotHeadingBlank[size_t(s)] =
+            BlankLineText(record(SlotTextRecord(s, 1)).substr(0, kTextWidth));
     }
     CloseStoreFile();
 }
