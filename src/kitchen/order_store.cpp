@@ -174,12 +174,12 @@ void MoveSlotsDown(int slot) {
     const std::string moved = ReadRecords(SlotHeaderRecord(slot + 1), count);
     con::write_records(file::OrderStore, SlotHeaderRecord(slot), moved);
     CloseStoreFile();
+    // Each slot written takes the first heading line it was given.
+    const long heading_in_slot = SlotTextRecord(0, 1) - SlotHeaderRecord(0);
     for (int k = slot; k <= last; ++k) {
-        const size_t heading = (size_t(k - slot) * kRecordsPerSlot +
-                                size_t(SlotTextRecord(0, 1) - SlotHeaderRecord(0))) *
-                               kRecord;
+        const size_t at = size_t((k - slot) * kRecordsPerSlot + heading_in_slot) * kRecord;
         state().SlotHeadingBlank[size_t(k)] =
-            BlankLineText(std::string_view(moved).substr(heading + kTextAt, kTextWidth));
+            BlankLineText(std::string_view(moved).substr(at + kTextAt, kTextWidth));
     }
 }
 
