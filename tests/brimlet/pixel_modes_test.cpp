@@ -230,6 +230,16 @@ TEST_F(PixelModesTest, TheSampleAndTheFaceNamesLieOnTheirFacesRows) {
     }
 }
 
+TEST_F(PixelModesTest, TheColourSetupLooksAsItWasAfterTheFaceIsChosenTwice) {
+    brimlet::state().BarColors = {0, 255, 255, 0, 0, 0, 150};
+    std::vector<con::RgbImage> images;
+    h().on_key([&](size_t) { images.push_back(h().image()); });
+    ASSERT_EQ(run("{TAB}{TAB}{TAB}{TAB}{ESC}", [] { brimlet::SetColoursAndFont(); }), 0);
+    ASSERT_EQ(images.size(), 5u);
+    EXPECT_TRUE(images[2].rgb == images[0].rgb) << "after [TAB] twice";
+    EXPECT_TRUE(images[4].rgb == images[0].rgb) << "and twice more";
+}
+
 struct NoFontCase {
     std::string keys;  // from the banner to the key the message takes, then ESC
     int font_flag;
