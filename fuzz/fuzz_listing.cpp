@@ -1,11 +1,13 @@
-// Directory listings: TEMP.DAT as the in-process DIR writes it and its three readers take
-// it (the store picker's bare listing of store names, the current drive's header line, the
-// drive menu's stock table names from the items of a long listing).
+// Directory listings as the in-process DIR writes them and their three readers take them
+// (the store picker's bare listing of store names and the current drive's header line, both
+// read from the text the listing call gave back; the drive menu's stock table names from
+// the items of a long listing file).
 //
 // Input: a first byte, then either the listing itself (first byte even) or, split at "/",
 // the names of .POS files in the working folder, which the real DIR lists (odd): the
 // names of files on disk are the outside input then, and may hold any byte but "/".
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/current_drive.h"
@@ -20,32 +22,13 @@ constexpr char kListing[] = "TEMP.DAT";
 constexpr size_t kMaxNames = 12;
 constexpr size_t kMaxNameLength = 200;
 
-// The store picker's reading: the name before the dot of each line, then the sort.
-void ReadStoreNames() {
-    std::vector<std::string> names(receive::kMaxStoreNames);
-    int count = 0;
-    if (con::file_open(1, kListing, con::OpenMode::Input)) {
-        std::string line;
-        while (count < receive::kMaxStoreNames && !con::file_eof(1) && con::line_input(1, line))
-            names[size_t(count++)] = receive::StoreNameOfListingLine(line);
-    }
-    con::file_close(1);
+// The store picker's reading (the name before the dot of each line, then the sort) and
+// the current drive's (the drive of the line that names the listed folder).
+void ReadListingText(std::string_view listing) {
+    std::vector<std::string> names;
+    const int count = receive::StoreNamesOfListing(listing, names);
     receive::SortStoreNames(names, count - 1);
-}
-
-// The current drive's reading: the drive of the line that names the listed folder.
-void ReadDriveLine() {
-    std::string line;
-    if (con::file_open(1, kListing, con::OpenMode::Input)) {
-        while (!con::file_eof(1) && con::line_input(1, line)) {
-            std::string upper = line;
-            for (char& c : upper)
-                if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-            if (upper.find("DIRECTORY") != std::string::npos) break;
-        }
-    }
-    con::file_close(1);
-    common::DriveOfListingLine(line);
+    common::DriveOfListing(listing);
 }
 
 // The drive menu's reading: every item of the listing, the store name of those that end
@@ -59,9 +42,8 @@ void ReadTableItems() {
     con::file_close(1);
 }
 
-void ReadAsTheReadersDo() {
-    ReadStoreNames();
-    ReadDriveLine();
+void ReadAsTheReadersDo(std::string_view listing) {
+    ReadListingText(listing);
     ReadTableItems();
 }
 
@@ -91,8 +73,9 @@ void ListTheFolder(std::string_view input) {
         receive::ListStockTables(names, last);
         std::string drive;
         common::GetCurrentDrive(drive);
-        con::shell_dir("*.POS", kListing, false);
-        ReadAsTheReadersDo();
+        std::string listing;
+        con::shell_dir("*.POS", kListing, false, listing);
+        ReadAsTheReadersDo(listing);
     });
     for (const std::string& name : made) fuzz::remove_file(name);
 }
@@ -110,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input = fuzz::bytes_of(data + 1, size - 1);
     if (data[0] % 2 == 0) {
         fuzz::put_file(kListing, input);
-        fuzz::run("", ReadAsTheReadersDo);
+        fuzz::run("", [&] { ReadAsTheReadersDo(input); });
     } else {
         ListTheFolder(input);
     }

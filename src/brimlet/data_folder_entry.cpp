@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kFieldRow = 12, kFieldColumn = 10, kFieldLength = 60;
 constexpr int kMessageRow = 14;
+constexpr char kInvalidPath[] = "INVALID PATH Re-enter or press [ESC] to quit.";
+constexpr int kInvalidPathColumn = 17;
 
 void draw_screen(bool invalid) {
     con::color_set(15, 7);
@@ -32,7 +34,7 @@ void draw_screen(bool invalid) {
     common::PutText(8, 9, "the PATH to the computer / folder running the VARNOSK.EXE program.");
     common::PutText(9, 9, "A PATH is not required if this program is in the same folder");
     common::PutText(10, 9, "as the VARNOSK.EXE program.");
-    if (invalid) common::PutText(kMessageRow, 17, "INVALID PATH Re-enter or press [ESC] to quit.");
+    if (invalid) common::PutText(kMessageRow, kInvalidPathColumn, kInvalidPath);
 }
 
 // Edits the field until ENTER or ESC, then finishes it.
@@ -49,9 +51,12 @@ void edit_folder(std::string& text) {
     common::EditField(command, ending, kFieldColumn, kFieldRow, colour, text, "", s, save);
 }
 
+// The refusal takes the row of the invalid-path line: that line goes first, so no part of
+// it stays beside the message.
 void folder_refused() {
     con::color_set(15, 1);
     con::beep_tone();
+    common::PutText(kMessageRow, kInvalidPathColumn, std::string(sizeof kInvalidPath - 1, ' '));
     common::PutText(kMessageRow, 27, "THIS PATH DOES NOT EXIST");
     GetKey();
     common::PutText(kMessageRow, 27, std::string(30, ' '));

@@ -2,7 +2,6 @@
 
 #include "common/screen_text.h"
 #include "console/errors.h"
-#include "console/files.h"
 #include "console/screen.h"
 #include "console/shell.h"
 
@@ -10,24 +9,20 @@ namespace common {
 
 namespace {
 
-constexpr int kListingFile = 1;
 constexpr char kListing[] = "TEMP.DAT";
 // A name that exists nowhere, so that the listing holds only its header and summary.
 constexpr char kProbedName[] = "ESRG31.341";
 
-// Reads TEMP.DAT up to the line that names the listed folder; returns the last line read.
-std::string header_line() {
+}  // namespace
+
+std::string DriveOfListing(std::string_view listing) {
     std::string line;
-    if (!con::file_open(kListingFile, kListing, con::OpenMode::Input)) return line;
-    while (!con::file_eof(kListingFile)) {
-        if (!con::line_input(kListingFile, line)) break;
+    for (const std::string& read : con::listing_lines(listing)) {
+        line = read;
         if (UpperAscii(line).find("DIRECTORY") != std::string::npos) break;
     }
-    con::file_close(kListingFile);
-    return line;
+    return DriveOfListingLine(line);
 }
-
-}  // namespace
 
 std::string DriveOfListingLine(const std::string& line) {
     const size_t colon = line.find(':');
@@ -43,12 +38,14 @@ void GetCurrentDrive(std::string& drive) {
     const bool own_handler = !con::handler_armed();
     if (own_handler) con::arm_silent(&failed);
 
-    const bool listed = con::shell_dir(kProbedName, kListing, false);
+    // The listing as this station wrote it: another station of the folder may have written
+    // TEMP.DAT since.
+    std::string listing;
+    con::shell_dir(kProbedName, kListing, false, listing);
     con::cls_screen();
-    const std::string line = listed ? header_line() : std::string();
 
     if (own_handler) con::disarm_handler();
-    drive = DriveOfListingLine(line);
+    drive = DriveOfListing(listing);
 }
 
 }  // namespace common

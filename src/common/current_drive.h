@@ -3,11 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace common {
 
 // Lists the name ESRG31.341 (expected to exist nowhere) of the working folder into
-// TEMP.DAT, clears the screen, and reads the listing's header line that holds the word
+// TEMP.DAT, clears the screen, and reads the listing it wrote (not the file, which another
+// station of the folder may have written since) up to the header line that holds the word
 // DIRECTORY (any case). `drive` becomes the two characters that start one place before the
 // first ":" of that line ("C:"), or of the listing's last line when no line holds the word;
 // ":" alone when the colon is the line's first character; empty when the line has no ":"
@@ -18,5 +20,8 @@ void GetCurrentDrive(std::string& drive);
 
 // The drive text of one listing line (the rule above); exposed for tests.
 std::string DriveOfListingLine(const std::string& line);
+// The drive text of a whole listing: of its first line that holds DIRECTORY, else of its
+// last line; empty for an empty listing.
+std::string DriveOfListing(std::string_view listing);
 
 }  // namespace common

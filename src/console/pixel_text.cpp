@@ -2,6 +2,7 @@
 // pixel screen's grid of font cells.
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "console/errors.h"
 #include "console/pixel_model.h"
@@ -61,8 +62,23 @@ void draw_glyph(PixelScreen& s, Face& face, uint8_t byte, int x0, int y0, int ba
     }
 }
 
-// One row's run of an item at the cursor: the background of its cells on the grid, then
-// its glyphs; the cursor moves on by the run's length.
+// The pixel columns x0 .. x1 - 1 that the cells first..last of a run and their glyphs
+// cover: a glyph may stand out of its cell to either side.
+std::pair<int, int> run_span(Face& face, std::string_view run, const Grid& g, int first, int last) {
+    int x0 = (first - 1) * g.cell_w, x1 = last * g.cell_w;
+    for (int c = first; c <= last; ++c) {
+        const Face::Bitmap& b = face.glyph(static_cast<uint8_t>(run[c - first]));
+        if (b.width <= 0 || b.height <= 0) continue;
+        const int left = (c - 1) * g.cell_w + b.left;
+        x0 = std::min(x0, left);
+        x1 = std::max(x1, left + b.width);
+    }
+    return {x0, x1};
+}
+
+// One row's run of an item at the cursor: the background over its cells and whatever its
+// glyphs overhang (so a redraw blends nothing twice), then its glyphs; the cursor moves on
+// by the run's length.
 void draw_run(PixelScreen& s, std::string_view run) {
     if (run.empty()) return;
     const Grid g = grid_of(s);
@@ -71,8 +87,9 @@ void draw_run(PixelScreen& s, std::string_view run) {
         std::min<long long>(first + static_cast<long long>(run.size()) - 1, g.columns));
     if (s.row >= 1 && s.row <= g.rows && first >= 1 && first <= last) {
         const int y0 = (s.row - 1) * g.cell_h;
-        fill(s, (first - 1) * g.cell_w, y0, (last - first + 1) * g.cell_w, g.cell_h);
         Face& face = face_of(s.font);
+        const auto [x0, x1] = run_span(face, run, g, first, last);
+        fill(s, x0, y0, x1 - x0, g.cell_h);
         for (int c = first; c <= last; ++c)
             draw_glyph(s, face, static_cast<uint8_t>(run[c - first]), (c - 1) * g.cell_w, y0,
                        g.cell_h);

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
+#include "console/state_registry.h"
 
 namespace con {
 namespace {
@@ -146,9 +148,37 @@ void split_pattern(const std::string& pattern, std::string& folder, std::string&
     name = pattern.substr(cut);
 }
 
+std::function<void()>& listing_written_hook() {
+    return registered_state<std::function<void()>, StateGroup::Platform>();
+}
+
 }  // namespace
 
+std::vector<std::string> listing_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+void set_listing_written_hook(std::function<void()> hook) {
+    listing_written_hook() = std::move(hook);
+}
+
 bool shell_dir(const std::string& pattern, const std::string& listing, bool bare) {
+    std::string text;
+    return shell_dir(pattern, listing, bare, text);
+}
+
+bool shell_dir(const std::string& pattern, const std::string& listing, bool bare,
+               std::string& text) {
+    text.clear();
     const std::string place = "DIR " + pattern;
     std::string folder_dos, name;
     split_pattern(pattern, folder_dos, name);
@@ -169,18 +199,20 @@ bool shell_dir(const std::string& pattern, const std::string& listing, bool bare
         }
     }
     // A drive that is not there lists nothing, not even a header.
-    std::string text;
-    if (listable) text = listing_text(listing_form(folder), matching_files(folder, name), bare);
+    std::string made;
+    if (listable) made = listing_text(listing_form(folder), matching_files(folder, name), bare);
 
     HostPath out = host_path(listing);
     if (out.error) {
         raise_error(out.error, place);
         return false;
     }
-    if (int e = host_replace(out.path, text)) {
+    if (int e = host_replace(out.path, made)) {
         raise_error(e, place);
         return false;
     }
+    text = std::move(made);
+    if (const std::function<void()> hook = listing_written_hook()) hook();
     return true;
 }
 

@@ -3,7 +3,10 @@
 // or read from a file ever reaches a shell.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace con {
 
@@ -16,6 +19,20 @@ namespace con {
 // A pattern that matches nothing still writes the header (bare: an empty file).
 // Returns false (and raises) only when the listing file cannot be written.
 bool shell_dir(const std::string& pattern, const std::string& listing, bool bare);
+// The same, and `text` receives the listing as this call wrote it ("" when it could not be
+// written). Stations started from one folder share its listing file, so a program reads
+// back this text, never the file, which another station may have replaced meanwhile.
+bool shell_dir(const std::string& pattern, const std::string& listing, bool bare,
+               std::string& text);
+
+// The lines of a listing's text as reading it line by line takes them: CR LF, LF or CR
+// ends a line; the end of the text ends a last line that has no line end.
+std::vector<std::string> listing_lines(std::string_view text);
+
+// Tests: `hook` runs each time a listing file has been written, before shell_dir returns
+// (another station writing its listing at that moment). An empty hook removes it; the
+// platform reset does too.
+void set_listing_written_hook(std::function<void()> hook);
 
 // "COPY source [destination]": copies one file; an empty destination copies into the working
 // folder; a destination that is a folder or ends in "\" or ":" keeps the source's name (as

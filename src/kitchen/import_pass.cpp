@@ -22,13 +22,9 @@ namespace {
 
 constexpr double kPollHoldSeconds = 2.0;
 
-bool BlankHeading(const std::string& text) {
-    return text.find_first_not_of(std::string(" \0", 2)) == std::string::npos;
-}
-
-// The slots a pass files into, on the open store: the first is the lowest empty slot (else
-// the lowest free one), the next ones lie above it. A slot is free when it is empty, or
-// marked done without holding an order; a slot holding an order is never filed over.
+// The slots a pass files into: the first is the lowest empty slot (else the lowest free
+// one), the next ones lie above it. A slot is free when it is empty, or marked done without
+// holding an order; a slot holding an order is never filed over. Known from memory alone.
 class FreeSlots {
 public:
     int First() const {
@@ -38,14 +34,8 @@ public:
     }
     int Next(int after) const {
         for (int s = after + 1; s <= kSlots; ++s)
-            if (Free(s)) return s;
+            if (SlotFree(s)) return s;
         return 0;
-    }
-
-private:
-    static bool Free(int s) {
-        const int st = state().SlotStates[size_t(s)];
-        return st == 0 || (st == 2 && BlankHeading(FirstHeadingLine(s)));
     }
 };
 
@@ -163,16 +153,12 @@ void FileLeftPrints() {
     common::disarm_handlers();
 }
 
-// The pass after the file was found: the store open, a free slot there, the file taken.
+// The pass after the file was found: a free slot, the store open, the file taken.
 void ImportFoundFile(const std::string& time8) {
+    const FreeSlots slots;
+    if (slots.First() == 0) return;
     common::arm_silent_handler();
     if (!OpenStoreFile()) {
-        common::disarm_handlers();
-        return;
-    }
-    const FreeSlots slots;
-    if (slots.First() == 0) {
-        CloseStoreFile();
         common::disarm_handlers();
         return;
     }

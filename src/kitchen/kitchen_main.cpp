@@ -59,8 +59,9 @@ void ProbeDataFolder() {
 }
 
 // This station's hold on its order store; another station holding it ends the program.
-void HoldStoreOrEnd() {
-    if (HoldOrderStore()) return;
+// Before the store name is checked a missing store is not made: the name may be mistyped.
+void HoldStoreOrEnd(con::Create create) {
+    if (HoldOrderStore(create)) return;
     common::ClearScreenIn(15, 1);
     common::PutText(12, 15, "The order store is in use by another kitchen station.");
     common::GetKeyPolling(0);
@@ -78,14 +79,14 @@ void StartUp() {
     LoadKitchenSettings();
     common::SweepTemporaries("kitchen", sh.DataPath);
     common::WelcomeScreen();
-    HoldStoreOrEnd();
+    HoldStoreOrEnd(con::Create::NoCreate);
     SettleOrderJournal();
     CheckOrderFiles();
     ProbeDataFolder();
     common::CleanFieldText(sh.DataFileName, common::CleanForm::Kitchen);
     ProbeForInput(sh.DataPath + sh.DataFileName + ".POS");
     if (sh.ErrorFlag > 0 || sh.DataFileName.empty()) SetupThenRange();
-    HoldStoreOrEnd();
+    HoldStoreOrEnd(con::Create::Yes);
     SettleOrderJournal();
     OpenOrderStore();
 }

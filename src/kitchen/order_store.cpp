@@ -69,6 +69,15 @@ std::string FiledLineRecord(std::string_view text) {
     return r;
 }
 
+bool BlankLineText(std::string_view text) {
+    return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+}
+
+bool SlotFree(int s) {
+    const int st = state().SlotStates[size_t(s)];
+    return st == 0 || (st == 2 && state().SlotHeadingBlank[size_t(s)]);
+}
+
 std::string OrderStoreName() { return common::shared().DataFileName + ".KT2"; }
 
 bool OpenStoreFile() {
@@ -91,7 +100,12 @@ std::string FiledSlotText(LineAt line) {
 
 template <class LineAt>
 bool WriteSlotText(int slot, LineAt line) {
-    return con::write_records(file::OrderStore, SlotTextRecord(slot, 1), FiledSlotText(line)) &&
+    const bool written =
+        con::write_records(file::OrderStore, SlotTextRecord(slot, 1), FiledSlotText(line));
+    // A failed write may have left the new first heading line or kept the old one.
+    bool& blank = state().SlotHeadingBlank[size_t(slot)];
+    blank = BlankLineText(line(1).substr(0, kTextWidth)) && (written || blank);
+    return written &&
            con::write_record(file::OrderStore, SlotHeaderRecord(slot), FiledHeaderRecord());
 }
 
@@ -101,10 +115,6 @@ bool WriteFiledOrder(int slot, const std::vector<std::string>& lines) {
     return WriteSlotText(slot, [&](int k) -> std::string_view {
         return size_t(k) < lines.size() ? std::string_view(lines[size_t(k)]) : std::string_view();
     });
-}
-
-std::string FirstHeadingLine(int slot) {
-    return ReadRecord(SlotTextRecord(slot, 1)).substr(kTextAt, kTextWidth);
 }
 
 std::string SlotHeaderBytes(int slot) { return ReadRecord(SlotHeaderRecord(slot)); }
@@ -174,6 +184,13 @@ void MoveSlotsDown(int slot) {
     const std::string moved = ReadRecords(SlotHeaderRecord(slot + 1), count);
     con::write_records(file::OrderStore, SlotHeaderRecord(slot), moved);
     CloseStoreFile();
+    // Each slot written takes the first heading line it was given.
+    const long heading_in_slot = SlotTextRecord(0, 1) - SlotHeaderRecord(0);
+    for (int k = slot; k <= last; ++k) {
+        const size_t at = size_t((k - slot) * kRecordsPerSlot + heading_in_slot) * kRecord;
+        state().SlotHeadingBlank[size_t(k)] =
+            BlankLineText(std::string_view(moved).substr(at + kTextAt, kTextWidth));
+    }
 }
 
 void FileOrderInSlot(int slot, const PrintLines& lines) {

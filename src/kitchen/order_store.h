@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/files.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
@@ -38,6 +39,12 @@ std::string CreatedHeaderRecord();  // "0", 1, 1, 37 spaces
 std::string FiledHeaderRecord();    // "1", 1, 1, 37 spaces
 // Text padded or cut to 35, status '1' when it holds a non-space else '0', 4 spaces.
 std::string FiledLineRecord(std::string_view text);
+// Whether a line's text (bytes 1-35 of its record) holds only blanks and zero bytes.
+bool BlankLineText(std::string_view text);
+// Whether slot `s` (1-160) can take an order from the import: it is empty, or marked done
+// with a blank first heading line (no order in it). Looks at SlotStates and
+// SlotHeadingBlank only; opens no file.
+bool SlotFree(int s);
 
 // DataFileName + ".KT2", in the working folder (never under DataPath).
 std::string OrderStoreName();
@@ -59,11 +66,11 @@ void WriteSlotState(int slot, int state);                     // byte 1 = '0' + 
 void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status);
 // Removes the order of `slot`: for k = slot .. 160 slot k+1 is copied onto slot k and
 // SlotStates[k] = SlotStates[k+1] (0 for k = 160), stopping after the first k left 0;
-// SlotStates[160] = 0.
+// SlotStates[160] = 0. SlotHeadingBlank of the slots copied onto follows their new text.
 void MoveSlotsDown(int slot);
 // The import's write: records 3-205 of the slot from lines 1-203 (FiledLineRecord; empty
 // entries blank with status '0'), then the header (FiledHeaderRecord). No sync; SlotStates
-// is left to the caller.
+// is left to the caller, SlotHeadingBlank follows the write.
 void FileOrderInSlot(int slot, const PrintLines& lines);
 
 // Start-up.
@@ -71,14 +78,16 @@ void FileOrderInSlot(int slot, const PrintLines& lines);
 // file work under the silent handler, which is disarmed on return.
 void CheckOrderFiles();
 // Opens (creates) the store, builds it when it is shorter than 5000 bytes and loads
-// SlotStates 1-160 from the slot headers. The store is built whole under a temporary name
-// and renamed into place, then held as HoldOrderStore does (another station holding the
-// new file first: the program starts again, which says so).
+// SlotStates 1-160 from the slot headers and SlotHeadingBlank from their first heading
+// lines. The store is built whole under a temporary name and renamed into place, then held
+// as HoldOrderStore does (another station holding the new file first: the program starts
+// again, which says so).
 void OpenOrderStore();
 // Holds the store of the current DataFileName for this process for the whole run (a lock
 // on its own descriptor, released by the program reset), so that no second station files
 // into it. Can be called again; moves to the new name when DataFileName changed. false:
-// another process holds it.
-bool HoldOrderStore();
+// another process holds it. Create::Yes makes a missing store; with NoCreate it is left
+// missing and nothing is held (the name may not have been checked yet).
+bool HoldOrderStore(con::Create create = con::Create::Yes);
 
 }  // namespace kitchen

@@ -15,10 +15,8 @@ bool OpenStoreFile();
 void CloseStoreFile();
 // On the open store: the slot's text records (lines 1-203 of the order; entries past the
 // end of `lines` blank) in one write, then its header. False when a write failed (the
-// header is then not written). lines[0] is not used.
+// header is then not written). lines[0] is not used. SlotHeadingBlank follows the write.
 bool WriteFiledOrder(int slot, const std::vector<std::string>& lines);
-// Bytes 1-35 of the first heading line of `slot` in the open store.
-std::string FirstHeadingLine(int slot);
 // The header record of `slot` in the open store (40 bytes).
 std::string SlotHeaderBytes(int slot);
 // Makes `slot` of the open store a free slot again in one write: `header` as its header,

@@ -50,7 +50,7 @@ void OpenOrderStore() {
     std::string store;
     const bool open = OpenStoreFile();
     const bool whole = open && con::file_length(file::OrderStore) >= kStoreMinBytes;
-    if (whole && !con::read_records(file::OrderStore, 1, SlotHeaderRecord(kSlots), store))
+    if (whole && !con::read_records(file::OrderStore, 1, SlotTextRecord(kSlots, 1), store))
         store.clear();
     CloseStoreFile();
     if (open && !whole) {
@@ -59,17 +59,23 @@ void OpenOrderStore() {
         store = CreatedStoreImage();
         if (!con::file_replace(OrderStoreName(), store)) store.clear();
     }
+    const std::string_view records(store);
+    auto record = [&](long r) {
+        const size_t at = size_t(r - 1) * kStoreRecordBytes;
+        return at < records.size() ? records.substr(at, kStoreRecordBytes) : std::string_view();
+    };
     for (int s = 1; s <= kSlots; ++s) {
-        const size_t at = size_t(SlotHeaderRecord(s) - 1) * kStoreRecordBytes;
-        state().SlotStates[size_t(s)] =
-            at < store.size() ? DecodeSlotHeader(std::string_view(store).substr(at)).state : 0;
+        const std::string_view header = record(SlotHeaderRecord(s));
+        state().SlotStates[size_t(s)] = header.empty() ? 0 : DecodeSlotHeader(header).state;
+        state().SlotHeadingBlank[size_t(s)] =
+            BlankLineText(record(SlotTextRecord(s, 1)).substr(0, kTextWidth));
     }
     // The hold is on the file the name led to before; a store just put in place is a new
     // file. Should another station have taken that one first, the start again says so.
     if (!HoldOrderStore()) con::program_restart();
 }
 
-bool HoldOrderStore() {
+bool HoldOrderStore(con::Create create) {
     const std::string name = OrderStoreName();
     if (held() && held()->name == name && SameFile(held()->identity, con::file_identity(name)))
         return true;
@@ -77,11 +83,15 @@ bool HoldOrderStore() {
     con::arm_silent(&failed);
     con::file_close(file::StoreHold);
     held().reset();
-    const bool open =
-        con::file_open(file::StoreHold, name, con::OpenMode::Random, kStoreRecordBytes);
+    const bool open = con::file_open(file::StoreHold, name, con::OpenMode::Random,
+                                     kStoreRecordBytes, con::Access::ReadWrite, create);
     con::disarm_handler();
-    // A store that cannot even be opened has nothing to guard; its own open says why.
-    if (!open) return true;
+    // A store that cannot even be opened has nothing to guard; its own open says why. A
+    // store not made yet has nothing either.
+    if (!open || !con::file_identity(name)) {
+        con::file_close(file::StoreHold);
+        return true;
+    }
     // One byte beyond any record, so no reader or writer of the real bytes is held up.
     const con::ByteLock lock = con::file_try_lock(file::StoreHold, kHoldLockOffset, 1);
     if (lock == con::ByteLock::Busy) {

@@ -46,6 +46,10 @@ struct State {
     int QuickPrinterTrap = 0;                 // 1 = the quick printer trap is off; not saved
     int SaverMinutes = 0;                     // 0 for the whole run
     std::array<std::string, 3> SaverLines{};  // [1], [2] shown
+
+    // Kept with SlotStates (loaded, filed, moved, rebuilt with it): whether each slot's first
+    // heading line is blank, so that a done slot holding no order may be filed into.
+    std::array<bool, kSlots + 1> SlotHeadingBlank{};
 };
 
 State& state();

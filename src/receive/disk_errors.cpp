@@ -9,6 +9,7 @@
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
+#include "console/dospath.h"
 #include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/numtext.h"
@@ -54,6 +55,13 @@ void DrawDialogBox(int row, int column, int width, int height, int background) {
     common::DrawBoxFrame(column + 1, row, width - 2, height);
 }
 
+// The drive the first cause names: DataDrive, or while the start-up probe found none (its
+// listing could not be written) the working folder's drive by the drive table.
+std::string DriveNamed() {
+    const std::string& drive = common::shared().DataDrive;
+    return drive.empty() ? con::current_drive() : drive;
+}
+
 void DrawDialog() {
     EnsureReceiveTexts();
     common::text_restore("DiskErrorTexts");
@@ -67,7 +75,7 @@ void DrawDialog() {
         con::print_text(common::text_read());
     }
     con::locate_cursor(6, 37);
-    con::print_text("(" + common::shared().DataDrive + ")");
+    con::print_text("(" + DriveNamed() + ")");
 
     DrawDialogBox(18, 10, 62, 6, 1);
     for (int i = 0; i < kChoices; ++i) {

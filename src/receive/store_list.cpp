@@ -11,7 +11,6 @@
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/errors.h"
-#include "console/files.h"
 #include "console/screen.h"
 #include "console/shell.h"
 
@@ -19,7 +18,6 @@ namespace receive {
 
 namespace {
 
-constexpr int kListingFile = 1;
 constexpr char kListing[] = "TEMP.DAT";
 constexpr char kWriteProbe[] = "QZXJJXZQ.KXQ";
 
@@ -64,22 +62,18 @@ void ProbeDataFolder() {
     }
 }
 
-// Reads the bare listing into names 0, 1, ... (at most kMaxStoreNames); returns how many.
-int ReadListing(std::vector<std::string>& names) {
+}  // namespace
+
+int StoreNamesOfListing(std::string_view listing, std::vector<std::string>& names) {
+    if (names.size() < size_t(kMaxStoreNames)) names.resize(kMaxStoreNames);
     int count = 0;
-    if (!con::file_open(kListingFile, kListing, con::OpenMode::Input)) return count;
-    if (con::file_length(kListingFile) >= 2) {
-        std::string line;
-        while (count < kMaxStoreNames && !con::file_eof(kListingFile)) {
-            if (!con::line_input(kListingFile, line)) break;
-            names[static_cast<size_t>(count++)] = StoreNameOfListingLine(line);
-        }
+    if (listing.size() < 2) return count;
+    for (const std::string& line : con::listing_lines(listing)) {
+        if (count == kMaxStoreNames) break;
+        names[static_cast<size_t>(count++)] = StoreNameOfListingLine(line);
     }
-    con::file_close(kListingFile);
     return count;
 }
-
-}  // namespace
 
 std::string StoreNameOfListingLine(const std::string& line) {
     const size_t dot = line.find('.');
@@ -104,11 +98,14 @@ void ListStockTables(std::vector<std::string>& names, int& last_index) {
     DrawWaitNotice();
     ProbeDataFolder();
 
-    // The disk-error handler stays armed through the listing and the sort.
+    // The disk-error handler stays armed through the listing and the sort. The names come
+    // from the listing as this station wrote it: another station of the folder may have
+    // written TEMP.DAT since.
     auto& sh = common::shared();
     sh.ErrorFlag = 0;
-    con::shell_dir("*.POS", kListing, true);
-    last_index = ReadListing(names) - 1;
+    std::string listing;
+    con::shell_dir("*.POS", kListing, true, listing);
+    last_index = StoreNamesOfListing(listing, names) - 1;
     if (last_index >= 0) SortStoreNames(names, last_index);
     common::disarm_handlers();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace receive {
@@ -12,7 +13,8 @@ inline constexpr int kMaxStoreNames = 71;
 
 // Shows a wait notice, makes sure the data folder takes files (a scratch file created and
 // deleted under the disk-error handler; choice 1 of its dialog tries again, choice 2 ends
-// the program), lists the .POS files of the working folder into TEMP.DAT and reads them:
+// the program), lists the .POS files of the working folder into TEMP.DAT and reads the
+// listing it wrote (never the file, which another station of the folder may have replaced):
 // `names` is re-created with 71 empty elements and elements 0 to `last_index` receive the
 // store names (the text before the first ".", blanks trimmed, upper case), sorted by their
 // bytes. `last_index` is the number of names minus 1: -1 when there is none, 0 for one.
@@ -28,6 +30,10 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
                       int& index);
 
 // Parts of the list, for tests.
+// The store names of a bare listing's lines into names 0, 1, ... (at most kMaxStoreNames;
+// `names` grows to 71 elements when shorter); a listing shorter than 2 bytes holds none.
+// Returns how many.
+int StoreNamesOfListing(std::string_view listing, std::vector<std::string>& names);
 // The store name of one line of a bare listing ("b.pos" -> "B"; no "." -> "").
 std::string StoreNameOfListingLine(const std::string& line);
 // Sorts elements 0 to last_index: byte by byte as unsigned codes, a name that begins

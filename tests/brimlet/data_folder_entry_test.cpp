@@ -88,6 +88,18 @@ TEST_F(DataFolderEntryTest, AFolderThatTakesNoFileIsSavedRefusedAndEditedAgain) 
     EXPECT_EQ(saved_record1(), "reg\\" + std::string(56, ' '));
 }
 
+TEST_F(DataFolderEntryTest, ARefusalAfterAFailedOpenTakesTheWholeInvalidPathLine) {
+    common::shared().ErrorFlag = 1;
+    std::string during, after;
+    h().on_key([&](size_t i) {
+        if (i == 9) during = text_at(14, 17, 45);  // the key after ENTER
+        if (i == 10) after = text_at(14, 17, 45);
+    });
+    ASSERT_EQ(enter(" nowhere{ENTER}x{F11}reg{ENTER}"), 0);
+    EXPECT_EQ(during, std::string(10, ' ') + "THIS PATH DOES NOT EXIST" + std::string(11, ' '));
+    EXPECT_EQ(after, std::string(45, ' '));
+}
+
 TEST_F(DataFolderEntryTest, AScratchFileAlreadyThereIsNeverTouched) {
     write_file(reg("TEMP.TMP"), "the register's own file");
     ASSERT_EQ(enter("REG{ENTER}"), 0);

@@ -70,6 +70,11 @@ protected:
                   0);
         return images;
     }
+    // The colour setup run with `keys`: the shown image before each key into `images`.
+    void run_colour_setup(const std::string& keys, std::vector<con::RgbImage>& images) {
+        h().on_key([&](size_t) { images.push_back(h().image()); });
+        ASSERT_EQ(run(keys, [] { brimlet::SetColoursAndFont(); }), 0);
+    }
     // The whole program; the screen text before each key.
     std::vector<std::string> run_program(const std::string& keys) {
         std::vector<std::string> screens;
@@ -181,9 +186,7 @@ TEST_F(PixelModesTest, TheColourSetupDrawsEachBarAtItsLength) {
     brimlet::state().BarColors = {0, 0, 1, 2, 7, 21, 254};
     const con::Rgb hues[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     std::vector<con::RgbImage> images;
-    h().on_key([&](size_t) { images.push_back(h().image()); });
-    ASSERT_EQ(
-        run("{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{RIGHT}{ESC}", [] { brimlet::SetColoursAndFont(); }), 0);
+    run_colour_setup("{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{RIGHT}{ESC}", images);
     ASSERT_EQ(images.size(), 7u);
     const int lengths[] = {0, 0, 1, 3, 8, 91};
     for (int bar = 1; bar <= 6; ++bar) {
@@ -205,8 +208,7 @@ TEST_F(PixelModesTest, TheColourSetupDrawsEachBarAtItsLength) {
 TEST_F(PixelModesTest, TheSampleAndTheFaceNamesLieOnTheirFacesRows) {
     brimlet::state().BarColors = {0, 255, 255, 0, 0, 0, 150};
     std::vector<con::RgbImage> images;
-    h().on_key([&](size_t) { images.push_back(h().image()); });
-    ASSERT_EQ(run("{TAB}{ESC}", [] { brimlet::SetColoursAndFont(); }), 0);
+    run_colour_setup("{TAB}{ESC}", images);
     ASSERT_EQ(images.size(), 2u);
     // The sample: row 6 of the 65-pixel grid, in the text colour on the screen colour.
     EXPECT_GT(count(images[0], kText, 0, 325, 800, 390), 100);
@@ -228,6 +230,15 @@ TEST_F(PixelModesTest, TheSampleAndTheFaceNamesLieOnTheirFacesRows) {
         EXPECT_EQ(mark(images[i], lucida->cell_width(), 448, 28) > 0, i == 1) << i;
         EXPECT_EQ(mark(images[i], courier->cell_width(), 480, 32) > 0, i == 0) << i;
     }
+}
+
+TEST_F(PixelModesTest, TheColourSetupLooksAsItWasAfterTheFaceIsChosenTwice) {
+    brimlet::state().BarColors = {0, 255, 255, 0, 0, 0, 150};
+    std::vector<con::RgbImage> images;
+    run_colour_setup("{TAB}{TAB}{TAB}{TAB}{ESC}", images);
+    ASSERT_EQ(images.size(), 5u);
+    EXPECT_TRUE(images[2].rgb == images[0].rgb) << "after [TAB] twice";
+    EXPECT_TRUE(images[4].rgb == images[0].rgb) << "and twice more";
 }
 
 struct NoFontCase {

@@ -79,6 +79,18 @@ TEST_F(CurrentDriveTest, AnEarlierListingIsReplacedAndTheNewOneStays) {
     EXPECT_EQ(read_file(folder_ / "POS/TEMP.DAT").find("Q:"), std::string::npos);
 }
 
+TEST_F(CurrentDriveTest, AnotherStationsListingWrittenBeforeTheReadIsNotTaken) {
+    work_in("POS", 'F');
+    write_file(folder_ / "POS/MYSTORE.POS", "");
+    // A second station of the folder lists its stores into TEMP.DAT just after our listing.
+    con::set_listing_written_hook([] {
+        con::set_listing_written_hook({});
+        con::shell_dir("*.POS", "TEMP.DAT", true);
+    });
+    EXPECT_EQ(probe(), "F:");
+    EXPECT_EQ(read_file(folder_ / "POS/TEMP.DAT"), "MYSTORE.POS\r\n");
+}
+
 TEST_F(CurrentDriveTest, ClearsTheScreen) {
     work_in("POS", 'C');
     con::locate_cursor(5, 5);

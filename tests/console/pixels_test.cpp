@@ -284,6 +284,26 @@ TEST_F(PixelScreens, AFaceGivesTheGridAndItsCoverageIsBlendedInsideTheRowBand) {
     EXPECT_EQ(errors, std::vector<int>{5});
 }
 
+TEST_F(PixelScreens, ARedrawLeavesWhatAGlyphOverhangsAsOneDrawMadeIt) {
+    bool alive = false;
+    const con::Font font = con::add_face(std::make_unique<WideFace>(&alive));
+    con::color_set(kWhite, kBlack);
+    con::cls_screen();
+    ASSERT_TRUE(con::set_font(font));
+    con::color_set(Rgb{200, 100, 0}, Rgb{0, 0, 100});
+    std::vector<RgbImage> draws;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(con::locate_cursor(2, 3));  // the cell at x 40-59, the glyph 36-63
+        con::print_raw("A");
+        draws.push_back(h.image());
+    }
+    EXPECT_EQ(draws[0].at(61, 35), (Rgb{100, 50, 50})) << "half coverage past the right side";
+    EXPECT_EQ(draws[0].at(37, 35), (Rgb{100, 50, 50})) << "and past the left side";
+    EXPECT_EQ(draws[0].at(64, 35), kBlack) << "nothing beyond the glyph";
+    for (size_t i = 1; i < draws.size(); ++i) EXPECT_TRUE(draws[i].rgb == draws[0].rgb) << i;
+    con::free_font(font);
+}
+
 TEST(PixelScreensReset, ReleasesSurfacesAndFacesAndShowsTheTextScreen) {
     bool alive = false;
     int surface = 0;

@@ -143,6 +143,42 @@ TEST_F(Shell, ListingOfAMissingDriveIsEmptyAndAnUnwritableListingFails) {
     EXPECT_EQ(errors, (std::vector<int>{err::DiskNotReady, err::PathNotFound}));
 }
 
+TEST_F(Shell, AListingGivesBackTheTextItWroteAndNothingWhenItCouldNotWrite) {
+    write("WORK/A.POS", "");
+    write("WORK/ESRG31.341", "x");
+    std::string text = "stale";
+    ASSERT_TRUE(shell_dir("*.POS", "TEMP.DAT", true, text));
+    EXPECT_EQ(text, "A.POS\r\n");
+    ASSERT_TRUE(shell_dir("ESRG31.341", "TEMP.DAT", false, text));
+    EXPECT_EQ(text, read("WORK/TEMP.DAT"));
+    EXPECT_NE(text.find(" Directory of C:\\WORK\r\n"), std::string::npos);
+    EXPECT_FALSE(shell_dir("*.POS", "Q:TEMP.DAT", true, text));
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(Shell, ListingLinesEndAtEachLineEndAsATextReadTakesThem) {
+    using Lines = std::vector<std::string>;
+    const std::pair<std::string, Lines> cases[] = {
+        {"", {}},
+        {"A.POS\r\nB.POS\r\n", {"A.POS", "B.POS"}},
+        {"no line end", {"no line end"}},
+        {"\r\n", {""}},
+        {"A\nB\rC\r\n\r\nD", {"A", "B", "C", "", "D"}},
+        {"A\n\rB", {"A", "", "B"}},
+        {std::string("N\0L\r\n", 5), {std::string("N\0L", 3)}},
+    };
+    for (const auto& [text, lines] : cases) {
+        EXPECT_EQ(listing_lines(text), lines) << text;
+        write("WORK/LINES.TXT", text);  // read back line by line, the lines are the same
+        Lines read_back;
+        std::string line;
+        ASSERT_TRUE(file_open(1, "LINES.TXT", OpenMode::Input));
+        while (!file_eof(1) && line_input(1, line)) read_back.push_back(line);
+        file_close(1);
+        EXPECT_EQ(read_back, lines) << text;
+    }
+}
+
 TEST_F(Shell, CopyWithoutDestinationLandsInTheWorkingFolder) {
     make_folder("A");
     con::map_drive('A', at("A"));

@@ -58,7 +58,8 @@ protected:
         while (!t.empty() && t.back() == ' ') t.pop_back();
         return t;
     }
-    // Slots first..last as orders: their state and first heading line in the store.
+    // Slots first..last as orders: their state and first heading line in the store, and in
+    // memory as the start-up loads them.
     void put_slots(int first, int last, int state, const std::string& heading = "") {
         std::string all = store();
         std::string header = kitchen::CreatedHeaderRecord();
@@ -68,6 +69,7 @@ protected:
             all.replace(size_t(kitchen::SlotTextRecord(s, 1) - 1) * 40, 40,
                         kitchen::FiledLineRecord(heading));
             kitchen::state().SlotStates[size_t(s)] = state;
+            kitchen::state().SlotHeadingBlank[size_t(s)] = kitchen::BlankLineText(heading);
         }
         testing_support::write_file(store_path(), all);
     }

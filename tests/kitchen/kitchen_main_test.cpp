@@ -48,6 +48,14 @@ TEST_F(MainFlowTest, AnUnreachableDataFolderLeadsToTheSetupAfterTheWelcome) {
     EXPECT_TRUE(has(snap(1), "Q:\\NOWHERE\\"));  // the loaded PATH, ready to be corrected
 }
 
+TEST_F(MainFlowTest, AMistypedStoreNameMakesNoOrderStore) {
+    testing_support::write_kitchen_settings(
+        prog().path(), testing_support::kitchen_settings(data().data_path(), "HILSIDE", 1));
+    EXPECT_NE(main_flow("x{ENTER}{SNAP}{F8}y"), 3);
+    EXPECT_TRUE(has(snap(0), " KITCHEN SETUP "));
+    EXPECT_FALSE(testing_support::file_present(prog() / "HILSIDE.KT2"));
+}
+
 TEST_F(MainFlowTest, OrdersWaitingShowAndAQuitMenuRestartKeepsThem) {
     settings(data().data_path());
     write_transfer({Order("11", 2), Order("12", 1)});

@@ -40,6 +40,7 @@ protected:
         }
         testing_support::write_file(store_path(), all);
         kitchen::state().SlotStates[size_t(s)] = state;
+        kitchen::state().SlotHeadingBlank[size_t(s)] = false;
     }
     // An order of `count` to-do lines "LINE n".
     void put_lines(int s, int count, int top = 1, int cursor = 1) {

@@ -2,6 +2,7 @@
 // and the small notice of a console without further screen pages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,17 @@ TEST_F(DiskErrorTest, DrawsOnPageTwoAndLeavesTheScreenAsItWas) {
     EXPECT_EQ(con::screen().active_page(), 0);
     // Three error sounds: 1500 Hz and 1000 Hz each time.
     EXPECT_EQ(h().tones(), (std::vector<double>{1500, 1000, 1500, 1000, 1500, 1000}));
+}
+
+TEST_F(DiskErrorTest, WithoutADataDriveItNamesTheWorkingFoldersDrive) {
+    // The start-up probe found no drive: its listing could not be written.
+    common::shared().DataDrive = "";
+    con::map_drive('F', std::filesystem::current_path().string());
+    std::string shown;
+    h().on_key([&](size_t) { shown = h().screen(); });
+    EXPECT_EQ(Choice("2"), 2);
+    EXPECT_NE(shown.find("No such disk drive (F:)"), std::string::npos);
+    EXPECT_EQ(common::shared().DataDrive, "");
 }
 
 TEST_F(DiskErrorTest, TheDialogsLayoutAndColours) {

@@ -97,4 +97,55 @@ TEST_F(ScriptedRunTest, APageOfThreeLinesIsSavedInTheReceivingFile) {
     EXPECT_FALSE(fs::exists(folder_ / "QUORRAL.DAT"));
 }
 
+// Three stations started at once from one folder list its stores again and again ([TAB] to
+// the drive menu, "1. Try this drive again."), while each start lists the folder for its
+// drive too: every station shows its own listing's stores and drive, and takes its keys in
+// the screens they were typed for.
+TEST_F(ScriptedRunTest, StationsOfOneFolderEachReadTheirOwnListings) {
+    constexpr int kRounds = 4, kStations = 3, kListings = 8;
+    const std::string kFrame = "\xE2\x95\x91";  // the picker's frame, the names beside it
+    std::string keys = "x{ENTER}";
+    for (int i = 0; i < kListings; ++i)
+        keys +=
+            "{UNTIL \"Use arrow keys\" 5}{SNAP}{TAB}{UNTIL \"Try this drive again\" 5}{SNAP}"
+            "1{ENTER}";
+    keys += "{UNTIL \"Use arrow keys\" 5}{SNAP}";
+    write_file(folder_ / "keys.txt", keys);
+
+    for (int round = 1; round <= kRounds; ++round) {
+        std::vector<int> pids;
+        for (int s = 1; s <= kStations; ++s) {
+            const std::string screen = folder_ / ("screen" + std::to_string(s) + ".txt");
+            fs::remove(screen);
+            pids.push_back(testing_support::StartProgram(
+                program_,
+                {"CONSOLE_KEYS=" + std::string(folder_ / "keys.txt"), "CONSOLE_SCREEN=" + screen}));
+        }
+        for (int s = 1; s <= kStations; ++s) {
+            const std::string where =
+                "round " + std::to_string(round) + ", station " + std::to_string(s);
+            // The script used up at the last picker: no key went astray, no wait timed out.
+            EXPECT_EQ(testing_support::WaitProgram(pids[size_t(s - 1)]), 3) << where;
+            const std::string snaps = read_file(folder_ / ("screen" + std::to_string(s) + ".txt"));
+            int pickers = 0, menus = 0;
+            for (size_t at = snaps.find("--- snap "); at != std::string::npos;) {
+                const size_t next = snaps.find("--- snap ", at + 1);
+                const std::string snap = snaps.substr(at, next - at);
+                at = next;
+                if (snap.find("Use arrow keys") != std::string::npos) {
+                    ++pickers;
+                    EXPECT_NE(snap.find(kFrame + "ANNEX    "), std::string::npos) << where;
+                    EXPECT_NE(snap.find(kFrame + "MAIN     "), std::string::npos) << where;
+                    EXPECT_EQ(snap.find("DIRECTOR"), std::string::npos) << where;
+                } else if (snap.find("Try this drive again.") != std::string::npos) {
+                    ++menus;
+                    EXPECT_NE(snap.find("Try this drive again.  C:"), std::string::npos) << where;
+                }
+            }
+            EXPECT_EQ(pickers, kListings + 2) << where;  // and the last one, as the script ran out
+            EXPECT_EQ(menus, kListings) << where;
+        }
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "common/probe_file.h"
+#include "console/shell.h"
 #include "stock_access_fixture.h"
 
 namespace stock_access_test {
@@ -101,6 +102,21 @@ TEST_F(StoreListTest, ListsTheStoreFilesOfTheWorkingFolderSorted) {
     EXPECT_TRUE(dialogs_.empty());
     EXPECT_FALSE(con::handler_armed());
     EXPECT_TRUE(showed("Please wait while I read some file names."));
+}
+
+TEST_F(StoreListTest, AnotherStationsListingWrittenBeforeTheReadIsNotTaken) {
+    touch("b.pos");
+    touch("A.POS");
+    // A second station of the folder starts: its drive probe writes its listing into
+    // TEMP.DAT just after ours.
+    con::set_listing_written_hook([] {
+        con::set_listing_written_hook({});
+        con::shell_dir("ESRG31.341", "TEMP.DAT", false);
+    });
+    const int last = list();
+    EXPECT_EQ(listed(last), (std::vector<std::string>{"A", "B"}));
+    EXPECT_NE(read_file(work_ + "/TEMP.DAT").find("Directory of"), std::string::npos);
+    EXPECT_TRUE(dialogs_.empty());
 }
 
 TEST_F(StoreListTest, OneStoreAndNoStore) {
