@@ -9,6 +9,9 @@ namespace testing_support {
 namespace {
 
 const char* const kStrace = "/usr/bin/strace";
+// LeakSanitizer cannot work under ptrace: a sanitized program traced here leaves its leak
+// check to its runs outside strace.
+const char* const kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 
 }  // namespace
 
@@ -26,6 +29,7 @@ KillOutcome run_killed_before(const std::string& call, int n, const std::string&
                               const std::vector<std::string>& env, double seconds) {
     std::vector<std::string> words{
         "-qq",  "-f",
+        "-E",   kNoLeakCheck,
         "-o",   "/dev/null",
         "-e",   "trace=" + call,
         "-e",   "inject=" + call + ":signal=KILL:when=" + std::to_string(n),
@@ -44,6 +48,7 @@ int run_with_failing_call(const std::string& call, const std::string& error,
                           const std::string& folder, const std::vector<std::string>& env,
                           double seconds) {
     std::vector<std::string> words{"-qq",  "-f",
+                                   "-E",   kNoLeakCheck,
                                    "-o",   "/dev/null",
                                    "-e",   "trace=" + call,
                                    "-e",   "inject=" + call + ":error=" + error,
