@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/keyhooks.h"
+#include "common/profile.h"
 
 namespace kitchen {
 
@@ -10,6 +11,9 @@ namespace kitchen {
 // SaverMinutes; the calculator, the page test, the opening screens and the saver in the
 // kitchen's layouts; the error sound is one beep; then ConfigureSetupForms.
 void SetUpProfile();
+
+// The kitchen's forms of the shared routines: only where they differ from Profile{}.
+common::Profile KitchenProfile();
 
 // The setup, then the kitchen record of the store it left (range and transfer file).
 void SetupThenRange();

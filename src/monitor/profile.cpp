@@ -1,6 +1,8 @@
 #include "monitor/profile.h"
 
 #include "common/profile.h"
+#include "common/profile_presets.h"
+#include "console/keyboard.h"
 
 namespace monitor {
 
@@ -119,6 +121,57 @@ void set_opening(common::OpeningOptions& o) {
 common::KeyReaderOptions& PollingReaderOptions() {
     static common::KeyReaderOptions options;
     return options;
+}
+
+common::Profile MonitorProfile() {
+    common::Profile p;
+    // GetKey: the full key-code convention, F2 opens the calculator, no clock, no hooks.
+    p.calculator = common::CompactCalculator();
+    p.sound.kind = common::ErrorSoundKind::Beep;
+
+    // EditField: cursor lines 10-12, the colour argument set to 1 on every call, F11 ends
+    // with 133, a beep for a refusal.
+    p.field.cursor_top = 10;
+    p.field.cursor_bottom = 12;
+    p.field.f11 = common::FieldF11Rule::EndWithCode;
+    p.field.force_colour = true;
+    p.field.beep_on_refusal = true;
+
+    common::BannerOptions& b = p.opening.banner;
+    b.title_label = "BANNER";
+    b.title_window = {2, 3, 77, 14, 3, 11};
+    b.upper_column = 25;
+    b.lower_column = 14;
+    b.author.text = kAuthor;
+    b.prompt_window = {13, 21, 53, 3, 3, 11};
+
+    common::WelcomeOptions& w = p.opening.welcome;
+    w.tab_mono = std::nullopt;  // black and white keeps MonoForeground (7)
+    w.title = "Dovrane";
+    w.title_close = "'";
+    w.title_column = 0;  // centred
+    w.intro_label = "WELCOME";
+    w.revised.text = "Revised 4-29-17";
+    w.tab_legend_row = 23;
+    w.tab_legend_column = 8;
+    w.legend = {{22, 14, "[F1] = Toggle full screen."}, {23, 34, "[ESC] = Quit."}};
+    w.hide_cursor = true;
+    w.fullscreen_key = con::pc::F1;
+    return p;
+}
+
+common::KeyReaderOptions PollingReaderDialect() {
+    // "+" gives 0, the date and the time framed by 185 and 204 on row 25 (7 on 0 in black
+    // and white), a pass every 0.1 s for the register polls.
+    common::KeyReaderOptions k;
+    k.plus_rule = false;
+    k.date_row = 25;
+    k.time_row = 25;
+    k.time_col = 70;
+    k.clock_brackets = true;
+    k.clock_mono_fg = 7;
+    k.idle_interval = 0.1;
+    return k;
 }
 
 void SetMonitorProfile() {

@@ -1,6 +1,7 @@
 // The monitor's forms of the shared routines.
 #pragma once
 
+#include "common/profile.h"
 #include "common/profile_keys.h"
 
 namespace monitor {
@@ -12,5 +13,12 @@ void SetMonitorProfile();
 // The dialect of the monitor screen's polling key reader (its clock on the bottom row, no
 // "+" rule); its idle work, the register polls, is installed for each wait (polling_reader.h).
 common::KeyReaderOptions& PollingReaderOptions();
+
+// The monitor's forms of the shared routines: only where they differ from Profile{}.
+common::Profile MonitorProfile();
+
+// The polling reader's dialect, set into PollingReaderOptions() at start-up: only where it
+// differs from KeyReaderOptions{}.
+common::KeyReaderOptions PollingReaderDialect();
 
 }  // namespace monitor
