@@ -44,7 +44,8 @@ struct Table {
         testing_support::write_stock_table(dir.path(), "BENCH", spec);
         tbl = dir / "BENCH.TBL";
         idx = dir / "BENCH.IDX";
-        lookup::SetLookupProfile();
+        common::profile() = lookup::LookupProfile();
+        common::stock_options() = lookup::LookupStockOptions();
         common::shared().DataPath = dir.data_path();
         common::shared().DataFileName = "BENCH";
     }

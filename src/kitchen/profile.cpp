@@ -39,106 +39,11 @@ std::string Framed(const std::string& text) {
     return static_cast<char>(185) + text + static_cast<char>(204);
 }
 
-void SetKeyReader(common::KeyReaderOptions& k) {
-    k = {};
-    k.space_as_32 = true;
-    k.idle_interval = 0.25;
-    k.saver_minutes = [] { return state().SaverMinutes; };
-    k.screen_saver = [] { common::ScreenSaver(); };
-}
-
-void SetCalculator(common::CalculatorOptions& c) {
-    c = {};
-    c.needs_video_pages = false;
-    c.strip_row = 24;
-    c.mono_body_bg = 7;
-    c.mono_display_fg = 7;
-    c.entry_line_end = false;
-    c.help_idle = ImportIfEnabled;
-}
-
-void SetBanner(common::BannerOptions& b) {
-    b = {};
-    b.set_mono = 15;
-    b.set_foreground = true;
-    b.title_label = "KitchenTitle";
-    b.title_window = {3, 3, 75, 14, 1, 11};
-    b.upper_column = 12;
-    b.lower_column = 15;
-    b.texts = {{16, 53, Framed("This is Version VEXO")}};
-    b.author = {15, 23, ""};
-    b.author_in_block = true;
-    b.author_column_in_block = true;
-    b.prompt_window = {13, 21, 53, 3, 1, 11};
-    b.hide_cursor = true;
-    b.prompt = {{22, 34, "Press any key."}};
-}
-
-void SetWelcome(common::WelcomeOptions& w) {
-    w = {};
-    w.set_mono = 15;
-    w.tab_toggles = true;
-    w.tab_mono = std::nullopt;  // black and white keeps the bright white text
-    w.main_window = {2, 2, 77, 19, 1, 15};
-    w.title = "Marrowick";
-    w.title_close = "' ";
-    w.title_column = 25;
-    w.intro_label = "KitchenWelcome";
-    w.version = {3, 8, "Version VEXO"};
-    w.revised = {3, 58, "Revised 4-29-17"};
-    w.legend_window = {2, 21, 50, 4, 4, 15, true};
-    w.tab_legend_row = 22;
-    w.tab_legend_column = 17;
-    w.legend = {{23, 11, "[F1] = Setup        [ESC] = Quit."}};
-    w.start_window = {52, 21, 27, 4, 5, 15, true};
-    w.start_texts = {{22, 57, "Press [RETURN] or"}, {23, 57, "[ENTER] to start."}};
-    w.hide_cursor = false;
-    w.fullscreen_key = 63;
-    w.setup_key = 59;
-    w.setup = SetupThenRange;
-}
-
-void SetOpening(common::OpeningOptions& o) {
-    SetBanner(o.banner);
-    SetWelcome(o.welcome);
-    o.goodbye = {};
-    o.goodbye.window = {20, 10, 40, 5, 4, 15};
-    o.goodbye.ending = common::GoodbyeEnding::ResetScreenThenPrompt;
-    o.read_key = nullptr;
-    o.woken = WokenByImport;
-}
-
-void SetSaver(common::ScreenSaverOptions& s) {
-    s = {};
-    s.needs_video_pages = false;
-    s.blank_store_text = "QUORRAL";
-    s.lines = []() -> std::array<std::string, 3>& { return state().SaverLines; };
-    s.cursor_off = true;
-    s.on_start = [] {
-        int& mark = state().KitchenOptions[opt::SaverMark];
-        if (mark != 0) mark = 2;
-    };
-    s.after_poll = ImportIfEnabled;
-}
-
 }  // namespace
 
 void SetupThenRange() {
     KitchenSetup();
     ReadKitchenCodeRange();
-}
-
-void SetUpProfile() {
-    common::Profile& p = common::profile();
-    p = {};
-    SetKeyReader(p.keys);
-    SetCalculator(p.calculator);
-    p.sound.kind = common::ErrorSoundKind::Beep;
-    p.windows.page_test_sets_flag = false;
-    p.windows.page_test_frame_in_mono = true;
-    SetOpening(p.opening);
-    SetSaver(p.saver);
-    ConfigureSetupForms(p);
 }
 
 common::Profile KitchenProfile() {

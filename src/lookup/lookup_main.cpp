@@ -34,7 +34,8 @@ void LookupMain() {
 
 void lookup_main() {
     con::reset_program_state();
-    SetLookupProfile();
+    common::profile() = LookupProfile();
+    common::stock_options() = LookupStockOptions();
     LoadLookupTexts();
     LookupMain();
 }

@@ -36,7 +36,8 @@ protected:
     LookupTest() : ProgramTest({"DATA"}) { restart(); }
 
     void set_program() override {
-        lookup::SetLookupProfile();
+        common::profile() = lookup::LookupProfile();
+        common::stock_options() = lookup::LookupStockOptions();
         lookup::LoadLookupTexts();
     }
     // The register folder and store name set, as the lookup screen leaves them.
