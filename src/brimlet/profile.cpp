@@ -2,6 +2,7 @@
 
 #include "brimlet/key_reader.h"
 #include "common/profile.h"
+#include "common/profile_presets.h"
 
 namespace brimlet {
 
@@ -27,11 +28,9 @@ common::Profile BrimletProfile() {
 
     // EditField: cursor lines 10-12, no Alt remap (F2 ends with 315, Alt+1 with 375),
     // capitals only while the caller asks for them, one beep for a refusal.
-    p.field.cursor_top = 10;
-    p.field.cursor_bottom = 12;
+    p.field = common::BeepingFieldEditor();
     p.field.always_upper_case = false;
     p.field.alt_remap = false;
-    p.field.beep_on_refusal = true;
 
     // Panels in cyan with blue text; TAB on the banner asks for the quick start.
     common::BannerOptions& b = p.opening.banner;

@@ -12,4 +12,12 @@ CalculatorOptions CompactCalculator() {
     return c;
 }
 
+FieldEditorOptions BeepingFieldEditor() {
+    FieldEditorOptions f;
+    f.cursor_top = 10;
+    f.cursor_bottom = 12;
+    f.beep_on_refusal = true;
+    return f;
+}
+
 }  // namespace common

@@ -2,6 +2,7 @@
 // starts from one and states only what it does differently.
 #pragma once
 
+#include "common/profile_fields.h"
 #include "common/profile_keys.h"
 
 namespace common {
@@ -10,5 +11,9 @@ namespace common {
 // pages, its strip's figures on row 24 without a line end after the entry, 0 on 7 and 7 on
 // 0 in black and white.
 CalculatorOptions CompactCalculator();
+
+// The field editor of lookup, brimlet and monitor: the cursor on scan lines 10-12 and one
+// beep for a refusal.
+FieldEditorOptions BeepingFieldEditor();
 
 }  // namespace common

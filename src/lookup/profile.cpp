@@ -1,6 +1,7 @@
 #include "lookup/profile.h"
 
 #include "common/profile.h"
+#include "common/profile_presets.h"
 #include "common/stocktable.h"
 #include "lookup/keys.h"
 
@@ -26,13 +27,11 @@ common::Profile LookupProfile() {
 
     // EditField: cursor lines 10-12, capitals only while the caller asks for them, F11 ends
     // with 133, fields and finished fields bright white in colour, a beep for a refusal.
-    p.field.cursor_top = 10;
-    p.field.cursor_bottom = 12;
+    p.field = common::BeepingFieldEditor();
     p.field.always_upper_case = false;
     p.field.f11 = common::FieldF11Rule::EndWithCode;
     p.field.colour_field_fore = 15;
     p.field.colour_finish_fore = 15;
-    p.field.beep_on_refusal = true;
 
     // EnterNumber: the first digit always starts a new number; a beep for a refusal.
     p.number.always_fresh = true;

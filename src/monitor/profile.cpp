@@ -26,11 +26,9 @@ common::Profile MonitorProfile() {
 
     // EditField: cursor lines 10-12, the colour argument set to 1 on every call, F11 ends
     // with 133, a beep for a refusal.
-    p.field.cursor_top = 10;
-    p.field.cursor_bottom = 12;
+    p.field = common::BeepingFieldEditor();
     p.field.f11 = common::FieldF11Rule::EndWithCode;
     p.field.force_colour = true;
-    p.field.beep_on_refusal = true;
 
     common::BannerOptions& b = p.opening.banner;
     b.title_label = "BANNER";
