@@ -44,7 +44,10 @@ struct Table {
         testing_support::write_stock_table(dir.path(), "BENCH", spec);
         tbl = dir / "BENCH.TBL";
         idx = dir / "BENCH.IDX";
-        lookup::SetLookupProfile();
+        common::profile() = lookup::LookupProfile();
+        common::stock_options() = lookup::LookupStockOptions();
+        // The register's files on a share that may not answer: opens bounded in time.
+        common::SetDataFileReads(common::DataFileReads::Bounded);
         common::shared().DataPath = dir.data_path();
         common::shared().DataFileName = "BENCH";
     }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::reset_console();
     monitor::state() = {};
-    monitor::SetMonitorProfile();
+    common::profile() = monitor::MonitorProfile();
     monitor::LoadMonitorTexts();
     fuzz::put_file(monitor::kSettingsFileName, fuzz::bytes_of(data, size));
     fuzz::run("{ESC}{TAB}{INS}{ESC}", [] {

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brimlet::DecodePoleSettings(bytes.substr(0, std::min<size_t>(size, 60)),
                                 size > 60 ? bytes.substr(60) : std::string_view(),
                                 {1, 2, 3, 4, 5, 6});
-    brimlet::SetBrimletProfile();
+    common::profile() = brimlet::BrimletProfile();
     brimlet::LoadBrimletTexts();
     fuzz::put_file(brimlet::kPathFile, bytes);
     // The menu reads the file, draws the folder it names and ends on ESC.

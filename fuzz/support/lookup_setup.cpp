@@ -13,7 +13,8 @@ namespace fuzz {
 void reset_lookup() {
     reset_console();
     con::reset_program_state();
-    lookup::SetLookupProfile();
+    common::profile() = lookup::LookupProfile();
+    common::stock_options() = lookup::LookupStockOptions();
     lookup::LoadLookupTexts();
     lookup::state() = {};
     common::Shared& sh = common::shared();

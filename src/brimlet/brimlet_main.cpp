@@ -51,7 +51,7 @@ void PoleMain() {
 
 void brimlet_main() {
     con::reset_program_state();
-    SetBrimletProfile();
+    common::profile() = BrimletProfile();
     LoadBrimletTexts();
     PoleMain();
 }

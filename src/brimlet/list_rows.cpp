@@ -6,10 +6,10 @@
 namespace brimlet {
 
 std::string ListTotalsRow(const common::PoleTotals& t) {
-    return con::format_using("NT \\        \\ TX \\       \\ TL \\        \\",
-                             {FormatMoney(t.DecimalMode, t.NetAmount),
-                              FormatMoney(t.DecimalMode, t.TaxAmount),
-                              FormatMoney(t.DecimalMode, t.TotalAmount)});
+    return con::format_using(
+        "NT \\        \\ TX \\       \\ TL \\        \\",
+        {FormatMoney(t.DecimalMode, t.NetAmount), FormatMoney(t.DecimalMode, t.TaxAmount),
+         FormatMoney(t.DecimalMode, t.TotalAmount)});
 }
 
 bool StartsNewSale(std::string_view line1) {

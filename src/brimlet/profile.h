@@ -1,10 +1,12 @@
 // brimlet's forms of the shared routines.
 #pragma once
 
+#include "common/profile.h"
+
 namespace brimlet {
 
-// Sets common::profile() to the pole display's forms: every option its routines read is
-// set here, none is left to a default.
-void SetBrimletProfile();
+// The pole display's Profile: only where its routines differ from Profile{}; every option
+// not named here keeps the shared routines' form.
+common::Profile BrimletProfile();
 
 }  // namespace brimlet

@@ -1,6 +1,7 @@
-// The program's options for the shared routines. Each program builds its own Profile at
-// start-up (src/<program>/profile.cpp) and sets it here; the routines read it. The defaults
-// are the shared routines' forms: their positions, colours and shared texts ("Version
+// The program's options for the shared routines. Each program's Profile (XProfile() in
+// src/<program>/profile.cpp) states only where the program differs from Profile{}, starting
+// from a named preset where programs share a form (profile_presets.h); the program sets it
+// here at start-up and the routines read it. The defaults are the shared routines' forms: their positions, colours and shared texts ("Version
 // VEXO", "Press any key.", "[ESC] = Quit.", "Press [RETURN] or", "[ENTER] to start.").
 // The texts that belong to one program (the welcome title and introduction label, the
 // revision text, the author line; the block letters live in its text block) are empty,

@@ -39,7 +39,7 @@ void ResetForStart() {
     screen.width_set(80, 25);
     screen.view_print();
     common::disarm_handlers();
-    SetUpProfile();
+    common::profile() = KitchenProfile();
     LoadKitchenTexts();
 }
 

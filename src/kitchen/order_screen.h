@@ -21,7 +21,7 @@ struct OrderView {
     // 35 bytes as stored; a vector, since clang 14 fails on a static array of 412 strings
     std::vector<std::array<std::string, 2>> ShownText =
         std::vector<std::array<std::string, 2>>(kShownEntries);
-    std::array<std::array<int, 2>, kShownEntries> ShownStatus{};        // [n]: order line n
+    std::array<std::array<int, 2>, kShownEntries> ShownStatus{};  // [n]: order line n
 };
 OrderView& view();
 

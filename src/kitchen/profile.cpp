@@ -4,8 +4,10 @@
 #include <string>
 
 #include "common/profile.h"
+#include "common/profile_presets.h"
 #include "common/screensaver.h"
 #include "common/shared.h"
+#include "console/keyboard.h"
 #include "kitchen/kitchen_settings.h"
 #include "kitchen/order_import.h"
 #include "kitchen/setup_printing.h"
@@ -37,88 +39,6 @@ std::string Framed(const std::string& text) {
     return static_cast<char>(185) + text + static_cast<char>(204);
 }
 
-void SetKeyReader(common::KeyReaderOptions& k) {
-    k = {};
-    k.space_as_32 = true;
-    k.idle_interval = 0.25;
-    k.saver_minutes = [] { return state().SaverMinutes; };
-    k.screen_saver = [] { common::ScreenSaver(); };
-}
-
-void SetCalculator(common::CalculatorOptions& c) {
-    c = {};
-    c.needs_video_pages = false;
-    c.strip_row = 24;
-    c.mono_body_bg = 7;
-    c.mono_display_fg = 7;
-    c.entry_line_end = false;
-    c.help_idle = ImportIfEnabled;
-}
-
-void SetBanner(common::BannerOptions& b) {
-    b = {};
-    b.set_mono = 15;
-    b.set_foreground = true;
-    b.title_label = "KitchenTitle";
-    b.title_window = {3, 3, 75, 14, 1, 11};
-    b.upper_column = 12;
-    b.lower_column = 15;
-    b.texts = {{16, 53, Framed("This is Version VEXO")}};
-    b.author = {15, 23, ""};
-    b.author_in_block = true;
-    b.author_column_in_block = true;
-    b.prompt_window = {13, 21, 53, 3, 1, 11};
-    b.hide_cursor = true;
-    b.prompt = {{22, 34, "Press any key."}};
-}
-
-void SetWelcome(common::WelcomeOptions& w) {
-    w = {};
-    w.set_mono = 15;
-    w.tab_toggles = true;
-    w.tab_mono = std::nullopt;  // black and white keeps the bright white text
-    w.main_window = {2, 2, 77, 19, 1, 15};
-    w.title = "Marrowick";
-    w.title_close = "' ";
-    w.title_column = 25;
-    w.intro_label = "KitchenWelcome";
-    w.version = {3, 8, "Version VEXO"};
-    w.revised = {3, 58, "Revised 4-29-17"};
-    w.legend_window = {2, 21, 50, 4, 4, 15, true};
-    w.tab_legend_row = 22;
-    w.tab_legend_column = 17;
-    w.legend = {{23, 11, "[F1] = Setup        [ESC] = Quit."}};
-    w.start_window = {52, 21, 27, 4, 5, 15, true};
-    w.start_texts = {{22, 57, "Press [RETURN] or"}, {23, 57, "[ENTER] to start."}};
-    w.hide_cursor = false;
-    w.fullscreen_key = 63;
-    w.setup_key = 59;
-    w.setup = SetupThenRange;
-}
-
-void SetOpening(common::OpeningOptions& o) {
-    SetBanner(o.banner);
-    SetWelcome(o.welcome);
-    o.goodbye = {};
-    o.goodbye.window = {20, 10, 40, 5, 4, 15};
-    o.goodbye.ending = common::GoodbyeEnding::ResetScreenThenPrompt;
-    o.read_key = nullptr;
-    o.woken = WokenByImport;
-}
-
-void SetSaver(common::ScreenSaverOptions& s) {
-    s = {};
-    s.needs_video_pages = false;
-    s.blank_store_text = "QUORRAL";
-    s.lines = []() -> std::array<std::string, 3>& { return state().SaverLines; };
-    s.cursor_off = true;
-    s.on_start = [] {
-        int& mark = state().KitchenOptions[opt::SaverMark];
-        if (mark != 0) mark = 2;
-    };
-    s.after_poll = ImportIfEnabled;
-}
-
 }  // namespace
 
 void SetupThenRange() {
@@ -126,17 +46,83 @@ void SetupThenRange() {
     ReadKitchenCodeRange();
 }
 
-void SetUpProfile() {
-    common::Profile& p = common::profile();
-    p = {};
-    SetKeyReader(p.keys);
-    SetCalculator(p.calculator);
+common::Profile KitchenProfile() {
+    common::Profile p;
+    // The space bar gives 32; a pass every 0.25 s while there is idle work; the saver after
+    // SaverMinutes.
+    p.keys.space_as_32 = true;
+    p.keys.saver_minutes = [] { return state().SaverMinutes; };
+    p.keys.screen_saver = [] { common::ScreenSaver(); };
+
+    // ChooseFromList: Up/Down move by one and a digit picks any item, sel wraps around, two
+    // error sounds for a code nothing handles, 0 on 7 as the black-and-white highlight.
+    p.choice.skip_empty = false;
+    p.choice.wrap_sel = true;
+    p.choice.refused_sounds = 2;
+    p.choice.mono_highlight_bg = 7;
+
+    p.calculator = common::CompactCalculator();
+    p.calculator.help_idle = ImportIfEnabled;
+
     p.sound.kind = common::ErrorSoundKind::Beep;
     p.windows.page_test_sets_flag = false;
     p.windows.page_test_frame_in_mono = true;
-    SetOpening(p.opening);
-    SetSaver(p.saver);
-    ConfigureSetupForms(p);
+
+    // EditField: cursor lines 10-12, F11 ends as ESC; each caller sets the capitals slot.
+    p.field.cursor_top = 10;
+    p.field.cursor_bottom = 12;
+    p.field.always_upper_case = false;
+    p.field.f11 = common::FieldF11Rule::EndAsEscape;
+
+    // EnterNumber: 7 as the black-and-white field, F12 as ESC, ESC drops the pending keys
+    // and stays, "*" refused.
+    p.number.mono_field_back = 7;
+    p.number.f12_as_escape = true;
+    p.number.escape = common::NumberEscape::DropKeysAndStay;
+    p.number.star_ends = false;
+
+    common::BannerOptions& b = p.opening.banner;
+    b.set_mono = 15;
+    b.set_foreground = true;
+    b.title_label = "KitchenTitle";
+    b.title_window = {3, 3, 75, 14, 1, 11};
+    b.upper_column = 12;
+    b.lower_column = 15;
+    b.texts = {{16, 53, Framed("This is Version VEXO")}};
+    b.author.column = 23;
+    b.author_in_block = true;
+    b.author_column_in_block = true;
+    b.prompt_window = {13, 21, 53, 3, 1, 11};
+    b.hide_cursor = true;
+
+    common::WelcomeOptions& w = p.opening.welcome;
+    w.set_mono = 15;
+    w.tab_mono = std::nullopt;  // black and white keeps the bright white text
+    w.main_window.foreground = 15;
+    w.title = "Marrowick";
+    w.intro_label = "KitchenWelcome";
+    w.version.column = 8;
+    w.revised.text = "Revised 4-29-17";
+    w.legend_window = {2, 21, 50, 4, 4, 15, true};
+    w.legend = {{23, 11, "[F1] = Setup        [ESC] = Quit."}};
+    w.start_window = {52, 21, 27, 4, 5, 15, true};
+    w.fullscreen_key = con::pc::F5;
+    w.setup_key = con::pc::F1;
+    w.setup = SetupThenRange;
+
+    p.opening.goodbye.ending = common::GoodbyeEnding::ResetScreenThenPrompt;
+    p.opening.woken = WokenByImport;
+
+    p.saver.needs_video_pages = false;
+    p.saver.blank_store_text = "QUORRAL";
+    p.saver.lines = []() -> std::array<std::string, 3>& { return state().SaverLines; };
+    p.saver.cursor_off = true;
+    p.saver.on_start = [] {
+        int& mark = state().KitchenOptions[opt::SaverMark];
+        if (mark != 0) mark = 2;
+    };
+    p.saver.after_poll = ImportIfEnabled;
+    return p;
 }
 
 void ImportIfEnabled() {

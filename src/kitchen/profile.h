@@ -2,14 +2,16 @@
 #pragma once
 
 #include "common/keyhooks.h"
+#include "common/profile.h"
 
 namespace kitchen {
 
-// Sets common::profile() to the kitchen's forms: the key reader reports the space bar as
-// 32, makes a pass every 0.25 s while it has idle work and starts the saver after
-// SaverMinutes; the calculator, the page test, the opening screens and the saver in the
-// kitchen's layouts; the error sound is one beep; then ConfigureSetupForms.
-void SetUpProfile();
+// The kitchen's Profile: only where its routines differ from Profile{}. The key reader
+// reports the space bar as 32, makes a pass every 0.25 s while it has idle work and starts
+// the saver after SaverMinutes; the calculator is the compact one; the page test, the
+// opening screens, the saver, the field editor, the number entry and the choice list are
+// in the kitchen's forms; the error sound is one beep.
+common::Profile KitchenProfile();
 
 // The setup, then the kitchen record of the store it left (range and transfer file).
 void SetupThenRange();

@@ -5,10 +5,6 @@
 
 #include "kitchen/state.h"
 
-namespace common {
-struct Profile;
-}
-
 namespace kitchen {
 
 // KITCHEN SETUP and its screens. On entry MonoForeground = 7 when it is 0. Saves
@@ -25,10 +21,6 @@ void KitchenSetup();
 // else but the PRINTER ERROR dialog (page 3). Never ends the program; callers read
 // nothing back.
 void PrintOrder(PrintLines& lines);
-
-// The kitchen's forms of the field editor, number entry and choice list, into p.field,
-// p.number and p.choice. Called by SetUpProfile.
-void ConfigureSetupForms(common::Profile& p);
 
 // Tests: while set, PrintOrder (holding its PrintingScope) hands `lines` as given to the
 // recorder and does nothing else. Reset by the program reset.

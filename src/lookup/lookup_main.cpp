@@ -1,5 +1,6 @@
 #include "lookup/lookup_main.h"
 
+#include "common/datafile.h"
 #include "common/opening.h"
 #include "common/shared.h"
 #include "common/temporaries.h"
@@ -36,7 +37,10 @@ void LookupMain() {
 
 void lookup_main() {
     con::reset_program_state();
-    SetLookupProfile();
+    common::profile() = LookupProfile();
+    common::stock_options() = LookupStockOptions();
+    // The register's files on a share that may not answer: opens bounded in time.
+    common::SetDataFileReads(common::DataFileReads::Bounded);
     LoadLookupTexts();
     LookupMain();
 }

@@ -66,7 +66,8 @@ void MonitorMain() {
 
 void monitor_main() {
     con::reset_program_state();
-    SetMonitorProfile();
+    common::profile() = MonitorProfile();
+    PollingReaderOptions() = PollingReaderDialect();
     LoadMonitorTexts();
     MonitorMain();
 }

@@ -54,7 +54,7 @@ protected:
     BrimletTest() : ProgramTest({"REG"}) { restart(); }
 
     void set_program() override {
-        brimlet::SetBrimletProfile();
+        common::profile() = brimlet::BrimletProfile();
         brimlet::LoadBrimletTexts();
     }
 

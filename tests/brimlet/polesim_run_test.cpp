@@ -79,7 +79,7 @@ protected:
 std::vector<std::vector<std::string>> follow_polesim(const fs::path& work,
                                                      testing_support::Harness& h, int items,
                                                      const std::string& every) {
-    brimlet::SetBrimletProfile();
+    common::profile() = brimlet::BrimletProfile();
     brimlet::LoadBrimletTexts();
     common::shared().DataPath = "REG\\";
     const std::string log = (work / "polesim.log").string();
@@ -166,7 +166,7 @@ TEST_F(BrimletWriterTest, TotalsWrittenFastAreNeverUndone) {
     testing_support::ring_pole_item(pole, testing_support::pole_lines("SALE", "", 1));
     testing_support::ProgramFolder here(work, "brimlet");
     testing_support::Harness h(testing_support::kRealClock);
-    brimlet::SetBrimletProfile();
+    common::profile() = brimlet::BrimletProfile();
     brimlet::LoadBrimletTexts();
     common::shared().DataPath = "REG\\";
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/installed.h"
+
 namespace {
 
 using con::Glyph;
@@ -51,8 +53,8 @@ protected:
 };
 
 TEST(ConsoleGlyphs, TheTwoSystemFontsCoverEveryByte) {
-    if (con::console_font_files(kSystemFonts).size() < 2)
-        GTEST_SKIP() << "console-setup-linux's fonts are not installed";
+    SKIP_UNLESS_INSTALLED(con::console_font_files(kSystemFonts).size() >= 2,
+                          "console-setup-linux's fonts (package console-setup-linux)");
     const GlyphSet set = con::load_glyphs(kSystemFonts);
     EXPECT_EQ(set.from_fonts, 255) << "bytes 1-255 all come from a font";
     EXPECT_EQ(lit_pixels(set.glyphs[0]), 0) << "byte 0 is blank";

@@ -49,7 +49,7 @@ protected:
         auto& st = kitchen::state();
         st.KitchenCodeRange = {1, 5};
         st.TransferExtension = ".KIT";
-        kitchen::SetUpProfile();
+        common::profile() = kitchen::KitchenProfile();
         kitchen::LoadKitchenTexts();
         hooks_.emplace();
         testing_support::StoreFileSpec store;

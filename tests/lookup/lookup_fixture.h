@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/datafile.h"
 #include "common/shared.h"
 #include "console/console.h"
 #include "lookup/profile.h"
@@ -37,7 +38,10 @@ protected:
     LookupTest() : ProgramTest({"DATA"}) { restart(); }
 
     void set_program() override {
-        lookup::SetLookupProfile();
+        common::profile() = lookup::LookupProfile();
+        common::stock_options() = lookup::LookupStockOptions();
+        // The register's files on a share that may not answer: opens bounded in time.
+        common::SetDataFileReads(common::DataFileReads::Bounded);
         lookup::LoadLookupTexts();
     }
     // The register folder and store name set, as the lookup screen leaves them.

@@ -39,7 +39,8 @@ protected:
 
     void set_program() override {
         con::map_drive('F', work_.string());
-        monitor::SetMonitorProfile();
+        common::profile() = monitor::MonitorProfile();
+        monitor::PollingReaderOptions() = monitor::PollingReaderDialect();
         monitor::LoadMonitorTexts();
         monitor::SetPassBudget(2.0);  // a loaded machine must not turn a local read into no change
     }

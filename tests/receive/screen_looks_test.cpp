@@ -3,14 +3,24 @@
 // white in colour 15), in receiving and in inventory mode. Each screen the program shows
 // while it waits for a key is reduced to a digest of its attribute bytes and one of its
 // characters; a change to any colour or text of any of these screens shows here.
+//
+// On a changed attribute digest the test names the cells whose attributes changed, from the
+// attribute bytes recorded for each digest in screen_looks_cells.inc. When a change of look
+// is meant, put the new digests into kRuns and add the new screens' cells: run
+// receive_tests --gtest_filter='Receive/ScreenLooksTest.*' with SCREEN_LOOKS_CELLS naming
+// the absolute path of screen_looks_cells.inc; digests already there are kept.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +185,123 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
+// The attribute bytes of a screen as text: its rows separated by "/", in each row a run of
+// one byte as "1f" and of n bytes as "1f*n", a row like the one before it as "=".
+struct ReferenceCells {
+    const char* digest;
+    const char* rows;  // the rows, separated by "/"
+};
+
+const ReferenceCells kReferenceCells[] = {
+#include "receive/screen_looks_cells.inc"
+};
+
+constexpr int kColumns = 80;
+
+std::string RowRuns(const std::vector<uint8_t>& attrs, int row) {
+    std::string out;
+    char word[16];
+    for (int c = 0; c < kColumns;) {
+        const uint8_t a = attrs[static_cast<size_t>(row * kColumns + c)];
+        int n = 1;
+        while (c + n < kColumns && attrs[static_cast<size_t>(row * kColumns + c + n)] == a) ++n;
+        if (n == 1) std::snprintf(word, sizeof word, "%s%02x", out.empty() ? "" : " ", a);
+        else std::snprintf(word, sizeof word, "%s%02x*%d", out.empty() ? "" : " ", a, n);
+        out += word;
+        c += n;
+    }
+    return out;
+}
+
+std::string CellsText(const std::vector<uint8_t>& attrs) {
+    std::string out, before;
+    for (int r = 0; r < con::kRows; ++r) {
+        const std::string row = RowRuns(attrs, r);
+        out += (r == 0 ? "" : "/") + (r > 0 && row == before ? std::string("=") : row);
+        before = row;
+    }
+    return out;
+}
+
+// The attribute bytes that CellsText wrote; empty when the text is damaged.
+std::vector<uint8_t> CellsOf(const std::string& text) {
+    std::vector<uint8_t> attrs;
+    std::vector<uint8_t> row, before;
+    std::istringstream rows(text);
+    for (std::string line; std::getline(rows, line, '/');) {
+        row.clear();
+        if (line == "=") {
+            row = before;
+        } else {
+            std::istringstream words(line);
+            for (std::string w; words >> w;) {
+                const size_t star = w.find('*');
+                const int a = std::stoi(w.substr(0, star), nullptr, 16);
+                const int n = star == std::string::npos ? 1 : std::stoi(w.substr(star + 1));
+                row.insert(row.end(), static_cast<size_t>(n), static_cast<uint8_t>(a));
+            }
+        }
+        if (row.size() != static_cast<size_t>(kColumns)) return {};
+        attrs.insert(attrs.end(), row.begin(), row.end());
+        before = row;
+    }
+    if (attrs.size() != static_cast<size_t>(con::kRows * kColumns)) return {};
+    return attrs;
+}
+
+// The cells whose attribute differs, a run of neighbours in a row as one line:
+// "row 3, columns 10-25: 1f -> 17".
+std::string ChangedCells(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got) {
+    std::string out;
+    char line[80];
+    for (int r = 0; r < con::kRows; ++r)
+        for (int c = 0; c < kColumns;) {
+            const size_t at = static_cast<size_t>(r * kColumns + c);
+            if (want[at] == got[at]) {
+                ++c;
+                continue;
+            }
+            int n = 1;
+            while (c + n < kColumns && want[at + n] == want[at] && got[at + n] == got[at]) ++n;
+            if (n == 1)
+                std::snprintf(line, sizeof line, "  row %d, column %d: %02x -> %02x\n", r + 1,
+                              c + 1, want[at], got[at]);
+            else
+                std::snprintf(line, sizeof line, "  row %d, columns %d-%d: %02x -> %02x\n", r + 1,
+                              c + 1, c + n, want[at], got[at]);
+            out += line;
+            c += n;
+        }
+    return out;
+}
+
+// What a changed attribute digest changed: the cells, when the expected digest's bytes are
+// recorded.
+std::string AttributeChange(const std::string& want_digest, const std::vector<uint8_t>& got) {
+    for (const ReferenceCells& ref : kReferenceCells) {
+        if (want_digest != ref.digest) continue;
+        const std::vector<uint8_t> want = CellsOf(ref.rows);
+        if (want.empty()) return "the recorded cells of " + want_digest + " are damaged\n";
+        return "cells whose attributes changed (expected -> shown):\n" + ChangedCells(want, got);
+    }
+    return "no cells recorded for " + want_digest + " in screen_looks_cells.inc\n";
+}
+
+// Adds the cells of the screens whose digests the file does not hold yet (SCREEN_LOOKS_CELLS).
+void RecordCells(const std::string& file, const std::vector<std::string>& digests,
+                 const std::vector<std::vector<uint8_t>>& cells) {
+    std::set<std::string> held;
+    {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (line.size() > 11 && line.compare(0, 2, "{\"") == 0) held.insert(line.substr(2, 8));
+    }
+    std::ofstream out(file, std::ios::app);
+    for (size_t i = 0; i < digests.size(); ++i)
+        if (held.insert(digests[i]).second)
+            out << "{\"" << digests[i] << "\", \"" << CellsText(cells[i]) << "\"},\n";
+}
+
 class ScreenLooksTest : public ::testing::TestWithParam<LookRun> {
 protected:
     ScreenLooksTest() { Reset(); }
@@ -213,6 +340,7 @@ protected:
         h_ = std::make_unique<testing_support::Harness>();
         attrs_.clear();
         texts_.clear();
+        cells_.clear();
         h_->on_key([this](size_t) { Record(); });
         h_->keys(run.inventory ? kInventoryTour : kReceivingTour);
         const std::string command_line = run.inventory ? "INV" : "";
@@ -228,6 +356,7 @@ protected:
                 chars.push_back(h_->ch(r, c));
             }
         attrs_.push_back(Hex(Digest(attrs)));
+        cells_.push_back(attrs);
         texts_.push_back(Hex(Digest(chars)));
         screens_.push_back(h_->screen());
     }
@@ -241,14 +370,19 @@ protected:
     void Compare(const char* what, const std::vector<std::string>& got, const char* expected) {
         const std::vector<std::string> want = Words(expected);
         EXPECT_EQ(got.size(), want.size()) << what << ": " << Joined(got);
+        const bool attributes = &got == &attrs_;
         for (size_t i = 0; i < got.size() && i < want.size(); ++i)
-            EXPECT_EQ(got[i], want[i]) << what << " of screen " << i << ":\n" << screens_[i];
+            EXPECT_EQ(got[i], want[i])
+                << what << " of screen " << i << ":\n"
+                << screens_[i] << "\n"
+                << (attributes && got[i] != want[i] ? AttributeChange(want[i], cells_[i]) : "");
     }
 
     testing_support::TempFolder folder_;
     testing_support::ProgramFolder here_{folder_.path(), "receive"};
     std::unique_ptr<testing_support::Harness> h_;
     std::vector<std::string> attrs_, texts_, screens_;
+    std::vector<std::vector<uint8_t>> cells_;  // the attribute bytes of each screen
     int status_ = -1;
 };
 
@@ -256,9 +390,27 @@ TEST_P(ScreenLooksTest, ScreensKeepTheirColoursAndTexts) {
     const LookRun& run = GetParam();
     WriteStores(run.display_mode);
     Tour(run);
+    if (const char* file = std::getenv("SCREEN_LOOKS_CELLS")) RecordCells(file, attrs_, cells_);
     EXPECT_EQ(status_, 0) << screens_.back();
     Compare("attributes", attrs_, run.attrs);
     Compare("characters", texts_, run.texts);
+}
+
+// The recorded cells stay true to the digests: each entry reads back to bytes of its own
+// digest, and every attribute digest of the runs has its cells, so that a failure can say
+// which cells changed.
+TEST(ScreenLooksCells, EveryScreenOfTheRunsHasItsCellsRecorded) {
+    std::set<std::string> recorded;
+    for (const ReferenceCells& ref : kReferenceCells) {
+        const std::vector<uint8_t> cells = CellsOf(ref.rows);
+        ASSERT_FALSE(cells.empty()) << ref.digest;
+        EXPECT_EQ(Hex(Digest(cells)), ref.digest);
+        EXPECT_EQ(CellsText(cells), ref.rows) << ref.digest;
+        recorded.insert(ref.digest);
+    }
+    for (const LookRun& run : kRuns)
+        for (const std::string& digest : Words(run.attrs))
+            EXPECT_TRUE(recorded.count(digest)) << run.name << ": " << digest;
 }
 
 INSTANTIATE_TEST_SUITE_P(Receive, ScreenLooksTest, ::testing::ValuesIn(kRuns),

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "support/installed.h"
 #include "support/process.h"
 
 namespace testing_support {
@@ -16,8 +17,13 @@ const char* const kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 }  // namespace
 
 bool kill_runs_possible() {
-    static const bool possible = [] {
-        if (access(kStrace, X_OK) != 0) return false;
+    // scripts/setup installs strace: under CI a missing one is a missing install step, not a
+    // skip. Whether it may trace is up to the machine.
+    const bool installed = access(kStrace, X_OK) == 0;
+    if (!installed && ci_run())
+        ADD_FAILURE() << "strace is missing; scripts/setup installs it (CI=true: not a skip)";
+    static const bool possible = [installed] {
+        if (!installed) return false;
         return run_process(kStrace, {"-qq", "-o", "/dev/null", "-e", "trace=none", "/bin/true"},
                            "/", {}, 30) == 0;
     }();

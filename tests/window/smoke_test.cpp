@@ -28,6 +28,7 @@
 #include "support/fixtures.h"
 #include "support/fixtures_kitchen.h"
 #include "support/fixtures_transfer.h"
+#include "support/installed.h"
 
 // X's macros (None, Bool, ...) after everything else.
 #include <X11/Xatom.h>
@@ -107,9 +108,8 @@ bool eventually(double seconds, const std::function<bool()>& done) {
 class WindowSmoke : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (find_in_path("Xvfb").empty() || find_in_path("xdotool").empty())
-            GTEST_SKIP()
-                << "Xvfb and xdotool are needed for the window smoke test (packages xvfb, xdotool)";
+        SKIP_UNLESS_INSTALLED(!find_in_path("Xvfb").empty(), "Xvfb (package xvfb)");
+        SKIP_UNLESS_INSTALLED(!find_in_path("xdotool").empty(), "xdotool (package xdotool)");
         dir_ = fs::temp_directory_path() / ("windowsmoke-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         start_xvfb();

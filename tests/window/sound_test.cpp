@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/installed.h"
+
 namespace {
 
 using con::SoundEvent;
@@ -175,7 +177,7 @@ TEST_F(WaveDevice, TheTwoToneErrorSoundIsWrittenAsTwoTonesOfOneTick) {
         con::sound_tone(1000, 1);
         con::set_sound_player(nullptr);
     });
-    if (rc == 2) GTEST_SKIP() << "openal-soft's wave backend is not available";
+    SKIP_UNLESS_INSTALLED(rc != 2, "openal-soft's wave backend (package libopenal1)");
     ASSERT_EQ(rc, 0);
     std::vector<double> samples;
     int rate = 0;
@@ -209,7 +211,7 @@ TEST_F(WaveDevice, BeepsInARowAreHeardApart) {
     const int rc = play_in_child([](SoundOutput& out) {
         for (int i = 0; i < 3; ++i) out.play({true, 0, 0});
     });
-    if (rc == 2) GTEST_SKIP() << "openal-soft's wave backend is not available";
+    SKIP_UNLESS_INSTALLED(rc != 2, "openal-soft's wave backend (package libopenal1)");
     ASSERT_EQ(rc, 0);
     const std::vector<Burst> b = written();
     ASSERT_EQ(b.size(), 3u);
@@ -251,7 +253,8 @@ TEST_F(WaveDevice, TheDeviceClosesInSilenceAndABeepOpensItAgain) {
     int status = -1;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "openal-soft's wave backend is not available";
+    SKIP_UNLESS_INSTALLED(WEXITSTATUS(status) != 2,
+                          "openal-soft's wave backend (package libopenal1)");
     ASSERT_EQ(WEXITSTATUS(status), 0)
         << "3: not closed after the silence, 4: not closed after the beep";
     const std::vector<Burst> b = written();
