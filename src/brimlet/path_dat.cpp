@@ -22,8 +22,10 @@ std::string full_record(std::string record) {
     return record;
 }
 
-void open_settings() {
-    con::file_open(kSettingsFile, kPathFile, con::OpenMode::Random, kPathRecordLength);
+// False when the file could not be opened (its own error box said why): nothing is then
+// read from it or written to it.
+bool open_settings() {
+    return con::file_open(kSettingsFile, kPathFile, con::OpenMode::Random, kPathRecordLength);
 }
 
 std::string read_record(long number) {
@@ -33,10 +35,9 @@ std::string read_record(long number) {
 }
 
 // Writes whole records from `first` of the open file in one write and syncs them before the
-// save counts as done, so a crash leaves the old records or all the new ones; closes all.
+// save counts as done, so a crash leaves the old records or all the new ones.
 void save_records(long first, const std::string& records) {
     if (con::write_records(kSettingsFile, first, records)) con::file_sync(kSettingsFile);
-    con::file_close_all();
 }
 
 std::array<int, 6> default_colours() {
@@ -90,20 +91,24 @@ std::string WithColours(std::string record2, const std::array<int, 7>& bar_color
 }
 
 PoleSettings ReadPoleSettings() {
-    open_settings();
-    const std::string record1 = read_record(1), record2 = read_record(2);
+    std::string record1, record2;
+    if (open_settings()) {
+        record1 = read_record(1);
+        record2 = read_record(2);
+    }
     con::file_close_all();
     return DecodePoleSettings(record1, record2, default_colours());
 }
 
 void SavePolePath(const std::string& data_path) {
-    open_settings();
-    save_records(1, PathRecord(data_path) + WithQuickStartCleared(read_record(2)));
+    if (open_settings())
+        save_records(1, PathRecord(data_path) + WithQuickStartCleared(read_record(2)));
+    con::file_close_all();
 }
 
 void SaveColoursAndFont(const std::array<int, 7>& bar_colors, int font_flag) {
-    open_settings();
-    save_records(2, WithColours(read_record(2), bar_colors, font_flag));
+    if (open_settings()) save_records(2, WithColours(read_record(2), bar_colors, font_flag));
+    con::file_close_all();
 }
 
 }  // namespace brimlet

@@ -20,10 +20,10 @@ TEST(DeadFiles, APathDatThatNeverAnswersIsRefusedAndTheMenuComesUp) {
     ASSERT_EQ(mkfifo((folder / "PATH.DAT").c_str(), 0666), 0);
     const std::string script = folder / "keys.txt";
     const std::string screen = folder / "screen.txt";
-    // One answer for the refused open, one for each of the two record reads after it.
+    // One answer for the refused open: nothing is read from a file that did not open.
     testing_support::write_file(script,
                                 "x{UNTIL \"to start.\" 10}{ENTER}"
-                                "{UNTIL \"Unhandled Error #75\" 10}{SNAP}yyy"
+                                "{UNTIL \"Unhandled Error #75\" 10}{SNAP}y"
                                 "{UNTIL \"ENTER SCREEN MODE\" 10}{SNAP}9{ENTER}");
     const int status = testing_support::run_process(
         folder / "brimlet", {}, folder.path(),
