@@ -33,7 +33,7 @@ struct Table {
     std::string tbl, idx;
 
     Table() {
-        testing_support::StockTableSpec spec;
+        testing_support::StockTableImage spec;
         spec.size_code = kSizeCode;
         for (int slot = 1; slot <= kSlots; ++slot) {
             testing_support::StockItem item =

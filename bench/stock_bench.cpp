@@ -35,7 +35,7 @@ struct Table {
     std::vector<double> hits, misses;
 
     Table() {
-        testing_support::StockTableSpec spec;
+        testing_support::StockTableImage spec;
         spec.size_code = kSizeCode;
         for (int slot = 1; slot <= kSlots; ++slot)
             spec.items.push_back(

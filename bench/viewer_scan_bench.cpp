@@ -33,7 +33,7 @@ struct Tables {
         common::shared().DataDrive = "B:";
     }
     void write(const std::string& name, int used) {
-        testing_support::StockTableSpec spec;
+        testing_support::StockTableImage spec;
         spec.size_code = kSizeCode;
         spec.records = kSlots + 1;
         for (int slot = 1; slot <= used; ++slot) {

@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::run("", read_and_write_back);
     // ESC leaves the screen without its checks, which would look into the folder PATH names.
     fuzz::run("{END}{DOWN}{ESC}", lookup::SetRegisterPath);
-    fuzz::run("x{ENTER}4{ENTER}{DOWN}{ENTER}6{ENTER}x", lookup::LookupMain);
+    fuzz::run("x{ENTER}4{ENTER}{DOWN}{ENTER}6{ENTER}x", lookup::MainFlow);
     return 0;
 }

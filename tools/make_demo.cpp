@@ -251,8 +251,8 @@ std::vector<StockItem> demo_items() {
     return items;
 }
 
-testing_support::StoreFileSpec demo_store() {
-    testing_support::StoreFileSpec store;
+testing_support::StoreFileImage demo_store() {
+    testing_support::StoreFileImage store;
     store.size_code = 15;  // 5000 items
     store.tax_rates[0] = 7250;
     store.tax_rates[1] = 5000;
@@ -267,7 +267,7 @@ testing_support::StoreFileSpec demo_store() {
 
 int write_receive_demo(const std::string& folder) {
     testing_support::write_store_file(folder + "/" + kStore + ".POS", demo_store());
-    testing_support::StockTableSpec table;
+    testing_support::StockTableImage table;
     table.size_code = 15;
     table.items = demo_items();
     testing_support::write_stock_table(folder, kStore, table);
@@ -276,8 +276,8 @@ int write_receive_demo(const std::string& folder) {
     return 0;
 }
 
-testing_support::LookupFileSpec demo_instructions() {
-    testing_support::LookupFileSpec spec;
+testing_support::LookupFileImage demo_instructions() {
+    testing_support::LookupFileImage spec;
     spec.record1_rest = std::string(80, ' ');
     spec.lines[0] = {
         "                        PRICE CHECK",
@@ -302,8 +302,8 @@ testing_support::LookupFileSpec demo_instructions() {
     return spec;
 }
 
-testing_support::GiftCardFileSpec demo_gift_cards() {
-    testing_support::GiftCardFileSpec spec;
+testing_support::GiftCardFileImage demo_gift_cards() {
+    testing_support::GiftCardFileImage spec;
     spec.cards = {{"GC1001", 2500, "12012026"},
                   {"GC1002", 0, "11152026"},
                   {"GC1003", 12345, "10302026"},
@@ -317,10 +317,10 @@ int write_lookup_demo(const std::string& folder) {
     std::filesystem::create_directories(data);
     testing_support::write_file(folder + "/LOOKUP.DAT",
                                 testing_support::lookup_settings_bytes({"DATA\\", kStore, 1}));
-    testing_support::StoreFileSpec store = demo_store();
+    testing_support::StoreFileImage store = demo_store();
     store.gift_card_flag = 1;
     testing_support::write_store_file(data + "/" + kStore + ".POS", store);
-    testing_support::StockTableSpec table;
+    testing_support::StockTableImage table;
     table.size_code = 15;
     table.items = demo_items();
     testing_support::write_stock_table(data, kStore, table);
@@ -346,13 +346,13 @@ int write_brimlet_demo(const std::string& folder) {
 }
 
 int write_monitor_demo(const std::string& folder) {
-    testing_support::MonitorSettingsSpec settings;
+    testing_support::MonitorSettingsImage settings;
     settings.records[16] = kStore;
     for (int r = 1; r <= 6; ++r) {
         const std::string name = "REG" + std::to_string(r);
         const std::string host = folder + "/" + name;
         std::filesystem::create_directories(host);
-        testing_support::StoreFileSpec store = demo_store();
+        testing_support::StoreFileImage store = demo_store();
         store.register_mark = static_cast<char>('A' + r - 1);
         testing_support::write_store_file(host + "/" + kStore + ".POS", store);
         testing_support::write_pole_file(
@@ -392,7 +392,7 @@ std::vector<testing_support::TransferOrder> demo_orders() {
 int write_kitchen_demo(const std::string& folder) {
     const std::string data = folder + "/data";
     std::filesystem::create_directories(data);
-    testing_support::KitchenSettingsSpec settings =
+    testing_support::KitchenSettingsImage settings =
         testing_support::kitchen_settings("DATA\\", kStore, 1);
     settings.options[1] = 1;     // receipts on a printer
     settings.options[3] = 1;     // continuous paper
@@ -401,7 +401,7 @@ int write_kitchen_demo(const std::string& folder) {
     settings.options[20] = 27;   // cutter code 1
     settings.printer_port = "FILE:";
     testing_support::write_kitchen_settings(folder, settings);
-    testing_support::StoreFileSpec store = demo_store();
+    testing_support::StoreFileImage store = demo_store();
     store.kitchen1_first = 1;
     store.kitchen1_last = 5;
     store.kitchen2_first = 6;

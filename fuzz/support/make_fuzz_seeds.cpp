@@ -29,7 +29,7 @@ void seed(const std::string& target, const std::string& name, const std::string&
 }
 
 void store_files() {
-    ts::StoreFileSpec spec;
+    ts::StoreFileImage spec;
     spec.tax_rates = {6000, 7250, 100001, -5, 0, 0, 0, 0, 0, 8000};
     spec.price_decimal_code = 3;
     spec.display_mode = 2;
@@ -44,7 +44,7 @@ void store_files() {
 }
 
 void category_files() {
-    ts::CategoryFileSpec spec;
+    ts::CategoryFileImage spec;
     spec.category_names[0] = "GROCERY";
     spec.vendor_names[7] = "ACME";
     spec.tax_rate_texts = {"0", "6000", "7250.5", "-1", "1E+12", "", "x", "8", "9", "10", "11"};
@@ -69,7 +69,7 @@ void hand_off_files() {
 }
 
 void monitor_settings() {
-    ts::MonitorSettingsSpec spec;
+    ts::MonitorSettingsImage spec;
     spec.records[1] = "F:\\REG1\\";
     spec.records[2] = std::string("C:") + '\0' + "X";
     spec.records[16] = "HILLSIDE";
@@ -165,7 +165,7 @@ void key_scripts() {
 }
 
 void gift_card_files() {
-    ts::GiftCardFileSpec spec;
+    ts::GiftCardFileImage spec;
     spec.cards = {{"CARD1001", 2550},
                   {"", 999},
                   {"0000000000000000000Z", 0},
@@ -181,12 +181,12 @@ void gift_card_files() {
 void lookup_settings_files() {
     seed("fuzz_lookup_settings", "station",
          ts::lookup_settings_bytes({"C:\\POS\\DATA\\", "HILLSIDE", 2}));
-    ts::LookupSettingsSpec odd{"  F:", std::string("AB\0C", 4), 255, "PASSWORD", "\xff\xff\xff"};
+    ts::LookupSettingsImage odd{"  F:", std::string("AB\0C", 4), 255, "PASSWORD", "\xff\xff\xff"};
     seed("fuzz_lookup_settings", "odd", ts::lookup_settings_bytes(odd).substr(0, 58));
 }
 
 void lookup_files() {
-    ts::LookupFileSpec spec;
+    ts::LookupFileImage spec;
     spec.password = "SECRET";
     spec.record1_rest = std::string(72, '\x7f');
     spec.lines[0][0] = "Type the stock number and press ENTER";

@@ -20,8 +20,8 @@ constexpr char kViewerKeys[] =
 
 // 1000 slots (the fewest a table has), items in slots 1-3; `whole`: the file holds every
 // slot, else it ends after slot 3.
-testing_support::StockTableSpec small_table_spec(bool whole) {
-    testing_support::StockTableSpec spec;
+testing_support::StockTableImage small_table_spec(bool whole) {
+    testing_support::StockTableImage spec;
     spec.size_code = 11;
     spec.records = whole ? -1 : 4;
     spec.items = {testing_support::stock_item(1, kStockNumbers[0], "RED WIDGET", 1250),

@@ -29,7 +29,7 @@ bool settings_file_missing() {
 
 }  // namespace
 
-void PoleMain() {
+void MainFlow() {
     con::Screen& screen = con::screen();
     screen.width_set(80, 25);
     screen.view_print();
@@ -53,7 +53,7 @@ void brimlet_main() {
     con::reset_program_state();
     common::profile() = BrimletProfile();
     LoadBrimletTexts();
-    PoleMain();
+    MainFlow();
 }
 
 }  // namespace brimlet

@@ -7,7 +7,7 @@
 
 namespace common {
 
-ScreenField::ScreenField(FieldSpec spec, std::string text_in)
+ScreenField::ScreenField(FieldDescription spec, std::string text_in)
     : text(std::move(text_in)), spec_(std::move(spec)) {
     if (!spec_.key_map.empty()) {
         int ending = 0;

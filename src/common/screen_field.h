@@ -11,7 +11,7 @@
 
 namespace common {
 
-struct FieldSpec {
+struct FieldDescription {
     int column = 1, row = 1;  // the field's first character
     int length = 1;           // characters of the text
     int row_width = 0;        // characters per screen row; 0: the length (one row)
@@ -32,7 +32,7 @@ struct FieldSpec {
 
 class ScreenField {
 public:
-    explicit ScreenField(FieldSpec spec, std::string text = {});
+    explicit ScreenField(FieldDescription spec, std::string text = {});
 
     // EditField calls one after another until an ending key or an ending move; returns
     // the field-ending code of the last call. The field is not finished.
@@ -58,7 +58,7 @@ private:
     void Call(const std::string& command, int& ending);
     bool Ends(int ending) const;
 
-    FieldSpec spec_;
+    FieldDescription spec_;
     FieldSettings settings_{};
     std::string save_;
 };

@@ -25,7 +25,7 @@ std::string UpperAscii(std::string text) {
 void CleanFieldText(std::string& text, CleanForm form) {
     for (char& c : text)
         if (c == '\0') c = ' ';
-    if (form == CleanForm::Kitchen) {
+    if (form == CleanForm::TrimTrailing) {
         text = TrimTrailingBlanks(text);
         return;
     }

@@ -18,11 +18,11 @@ std::string UpperAscii(std::string text);
 
 // The two forms of the clean-up of a fixed-width text field read from a file.
 enum class CleanForm {
-    Lookup,   // zero bytes become blanks, blanks at both ends go, a-z become A-Z
-    Kitchen,  // zero bytes become blanks and trailing blanks go; nothing else changes
+    TrimAndUpper,  // zero bytes become blanks, blanks at both ends go, a-z become A-Z
+    TrimTrailing,  // zero bytes become blanks and trailing blanks go; nothing else changes
 };
 // Cleans `text` in place. Only byte 32 counts as a blank (tabs and other bytes stay).
-void CleanFieldText(std::string& text, CleanForm form = CleanForm::Lookup);
+void CleanFieldText(std::string& text, CleanForm form = CleanForm::TrimAndUpper);
 
 // Writes `text` at (row, column) in the current colours as the console writes text (its
 // control bytes act), with no line end; a column below 1 counts as 1.

@@ -81,11 +81,6 @@ int32_t StockFieldsView::integer(int k) const { return Int32At(text(k), 1); }
 
 int SlotsFromSizeCode(int size_code) { return size_code * 1000 - 10000; }
 
-int WorkingSlots(int table_slots) {
-    const std::optional<int> limit = stock_options().SlotLimit;
-    return limit ? std::min(table_slots, *limit) : table_slots;
-}
-
 void BindStockFields() { stock().StockFields.Bound = stock_options().BoundFields; }
 
 bool OpenStockTable() {

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace common {
@@ -30,9 +29,8 @@ FieldPlace StockFieldPlace(int k);
 
 // How a program uses the stock table; each program sets its form once at start-up.
 struct StockOptions {
-    char IndexFill = ' ';          // the 20 bytes after the index: spaces (receive), zero bytes
-    int BoundFields = 13;          // fields bound to the record buffer: 13 (0-12) or all 19
-    std::optional<int> SlotLimit;  // a program's own limit on the slots it works with
+    char IndexFill = ' ';  // the 20 bytes after the index: spaces (receive), zero bytes
+    int BoundFields = 13;  // fields bound to the record buffer: 13 (0-12) or all 19
 };
 StockOptions& stock_options();
 
@@ -62,8 +60,6 @@ StockState& stock();
 
 // Item slots of a table whose header holds size code `size_code`.
 int SlotsFromSizeCode(int size_code);
-// The slots a program works with: the table's, capped by StockOptions::SlotLimit.
-int WorkingSlots(int table_slots);
 
 // Binds StockFields to file 2's record buffer, in the program's field set.
 void BindStockFields();

@@ -133,11 +133,6 @@ void KeyQueue::interrupt() {
     cv_.notify_all();
 }
 
-bool KeyQueue::interrupted() const {
-    std::lock_guard<std::mutex> lock(mu_);
-    return interrupted_;
-}
-
 void KeyQueue::request_stop() {
     {
         std::lock_guard<std::mutex> lock(mu_);

@@ -81,7 +81,6 @@ public:
     // from then on every wait, poll and pause ends the program (throws ProgramExit with
     // status 0) until reset().
     void interrupt();
-    bool interrupted() const;
 
     // Asks the program to stop outside a pass (a SIGTERM, SIGHUP or SIGINT): as interrupt(),
     // but while a PassScope lives its waits, polls and pauses go on as usual, and the first

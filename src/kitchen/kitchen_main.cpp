@@ -31,7 +31,6 @@ namespace {
 void ResetForStart() {
     common::Shared& sh = common::shared();
     sh.MonoForeground = 0;
-    sh.ColorMode = 0;
     sh.ColorMode = 1;
     con::Screen& screen = con::screen();
     screen.screen_page(0, 0);
@@ -83,7 +82,7 @@ void StartUp() {
     SettleOrderJournal();
     CheckOrderFiles();
     ProbeDataFolder();
-    common::CleanFieldText(sh.DataFileName, common::CleanForm::Kitchen);
+    common::CleanFieldText(sh.DataFileName, common::CleanForm::TrimTrailing);
     ProbeForInput(sh.DataPath + sh.DataFileName + ".POS");
     if (sh.ErrorFlag > 0 || sh.DataFileName.empty()) SetupThenRange();
     HoldStoreOrEnd(con::Create::Yes);
@@ -93,7 +92,7 @@ void StartUp() {
 
 }  // namespace
 
-void KitchenMain() {
+void MainFlow() {
     for (bool restart = false;; restart = true) {
         if (restart) con::reset_for_restart();
         else con::reset_program_state();
@@ -106,6 +105,6 @@ void KitchenMain() {
     }
 }
 
-void kitchen_main() { KitchenMain(); }
+void kitchen_main() { MainFlow(); }
 
 }  // namespace kitchen

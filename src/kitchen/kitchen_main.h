@@ -5,7 +5,7 @@ namespace kitchen {
 
 // The program's spine: start-up, settings, the order store, the order screen and the quit
 // menu; a restart runs it again from a clean state. Never returns normally.
-void KitchenMain();
+void MainFlow();
 
 // The program entry main.cpp hands to the console.
 void kitchen_main();

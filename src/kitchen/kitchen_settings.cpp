@@ -20,7 +20,7 @@ constexpr long kKitchenRecord = 9;  // the store file's record of the kitchens' 
 // Bytes first..last (1-based) of a record, trimmed of blanks at both ends, then cleaned.
 std::string CleanedField(std::string_view record, size_t first, size_t last) {
     std::string text = common::TrimBlanks(record.substr(first - 1, last - first + 1));
-    common::CleanFieldText(text, common::CleanForm::Kitchen);
+    common::CleanFieldText(text, common::CleanForm::TrimTrailing);
     return text;
 }
 

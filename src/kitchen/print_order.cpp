@@ -33,7 +33,7 @@ std::function<void(PrintLines&)>& recorder() {
 int CountLines(PrintLines& lines) {
     for (int i = 3; i < kLineEntries; ++i) {
         std::string& line = lines[static_cast<size_t>(i)];
-        common::CleanFieldText(line, common::CleanForm::Kitchen);
+        common::CleanFieldText(line, common::CleanForm::TrimTrailing);
         if (line.empty()) return i - 1;
     }
     return kLineEntries - 1;

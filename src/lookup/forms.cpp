@@ -49,8 +49,8 @@ void ShowNoPathMessage() {
     GetKey();
 }
 
-common::FieldSpec StationField(int column, int row, int length) {
-    common::FieldSpec spec;
+common::FieldDescription StationField(int column, int row, int length) {
+    common::FieldDescription spec;
     spec.column = column;
     spec.row = row;
     spec.length = length;
@@ -63,7 +63,7 @@ common::FieldSpec StationField(int column, int row, int length) {
     return spec;
 }
 
-FieldEnd EditTextField(const common::FieldSpec& field, std::string& text) {
+FieldEnd EditTextField(const common::FieldDescription& field, std::string& text) {
     common::ScreenField edit(field, text);
     const int key = edit.Edit();
     const int move = edit.MoveVertical();
@@ -72,7 +72,7 @@ FieldEnd EditTextField(const common::FieldSpec& field, std::string& text) {
     return {key, move};
 }
 
-FieldEnd EditSetupField(const common::FieldSpec& field, std::string& value) {
+FieldEnd EditSetupField(const common::FieldDescription& field, std::string& value) {
     std::string text = common::TrimBlanks(value);
     const FieldEnd end = EditTextField(field, text);
     if (end.key != 27) value = common::UpperAscii(common::TrimBlanks(text));

@@ -31,7 +31,7 @@ void ShowNoPathMessage();
 
 // A one-row text field of the station's screens: the caller's colours 0 on 3, key map "JU",
 // typed letters in capitals, ending on [TAB], ESC or a row move.
-common::FieldSpec StationField(int column, int row, int length);
+common::FieldDescription StationField(int column, int row, int length);
 // How an edit ended: the ending key and the vertical move (0, -1, +1).
 struct FieldEnd {
     int key = 0;
@@ -39,9 +39,9 @@ struct FieldEnd {
 };
 // Edits `text` (kept padded) until one of the field's ending keys or an ending move, then
 // finishes the field.
-FieldEnd EditTextField(const common::FieldSpec& field, std::string& text);
+FieldEnd EditTextField(const common::FieldDescription& field, std::string& text);
 // A field of a setup screen: edited from `value` without its blanks; unless ESC ended it,
 // `value` becomes the text in capitals without its blanks.
-FieldEnd EditSetupField(const common::FieldSpec& field, std::string& value);
+FieldEnd EditSetupField(const common::FieldDescription& field, std::string& value);
 
 }  // namespace lookup

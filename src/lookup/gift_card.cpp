@@ -28,7 +28,7 @@ std::string card_folder() {
 }
 
 std::string card_id_field() {
-    common::FieldSpec spec = StationField(30, 12, 20);
+    common::FieldDescription spec = StationField(30, 12, 20);
     spec.back = 5;
     spec.fore = 15;
     spec.key_map = "I";

@@ -61,7 +61,7 @@ void draw_editor(const Editor& e) {
 // Edits the current line once; returns the ending key (0 for a row move, done already).
 int edit_line(Editor& e) {
     std::string& text = e.lines[static_cast<size_t>(e.set)][static_cast<size_t>(e.line)];
-    common::FieldSpec field = StationField(4, e.line + 3, kLineWidth);
+    common::FieldDescription field = StationField(4, e.line + 3, kLineWidth);
     field.upper_case = false;
     field.ending_keys = {kF3, kF5, kPgUp, kPgDn, kTab, kEsc};
     std::string edited = common::TrimTrailingBlanks(text);

@@ -15,7 +15,7 @@
 
 namespace lookup {
 
-void LookupMain() {
+void MainFlow() {
     con::Screen& screen = con::screen();
     screen.width_set(80, 25);
     screen.view_print();
@@ -42,7 +42,7 @@ void lookup_main() {
     // The register's files on a share that may not answer: opens bounded in time.
     common::SetDataFileReads(common::DataFileReads::Bounded);
     LoadLookupTexts();
-    LookupMain();
+    MainFlow();
 }
 
 }  // namespace lookup

@@ -89,7 +89,7 @@ void draw_bottom_line(const Screen& s) {
 
 // Modes 2 and 3: the text field; its ending key.
 int enter_text(Screen& s) {
-    common::FieldSpec field = StationField(37, 15, 30);
+    common::FieldDescription field = StationField(37, 15, 30);
     field.back = 5;
     field.fore = 15;
     field.ending_keys = {kEsc, 9, kF1Field};

@@ -40,7 +40,7 @@ void KeyHelpPage() {
 
 }  // namespace
 
-void MonitorMain() {
+void MainFlow() {
     con::Screen& screen = con::screen();
     screen.width_set(80, 25);
     screen.screen_page(0, 0);
@@ -69,7 +69,7 @@ void monitor_main() {
     common::profile() = MonitorProfile();
     PollingReaderOptions() = PollingReaderDialect();
     LoadMonitorTexts();
-    MonitorMain();
+    MainFlow();
 }
 
 }  // namespace monitor

@@ -6,9 +6,9 @@
 namespace monitor {
 
 // The main flow on the forms and text block already set.
-void MonitorMain();
+void MainFlow();
 
-// The program: profile and text block, then MonitorMain. Never returns by itself.
+// The program: profile and text block, then MainFlow. Never returns by itself.
 void monitor_main();
 
 }  // namespace monitor

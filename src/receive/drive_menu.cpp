@@ -54,7 +54,7 @@ bool CheckDrive(const std::string& drive, const std::string& name) {
 // A one-character drive field at (column, row), edited in 15 on `background` until
 // [ENTER] or [ESC].
 common::ScreenField DriveField(int column, int row, int background, const char* key_map) {
-    common::FieldSpec spec;
+    common::FieldDescription spec;
     spec.column = column;
     spec.row = row;
     spec.back = background;

@@ -1,4 +1,4 @@
-// The parts of receive's main flow, in the order ReceivingMain runs them (receive_main.h).
+// The parts of receive's main flow, in the order MainFlow runs them (receive_main.h).
 // Exposed so that tests can run one part at a time.
 #pragma once
 

@@ -26,7 +26,7 @@ void ClearInScreenColours() { common::ClearScreenIn(0, 7); }
 
 // A one-row text field in 15 on 5, edited until [ENTER] or [ESC].
 common::ScreenField OneField(int column, int row, int width) {
-    common::FieldSpec spec;
+    common::FieldDescription spec;
     spec.column = column;
     spec.row = row;
     spec.length = width;

@@ -61,7 +61,7 @@ struct FieldOutcome {
 FieldOutcome EditHeaderField(int f) {
     auto& st = state();
     const HeaderField& field = kFields[f];
-    common::FieldSpec spec;
+    common::FieldDescription spec;
     spec.column = kFieldColumn;
     spec.row = FieldRow(f);
     spec.length = field.width;

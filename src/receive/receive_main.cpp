@@ -11,7 +11,7 @@
 
 namespace receive {
 
-void ReceivingMain(const std::string& command_line) {
+void MainFlow(const std::string& command_line) {
     common::shared() = {};
     common::stock() = {};
     state() = {};
@@ -39,6 +39,6 @@ void ReceivingMain(const std::string& command_line) {
     RunSteps(Step::CheckPageFile);
 }
 
-void receive_main() { ReceivingMain(con::command_line()); }
+void receive_main() { MainFlow(con::command_line()); }
 
 }  // namespace receive

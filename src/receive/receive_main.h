@@ -5,11 +5,12 @@
 
 namespace receive {
 
-// The program's entry: start-up, mode and store choice, the stock table set-up, then the
+// The main flow: start-up, mode and store choice, the stock table set-up, then the
 // FILE STATUS screen and main menu until the program ends. Never returns.
-[[noreturn]] void ReceivingMain(const std::string& command_line);
+[[noreturn]] void MainFlow(const std::string& command_line);
 
-// ReceivingMain with the program's own command line.
+// The program entry main.cpp hands to the console: MainFlow with the program's own
+// command line.
 void receive_main();
 
 }  // namespace receive

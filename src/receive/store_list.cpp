@@ -132,7 +132,7 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
 
     int column = kGridLeft, row = kGridTop;
     // The highlight: a display field of 8 in 15 on 3 that [TAB], [ESC] and every move end.
-    common::FieldSpec spec;
+    common::FieldDescription spec;
     spec.column = column;
     spec.row = row;
     spec.length = 8;

@@ -73,7 +73,7 @@ void DrawStart() {
 
 // The search text: 30 characters in two rows of 15 from column 4, row 6, in 15 on 3.
 common::ScreenField SearchField(const std::string& search) {
-    common::FieldSpec spec;
+    common::FieldDescription spec;
     spec.column = 4;
     spec.row = 6;
     spec.length = 30;

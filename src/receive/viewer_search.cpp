@@ -99,7 +99,7 @@ void search_text(ViewerState& v) {
         if (description) common::PutClippedText(22, 30, "Enter description");
         else common::PutClippedText(22, 26, "Enter vendor stock number");
         // The search text in 15 on 3 until [ENTER] or [ESC].
-        common::FieldSpec spec;
+        common::FieldDescription spec;
         spec.column = description ? 27 : 24;
         spec.row = 21;
         spec.length = description ? 24 : 30;

@@ -48,7 +48,7 @@ TEST_F(ColourSetupRunTest, KeysChangeTheColoursAndTheFaceAndEscSavesThem) {
     EXPECT_EQ(screen.draws,
               (std::vector<std::string>{"bars 1 255", "font 0", "bars 1 254", "bars 1 244",
                                         "bars 1 245", "bars 2 255", "font 1", "bars 2 255"}));
-    testing_support::PathDatSpec colours_only =
+    testing_support::PathDatImage colours_only =
         testing_support::path_dat("", 0, {245, 255, 255, 0, 0, 150}, 1);
     colours_only.record1.clear();  // record 1 never written: zero bytes
     EXPECT_EQ(read_file(work("PATH.DAT")), testing_support::path_dat_bytes(colours_only));

@@ -8,11 +8,11 @@ namespace {
 
 using testing_support::path_dat;
 using testing_support::path_dat_bytes;
-using testing_support::PathDatSpec;
+using testing_support::PathDatImage;
 
 constexpr std::array<int, 6> kDefaults{255, 255, 255, 0, 0, 150};
 
-brimlet::PoleSettings decode(const PathDatSpec& spec) {
+brimlet::PoleSettings decode(const PathDatImage& spec) {
     const std::string bytes = path_dat_bytes(spec);
     return brimlet::DecodePoleSettings(bytes.substr(0, std::min<size_t>(bytes.size(), 60)),
                                        bytes.size() > 60 ? bytes.substr(60) : "", kDefaults);
@@ -37,7 +37,7 @@ TEST(PathDatDecodeTest, TheDataFolder) {
         {std::string(59, 'A'), std::string(59, 'A')},
     };
     for (const Case& c : cases) {
-        PathDatSpec spec;
+        PathDatImage spec;
         spec.record1 = c.record1;
         EXPECT_EQ(decode(spec).DataPath, c.folder) << c.record1;
     }
@@ -53,7 +53,7 @@ TEST(PathDatDecodeTest, ColoursFontAndMode) {
     EXPECT_EQ(s.FontFlag, 1);
     EXPECT_EQ(s.StoredMode, 3);
 
-    PathDatSpec only_folder = path_dat("C:\\POS\\");
+    PathDatImage only_folder = path_dat("C:\\POS\\");
     only_folder.length = 60;  // record 2 never written
     s = decode(only_folder);
     EXPECT_EQ(s.DataPath, "C:\\POS\\");
@@ -84,7 +84,7 @@ TEST_F(PathDatFileTest, SavingTheColoursKeepsTheFolderAndTheModeByte) {
 
 TEST_F(PathDatFileTest, EitherWriterFirstGivesTheWholeFile) {
     brimlet::SaveColoursAndFont({0, 1, 2, 3, 4, 5, 6}, 0);
-    PathDatSpec colours_only;
+    PathDatImage colours_only;
     colours_only.record2 = std::string("\0\1\2\3\4\5\6\0", 8);
     EXPECT_EQ(read_file(work("PATH.DAT")), path_dat_bytes(colours_only));
     EXPECT_EQ(brimlet::ReadPoleSettings().DataPath, "");

@@ -13,7 +13,7 @@ using brimlet::PoleStep;
 using testing_support::pole_file_bytes;
 using testing_support::pole_lines;
 using testing_support::pole_totals;
-using testing_support::PoleFileSpec;
+using testing_support::PoleFileImage;
 
 // The file's bytes in memory; `before_read(n)` runs before read n (0-based), as the
 // register writing between the reader's reads.
@@ -110,7 +110,7 @@ TEST_F(PoleFollowTest, ARetryAfterTheSettleKeepsTheLinesOnceTheCountersAgree) {
 }
 
 TEST_F(PoleFollowTest, AShortFileIsNoChangeAndAFailedReadIsReported) {
-    PoleFileSpec spec{pole_lines("A", "B", 3), pole_totals(1, 2, 3)};
+    PoleFileImage spec{pole_lines("A", "B", 3), pole_totals(1, 2, 3)};
     spec.length = 59;
     StandInFile short_file(pole_file_bytes(spec));
     int last = 0;

@@ -224,7 +224,7 @@ TEST(PoleFixtures, RingingAnItemWritesOnlyItsBytesInPlace) {
 }
 
 TEST(PoleFixtures, ImagesAreCutToTheirLength) {
-    testing_support::PoleFileSpec spec{testing_support::pole_lines("A", "B", 1), {}, 59};
+    testing_support::PoleFileImage spec{testing_support::pole_lines("A", "B", 1), {}, 59};
     EXPECT_EQ(testing_support::pole_file_bytes(spec),
               common::EncodePoleFile(spec.lines, {}).substr(0, 59));
     spec.length = 0;

@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(ScreenFieldTest, EditsInItsShapeUntilAnEndingKey) {
-    common::FieldSpec spec;
+    common::FieldDescription spec;
     spec.column = 10;
     spec.row = 5;
     spec.length = 6;
@@ -47,7 +47,7 @@ TEST_F(ScreenFieldTest, EditsInItsShapeUntilAnEndingKey) {
 }
 
 TEST_F(ScreenFieldTest, AMoveEndsTheEditWhenTheSpecSaysSo) {
-    common::FieldSpec spec;
+    common::FieldDescription spec;
     spec.column = 1;
     spec.row = 1;
     spec.length = 4;
@@ -75,7 +75,7 @@ TEST_F(ScreenFieldTest, AMoveEndsTheEditWhenTheSpecSaysSo) {
 TEST_F(ScreenFieldTest, CapitalsAskedForHoldInEveryEdit) {
     common::profile().field.always_upper_case = false;
     for (const bool upper : {true, false}) {
-        common::FieldSpec spec;
+        common::FieldDescription spec;
         spec.length = 4;
         spec.upper_case = upper;
         common::ScreenField field(spec);

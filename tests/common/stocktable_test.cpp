@@ -17,7 +17,7 @@ namespace {
 
 using testing_support::stock_item;
 using testing_support::StockItem;
-using testing_support::StockTableSpec;
+using testing_support::StockTableImage;
 
 TEST(StockHash, IsTheLastEightCharactersOfTheNumberTextModulo256) {
     const std::vector<std::pair<double, int>> cases = {
@@ -65,7 +65,7 @@ protected:
     }
 
     // Writes the table and opens it with its index loaded (20 spaces after it).
-    void open(const StockTableSpec& spec) {
+    void open(const StockTableImage& spec) {
         testing_support::write_stock_table(dir.path(), "MYSTORE", spec, false);
         ASSERT_TRUE(common::OpenStockTable());
         common::stock().StockIndexText =
@@ -81,7 +81,7 @@ TEST_F(StockTableTest, TheHeaderGivesTheSlotCount) {
     const std::vector<std::pair<int, int>> cases = {
         {15, 5000}, {10, 0}, {20, 10000}, {0, -10000}, {9, -1000}};
     for (const auto& [code, slots] : cases) {
-        StockTableSpec spec;
+        StockTableImage spec;
         spec.size_code = code;
         spec.records = 1;
         testing_support::write_stock_table(dir.path(), "MYSTORE", spec, false);
@@ -102,7 +102,7 @@ TEST_F(StockTableTest, AMissingTableHasNoSlotsAndIsNotCreated) {
 
 TEST_F(StockTableTest, WithADataFolderTheTableIsOpenedReadOnlyWithoutALock) {
     common::shared().DataPath = dir.data_path();
-    StockTableSpec spec;
+    StockTableImage spec;
     spec.items = {stock_item(1, 42, "GARDEN HOSE")};
     testing_support::write_stock_table(dir.path(), "MYSTORE", spec, false);
     ASSERT_TRUE(common::OpenStockTable());
@@ -124,7 +124,7 @@ TEST_F(StockTableTest, StockFieldsShowTheBoundFieldsOfTheLastRecordRead) {
     item.vendor_stock = "PR-9-NAP";
     item.sale_price = 1099;
     item.regular_three_decimals = 1;
-    StockTableSpec spec;
+    StockTableImage spec;
     spec.items = {item};
     open(spec);
     ASSERT_TRUE(con::get_record(common::kStockFile, 4));
@@ -167,7 +167,7 @@ protected:
         std::string d = common::stock().StockFields[0];
         return d.substr(0, d.find_last_not_of(' ') + 1);
     }
-    StockTableSpec spec;
+    StockTableImage spec;
 };
 
 TEST_F(FindStockRecordTest, FindsTheFirstSlotWithAnEqualStockNumber) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-using testing_support::CategoryFileSpec;
-using testing_support::StoreFileSpec;
+using testing_support::CategoryFileImage;
+using testing_support::StoreFileImage;
 
 class StoreFileTest : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(StoreFileTest, EveryFieldTheSuiteUsesIsReadFromItsPlace) {
-    StoreFileSpec spec;
+    StoreFileImage spec;
     spec.seventh_column_flag = 1;
     spec.size_code = 25;
     spec.tax_rates = {7250, 100001, 100000, -5, 0, 0, 0, 0, 0, 60};
@@ -99,7 +99,7 @@ TEST_F(StoreFileTest, NamesLieFivePerRecordFromRecords40And92) {
 }
 
 TEST_F(StoreFileTest, TheViewerTakesThePriceFactorFlagNamesAndRates) {
-    StoreFileSpec spec;
+    StoreFileImage spec;
     spec.price_decimal_code = 3;
     spec.seventh_column_flag = 4;
     spec.tax_rates[0] = 7250;
@@ -116,7 +116,7 @@ TEST_F(StoreFileTest, TheViewerTakesThePriceFactorFlagNamesAndRates) {
 }
 
 TEST_F(StoreFileTest, AShortStoreFileReadsAsZeros) {
-    StoreFileSpec spec;
+    StoreFileImage spec;
     spec.price_decimal_code = 3;
     spec.tax_rates[0] = 7250;
     spec.category_names[0] = "KEPT";
@@ -240,7 +240,7 @@ protected:
 };
 
 TEST_F(CategoryFileTest, NamesRatesAndPriceFactorFollowEachOther) {
-    CategoryFileSpec spec;
+    CategoryFileImage spec;
     spec.category_names[0] = "HARDWARE";
     spec.category_names[255] = "LAST";
     spec.vendor_names[3] = "ACME TOOLS";
@@ -270,7 +270,7 @@ TEST_F(CategoryFileTest, OnlyAStoredHundredGivesPriceFactor100) {
     const std::vector<Case> cases = {{100, 524, 100}, {1, 524, 1},    {256, 524, 1},
                                      {0, 524, 1},     {-100, 524, 1}, {100, 523, 1}};
     for (const Case& c : cases) {
-        CategoryFileSpec spec;
+        CategoryFileImage spec;
         spec.price_factor = c.stored;
         spec.records = c.records;
         testing_support::write_category_file(cat(), spec);

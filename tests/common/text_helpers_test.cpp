@@ -36,7 +36,7 @@ TEST(CleanFieldText, KitchenFormKeepsLeadingBlanksAndLetterCase) {
     };
     for (const auto& c : cases) {
         std::string text = c.in;
-        common::CleanFieldText(text, common::CleanForm::Kitchen);
+        common::CleanFieldText(text, common::CleanForm::TrimTrailing);
         EXPECT_EQ(text, c.out) << c.in;
     }
 }

@@ -52,7 +52,7 @@ protected:
         common::profile() = kitchen::KitchenProfile();
         kitchen::LoadKitchenTexts();
         hooks_.emplace();
-        testing_support::StoreFileSpec store;
+        testing_support::StoreFileImage store;
         store.kitchen1_first = 1;
         store.kitchen1_last = 5;
         store.kitchen2_first = 6;

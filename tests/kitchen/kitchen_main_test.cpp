@@ -22,7 +22,7 @@ protected:
             prog().path(), testing_support::kitchen_settings(data_path, kStore, 1));
     }
     int main_flow(const std::string& keys) {
-        return run(keys, [] { kitchen::KitchenMain(); });
+        return run(keys, [] { kitchen::MainFlow(); });
     }
     const std::string& snap(size_t i) { return h().snapshots().at(i); }
     static bool has(const std::string& snap, const std::string& text) {
@@ -100,7 +100,7 @@ TEST_F(MainFlowTest, TheSetupFromTheTitleScreenTakesTheStoresNewRanges) {
     testing_support::write_kitchen_settings(prog().path(), spec);
     h().on_key([&](size_t index) {
         if (index != 2) return;  // [ESC], the key that ends the setup
-        testing_support::StoreFileSpec store;
+        testing_support::StoreFileImage store;
         store.kitchen1_first = 7;
         store.kitchen1_last = 8;
         testing_support::write_store_file(data() / (std::string(kStore) + ".POS"), store);

@@ -11,31 +11,31 @@ namespace kitchen_test {
 namespace {
 
 using kitchen::state;
-using testing_support::KitchenSettingsSpec;
+using testing_support::KitchenSettingsImage;
 
 class SettingsLoadTest : public KitchenTest {
 protected:
     void store_ranges(int k1_first, int k1_last, int k2_first, int k2_last) {
-        testing_support::StoreFileSpec store;
+        testing_support::StoreFileImage store;
         store.kitchen1_first = k1_first;
         store.kitchen1_last = k1_last;
         store.kitchen2_first = k2_first;
         store.kitchen2_last = k2_last;
         testing_support::write_store_file(data() / (std::string(kStore) + ".POS"), store);
     }
-    void load(const KitchenSettingsSpec& spec) {
+    void load(const KitchenSettingsImage& spec) {
         testing_support::write_kitchen_settings(prog().path(), spec);
         common::shared() = {};
         state() = {};
         ASSERT_EQ(run("", [] { kitchen::LoadKitchenSettings(); }), 0);
     }
-    KitchenSettingsSpec spec(int kitchen = 1) const {
+    KitchenSettingsImage spec(int kitchen = 1) const {
         return testing_support::kitchen_settings(data().data_path(), kStore, kitchen);
     }
 };
 
 TEST_F(SettingsLoadTest, AWholeFileGivesEverySetting) {
-    KitchenSettingsSpec s = spec();
+    KitchenSettingsImage s = spec();
     s.options[1] = 1;
     s.options[4] = 3;
     s.printer_port = "  FILE:";
@@ -55,7 +55,7 @@ TEST_F(SettingsLoadTest, AWholeFileGivesEverySetting) {
 }
 
 TEST_F(SettingsLoadTest, RecordOneAloneGivesBlackAndWhiteAndNoStore) {
-    KitchenSettingsSpec s = spec();
+    KitchenSettingsImage s = spec();
     s.records = 1;
     load(s);
     EXPECT_EQ(common::shared().DataPath, data().data_path());
@@ -64,7 +64,7 @@ TEST_F(SettingsLoadTest, RecordOneAloneGivesBlackAndWhiteAndNoStore) {
 }
 
 TEST_F(SettingsLoadTest, AZeroByteInRecordOneLeavesNoDataFolder) {
-    KitchenSettingsSpec s = spec();
+    KitchenSettingsImage s = spec();
     s.data_path_field = data().data_path() + std::string(1, '\0');
     load(s);
     EXPECT_EQ(common::shared().DataPath, "");
@@ -74,7 +74,7 @@ TEST_F(SettingsLoadTest, AZeroByteInRecordOneLeavesNoDataFolder) {
 TEST_F(SettingsLoadTest, ABadStoreNameCountsAsNone) {
     for (const char* name : {"..\\X", "A/B", "A B"}) {
         SCOPED_TRACE(name);
-        KitchenSettingsSpec s = spec();
+        KitchenSettingsImage s = spec();
         s.data_file_name = name;
         load(s);
         EXPECT_EQ(common::shared().DataFileName, "");
@@ -100,7 +100,7 @@ TEST_F(SettingsLoadTest, TheKitchenNumberPicksRangeAndFile) {
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.name);
         store_ranges(c.k1_first, c.k1_last, c.k2_first, c.k2_last);
-        KitchenSettingsSpec s = spec();
+        KitchenSettingsImage s = spec();
         s.options[13] = c.kitchen_slot;
         load(s);
         EXPECT_EQ(state().KitchenCodeRange, c.want);
@@ -109,7 +109,7 @@ TEST_F(SettingsLoadTest, TheKitchenNumberPicksRangeAndFile) {
 }
 
 TEST_F(SettingsLoadTest, AMissingStoreFileIsNotCreated) {
-    KitchenSettingsSpec s = spec();
+    KitchenSettingsImage s = spec();
     s.data_file_name = "NOSUCH";
     load(s);
     EXPECT_EQ(state().KitchenCodeRange, (std::array<int, 2>{0, 0}));
@@ -117,7 +117,7 @@ TEST_F(SettingsLoadTest, AMissingStoreFileIsNotCreated) {
 }
 
 TEST_F(SettingsLoadTest, AMissingDataFolderLeavesTheRangeAndSetsTheFlag) {
-    KitchenSettingsSpec s = spec();
+    KitchenSettingsImage s = spec();
     s.data_path_field = "Q:\\NOWHERE\\";
     testing_support::write_kitchen_settings(prog().path(), s);
     state().KitchenCodeRange = {3, 4};

@@ -28,7 +28,7 @@ protected:
 
     // The store file beside the program, as the register leaves it.
     void register_printer(int ready_code, const std::string& device) {
-        testing_support::StoreFileSpec spec;
+        testing_support::StoreFileImage spec;
         spec.printer_ready_code = ready_code;
         spec.printer_device = device;
         testing_support::write_store_file(prog() / (std::string(kStore) + ".POS"), spec);

@@ -47,7 +47,7 @@ protected:
         fs::create_directory(folder_ / "DATA");
         testing_support::write_kitchen_settings(
             folder_.path(), testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-        testing_support::StoreFileSpec store;
+        testing_support::StoreFileImage store;
         store.kitchen1_first = 1;
         store.kitchen1_last = 5;
         testing_support::write_store_file(folder_ / "DATA/SHOP.POS", store);

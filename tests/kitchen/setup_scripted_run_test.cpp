@@ -112,7 +112,7 @@ const SpoolCase kSpoolCases[] = {
 class SpoolFileRun : public KitchenScriptedRun, public ::testing::WithParamInterface<SpoolCase> {};
 
 TEST_P(SpoolFileRun, SetupChoosesTheSpoolFileAndPrintsTheSampleIntoIt) {
-    testing_support::KitchenSettingsSpec settings =
+    testing_support::KitchenSettingsImage settings =
         testing_support::kitchen_settings("DATA\\", "SHOP", 1);
     for (const auto& [slot, value] : GetParam().slots) settings.options[size_t(slot)] = value;
     testing_support::write_kitchen_settings(folder_.path(), settings);

@@ -46,7 +46,7 @@ protected:
         ASSERT_FALSE(program_.empty());
         testing_support::write_kitchen_settings(
             station_, testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-        testing_support::StoreFileSpec store;
+        testing_support::StoreFileImage store;
         store.kitchen1_first = 1;
         store.kitchen1_last = 5;
         testing_support::write_store_file(station_ + "/DATA/SHOP.POS", store);

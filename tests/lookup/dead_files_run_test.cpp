@@ -26,7 +26,7 @@ protected:
         ASSERT_NE(testing_support::install_program("lookup", folder_.path()), "");
         data_ = folder_ / "DATA";
         fs::create_directory(data_);
-        testing_support::LookupSettingsSpec settings;
+        testing_support::LookupSettingsImage settings;
         settings.path = "DATA\\";
         settings.file_name = "SHOP";
         write_file(folder_ / "LOOKUP.DAT", testing_support::lookup_settings_bytes(settings));

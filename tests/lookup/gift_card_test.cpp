@@ -8,12 +8,12 @@
 namespace lookup_test {
 namespace {
 
-using testing_support::GiftCardFileSpec;
+using testing_support::GiftCardFileImage;
 
 class GiftCardTest : public LookupTest {
 protected:
     GiftCardTest() { use_store(); }
-    void write_cards(const GiftCardFileSpec& spec) {
+    void write_cards(const GiftCardFileImage& spec) {
         testing_support::write_gift_card_file(data_folder(), kStore, spec);
     }
     std::string card_file() const { return data(std::string(kStore) + "/" + kStore + ".GFT"); }
@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(GiftCardTest, IdsAreComparedWithoutCaseBlanksOrZeroBytes) {
-    GiftCardFileSpec spec;
+    GiftCardFileImage spec;
     spec.cards = {{"", 111}, {"  AB12", 2500, "01022026"}, {std::string("CD34\0\0", 6), 4075}};
     write_cards(spec);
     const struct {
@@ -44,7 +44,7 @@ TEST_F(GiftCardTest, IdsAreComparedWithoutCaseBlanksOrZeroBytes) {
 }
 
 TEST_F(GiftCardTest, AnEmptyIdMatchesNoRecordNotEvenAVoidedOne) {
-    GiftCardFileSpec spec;
+    GiftCardFileImage spec;
     spec.cards = {{"", 999}, {"AB12", 2500}};
     write_cards(spec);
     for (const std::string& id : {std::string(), std::string(16, ' '), std::string(20, '\0')}) {
@@ -62,7 +62,7 @@ TEST_F(GiftCardTest, TheRecordPastTheEndIsSearchedToo) {
 
     // 122 bytes: records 2 and 3 whole, of record 4 its first 17 bytes (the ID; its balance
     // reads as zero bytes).
-    GiftCardFileSpec spec;
+    GiftCardFileImage spec;
     spec.cards = {{"A", 1}, {"B", 2}, {"PARTLY", 0x01020304}};
     write_cards(spec);
     write_file(card_file(), testing_support::gift_card_file_bytes(spec).substr(0, 122));
@@ -83,7 +83,7 @@ TEST_F(GiftCardTest, AMissingFolderOrFileHoldsNoCardAndNothingIsCreated) {
 class GiftCardScreenTest : public GiftCardTest {
 protected:
     GiftCardScreenTest() {
-        GiftCardFileSpec spec;
+        GiftCardFileImage spec;
         spec.cards = {{"FULL", 123456}, {"EMPTY", 0}};
         write_cards(spec);
     }

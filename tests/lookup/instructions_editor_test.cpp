@@ -45,7 +45,7 @@ TEST_F(InstructionsTest, LinesAreCentredForTheWindow) {
 }
 
 TEST_F(InstructionsTest, EscSavesAllThirtyLinesAndLeavesRecordOne) {
-    testing_support::LookupFileSpec spec;
+    testing_support::LookupFileImage spec;
     spec.password = "SECRET";
     spec.lines[1][4] = "KEPT LINE";
     write_lookup_file(spec);
@@ -71,7 +71,7 @@ TEST_F(InstructionsTest, SetsAndLinesWrapAround) {
 }
 
 TEST_F(InstructionsTest, F5ErasesALineAndAltCharactersAreStoredAsTheirBytes) {
-    testing_support::LookupFileSpec spec;
+    testing_support::LookupFileImage spec;
     spec.lines[0][0] = "OLD TEXT";
     spec.lines[0][1] = std::string(80, '\0');
     write_lookup_file(spec);

@@ -22,7 +22,7 @@ StockItem vendor_item(int slot, double number, const std::string& vendor, long p
 class ItemSearchTest : public LookupTest {
 protected:
     void write_items(std::vector<StockItem> items) {
-        testing_support::StockTableSpec table;
+        testing_support::StockTableImage table;
         table.size_code = 11;
         table.items = std::move(items);
         write_store({}, table);

@@ -54,16 +54,16 @@ protected:
     std::string data(const std::string& name) const { return (work_ / "DATA" / name).string(); }
     std::string data_folder() const { return (work_ / "DATA").string(); }
 
-    void write_settings(const testing_support::LookupSettingsSpec& spec) {
+    void write_settings(const testing_support::LookupSettingsImage& spec) {
         write_file(work("LOOKUP.DAT"), testing_support::lookup_settings_bytes(spec));
     }
     // LOOKUP.DAT naming DATA\ and SHOP in `mode`.
     void write_station(int mode = 1) { write_settings({kDataPath, kStore, mode}); }
-    void write_lookup_file(const testing_support::LookupFileSpec& spec) {
+    void write_lookup_file(const testing_support::LookupFileImage& spec) {
         write_file(data(std::string(kStore) + ".LKP"), testing_support::lookup_file_bytes(spec));
     }
-    void write_store(const testing_support::StoreFileSpec& store,
-                     const testing_support::StockTableSpec& table) {
+    void write_store(const testing_support::StoreFileImage& store,
+                     const testing_support::StockTableImage& table) {
         testing_support::write_store_file(data(std::string(kStore) + ".POS"), store);
         testing_support::write_stock_table(data_folder(), kStore, table);
     }

@@ -14,14 +14,14 @@ class LookupScreenTest : public LookupTest {
 protected:
     LookupScreenTest() {
         write_station();
-        testing_support::StockTableSpec table;
+        testing_support::StockTableImage table;
         table.size_code = 11;
         table.items = {testing_support::stock_item(1, 42, "BLUE WIDGET", 1234)};
         write_store(store_, table);
     }
     void write_pages(const std::vector<std::pair<int, std::string>>& lines,
                      const std::string& pw = "") {
-        testing_support::LookupFileSpec spec;
+        testing_support::LookupFileImage spec;
         spec.password = pw;
         for (const auto& [at, text] : lines)
             spec.lines[static_cast<size_t>(at / 10)][static_cast<size_t>(at % 10)] = text;
@@ -33,7 +33,7 @@ protected:
         h().on_key([this, row](size_t) { noted_.push_back(h().row(row)); });
         return run(keys, [] { lookup::LookupScreen(); });
     }
-    testing_support::StoreFileSpec store_;
+    testing_support::StoreFileImage store_;
     std::vector<std::string> noted_;
 };
 

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(SetMenuPasswordTest, ThePasswordIsStoredInCapitalsAndTheRestOfRecordOneKept) {
-    testing_support::LookupFileSpec spec;
+    testing_support::LookupFileImage spec;
     spec.record1_rest = std::string(48, 'r') + "        " + std::string(24, 's');
     spec.lines[0][0] = "LINE ONE";
     write_lookup_file(spec);
@@ -76,7 +76,7 @@ TEST_F(SetMenuPasswordTest, ThePasswordIsStoredInCapitalsAndTheRestOfRecordOneKe
 }
 
 TEST_F(SetMenuPasswordTest, AClearedFieldStoresEightBlanksAndEscStoresNothing) {
-    testing_support::LookupFileSpec spec;
+    testing_support::LookupFileImage spec;
     spec.password = "OLD";
     write_lookup_file(spec);
     ASSERT_EQ(set_password("{DEL}{DEL}{DEL}new{ESC}"), 0);

@@ -9,12 +9,12 @@ namespace lookup_test {
 namespace {
 
 using testing_support::lookup_settings_bytes;
-using testing_support::LookupSettingsSpec;
+using testing_support::LookupSettingsImage;
 
 class RegisterPathTest : public LookupTest {
 protected:
     RegisterPathTest() {
-        testing_support::StockTableSpec table;
+        testing_support::StockTableImage table;
         table.size_code = 11;
         table.records = 1;
         write_store({}, table);

@@ -18,7 +18,7 @@ namespace {
 using testing_support::write_file;
 
 std::string Settings(const std::string& path, const std::string& name, int mode) {
-    testing_support::LookupSettingsSpec spec;
+    testing_support::LookupSettingsImage spec;
     spec.path = path;
     spec.file_name = name;
     spec.mode = mode;
@@ -28,7 +28,7 @@ std::string Settings(const std::string& path, const std::string& name, int mode)
 }
 
 std::string LookupFile(const std::string& password, const std::string& first_line) {
-    testing_support::LookupFileSpec spec;
+    testing_support::LookupFileImage spec;
     spec.password = password;
     spec.record1_rest = std::string(48, 'R');
     spec.lines[0][0] = first_line;

@@ -7,14 +7,14 @@ namespace lookup_test {
 namespace {
 
 using testing_support::lookup_settings_bytes;
-using testing_support::LookupSettingsSpec;
+using testing_support::LookupSettingsImage;
 
 class SettingsFileTest : public LookupTest {};
 
 TEST_F(SettingsFileTest, ModeBytesOutsideOneToThreeCountAsOne) {
     const struct { int code, mode; } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {255, 1}};
     for (const auto& c : cases) {
-        LookupSettingsSpec spec{"C:\\POS\\", "SHOP", c.code};
+        LookupSettingsImage spec{"C:\\POS\\", "SHOP", c.code};
         EXPECT_EQ(lookup::DecodeSettings(lookup_settings_bytes(spec)).Mode, c.mode) << c.code;
     }
 }
@@ -36,7 +36,7 @@ TEST_F(SettingsFileTest, TextsAreTakenAsStoredWithoutTheirBlanks) {
 }
 
 TEST_F(SettingsFileTest, WritersKeepTheBytesOfOtherWriters) {
-    LookupSettingsSpec spec{"OLD\\", "OLD", 3, "PQRSTUVW", "xyz"};
+    LookupSettingsImage spec{"OLD\\", "OLD", 3, "PQRSTUVW", "xyz"};
     write_settings(spec);
     ASSERT_EQ(run("", [] { lookup::StorePathAndName("C:\\POS\\DATA\\", "ABCDEFGH"); }), 0);
     std::string want = lookup_settings_bytes({"C:\\POS\\DATA\\", "ABCDEFGH", 3, "PQRSTUVW", "xyz"});

@@ -14,15 +14,15 @@ namespace lookup_test {
 inline void WriteShopFiles(const std::string& data,
                            const std::vector<testing_support::StockItem>& items,
                            const std::vector<testing_support::GiftCardEntry>& cards) {
-    testing_support::StoreFileSpec store;
+    testing_support::StoreFileImage store;
     store.size_code = 15;
     store.gift_card_flag = 1;
     testing_support::write_store_file(data + "/SHOP.POS", store);
-    testing_support::StockTableSpec table;
+    testing_support::StockTableImage table;
     table.size_code = 11;
     table.items = items;
     testing_support::write_stock_table(data, "SHOP", table);
-    testing_support::GiftCardFileSpec spec;
+    testing_support::GiftCardFileImage spec;
     spec.cards = cards;
     testing_support::write_gift_card_file(data, "SHOP", spec);
 }

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(StartUpSweep, LookupSweepsItsFolderAndItsDataFolder) {
-    testing_support::LookupSettingsSpec settings;
+    testing_support::LookupSettingsImage settings;
     settings.path = "F:\\";
     settings.file_name = "MAIN";
     // Banner and welcome; the settings are read and the menu waits.

@@ -12,7 +12,7 @@ protected:
     // A table of the header `size_code` with the header record and `items` only.
     void write_table(int size_code, std::vector<testing_support::StockItem> items = {},
                      bool index = true) {
-        testing_support::StockTableSpec spec;
+        testing_support::StockTableImage spec;
         spec.size_code = size_code;
         spec.items = std::move(items);
         spec.records = 0;

@@ -48,7 +48,7 @@ TEST(TwoStationsTest, SavesIntoOneLookupFileStayWhole) {
     testing_support::TempFolder folder;
     const std::string data = folder / "DATA";
     fs::create_directory(data);
-    testing_support::LookupFileSpec spec;
+    testing_support::LookupFileImage spec;
     spec.record1_rest = std::string(80, '\x7f');  // bytes no station writes
     write_file(data + "/SHOP.LKP", testing_support::lookup_file_bytes(spec));
 

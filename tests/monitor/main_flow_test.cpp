@@ -10,7 +10,7 @@ namespace monitor_test {
 namespace {
 
 using monitor::state;
-using testing_support::MonitorSettingsSpec;
+using testing_support::MonitorSettingsImage;
 
 class MainFlowTest : public MonitorTest {
 protected:
@@ -38,7 +38,7 @@ protected:
     }
     // DOVRANE.DAT: registers 1-6 in A-F, panels following them, the store name SHOP.
     void write_settings() {
-        MonitorSettingsSpec spec;
+        MonitorSettingsImage spec;
         for (int r = 1; r <= 6; ++r) {
             spec.records[static_cast<size_t>(r)] = folder(r);
             spec.records[static_cast<size_t>(16 + r)] = folder(r);
@@ -47,7 +47,7 @@ protected:
         testing_support::write_monitor_settings(work("DOVRANE.DAT"), spec);
     }
     void write_store(int r, char letter, long records = 384) {
-        testing_support::StoreFileSpec store;
+        testing_support::StoreFileImage store;
         store.register_mark = letter;
         store.records = records;
         testing_support::write_store_file(work(reg(r) + "/SHOP.POS"), store);

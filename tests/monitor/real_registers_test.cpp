@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(MonitorRealRegisters, SixRegistersRingWhileTheMonitorWatches) {
-    testing_support::MonitorSettingsSpec spec;
+    testing_support::MonitorSettingsImage spec;
     for (int r = 1; r <= 6; ++r) spec.records[static_cast<size_t>(16 + r)] = folder(r);
     testing_support::write_monitor_settings(work("DOVRANE.DAT"), spec);
     std::unique_ptr<testing_support::Process> sim;

@@ -39,7 +39,7 @@ TEST(ScriptedRunTest, TwoRegistersAreSetUpAssignedAndWatched) {
     fs::copy_file(built, program);
     for (int r = 1; r <= 2; ++r) {
         fs::create_directory(folder / ("REG" + std::to_string(r)));
-        testing_support::StoreFileSpec store;
+        testing_support::StoreFileImage store;
         store.register_mark = static_cast<char>('A' + r - 1);
         testing_support::write_store_file(folder / ("REG" + std::to_string(r) + "/SHOP.POS"),
                                           store);

@@ -11,7 +11,7 @@ namespace monitor_test {
 namespace {
 
 using monitor::state;
-using testing_support::MonitorSettingsSpec;
+using testing_support::MonitorSettingsImage;
 
 std::string record(const std::string& bytes, int r) {
     return bytes.substr(static_cast<size_t>(r - 1) * 80, 80);
@@ -25,7 +25,7 @@ std::string padded(const std::string& text) {
 class SettingsTest : public MonitorTest {
 protected:
     std::string settings() const { return read_file(work("DOVRANE.DAT")); }
-    void write_settings(const MonitorSettingsSpec& spec) {
+    void write_settings(const MonitorSettingsImage& spec) {
         testing_support::write_monitor_settings(work("DOVRANE.DAT"), spec);
     }
     int setup(const std::string& keys) {
@@ -56,7 +56,7 @@ TEST_F(SettingsTest, AFileThatCannotBeOpenedGivesOneBoxPerLoadAndSave) {
 }
 
 TEST_F(SettingsTest, TheLoadedTexts) {
-    MonitorSettingsSpec spec;
+    MonitorSettingsImage spec;
     spec.records[1] = std::string("F:\\P") + '\0' + "S\\";
     spec.records[16] = "SHOP";
     spec.records[17] = std::string(78, 'A') + "\\";  // a 78-character folder's separator
@@ -74,7 +74,7 @@ TEST_F(SettingsTest, TheLoadedTexts) {
 }
 
 TEST_F(SettingsTest, FoldersAreSavedInTheirStoredForm) {
-    MonitorSettingsSpec spec;
+    MonitorSettingsImage spec;
     spec.records[3] = "C:";
     spec.records[4] = "  F:\\POS\\  ";
     spec.records[5] = std::string(78, 'D');
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, KeysThatKeepTheField) {
 
 TEST_F(SettingsTest, TheSetupScreenAndColourMode) {
     common::shared().ColorMode = 0;
-    MonitorSettingsSpec spec;
+    MonitorSettingsImage spec;
     spec.records[1] = "F:\\REG1\\";
     spec.records[2] = std::string("\x07\x0C") + "X";  // control bytes are drawn, not acted on
     write_settings(spec);
@@ -129,7 +129,7 @@ TEST_F(SettingsTest, TheSetupScreenAndColourMode) {
 }
 
 TEST_F(SettingsTest, AssignmentKeys) {
-    MonitorSettingsSpec spec;
+    MonitorSettingsImage spec;
     spec.records[1] = "F:\\REG1\\";
     spec.records[2] = "F:\\REG2\\";
     spec.records[17] = "OLD\\";

@@ -114,7 +114,7 @@ protected:
         receive::state().SlipCursor = 7;
         receive::state().LineText[5] = "left over";
     }
-    testing_support::StockTableSpec spec_;
+    testing_support::StockTableImage spec_;
 };
 
 TEST_F(LoadCountSlipTest, LinesAndDescriptionsOfTheChosenSlip) {

@@ -57,7 +57,7 @@ protected:
     }
     void store(const std::string& folder, const std::string& name, int size_code,
                const std::string& description) const {
-        testing_support::StockTableSpec table;
+        testing_support::StockTableImage table;
         table.size_code = size_code;
         table.items = {testing_support::stock_item(1, 42, description, 199)};
         testing_support::write_stock_table(folder, name, table);

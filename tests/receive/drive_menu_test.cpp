@@ -12,7 +12,7 @@ namespace stock_access_test {
 namespace {
 
 using testing_support::stock_item;
-using testing_support::StockTableSpec;
+using testing_support::StockTableImage;
 
 class DriveMenuTest : public StockAccessTest {
 protected:
@@ -290,11 +290,11 @@ TEST_F(DriveMenuTest, ASourceDriveThatDoesNotAnswerGoesBackToTheField) {
 }
 
 TEST_F(DriveMenuTest, ALoadedTableAndIndexAreReadAgainAfterTheCopy) {
-    StockTableSpec old_spec;
+    StockTableImage old_spec;
     old_spec.size_code = 11;
     old_spec.items = {stock_item(5, 555, "OLD")};
     testing_support::write_stock_table(work_, "MYSTORE", old_spec);
-    StockTableSpec new_spec;
+    StockTableImage new_spec;
     new_spec.size_code = 12;
     new_spec.items = {stock_item(1500, 777, "NEW")};
     testing_support::write_stock_table(drive_b_, "MYSTORE", new_spec);

@@ -17,11 +17,11 @@ protected:
     DataFolderFaultTest() {
         con::map_drive('F', folder_.path());
         fs::create_directory(data_);
-        testing_support::StockTableSpec table;
+        testing_support::StockTableImage table;
         table.size_code = 11;
         table.items = {testing_support::stock_item(1, 42, "BLUE WIDGET", 199)};
         testing_support::write_stock_table(data_, "MYSTORE", table);
-        testing_support::StoreFileSpec store;
+        testing_support::StoreFileImage store;
         store.data_folder = "F:\\DATA\\";
         testing_support::write_store_file(folder_ / "MYSTORE.POS", store);
     }
@@ -58,7 +58,7 @@ TEST_F(DataFolderFaultTest, AKeptPageIsCheckedAndSavedOnceTheFolderIsBack) {
         if (index >= 21) refused_when_back = refused_when_back || h().shows("INVALID STOCK");
         if (index == 23) saved = h().shows("PAGE SAVED");
     });
-    EXPECT_EQ(Run(keys, [] { receive::ReceivingMain(""); }), 3);
+    EXPECT_EQ(Run(keys, [] { receive::MainFlow(""); }), 3);
     EXPECT_EQ(dialogs, 3);
     EXPECT_TRUE(refused_while_gone);
     EXPECT_FALSE(refused_when_back);

@@ -55,8 +55,8 @@ protected:
         return h_->run(body);
     }
     // The store MYSTORE: stock table and index with a few items, and a store file.
-    void WriteStore(const testing_support::StoreFileSpec& store = {}, int size_code = 11) {
-        testing_support::StockTableSpec table;
+    void WriteStore(const testing_support::StoreFileImage& store = {}, int size_code = 11) {
+        testing_support::StockTableImage table;
         table.size_code = size_code;
         table.items = {testing_support::stock_item(1, 42, "BLUE WIDGET", 199),
                        testing_support::stock_item(2, 4711, "RED WIDGET", 250)};

@@ -45,7 +45,7 @@ TEST_F(MainFlowTest, DisplayModeCodes) {
     for (const Case& c : {Case{0, 0, 7, default7}, Case{1, 1, 12, default7}, Case{2, 0, 15, 63},
                           Case{3, 1, 12, default7}, Case{255, 1, 12, default7}}) {
         con::screen().palette_reset();
-        testing_support::StoreFileSpec spec;
+        testing_support::StoreFileImage spec;
         spec.display_mode = c.code;
         testing_support::write_store_file(folder_ / "MYSTORE.POS", spec);
         common::shared().ColorMode = 1;
@@ -70,7 +70,7 @@ TEST_F(MainFlowTest, DataFolderOfTheStoreFile) {
                           Case{"\\\\SERVER\\POS", false, "\\\\SERVER\\POS\\", "C:"},
                           Case{"G:DATA", false, "G:DATA\\", "G:"}, Case{"", false, "", "C:"},
                           Case{"", true, "", "C:"}}) {
-        testing_support::StoreFileSpec spec;
+        testing_support::StoreFileImage spec;
         spec.data_folder = c.field;
         spec.data_folder_unwritten = c.unwritten;
         testing_support::write_store_file(folder_ / "MYSTORE.POS", spec);
@@ -267,7 +267,7 @@ TEST_F(MainFlowTest, ItemFiveReadsTheCopiedStockTableAgain) {
     // Drive B holds a larger table of the same store.
     const std::string drive = folder_ / "driveb";
     fs::create_directory(drive);
-    testing_support::StockTableSpec bigger;
+    testing_support::StockTableImage bigger;
     bigger.size_code = 12;
     bigger.items = {testing_support::stock_item(1500, 777, "GREEN WIDGET", 100)};
     testing_support::write_stock_table(drive, "MYSTORE", bigger);
@@ -292,7 +292,7 @@ TEST_F(MainFlowTest, AHandOffStoreWithoutIndexLeadsToThePicker) {
     h().on_key([&](size_t) { shown += h().screen(); });
     // Banner, welcome, the missing-index message, the picker, then the key that closes the
     // reminder once the new count file exists; the script ends in the main menu.
-    const int status = Run("x{ENTER}x{ENTER}x", [] { receive::ReceivingMain(""); });
+    const int status = Run("x{ENTER}x{ENTER}x", [] { receive::MainFlow(""); });
     EXPECT_EQ(status, 3);
     EXPECT_NE(shown.find("There is no file GONE.IDX on drive"), std::string::npos);
     const auto& sh = common::shared();
@@ -306,7 +306,7 @@ TEST_F(MainFlowTest, AHandOffStoreWithoutIndexLeadsToThePicker) {
 }
 
 TEST_F(MainFlowTest, EscapeOnTheWelcomeScreenEnds) {
-    const int status = Run("x{ESC}x", [] { receive::ReceivingMain(""); });
+    const int status = Run("x{ESC}x", [] { receive::MainFlow(""); });
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(h().exit_info().restart);
 }

@@ -99,7 +99,7 @@ protected:
         return n;
     }
 
-    testing_support::StockTableSpec spec_;
+    testing_support::StockTableImage spec_;
     int disk_errors_ = 0;  // disk-error dialogs shown
 };
 

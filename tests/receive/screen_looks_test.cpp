@@ -319,12 +319,12 @@ protected:
 
     // Two stores, so that the picker is shown; the run goes on with MAIN, the first.
     void WriteStores(int display_mode) {
-        testing_support::StockTableSpec table;
+        testing_support::StockTableImage table;
         table.size_code = 11;
         table.items = {testing_support::stock_item(1, 42, "BLUE WIDGET", 199),
                        testing_support::stock_item(2, 4711, "RED WIDGET", 250)};
         table.items[0].vendor_stock = "BW-1";
-        testing_support::StoreFileSpec store;
+        testing_support::StoreFileImage store;
         store.display_mode = display_mode;
         store.category_names[0] = "GENERAL";
         store.vendor_names[0] = "ACME";
@@ -344,7 +344,7 @@ protected:
         h_->on_key([this](size_t) { Record(); });
         h_->keys(run.inventory ? kInventoryTour : kReceivingTour);
         const std::string command_line = run.inventory ? "INV" : "";
-        status_ = h_->run([&] { receive::ReceivingMain(command_line); });
+        status_ = h_->run([&] { receive::MainFlow(command_line); });
         Record();
     }
 

@@ -47,7 +47,7 @@ protected:
                             testing_support::stock_item(7, 123456789012.0, "GREEN GADGET", 999)});
     }
     void WriteStore(const std::string& name, std::vector<testing_support::StockItem> items) {
-        testing_support::StockTableSpec table;
+        testing_support::StockTableImage table;
         table.size_code = 11;
         table.items = std::move(items);
         testing_support::write_stock_table(folder_.path(), name, table);

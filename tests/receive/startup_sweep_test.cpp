@@ -8,7 +8,7 @@
 namespace {
 
 TEST(StartUpSweep, ReceiveSweepsItsFolderAndTheStoresDataFolder) {
-    testing_support::StoreFileSpec store;
+    testing_support::StoreFileImage store;
     store.data_folder = "F:\\";
     // Banner and welcome; the one store is read, its index is missing, a key is awaited.
     testing_support::check_start_up_sweep(

@@ -128,7 +128,7 @@ TEST_F(StockIndexTest, LoadingHidesTheCursor) {
 }
 
 TEST_F(StockIndexTest, TheLoadedIndexFindsTheTablesItems) {
-    testing_support::StockTableSpec spec;
+    testing_support::StockTableImage spec;
     spec.size_code = 12;  // 2000 slots
     spec.items = {stock_item(1, 42, "FIRST"), stock_item(1500, 298, "COLLIDES WITH 42"),
                   stock_item(2000, 4006001234567, "LAST SLOT")};

@@ -28,8 +28,8 @@ std::string repeat(const std::string& s, int n) {
 }
 
 // Slot 1 and 2 used, the rest of 5000 slots empty.
-StockTableSpec two_items() {
-    StockTableSpec spec;
+StockTableImage two_items() {
+    StockTableImage spec;
     StockItem a = stock_item(1, 123456789012, "HAMMER 16 OZ", 1299);
     a.category = 3;
     a.vendor = 7;
@@ -47,7 +47,7 @@ StockTableSpec two_items() {
 class StockViewerTest : public ViewerTest {
 protected:
     StockViewerTest() {
-        StoreFileSpec store = usual_store();
+        StoreFileImage store = usual_store();
         store.category_names[4] = "GARDENING SUPP";
         write_store(store);
         write_table(two_items());
@@ -116,7 +116,7 @@ TEST_F(StockViewerTest, TabShowsTheVendorStockNumberLayout) {
 
 TEST_F(StockViewerTest, LayoutLinesAreEightyCharactersWithTheirBarsInPlace) {
     for (int decimal_code : {2, 3}) {
-        StoreFileSpec store;
+        StoreFileImage store;
         store.price_decimal_code = decimal_code;
         write_store(store);
         EXPECT_EQ(view(""), 3);
@@ -187,7 +187,7 @@ TEST_F(StockViewerTest, AltOneOpensTheSearchMenu) {
 TEST_F(StockViewerTest, SecondCallReopensTheTableAndLeavesItForTheLookUp) {
     EXPECT_EQ(view("{ESC}"), 0);
     EXPECT_EQ(common::stock().StockSlots, 5000);
-    StockTableSpec bigger = two_items();
+    StockTableImage bigger = two_items();
     bigger.size_code = 16;
     write_table(bigger);
     EXPECT_EQ(view("{ESC}",
@@ -201,8 +201,8 @@ TEST_F(StockViewerTest, SecondCallReopensTheTableAndLeavesItForTheLookUp) {
 
 // A table of 5000 slots with the used slots at the front (slots 1-40, stock numbers 1000 +
 // slot) or one more used slot at `late`.
-StockTableSpec front_table(int late = 0, int used = 40) {
-    StockTableSpec spec;
+StockTableImage front_table(int late = 0, int used = 40) {
+    StockTableImage spec;
     for (int s = 1; s <= used; ++s) spec.items.push_back(stock_item(s, 1000 + s, "ITEM", 100));
     if (late > 0) spec.items.push_back(stock_item(late, 1000 + late, "LATE", 100));
     return spec;
@@ -266,7 +266,7 @@ TEST_F(StockViewerTest, RightMovesTheHighlightDownOnceThePositionPassesNine) {
     };
     for (const Case& c : cases) {
         restart();
-        StoreFileSpec store = usual_store();
+        StoreFileImage store = usual_store();
         store.seventh_column_flag = c.flag;
         write_store(store);
         EXPECT_EQ(view(c.keys), 3) << c.keys;
@@ -284,7 +284,7 @@ TEST_F(StockViewerTest, TheProbeLeavesAFileItDidNotMakeAlone) {
 
 TEST_F(StockViewerTest, WithoutAStoreFileTheCategoryFileGivesNamesAndPriceFactor) {
     std::remove((dir / "MYSTORE.POS").c_str());
-    testing_support::CategoryFileSpec cat;
+    testing_support::CategoryFileImage cat;
     cat.category_names[3] = "FROM CAT";
     cat.vendor_names[7] = "CAT VENDOR";
     cat.price_factor = 100;
@@ -303,7 +303,7 @@ TEST_F(StockViewerTest, ATableWithoutSlotsShowsAnEmptyList) {
         restart();
         std::remove((dir / "MYSTORE.TBL").c_str());
         if (size_code >= 0) {
-            StockTableSpec spec;
+            StockTableImage spec;
             spec.size_code = size_code;
             spec.records = 30;
             write_table(spec);

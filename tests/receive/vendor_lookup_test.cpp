@@ -9,7 +9,7 @@ namespace {
 
 using testing_support::stock_item;
 using testing_support::StockItem;
-using testing_support::StockTableSpec;
+using testing_support::StockTableImage;
 
 constexpr int kRow = 10;  // the page line's screen row
 
@@ -23,7 +23,7 @@ protected:
     // A table of `size_code` (1000 slots for 11) whose slot n holds stock number 100000 + n
     // and vendor stock number "VS" + n in four digits + "Q", unless `items` are given.
     void open_table(std::vector<StockItem> items = {}, int size_code = 11, bool fill = true) {
-        StockTableSpec spec;
+        StockTableImage spec;
         spec.size_code = size_code;
         const int slots = size_code * 1000 - 10000;
         if (fill)

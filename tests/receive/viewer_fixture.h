@@ -23,8 +23,8 @@ namespace viewer_test {
 
 using testing_support::stock_item;
 using testing_support::StockItem;
-using testing_support::StockTableSpec;
-using testing_support::StoreFileSpec;
+using testing_support::StockTableImage;
+using testing_support::StoreFileImage;
 
 class ViewerTest : public ::testing::Test {
 protected:
@@ -44,17 +44,17 @@ protected:
     }
 
     // Writes the table and its index, and loads the index as the main flow does.
-    void write_table(const StockTableSpec& spec) {
+    void write_table(const StockTableImage& spec) {
         testing_support::write_stock_table(dir.path(), "MYSTORE", spec);
         common::stock().StockIndexText =
             testing_support::stock_index_bytes(spec) + std::string(20, ' ');
     }
-    void write_store(const StoreFileSpec& spec) {
+    void write_store(const StoreFileImage& spec) {
         testing_support::write_store_file(dir / "MYSTORE.POS", spec);
     }
     // A store file with a few names and rates.
-    static StoreFileSpec usual_store() {
-        StoreFileSpec s;
+    static StoreFileImage usual_store() {
+        StoreFileImage s;
         s.tax_rates[0] = 7250;  // rate 1
         s.tax_rates[1] = 8000;  // rate 2
         s.category_names[0] = "NONE";

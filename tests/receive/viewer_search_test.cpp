@@ -31,8 +31,8 @@ StockItem item(int slot, double number, const std::string& desc, long price, int
     return i;
 }
 
-StockTableSpec search_table() {
-    StockTableSpec spec;  // 5000 slots
+StockTableImage search_table() {
+    StockTableImage spec;  // 5000 slots
     spec.items = {
         item(1, 1001, "RED WIDGET", 500, 3, 7, '1', "AB-100"),
         item(2, 1002, "blue gadget", 1250, 4, 0, '2', "XY-200"),

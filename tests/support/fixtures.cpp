@@ -113,9 +113,9 @@ std::string stock_record(const StockItem& item) {
     return r;
 }
 
-int table_slots(const StockTableSpec& spec) { return common::SlotsFromSizeCode(spec.size_code); }
+int table_slots(const StockTableImage& spec) { return common::SlotsFromSizeCode(spec.size_code); }
 
-std::string stock_table_bytes(const StockTableSpec& spec) {
+std::string stock_table_bytes(const StockTableImage& spec) {
     const size_t length = static_cast<size_t>(common::kStockRecordLength);
     const long records = spec.records >= 0 ? spec.records : 1L + std::max(table_slots(spec), 0);
     std::string bytes(static_cast<size_t>(records) * length, '\0');
@@ -131,7 +131,7 @@ std::string stock_table_bytes(const StockTableSpec& spec) {
     return bytes;
 }
 
-std::string stock_index_bytes(const StockTableSpec& spec) {
+std::string stock_index_bytes(const StockTableImage& spec) {
     std::string index(static_cast<size_t>(std::max(table_slots(spec), 0)), '\0');
     for (const StockItem& item : spec.items) {
         if (item.slot < 1 || static_cast<size_t>(item.slot) > index.size()) continue;
@@ -142,14 +142,14 @@ std::string stock_index_bytes(const StockTableSpec& spec) {
 }
 
 void write_stock_table(const std::string& folder, const std::string& name,
-                       const StockTableSpec& spec, bool index) {
+                       const StockTableImage& spec, bool index) {
     write_file(folder + "/" + name + ".TBL", stock_table_bytes(spec));
     if (index) write_file(folder + "/" + name + ".IDX", stock_index_bytes(spec));
 }
 
 // ---- store file ----------------------------------------------------------------------------
 
-std::string store_file_bytes(const StoreFileSpec& spec) {
+std::string store_file_bytes(const StoreFileImage& spec) {
     constexpr size_t kRecord = 80;
     auto at = [](long record, int byte) {
         return static_cast<size_t>(record - 1) * kRecord + static_cast<size_t>(byte - 1);
@@ -179,13 +179,13 @@ std::string store_file_bytes(const StoreFileSpec& spec) {
     return b;
 }
 
-void write_store_file(const std::string& path, const StoreFileSpec& spec) {
+void write_store_file(const std::string& path, const StoreFileImage& spec) {
     write_file(path, store_file_bytes(spec));
 }
 
 // ---- category file --------------------------------------------------------------------------
 
-std::string category_file_bytes(const CategoryFileSpec& spec) {
+std::string category_file_bytes(const CategoryFileImage& spec) {
     std::string b;
     for (const std::string& name : spec.category_names) b += fit(name, 14);
     for (const std::string& name : spec.vendor_names) b += fit(name, 14);
@@ -198,7 +198,7 @@ std::string category_file_bytes(const CategoryFileSpec& spec) {
     return b;
 }
 
-void write_category_file(const std::string& path, const CategoryFileSpec& spec) {
+void write_category_file(const std::string& path, const CategoryFileImage& spec) {
     write_file(path, category_file_bytes(spec));
 }
 

@@ -56,7 +56,7 @@ StockItem stock_item(int slot, double stock_number, const std::string& descripti
 // The 120 bytes of an item's record.
 std::string stock_record(const StockItem& item);
 
-struct StockTableSpec {
+struct StockTableImage {
     int size_code = 15;  // header byte 9: size_code x 1000 - 10000 slots
     std::vector<StockItem> items;
     long records = -1;  // records in the file; -1: the header and every slot
@@ -64,17 +64,17 @@ struct StockTableSpec {
     std::vector<std::pair<long, std::string>> extra_records;
 };
 
-int table_slots(const StockTableSpec& spec);
-std::string stock_table_bytes(const StockTableSpec& spec);
+int table_slots(const StockTableImage& spec);
+std::string stock_table_bytes(const StockTableImage& spec);
 // One byte per slot: StockHash of the slot's stock number (0 for empty slots).
-std::string stock_index_bytes(const StockTableSpec& spec);
+std::string stock_index_bytes(const StockTableImage& spec);
 // Writes folder/NAME.TBL and, unless `index` is false, folder/NAME.IDX.
 void write_stock_table(const std::string& folder, const std::string& name,
-                       const StockTableSpec& spec, bool index = true);
+                       const StockTableImage& spec, bool index = true);
 
 // ---- store file ----------------------------------------------------------------------------
 // Every field of the store file that the suite reads.
-struct StoreFileSpec {
+struct StoreFileImage {
     int seventh_column_flag = 0;                    // record 1 byte 5
     int size_code = 0;                              // record 1 byte 71
     std::array<int32_t, 10> tax_rates{};            // record 2 bytes 1-40: rates 1-10
@@ -93,11 +93,11 @@ struct StoreFileSpec {
     long records = 384;                             // records in the file (fewer: a short file)
 };
 
-std::string store_file_bytes(const StoreFileSpec& spec);
-void write_store_file(const std::string& path, const StoreFileSpec& spec);
+std::string store_file_bytes(const StoreFileImage& spec);
+void write_store_file(const std::string& path, const StoreFileImage& spec);
 
 // ---- category file --------------------------------------------------------------------------
-struct CategoryFileSpec {
+struct CategoryFileImage {
     std::array<std::string, 256> category_names{};  // records 1-256, space padded
     std::array<std::string, 256> vendor_names{};    // records 257-512
     std::array<std::string, 11> tax_rate_texts{};   // records 513-523 as stored
@@ -105,7 +105,7 @@ struct CategoryFileSpec {
     long records = 524;
 };
 
-std::string category_file_bytes(const CategoryFileSpec& spec);
-void write_category_file(const std::string& path, const CategoryFileSpec& spec);
+std::string category_file_bytes(const CategoryFileImage& spec);
+void write_category_file(const std::string& path, const CategoryFileImage& spec);
 
 }  // namespace testing_support

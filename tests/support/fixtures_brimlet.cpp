@@ -13,15 +13,15 @@ std::string record(std::string bytes) {
 }
 }  // namespace
 
-std::string path_dat_bytes(const PathDatSpec& spec) {
+std::string path_dat_bytes(const PathDatImage& spec) {
     std::string bytes = record(spec.record1) + record(spec.record2);
     bytes.resize(static_cast<size_t>(spec.length), '\0');
     return bytes;
 }
 
-PathDatSpec path_dat(const std::string& data_path, int mode, const std::array<int, 6>& colours,
-                     int font, const std::string& tail) {
-    PathDatSpec spec;
+PathDatImage path_dat(const std::string& data_path, int mode, const std::array<int, 6>& colours,
+                      int font, const std::string& tail) {
+    PathDatImage spec;
     spec.record1 = data_path;
     spec.record1.resize(kRecord, ' ');
     spec.record2 += static_cast<char>(mode);
@@ -31,7 +31,7 @@ PathDatSpec path_dat(const std::string& data_path, int mode, const std::array<in
     return spec;
 }
 
-void write_path_dat(const std::string& host_path, const PathDatSpec& spec) {
+void write_path_dat(const std::string& host_path, const PathDatImage& spec) {
     write_file(host_path, path_dat_bytes(spec));
 }
 

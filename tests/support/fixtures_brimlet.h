@@ -8,19 +8,19 @@
 
 namespace testing_support {
 
-struct PathDatSpec {
+struct PathDatImage {
     std::string record1;  // raw; padded with zero bytes to 60
     std::string record2;  // raw; padded with zero bytes to 60
     long length = 120;    // bytes in the file (60: record 2 never written, 0: empty)
 };
-std::string path_dat_bytes(const PathDatSpec& spec);
+std::string path_dat_bytes(const PathDatImage& spec);
 
 // The layout of a file the program wrote: the folder blank-padded, then the mode byte, the
 // six colours, the font byte and `tail` (bytes 9-60).
-PathDatSpec path_dat(const std::string& data_path, int mode = 0,
-                     const std::array<int, 6>& colours = {}, int font = 0,
-                     const std::string& tail = "");
+PathDatImage path_dat(const std::string& data_path, int mode = 0,
+                      const std::array<int, 6>& colours = {}, int font = 0,
+                      const std::string& tail = "");
 
-void write_path_dat(const std::string& host_path, const PathDatSpec& spec);
+void write_path_dat(const std::string& host_path, const PathDatImage& spec);
 
 }  // namespace testing_support

@@ -16,9 +16,9 @@ std::string padded(const std::string& text, size_t width) {
 
 }  // namespace
 
-KitchenSettingsSpec kitchen_settings(const std::string& data_path, const std::string& store,
-                                     int kitchen) {
-    KitchenSettingsSpec spec;
+KitchenSettingsImage kitchen_settings(const std::string& data_path, const std::string& store,
+                                      int kitchen) {
+    KitchenSettingsImage spec;
     spec.data_path_field = data_path;
     spec.data_file_name = store;
     spec.options[12] = 1;
@@ -26,7 +26,7 @@ KitchenSettingsSpec kitchen_settings(const std::string& data_path, const std::st
     return spec;
 }
 
-std::string kitchen_settings_bytes(const KitchenSettingsSpec& spec) {
+std::string kitchen_settings_bytes(const KitchenSettingsImage& spec) {
     std::string bytes;
     if (spec.records >= 1) bytes += padded(spec.data_path_field, kRecord);
     if (spec.records >= 2) {
@@ -44,7 +44,7 @@ std::string kitchen_settings_bytes(const KitchenSettingsSpec& spec) {
     return bytes;
 }
 
-void write_kitchen_settings(const std::string& folder, const KitchenSettingsSpec& spec) {
+void write_kitchen_settings(const std::string& folder, const KitchenSettingsImage& spec) {
     write_file(folder + "/KITCHEN.DAT", kitchen_settings_bytes(spec));
 }
 

@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-struct KitchenSettingsSpec {
+struct KitchenSettingsImage {
     std::string data_path_field;    // record 1, as stored (space padded to 80 bytes)
     std::array<int, 21> options{};  // [k]: record 2 byte k (slot k), k = 1-20; [0] unused
     std::string bytes_21_25 = "     ";
@@ -21,10 +21,10 @@ struct KitchenSettingsSpec {
 };
 
 // A spec for a data folder, a store name and kitchen 1 or 2, in colour.
-KitchenSettingsSpec kitchen_settings(const std::string& data_path, const std::string& store,
-                                     int kitchen = 1);
-std::string kitchen_settings_bytes(const KitchenSettingsSpec& spec);
+KitchenSettingsImage kitchen_settings(const std::string& data_path, const std::string& store,
+                                      int kitchen = 1);
+std::string kitchen_settings_bytes(const KitchenSettingsImage& spec);
 // Writes folder/KITCHEN.DAT (host path of the folder).
-void write_kitchen_settings(const std::string& folder, const KitchenSettingsSpec& spec);
+void write_kitchen_settings(const std::string& folder, const KitchenSettingsImage& spec);
 
 }  // namespace testing_support

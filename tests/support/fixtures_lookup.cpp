@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-std::string lookup_settings_bytes(const LookupSettingsSpec& spec) {
+std::string lookup_settings_bytes(const LookupSettingsImage& spec) {
     std::string r(60, '\0');
     common::PutTextAt(r, 1, spec.path, 40);
     common::PutTextAt(r, 41, spec.file_name, 8);
@@ -18,7 +18,7 @@ std::string lookup_settings_bytes(const LookupSettingsSpec& spec) {
     return r;
 }
 
-std::string lookup_file_bytes(const LookupFileSpec& spec) {
+std::string lookup_file_bytes(const LookupFileImage& spec) {
     std::string record1 = spec.record1_rest;
     record1.resize(80, '\0');
     if (!spec.record1_unwritten) common::PutTextAt(record1, 49, spec.password, 8);
@@ -34,7 +34,7 @@ std::string lookup_file_bytes(const LookupFileSpec& spec) {
     return bytes;
 }
 
-std::string gift_card_file_bytes(const GiftCardFileSpec& spec) {
+std::string gift_card_file_bytes(const GiftCardFileImage& spec) {
     std::string header(35, '\0');
     common::PutTextAt(header, 1, spec.version, 6);
     common::PutTextAt(header, 7, spec.date, 8);
@@ -50,7 +50,7 @@ std::string gift_card_file_bytes(const GiftCardFileSpec& spec) {
 }
 
 void write_gift_card_file(const std::string& folder, const std::string& store,
-                          const GiftCardFileSpec& spec) {
+                          const GiftCardFileImage& spec) {
     std::filesystem::create_directories(folder + "/" + store);
     write_file(folder + "/" + store + "/" + store + ".GFT", gift_card_file_bytes(spec));
 }

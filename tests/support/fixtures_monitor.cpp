@@ -4,7 +4,7 @@
 
 namespace testing_support {
 
-std::string monitor_settings_bytes(const MonitorSettingsSpec& spec) {
+std::string monitor_settings_bytes(const MonitorSettingsImage& spec) {
     std::string bytes;
     for (int r = 1; r <= 22; ++r) {
         std::string record = spec.records[static_cast<size_t>(r)].substr(0, 80);
@@ -15,7 +15,7 @@ std::string monitor_settings_bytes(const MonitorSettingsSpec& spec) {
     return bytes;
 }
 
-void write_monitor_settings(const std::string& path, const MonitorSettingsSpec& spec) {
+void write_monitor_settings(const std::string& path, const MonitorSettingsImage& spec) {
     write_file(path, monitor_settings_bytes(spec));
 }
 

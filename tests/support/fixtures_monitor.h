@@ -7,12 +7,12 @@
 
 namespace testing_support {
 
-struct MonitorSettingsSpec {
+struct MonitorSettingsImage {
     // Raw content of records 1-22 (index 0 unused), each padded with blanks to 80 bytes.
     std::array<std::string, 23> records{};
     long length = 22 * 80;  // bytes in the file (fewer: a short file)
 };
-std::string monitor_settings_bytes(const MonitorSettingsSpec& spec);
-void write_monitor_settings(const std::string& path, const MonitorSettingsSpec& spec);
+std::string monitor_settings_bytes(const MonitorSettingsImage& spec);
+void write_monitor_settings(const std::string& path, const MonitorSettingsImage& spec);
 
 }  // namespace testing_support

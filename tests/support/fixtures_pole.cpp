@@ -40,13 +40,13 @@ common::PoleTotals pole_totals(int32_t net, int32_t tax, int32_t total, char sho
     return {decimal_mode, net, tax, total, show};
 }
 
-std::string pole_file_bytes(const PoleFileSpec& spec) {
+std::string pole_file_bytes(const PoleFileImage& spec) {
     std::string bytes = common::EncodePoleFile(spec.lines, spec.totals);
     bytes.resize(size_t(std::max(spec.length, 0L)), '\0');
     return bytes;
 }
 
-void write_pole_file(const std::string& host_path, const PoleFileSpec& spec) {
+void write_pole_file(const std::string& host_path, const PoleFileImage& spec) {
     write_file(host_path, pole_file_bytes(spec));
 }
 

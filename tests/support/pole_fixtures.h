@@ -16,14 +16,14 @@ common::PoleLines pole_lines(std::string line1, std::string line2, int counter, 
 common::PoleTotals pole_totals(int32_t net, int32_t tax, int32_t total, char show = '1',
                                int decimal_mode = 0);
 
-struct PoleFileSpec {
+struct PoleFileImage {
     common::PoleLines lines;
     common::PoleTotals totals;
     long length = 80;  // 59, 40, 0 cut it; more pads with zero bytes
 };
-std::string pole_file_bytes(const PoleFileSpec& spec);
+std::string pole_file_bytes(const PoleFileImage& spec);
 // Replaces the file's bytes (in place: a reader holding it open sees the new bytes).
-void write_pole_file(const std::string& host_path, const PoleFileSpec& spec);
+void write_pole_file(const std::string& host_path, const PoleFileImage& spec);
 // In place, as the register writes: record 1, record 2, record 3 bytes 16-20 in one write,
 // then record 4 when given. Creates a missing file, never truncates.
 void ring_pole_item(const std::string& host_path, const common::PoleLines& lines,

@@ -653,7 +653,7 @@ TEST_F(WindowSmoke, KitchenRunsInItsWindow) {
     fs::create_directories(station / "DATA");
     testing_support::write_kitchen_settings(station.string(),
                                             testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-    testing_support::StoreFileSpec store;
+    testing_support::StoreFileImage store;
     store.kitchen1_first = 1;
     store.kitchen1_last = 5;
     testing_support::write_store_file((station / "DATA" / "SHOP.POS").string(), store);

@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 
+#include <iostream>
+
 namespace {
 
 // Only the window thread looks keys up.
@@ -13,8 +15,8 @@ con::window::XKeyInfo g_last;
 using LookupFn = int (*)(XKeyEvent*, char*, int, KeySym*, XComposeStatus*);
 
 LookupFn real_lookup() {
-    static LookupFn fn = reinterpret_cast<LookupFn>(dlsym(RTLD_NEXT, "XLookupString"));
-    return fn;
+    static con::window::NextFunction next("XLookupString", dlsym(RTLD_NEXT, "XLookupString"));
+    return reinterpret_cast<LookupFn>(next.get(std::cerr));
 }
 
 }  // namespace
@@ -39,6 +41,16 @@ extern "C" int XLookupString(XKeyEvent* event, char* buffer, int bytes, KeySym* 
 }
 
 namespace con::window {
+
+void* NextFunction::get(std::ostream& err) {
+    if (!found_ && !told_) {
+        told_ = true;
+        err << "window: " << name_
+            << " was not found in libX11; keys typed in the window are lost\n";
+        err.flush();
+    }
+    return found_;
+}
 
 XKeyInfo take_x_key_info() {
     XKeyInfo info = g_last;

@@ -7,7 +7,24 @@
 // that the PC's own Ctrl rules apply (X makes Ctrl+8 a Delete and Ctrl+3 an Esc).
 #pragma once
 
+#include <ostream>
+
 namespace con::window {
+
+// A library function that this backend's stand-in hands on to, found at start-up. When it
+// is missing, no key can be looked up: the first use says so in one line on `err`, later
+// uses say nothing (a key loop would otherwise fill the log).
+class NextFunction {
+public:
+    NextFunction(const char* name, void* found) : name_(name), found_(found) {}
+    // The function found, or nullptr.
+    void* get(std::ostream& err);
+
+private:
+    const char* name_;
+    void* found_;
+    bool told_ = false;
+};
 
 struct XKeyInfo {
     bool valid = false;        // false: no X event was seen (use glutGetModifiers instead)

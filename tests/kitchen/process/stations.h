@@ -18,7 +18,7 @@ namespace kitchen_process {
 
 // The store file SHOP.POS in `data`.
 inline void MakeShop(const testing_support::TempFolder& data) {
-    testing_support::StoreFileSpec shop;
+    testing_support::StoreFileImage shop;
     shop.kitchen1_first = 1;
     shop.kitchen1_last = 5;
     testing_support::write_store_file(data / "SHOP.POS", shop);
