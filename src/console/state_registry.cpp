@@ -13,7 +13,7 @@ namespace {
 
 struct Registry {
     std::mutex mu;
-    std::array<std::vector<std::function<void()>>, 2> resets;
+    std::array<std::vector<std::function<void()>>, 3> resets;
 };
 
 Registry& registry() {
@@ -22,7 +22,12 @@ Registry& registry() {
 }
 
 std::vector<std::function<void()>>& resets_of(Registry& r, StateGroup group) {
-    return r.resets[group == StateGroup::Program ? 0 : 1];
+    switch (group) {
+        case StateGroup::Program: return r.resets[0];
+        case StateGroup::Platform: return r.resets[1];
+        case StateGroup::Process: break;
+    }
+    return r.resets[2];
 }
 
 }  // namespace

@@ -24,9 +24,11 @@ con::BoundedReader& probes() {
     return reader;
 }
 
-// A restart keeps no answer of the run before.
-[[maybe_unused]] const bool kProbesRegistered =
-    con::register_state(con::StateGroup::Program, [] { ForgetTransferProbe(); });
+// A restart keeps no answer of the run before, and waits the standard time again.
+[[maybe_unused]] const bool kProbesRegistered = con::register_state(con::StateGroup::Program, [] {
+    ForgetTransferProbe();
+    probe_budget() = kProbeBudget;
+});
 
 }  // namespace
 

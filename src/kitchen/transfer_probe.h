@@ -26,7 +26,8 @@ TransferProbe ProbeTransferFile(double budget_seconds);
 // Drops the last answer: after the file was taken, the next probe looks again.
 void ForgetTransferProbe();
 
-// Tests: the real time a probe waits for its answer (seconds; 0.05 in a run).
+// Tests: the real time a probe waits for its answer (seconds; 0.05 in a run, and again
+// after the program reset).
 void SetTransferProbeBudget(double seconds);
 
 // DataPath + DataFileName + TransferExtension.

@@ -19,11 +19,17 @@ namespace {
 constexpr long long kRecord = kTransferRecordBytes;
 constexpr double kHoldOffSeconds = 2.0;
 
-// Kept across a restart of the program, since the file is still there after one.
+// The transfer file remembered as taken in part. It outlives the program group's reset on
+// purpose: an in-process restart leaves the file where it was (undeletable, or begun by a
+// take that failed), and forgetting it would take its orders a second time. Its own
+// lifetime is the process's.
 TakenPrefix& remembered() {
     static TakenPrefix p;
     return p;
 }
+
+[[maybe_unused]] const bool kRememberedRegistered =
+    con::register_state(con::StateGroup::Process, [] { remembered() = {}; });
 
 bool SameFile(const TakenPrefix& p, const con::FileIdentity& id) {
     return p.set && p.device == id.device && p.inode == id.inode;

@@ -47,7 +47,8 @@ void RememberTransferFile(const TakenPrefix& prefix);
 // a take failed.
 bool TransferFileReady(const TransferProbe& probe);
 
-// Forgets a file remembered as not deletable (tests: the memory outlives a restart).
+// Forgets a file remembered as not deletable. The memory outlives an in-process restart;
+// the process group of the state registry holds it.
 void ForgetUndeletableTransferFile();
 
 // Takes orders given in file order and returns how many of them it took (from the first

@@ -3,6 +3,7 @@
 #include "common/profile.h"
 #include "common/profile_presets.h"
 #include "console/keyboard.h"
+#include "console/state_registry.h"
 
 namespace monitor {
 
@@ -16,6 +17,14 @@ common::KeyReaderOptions& PollingReaderOptions() {
     static common::KeyReaderOptions options;
     return options;
 }
+
+namespace {
+
+// The start-up sets the dialect again; a restart keeps none of the run before.
+[[maybe_unused]] const bool kOptionsRegistered =
+    con::register_state(con::StateGroup::Program, [] { PollingReaderOptions() = {}; });
+
+}  // namespace
 
 common::Profile MonitorProfile() {
     common::Profile p;

@@ -14,9 +14,11 @@ namespace {
 // they only count.
 int program_resets = 0;
 int platform_resets = 0;
+int process_resets = 0;
 [[maybe_unused]] const bool kCounted =
     con::register_state(con::StateGroup::Program, [] { ++program_resets; }) &&
-    con::register_state(con::StateGroup::Platform, [] { ++platform_resets; });
+    con::register_state(con::StateGroup::Platform, [] { ++platform_resets; }) &&
+    con::register_state(con::StateGroup::Process, [] { ++process_resets; });
 
 // Console state that each group must put back, set up by one call.
 class StateRegistryTest : public ::testing::Test {
@@ -56,6 +58,21 @@ TEST_F(StateRegistryTest, EachGroupRunsOnlyItsOwnResets) {
     con::reset_all_state();
     EXPECT_EQ(program_resets, program + 2);
     EXPECT_EQ(platform_resets, platform + 2);
+}
+
+// What lives for the process outlasts a restart and the harness's reset of everything else;
+// only its own group's reset puts it back.
+TEST_F(StateRegistryTest, ProcessStateOutlivesEveryResetButItsOwn) {
+    const int process = process_resets;
+    con::reset_program_state();
+    con::reset_for_restart();
+    con::reset_all_state();
+    EXPECT_EQ(process_resets, process);
+    const int program = program_resets, platform = platform_resets;
+    con::reset_state(con::StateGroup::Process);
+    EXPECT_EQ(process_resets, process + 1);
+    EXPECT_EQ(program_resets, program);
+    EXPECT_EQ(platform_resets, platform);
 }
 
 TEST_F(StateRegistryTest, ProgramGroupClosesFilesAndForgetsHandlers) {

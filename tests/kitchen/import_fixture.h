@@ -23,7 +23,10 @@ protected:
         kitchen::SetTransferProbeBudget(10);
         run("", [] { kitchen::OpenOrderStore(); });
     }
-    ~ImportTest() override { kitchen::SetTransferProbeBudget(0.05); }
+    void set_program() override {
+        KitchenTest::set_program();
+        kitchen::SetTransferProbeBudget(10);
+    }
 
     // A fresh program state and a newly created store.
     void fresh_store() {

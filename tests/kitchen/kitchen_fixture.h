@@ -1,5 +1,5 @@
-// Fixture of the kitchen's tests: a headless console on a virtual clock, the program state
-// reset through the registry, the kitchen's Profile, texts and key-wait hooks, a program
+// Fixture of the kitchen's tests, on the program-test base: a headless console on a virtual
+// clock, the program state reset through the registry, the kitchen's Profile, texts and key-wait hooks, a program
 // folder as the working folder and a data folder as DataPath with the store HILLSIDE
 // (kitchen 1 takes the codes 1-5 from HILLSIDE.KIT; kitchen 2 the codes 6-9).
 #pragma once
@@ -19,27 +19,21 @@
 #include "kitchen/state.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace kitchen_test {
 
 inline constexpr char kStore[] = "HILLSIDE";
 
-class KitchenTest : public ::testing::Test {
+class KitchenTest : public testing_support::ProgramTest {
 protected:
-    KitchenTest() : old_cwd_(std::filesystem::current_path()) { restart("12-15-2026 10:00:00"); }
-    ~KitchenTest() override {
-        hooks_.reset();
-        h_.reset();
-        con::reset_program_state();
-        std::filesystem::current_path(old_cwd_);
-    }
+    KitchenTest() : ProgramTest({}) { restart(); }
+    ~KitchenTest() override { hooks_.reset(); }
 
-    // A fresh console and program state at `clock`; the folders and their files stay.
-    void restart(const std::string& clock) {
+    // A fresh console and program state (restart(), restart(clock)); the folders and their
+    // files stay.
+    void set_program() override {
         hooks_.reset();
-        h_.reset();
-        h_ = std::make_unique<testing_support::Harness>(clock);
-        con::reset_program_state();
         std::filesystem::current_path(prog_.path());
         auto& sh = common::shared();
         sh.ColorMode = 1;
@@ -60,12 +54,6 @@ protected:
         testing_support::write_store_file(data_ / (std::string(kStore) + ".POS"), store);
     }
 
-    testing_support::Harness& h() { return *h_; }
-    int run(const std::string& keys, const std::function<void()>& body) {
-        h_->keys(keys);
-        return h_->run(body);
-    }
-
     const testing_support::TempFolder& prog() const { return prog_; }
     const testing_support::TempFolder& data() const { return data_; }
     // Host paths of the order store and of the transfer file of kitchen 1 or 2.
@@ -75,10 +63,8 @@ protected:
     }
 
 private:
-    std::filesystem::path old_cwd_;
     testing_support::TempFolder prog_;
     testing_support::TempFolder data_;
-    std::unique_ptr<testing_support::Harness> h_;
     std::optional<kitchen::KitchenWaitHooks> hooks_;
 };
 

@@ -226,10 +226,7 @@ TEST_F(ProbeTest, AFailedOpenIsNotTriedAgainForASecond) {
 // user's, as in a sticky folder of that user).
 class UndeletableTest : public ImportTest {
 protected:
-    UndeletableTest() {
-        common::shared().DataPath = "";
-        kitchen::ForgetUndeletableTransferFile();
-    }
+    UndeletableTest() { common::shared().DataPath = ""; }
     ~UndeletableTest() override {
         [[maybe_unused]] const int back = chown(prog().path().c_str(), 0, 0);
         chmod(prog().path().c_str(), 0755);

@@ -1,6 +1,7 @@
 #include "support/program_test.h"
 
 #include "console/console.h"
+#include "console/state_registry.h"
 
 namespace testing_support {
 
@@ -14,11 +15,13 @@ ProgramTest::ProgramTest(const std::vector<std::string>& subfolders, const std::
     old_cwd_ = fs::current_path();
     fs::current_path(work_);
     con::reload_drive_table();
+    con::reset_state(con::StateGroup::Process);  // each test is a process of its own
 }
 
 ProgramTest::~ProgramTest() {
     h_.reset();
     con::reset_program_state();
+    con::reset_state(con::StateGroup::Process);
     fs::current_path(old_cwd_);
     con::reload_drive_table();
 }

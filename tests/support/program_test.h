@@ -1,5 +1,6 @@
 // The ground of a program's screen tests: a working folder WORK of the test's own (the
-// process's current folder while the test runs), a headless console made afresh by
+// process's current folder while the test runs), what lives for a whole process reset as a
+// new process starts, a headless console made afresh by
 // restart() with the program's forms and texts (set_program()), and readers of the shown
 // cells and the beeps.
 #pragma once
@@ -28,6 +29,11 @@ protected:
 
     // A fresh console and program state, then set_program(); the folders and their files stay.
     void restart();
+    // The same, with the virtual clock at `clock` from now on.
+    void restart(const std::string& clock) {
+        clock_ = clock;
+        restart();
+    }
     // The program's forms, texts and anything else each fresh start needs.
     virtual void set_program() = 0;
 
