@@ -23,16 +23,21 @@ bool read(int file_number, long record, std::string& out) {
     return con::read_record(file_number, record, out);
 }
 
+// The five names of record `i` (from 0) of a name list: names 5i to 5i + 4.
+void decode_names(const std::string& record, int i, std::array<std::string, kNameCount>& names) {
+    for (int s = 0; s < 5; ++s) {
+        const int n = 5 * i + s;
+        if (n < kNameCount)
+            names[static_cast<size_t>(n)] = BytesAt(record, kNameWidth * s + 1, kNameWidth);
+    }
+}
+
 // Names 0-255 of the list whose names 0-4 lie in `first_record`.
 bool read_names(int file_number, int first_record, std::array<std::string, kNameCount>& names) {
     std::string record;
     for (int i = 0; i < kNameRecords; ++i) {
         if (!read(file_number, first_record + i, record)) return false;
-        for (int s = 0; s < 5; ++s) {
-            const int n = 5 * i + s;
-            if (n < kNameCount)
-                names[static_cast<size_t>(n)] = BytesAt(record, kNameWidth * s + 1, kNameWidth);
-        }
+        decode_names(record, i, names);
     }
     return true;
 }
@@ -103,29 +108,67 @@ void ApplyDisplayMode(int display_mode) {
     if (look.BrightPalette) con::screen().palette_set(7, 63);
 }
 
+const std::vector<long>& StoreRecordsUsed() {
+    static const std::vector<long> records = [] {
+        std::vector<long> r = {1, 2, 3, 8, 9, 20};
+        for (long n = 0; n < 2 * kNameRecords; ++n) r.push_back(kCategoryNameRecord + n);
+        r.push_back(384);
+        return r;
+    }();
+    return records;
+}
+
+void DecodeStoreRecord(long record, const std::string& r, StoreFile& out) {
+    switch (record) {
+        case 1:
+            out.SeventhColumnFlag = ByteAt(r, 5);
+            out.SizeCode = ByteAt(r, 71);
+            return;
+        case 2:
+            decode_tax_rates(r, out.TaxRates);
+            out.PrinterReadyCode = PrinterReadyStatus(ByteAt(r, 57));
+            out.PriceDecimalCode = ByteAt(r, 61);
+            return;
+        case 3: out.DisplayMode = ByteAt(r, 20); return;
+        case 8:
+            out.DataPath = StoreDataPath(BytesAt(r, 1, 40));
+            out.RegisterMark = static_cast<char>(ByteAt(r, 41));
+            return;
+        case 9:
+            out.Kitchen2 = KitchenCodeRange(ByteAt(r, 68), ByteAt(r, 69));
+            out.Kitchen1 = KitchenCodeRange(ByteAt(r, 70), ByteAt(r, 71));
+            return;
+        case 20: out.PrinterDevice = BytesAt(r, 58, 5); return;
+        case 384: out.GiftCardFlag = ByteAt(r, 79); return;
+        default: break;
+    }
+    if (record >= kCategoryNameRecord && record < kCategoryNameRecord + kNameRecords)
+        decode_names(r, int(record - kCategoryNameRecord), out.CategoryNames);
+    else if (record >= kVendorNameRecord && record < kVendorNameRecord + kNameRecords)
+        decode_names(r, int(record - kVendorNameRecord), out.VendorNames);
+}
+
+StoreFile DecodeStoreFile(std::string_view file) {
+    StoreFile out;
+    std::string r;
+    for (const long record : StoreRecordsUsed()) {
+        const size_t at = size_t(record - 1) * kStoreRecordLength;
+        r.assign(kStoreRecordLength, '\0');
+        if (at < file.size()) {
+            const std::string_view part = file.substr(at, kStoreRecordLength);
+            r.replace(0, part.size(), part);
+        }
+        DecodeStoreRecord(record, r, out);
+    }
+    return out;
+}
+
 bool ReadStoreFields(int file_number, StoreFile& out) {
     std::string r;
-    if (!read(file_number, 1, r)) return false;
-    out.SeventhColumnFlag = ByteAt(r, 5);
-    out.SizeCode = ByteAt(r, 71);
-    if (!read(file_number, 2, r)) return false;
-    decode_tax_rates(r, out.TaxRates);
-    out.PrinterReadyCode = PrinterReadyStatus(ByteAt(r, 57));
-    out.PriceDecimalCode = ByteAt(r, 61);
-    if (!read(file_number, 3, r)) return false;
-    out.DisplayMode = ByteAt(r, 20);
-    if (!read(file_number, 8, r)) return false;
-    out.DataPath = StoreDataPath(BytesAt(r, 1, 40));
-    out.RegisterMark = static_cast<char>(ByteAt(r, 41));
-    if (!read(file_number, 9, r)) return false;
-    out.Kitchen2 = KitchenCodeRange(ByteAt(r, 68), ByteAt(r, 69));
-    out.Kitchen1 = KitchenCodeRange(ByteAt(r, 70), ByteAt(r, 71));
-    if (!read(file_number, 20, r)) return false;
-    out.PrinterDevice = BytesAt(r, 58, 5);
-    if (!read_names(file_number, kCategoryNameRecord, out.CategoryNames)) return false;
-    if (!read_names(file_number, kVendorNameRecord, out.VendorNames)) return false;
-    if (!read(file_number, 384, r)) return false;
-    out.GiftCardFlag = ByteAt(r, 79);
+    for (const long record : StoreRecordsUsed()) {
+        if (!read(file_number, record, r)) return false;
+        DecodeStoreRecord(record, r, out);
+    }
     return true;
 }
 

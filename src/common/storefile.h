@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -43,6 +45,7 @@ struct StoreFile {
     int GiftCardFlag = 0;                // record 384 byte 79 (lookup)
     std::array<std::string, kNameCount> CategoryNames;  // 14 characters each, as stored
     std::array<std::string, kNameCount> VendorNames;
+    bool operator==(const StoreFile&) const = default;
 };
 
 // --- field rules (the bytes themselves: common/bytes.h) --------------------------------
@@ -78,6 +81,16 @@ StoreLook DisplayLook(int display_mode);
 // Sets ColorMode and MonoForeground (and the palette) from the display mode. A failure of
 // the palette change goes to the caller's handler.
 void ApplyDisplayMode(int display_mode);
+
+// --- decoder -----------------------------------------------------------------------------
+// The records ReadStoreFields reads, in the order it reads them.
+const std::vector<long>& StoreRecordsUsed();
+// Decodes the fields that store-file record `record` (its 80 bytes, as read) holds into
+// `out`; a record that holds no field the suite uses changes nothing.
+void DecodeStoreRecord(long record, const std::string& bytes, StoreFile& out);
+// Every field the suite uses from the whole store file's bytes, as ReadStoreFields reads
+// them: a record beyond the end, or the missing part of a short last record, reads as zeros.
+StoreFile DecodeStoreFile(std::string_view file);
 
 // --- readers -----------------------------------------------------------------------------
 // Decodes every field the suite uses from the store file open as 80-byte record file

@@ -138,6 +138,43 @@ TEST_F(StoreFileTest, AShortStoreFileReadsAsZeros) {
     EXPECT_EQ(f.TaxRates[1], 7250);
 }
 
+// The decoder of the file's bytes gives what the reader reads from the file, whole, cut
+// inside a record, cut between the name lists, and empty.
+TEST_F(StoreFileTest, TheDecoderOfTheBytesAgreesWithTheReader) {
+    StoreFileSpec spec;
+    spec.seventh_column_flag = 1;
+    spec.size_code = 25;
+    spec.tax_rates = {7250, 100001, 0, 0, 0, 0, 0, 0, 0, 60};
+    spec.printer_ready_code = 95;
+    spec.price_decimal_code = 3;
+    spec.display_mode = 2;
+    spec.data_folder = " F:\\POS";
+    spec.register_mark = 'C';
+    spec.kitchen1_first = 5, spec.kitchen1_last = 9;
+    spec.printer_device = "LPT1:";
+    spec.gift_card_flag = 1;
+    spec.category_names[3] = "HARDWARE";
+    spec.vendor_names[255] = "LAST VENDOR";
+    testing_support::write_store_file(pos(), spec);
+    const std::string whole = testing_support::read_file(pos());
+    ASSERT_GE(whole.size(), size_t(384 * 80));
+
+    for (const size_t length : {whole.size(), size_t(80 + 57), size_t(91 * 80 + 3), size_t(0)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = whole.substr(0, length);
+        testing_support::write_file(pos(), bytes);
+        const common::StoreFile decoded = common::DecodeStoreFile(bytes);
+        EXPECT_TRUE(decoded == read_fields());
+        if (length == whole.size()) {
+            EXPECT_EQ(decoded.TaxRates[1], 7250);
+            EXPECT_EQ(decoded.DataPath, "F:\\POS\\");
+            EXPECT_EQ(decoded.Kitchen1, (common::CodeRange{5, 9}));
+            EXPECT_EQ(decoded.VendorNames[255], "LAST VENDOR   ");
+            EXPECT_EQ(decoded.GiftCardFlag, 1);
+        }
+    }
+}
+
 TEST_F(StoreFileTest, AMissingStoreFileIsNotCreatedByTheReaders) {
     common::StoreFile f;
     EXPECT_TRUE(common::ReadViewerStoreFile(f));
