@@ -150,16 +150,8 @@ void DecodeStoreRecord(long record, const std::string& r, StoreFile& out) {
 
 StoreFile DecodeStoreFile(std::string_view file) {
     StoreFile out;
-    std::string r;
-    for (const long record : StoreRecordsUsed()) {
-        const size_t at = size_t(record - 1) * kStoreRecordLength;
-        r.assign(kStoreRecordLength, '\0');
-        if (at < file.size()) {
-            const std::string_view part = file.substr(at, kStoreRecordLength);
-            r.replace(0, part.size(), part);
-        }
-        DecodeStoreRecord(record, r, out);
-    }
+    for (const long record : StoreRecordsUsed())
+        DecodeStoreRecord(record, RecordAt(file, record, kStoreRecordLength), out);
     return out;
 }
 
@@ -188,6 +180,28 @@ bool ReadViewerStoreFile(StoreFile& out) {
     return true;
 }
 
+void DecodeCategoryRecord(long record, const std::string& r, StoreFile& out, int& price_factor) {
+    const long n = record - 1;
+    if (n < 0) return;
+    if (n < kNameCount) {
+        out.CategoryNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
+    } else if (n < 2 * kNameCount) {
+        out.VendorNames[static_cast<size_t>(n - kNameCount)] = TrimTrailingBlanks(r);
+    } else if (n <= 2 * kNameCount + 10) {
+        out.TaxRates[static_cast<size_t>(n - 2 * kNameCount)] = rounded_rate(r);
+    } else if (n == 2 * kNameCount + 11) {
+        price_factor = Int16At(r, 1) == 100 ? 100 : 1;
+    }
+}
+
+StoreFile DecodeCategoryFile(std::string_view file, int& price_factor) {
+    StoreFile out;
+    for (long record = 1; record <= kCategoryRecordsUsed; ++record)
+        DecodeCategoryRecord(record, RecordAt(file, record, kCategoryRecordLength), out,
+                             price_factor);
+    return out;
+}
+
 bool ReadCategoryFile(StoreFile& out) {
     const Shared& s = shared();
     const std::string path = s.NewDrive + s.DataFileName + ".CAT";
@@ -196,18 +210,9 @@ bool ReadCategoryFile(StoreFile& out) {
         return false;
     out.SeventhColumnFlag = 0;
     std::string r;
-    long record = 0;
-    auto next = [&] { return read(kStoreFileNumber, ++record, r); };
-    bool ok = true;
-    for (int n = 0; ok && n < kNameCount; ++n)
-        if ((ok = next())) out.CategoryNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
-    for (int n = 0; ok && n < kNameCount; ++n)
-        if ((ok = next())) out.VendorNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
-    for (int n = 0; ok && n <= 10; ++n)
-        if ((ok = next())) out.TaxRates[static_cast<size_t>(n)] = rounded_rate(r);
-    if (ok && next()) {
-        const int16_t factor = Int16At(r, 1);
-        stock().PriceFactor = factor == 100 ? 100 : 1;
+    for (long record = 1; record <= kCategoryRecordsUsed; ++record) {
+        if (!read(kStoreFileNumber, record, r)) break;
+        DecodeCategoryRecord(record, r, out, stock().PriceFactor);
     }
     con::file_close(kStoreFileNumber);
     return true;

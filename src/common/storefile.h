@@ -92,6 +92,15 @@ void DecodeStoreRecord(long record, const std::string& bytes, StoreFile& out);
 // them: a record beyond the end, or the missing part of a short last record, reads as zeros.
 StoreFile DecodeStoreFile(std::string_view file);
 
+// The category file's records: names 0-255 of each list, tax rates 0-10, the price factor.
+inline constexpr long kCategoryRecordsUsed = 2 * kNameCount + 12;
+// Decodes category-file record `record` (its 14 bytes, as read) into `out`, and the price
+// factor of the last record into `price_factor` (100 when it holds 100, else 1).
+void DecodeCategoryRecord(long record, const std::string& bytes, StoreFile& out, int& price_factor);
+// The names, tax rates and price factor of the whole category file's bytes, as
+// ReadCategoryFile reads them (zeros beyond the end).
+StoreFile DecodeCategoryFile(std::string_view file, int& price_factor);
+
 // --- readers -----------------------------------------------------------------------------
 // Decodes every field the suite uses from the store file open as 80-byte record file
 // `file_number`. Returns false when a record could not be read (the rest stays default).

@@ -318,6 +318,36 @@ TEST_F(CategoryFileTest, OnlyAStoredHundredGivesPriceFactor100) {
     }
 }
 
+// The decoder of the file's bytes gives what the reader reads from the file, whole, cut
+// inside the vendor names, without the price factor, and empty.
+TEST_F(CategoryFileTest, TheDecoderOfTheBytesAgreesWithTheReader) {
+    CategoryFileSpec spec;
+    spec.category_names[7] = "HARDWARE";
+    spec.vendor_names[3] = "ACME TOOLS";
+    spec.vendor_names[200] = "CUT OFF";
+    spec.tax_rate_texts = {"7250", " 8 250", "7251.5", "12abc"};
+    spec.price_factor = 100;
+    const std::string whole = testing_support::category_file_bytes(spec);
+
+    for (const size_t length : {whole.size(), size_t(400 * 14 + 5), size_t(523 * 14), size_t(0)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = whole.substr(0, length);
+        testing_support::write_file(cat(), bytes);
+        common::stock().PriceFactor = 7;
+        common::StoreFile read;
+        ASSERT_TRUE(common::ReadCategoryFile(read));
+        int factor = 7;
+        const common::StoreFile decoded = common::DecodeCategoryFile(bytes, factor);
+        EXPECT_TRUE(decoded == read);
+        EXPECT_EQ(factor, common::stock().PriceFactor);
+        if (length == whole.size()) {
+            EXPECT_EQ(decoded.VendorNames[200], "CUT OFF");
+            EXPECT_EQ(decoded.TaxRates[1], 8250);
+            EXPECT_EQ(factor, 100);
+        }
+    }
+}
+
 TEST_F(CategoryFileTest, AMissingCategoryFileReadsAsZerosAndIsNotCreated) {
     common::StoreFile f;
     common::stock().PriceFactor = 100;
