@@ -24,7 +24,7 @@ bool read(int file_number, long record, std::string& out) {
 }
 
 // The five names of record `i` (from 0) of a name list: names 5i to 5i + 4.
-void decode_names(const std::string& record, int i, std::array<std::string, kNameCount>& names) {
+void decode_names(std::string_view record, int i, std::array<std::string, kNameCount>& names) {
     for (int s = 0; s < 5; ++s) {
         const int n = 5 * i + s;
         if (n < kNameCount)
@@ -42,7 +42,7 @@ bool read_names(int file_number, int first_record, std::array<std::string, kName
     return true;
 }
 
-void decode_tax_rates(const std::string& record2, std::array<int64_t, 11>& rates) {
+void decode_tax_rates(std::string_view record2, std::array<int64_t, 11>& rates) {
     rates[0] = 0;
     for (int n = 1; n <= 10; ++n)
         rates[static_cast<size_t>(n)] = StoreTaxRate(Int32At(record2, 4 * n - 3));
@@ -118,7 +118,7 @@ const std::vector<long>& StoreRecordsUsed() {
     return records;
 }
 
-void DecodeStoreRecord(long record, const std::string& r, StoreFile& out) {
+void DecodeStoreRecord(long record, std::string_view r, StoreFile& out) {
     switch (record) {
         case 1:
             out.SeventhColumnFlag = ByteAt(r, 5);
@@ -151,7 +151,9 @@ void DecodeStoreRecord(long record, const std::string& r, StoreFile& out) {
 StoreFile DecodeStoreFile(std::string_view file) {
     StoreFile out;
     for (const long record : StoreRecordsUsed())
-        DecodeStoreRecord(record, RecordAt(file, record, kStoreRecordLength), out);
+        DecodeStoreRecord(
+            record, FieldAt(file, int(record - 1) * kStoreRecordLength + 1, kStoreRecordLength),
+            out);
     return out;
 }
 

@@ -85,9 +85,10 @@ void ApplyDisplayMode(int display_mode);
 // --- decoder -----------------------------------------------------------------------------
 // The records ReadStoreFields reads, in the order it reads them.
 const std::vector<long>& StoreRecordsUsed();
-// Decodes the fields that store-file record `record` (its 80 bytes, as read) holds into
-// `out`; a record that holds no field the suite uses changes nothing.
-void DecodeStoreRecord(long record, const std::string& bytes, StoreFile& out);
+// Decodes the fields that store-file record `record` (its 80 bytes as read; bytes beyond a
+// shorter record count as zeros) holds into `out`; a record that holds no field the suite
+// uses changes nothing.
+void DecodeStoreRecord(long record, std::string_view bytes, StoreFile& out);
 // Every field the suite uses from the whole store file's bytes, as ReadStoreFields reads
 // them: a record beyond the end, or the missing part of a short last record, reads as zeros.
 StoreFile DecodeStoreFile(std::string_view file);
