@@ -37,6 +37,17 @@ std::string_view FieldAt(std::string_view record, int first, int width) {
     return record.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
 }
 
+std::string RecordAt(std::string_view file, long record, int length) {
+    std::string out(static_cast<size_t>(length), '\0');
+    if (record < 1 || length < 1) return out;
+    const size_t at = static_cast<size_t>(record - 1) * static_cast<size_t>(length);
+    if (at < file.size()) {
+        const std::string_view part = file.substr(at, static_cast<size_t>(length));
+        out.replace(0, part.size(), part);
+    }
+    return out;
+}
+
 int16_t Int16At(std::string_view record, int first) {
     return static_cast<int16_t>(little_endian(record, first, 2));
 }

@@ -18,6 +18,10 @@ std::string BytesAt(std::string_view record, int first, int count);
 // The part of bytes first .. first + width - 1 that lies within the record (no copy).
 std::string_view FieldAt(std::string_view record, int first, int width);
 
+// Record `record` (from 1) of a file of `length`-byte records held whole as `file`, the
+// way a record read gives it: zero bytes for the part beyond the file's end.
+std::string RecordAt(std::string_view file, long record, int length);
+
 int16_t Int16At(std::string_view record, int first);
 int32_t Int32At(std::string_view record, int first);
 double DoubleAt(std::string_view record, int first);

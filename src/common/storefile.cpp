@@ -23,21 +23,26 @@ bool read(int file_number, long record, std::string& out) {
     return con::read_record(file_number, record, out);
 }
 
+// The five names of record `i` (from 0) of a name list: names 5i to 5i + 4.
+void decode_names(std::string_view record, int i, std::array<std::string, kNameCount>& names) {
+    for (int s = 0; s < 5; ++s) {
+        const int n = 5 * i + s;
+        if (n < kNameCount)
+            names[static_cast<size_t>(n)] = BytesAt(record, kNameWidth * s + 1, kNameWidth);
+    }
+}
+
 // Names 0-255 of the list whose names 0-4 lie in `first_record`.
 bool read_names(int file_number, int first_record, std::array<std::string, kNameCount>& names) {
     std::string record;
     for (int i = 0; i < kNameRecords; ++i) {
         if (!read(file_number, first_record + i, record)) return false;
-        for (int s = 0; s < 5; ++s) {
-            const int n = 5 * i + s;
-            if (n < kNameCount)
-                names[static_cast<size_t>(n)] = BytesAt(record, kNameWidth * s + 1, kNameWidth);
-        }
+        decode_names(record, i, names);
     }
     return true;
 }
 
-void decode_tax_rates(const std::string& record2, std::array<int64_t, 11>& rates) {
+void decode_tax_rates(std::string_view record2, std::array<int64_t, 11>& rates) {
     rates[0] = 0;
     for (int n = 1; n <= 10; ++n)
         rates[static_cast<size_t>(n)] = StoreTaxRate(Int32At(record2, 4 * n - 3));
@@ -103,29 +108,61 @@ void ApplyDisplayMode(int display_mode) {
     if (look.BrightPalette) con::screen().palette_set(7, 63);
 }
 
+const std::vector<long>& StoreRecordsUsed() {
+    static const std::vector<long> records = [] {
+        std::vector<long> r = {1, 2, 3, 8, 9, 20};
+        for (long n = 0; n < 2 * kNameRecords; ++n) r.push_back(kCategoryNameRecord + n);
+        r.push_back(384);
+        return r;
+    }();
+    return records;
+}
+
+void DecodeStoreRecord(long record, std::string_view r, StoreFile& out) {
+    switch (record) {
+        case 1:
+            out.SeventhColumnFlag = ByteAt(r, 5);
+            out.SizeCode = ByteAt(r, 71);
+            return;
+        case 2:
+            decode_tax_rates(r, out.TaxRates);
+            out.PrinterReadyCode = PrinterReadyStatus(ByteAt(r, 57));
+            out.PriceDecimalCode = ByteAt(r, 61);
+            return;
+        case 3: out.DisplayMode = ByteAt(r, 20); return;
+        case 8:
+            out.DataPath = StoreDataPath(BytesAt(r, 1, 40));
+            out.RegisterMark = static_cast<char>(ByteAt(r, 41));
+            return;
+        case 9:
+            out.Kitchen2 = KitchenCodeRange(ByteAt(r, 68), ByteAt(r, 69));
+            out.Kitchen1 = KitchenCodeRange(ByteAt(r, 70), ByteAt(r, 71));
+            return;
+        case 20: out.PrinterDevice = BytesAt(r, 58, 5); return;
+        case 384: out.GiftCardFlag = ByteAt(r, 79); return;
+        default: break;
+    }
+    if (record >= kCategoryNameRecord && record < kCategoryNameRecord + kNameRecords)
+        decode_names(r, int(record - kCategoryNameRecord), out.CategoryNames);
+    else if (record >= kVendorNameRecord && record < kVendorNameRecord + kNameRecords)
+        decode_names(r, int(record - kVendorNameRecord), out.VendorNames);
+}
+
+StoreFile DecodeStoreFile(std::string_view file) {
+    StoreFile out;
+    for (const long record : StoreRecordsUsed())
+        DecodeStoreRecord(
+            record, FieldAt(file, int(record - 1) * kStoreRecordLength + 1, kStoreRecordLength),
+            out);
+    return out;
+}
+
 bool ReadStoreFields(int file_number, StoreFile& out) {
     std::string r;
-    if (!read(file_number, 1, r)) return false;
-    out.SeventhColumnFlag = ByteAt(r, 5);
-    out.SizeCode = ByteAt(r, 71);
-    if (!read(file_number, 2, r)) return false;
-    decode_tax_rates(r, out.TaxRates);
-    out.PrinterReadyCode = PrinterReadyStatus(ByteAt(r, 57));
-    out.PriceDecimalCode = ByteAt(r, 61);
-    if (!read(file_number, 3, r)) return false;
-    out.DisplayMode = ByteAt(r, 20);
-    if (!read(file_number, 8, r)) return false;
-    out.DataPath = StoreDataPath(BytesAt(r, 1, 40));
-    out.RegisterMark = static_cast<char>(ByteAt(r, 41));
-    if (!read(file_number, 9, r)) return false;
-    out.Kitchen2 = KitchenCodeRange(ByteAt(r, 68), ByteAt(r, 69));
-    out.Kitchen1 = KitchenCodeRange(ByteAt(r, 70), ByteAt(r, 71));
-    if (!read(file_number, 20, r)) return false;
-    out.PrinterDevice = BytesAt(r, 58, 5);
-    if (!read_names(file_number, kCategoryNameRecord, out.CategoryNames)) return false;
-    if (!read_names(file_number, kVendorNameRecord, out.VendorNames)) return false;
-    if (!read(file_number, 384, r)) return false;
-    out.GiftCardFlag = ByteAt(r, 79);
+    for (const long record : StoreRecordsUsed()) {
+        if (!read(file_number, record, r)) return false;
+        DecodeStoreRecord(record, r, out);
+    }
     return true;
 }
 
@@ -145,6 +182,28 @@ bool ReadViewerStoreFile(StoreFile& out) {
     return true;
 }
 
+void DecodeCategoryRecord(long record, const std::string& r, StoreFile& out, int& price_factor) {
+    const long n = record - 1;
+    if (n < 0) return;
+    if (n < kNameCount) {
+        out.CategoryNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
+    } else if (n < 2 * kNameCount) {
+        out.VendorNames[static_cast<size_t>(n - kNameCount)] = TrimTrailingBlanks(r);
+    } else if (n <= 2 * kNameCount + 10) {
+        out.TaxRates[static_cast<size_t>(n - 2 * kNameCount)] = rounded_rate(r);
+    } else if (n == 2 * kNameCount + 11) {
+        price_factor = Int16At(r, 1) == 100 ? 100 : 1;
+    }
+}
+
+StoreFile DecodeCategoryFile(std::string_view file, int& price_factor) {
+    StoreFile out;
+    for (long record = 1; record <= kCategoryRecordsUsed; ++record)
+        DecodeCategoryRecord(record, RecordAt(file, record, kCategoryRecordLength), out,
+                             price_factor);
+    return out;
+}
+
 bool ReadCategoryFile(StoreFile& out) {
     const Shared& s = shared();
     const std::string path = s.NewDrive + s.DataFileName + ".CAT";
@@ -153,18 +212,9 @@ bool ReadCategoryFile(StoreFile& out) {
         return false;
     out.SeventhColumnFlag = 0;
     std::string r;
-    long record = 0;
-    auto next = [&] { return read(kStoreFileNumber, ++record, r); };
-    bool ok = true;
-    for (int n = 0; ok && n < kNameCount; ++n)
-        if ((ok = next())) out.CategoryNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
-    for (int n = 0; ok && n < kNameCount; ++n)
-        if ((ok = next())) out.VendorNames[static_cast<size_t>(n)] = TrimTrailingBlanks(r);
-    for (int n = 0; ok && n <= 10; ++n)
-        if ((ok = next())) out.TaxRates[static_cast<size_t>(n)] = rounded_rate(r);
-    if (ok && next()) {
-        const int16_t factor = Int16At(r, 1);
-        stock().PriceFactor = factor == 100 ? 100 : 1;
+    for (long record = 1; record <= kCategoryRecordsUsed; ++record) {
+        if (!read(kStoreFileNumber, record, r)) break;
+        DecodeCategoryRecord(record, r, out, stock().PriceFactor);
     }
     con::file_close(kStoreFileNumber);
     return true;

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -43,6 +45,7 @@ struct StoreFile {
     int GiftCardFlag = 0;                // record 384 byte 79 (lookup)
     std::array<std::string, kNameCount> CategoryNames;  // 14 characters each, as stored
     std::array<std::string, kNameCount> VendorNames;
+    bool operator==(const StoreFile&) const = default;
 };
 
 // --- field rules (the bytes themselves: common/bytes.h) --------------------------------
@@ -78,6 +81,26 @@ StoreLook DisplayLook(int display_mode);
 // Sets ColorMode and MonoForeground (and the palette) from the display mode. A failure of
 // the palette change goes to the caller's handler.
 void ApplyDisplayMode(int display_mode);
+
+// --- decoder -----------------------------------------------------------------------------
+// The records ReadStoreFields reads, in the order it reads them.
+const std::vector<long>& StoreRecordsUsed();
+// Decodes the fields that store-file record `record` (its 80 bytes as read; bytes beyond a
+// shorter record count as zeros) holds into `out`; a record that holds no field the suite
+// uses changes nothing.
+void DecodeStoreRecord(long record, std::string_view bytes, StoreFile& out);
+// Every field the suite uses from the whole store file's bytes, as ReadStoreFields reads
+// them: a record beyond the end, or the missing part of a short last record, reads as zeros.
+StoreFile DecodeStoreFile(std::string_view file);
+
+// The category file's records: names 0-255 of each list, tax rates 0-10, the price factor.
+inline constexpr long kCategoryRecordsUsed = 2 * kNameCount + 12;
+// Decodes category-file record `record` (its 14 bytes, as read) into `out`, and the price
+// factor of the last record into `price_factor` (100 when it holds 100, else 1).
+void DecodeCategoryRecord(long record, const std::string& bytes, StoreFile& out, int& price_factor);
+// The names, tax rates and price factor of the whole category file's bytes, as
+// ReadCategoryFile reads them (zeros beyond the end).
+StoreFile DecodeCategoryFile(std::string_view file, int& price_factor);
 
 // --- readers -----------------------------------------------------------------------------
 // Decodes every field the suite uses from the store file open as 80-byte record file

@@ -138,6 +138,42 @@ TEST_F(StoreFileTest, AShortStoreFileReadsAsZeros) {
     EXPECT_EQ(f.TaxRates[1], 7250);
 }
 
+// The decoder of the file's bytes gives what the reader reads from the file, whole, cut
+// inside a record, cut between the name lists, and empty.
+TEST_F(StoreFileTest, TheDecoderOfTheBytesAgreesWithTheReader) {
+    StoreFileSpec spec{.seventh_column_flag = 1,
+                       .size_code = 25,
+                       .tax_rates = {7250, 100001, 0, 0, 0, 0, 0, 0, 0, 60},
+                       .printer_ready_code = 95,
+                       .price_decimal_code = 3,
+                       .display_mode = 2,
+                       .data_folder = " F:\\POS",
+                       .register_mark = 'C',
+                       .kitchen1_first = 5,
+                       .kitchen1_last = 9,
+                       .gift_card_flag = 1};
+    spec.category_names[3] = "HARDWARE";
+    spec.vendor_names[255] = "LAST VENDOR";
+    testing_support::write_store_file(pos(), spec);
+    const std::string whole = testing_support::read_file(pos());
+    ASSERT_GE(whole.size(), size_t(384 * 80));
+
+    for (const size_t length : {whole.size(), size_t(80 + 57), size_t(91 * 80 + 3), size_t(0)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = whole.substr(0, length);
+        testing_support::write_file(pos(), bytes);
+        const common::StoreFile decoded = common::DecodeStoreFile(bytes);
+        EXPECT_TRUE(decoded == read_fields());
+        if (length == whole.size()) {
+            EXPECT_EQ(decoded.TaxRates[1], 7250);
+            EXPECT_EQ(decoded.DataPath, "F:\\POS\\");
+            EXPECT_EQ(decoded.Kitchen1, (common::CodeRange{5, 9}));
+            EXPECT_EQ(decoded.VendorNames[255], "LAST VENDOR   ");
+            EXPECT_EQ(decoded.GiftCardFlag, 1);
+        }
+    }
+}
+
 TEST_F(StoreFileTest, AMissingStoreFileIsNotCreatedByTheReaders) {
     common::StoreFile f;
     EXPECT_TRUE(common::ReadViewerStoreFile(f));
@@ -278,6 +314,36 @@ TEST_F(CategoryFileTest, OnlyAStoredHundredGivesPriceFactor100) {
         common::StoreFile f;
         ASSERT_TRUE(common::ReadCategoryFile(f));
         EXPECT_EQ(common::stock().PriceFactor, c.factor) << c.stored << " " << c.records;
+    }
+}
+
+// The decoder of the file's bytes gives what the reader reads from the file, whole, cut
+// inside the vendor names, without the price factor, and empty.
+TEST_F(CategoryFileTest, TheDecoderOfTheBytesAgreesWithTheReader) {
+    CategoryFileSpec spec;
+    spec.category_names[7] = "HARDWARE";
+    spec.vendor_names[3] = "ACME TOOLS";
+    spec.vendor_names[200] = "CUT OFF";
+    spec.tax_rate_texts = {"7250", " 8 250", "7251.5", "12abc"};
+    spec.price_factor = 100;
+    const std::string whole = testing_support::category_file_bytes(spec);
+
+    for (const size_t length : {whole.size(), size_t(400 * 14 + 5), size_t(523 * 14), size_t(0)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = whole.substr(0, length);
+        testing_support::write_file(cat(), bytes);
+        common::stock().PriceFactor = 7;
+        common::StoreFile read;
+        ASSERT_TRUE(common::ReadCategoryFile(read));
+        int factor = 7;
+        const common::StoreFile decoded = common::DecodeCategoryFile(bytes, factor);
+        EXPECT_TRUE(decoded == read);
+        EXPECT_EQ(factor, common::stock().PriceFactor);
+        if (length == whole.size()) {
+            EXPECT_EQ(decoded.VendorNames[200], "CUT OFF");
+            EXPECT_EQ(decoded.TaxRates[1], 8250);
+            EXPECT_EQ(factor, 100);
+        }
     }
 }
 
