@@ -141,17 +141,17 @@ TEST_F(StoreFileTest, AShortStoreFileReadsAsZeros) {
 // The decoder of the file's bytes gives what the reader reads from the file, whole, cut
 // inside a record, cut between the name lists, and empty.
 TEST_F(StoreFileTest, TheDecoderOfTheBytesAgreesWithTheReader) {
-    StoreFileSpec spec{.seventh_column_flag = 1,
-                       .size_code = 25,
-                       .tax_rates = {7250, 100001, 0, 0, 0, 0, 0, 0, 0, 60},
-                       .printer_ready_code = 95,
-                       .price_decimal_code = 3,
-                       .display_mode = 2,
-                       .data_folder = " F:\\POS",
-                       .register_mark = 'C',
-                       .kitchen1_first = 5,
-                       .kitchen1_last = 9,
-                       .gift_card_flag = 1};
+    StoreFileImage spec{.seventh_column_flag = 1,
+                        .size_code = 25,
+                        .tax_rates = {7250, 100001, 0, 0, 0, 0, 0, 0, 0, 60},
+                        .printer_ready_code = 95,
+                        .price_decimal_code = 3,
+                        .display_mode = 2,
+                        .data_folder = " F:\\POS",
+                        .register_mark = 'C',
+                        .kitchen1_first = 5,
+                        .kitchen1_last = 9,
+                        .gift_card_flag = 1};
     spec.category_names[3] = "HARDWARE";
     spec.vendor_names[255] = "LAST VENDOR";
     testing_support::write_store_file(pos(), spec);
@@ -320,7 +320,7 @@ TEST_F(CategoryFileTest, OnlyAStoredHundredGivesPriceFactor100) {
 // The decoder of the file's bytes gives what the reader reads from the file, whole, cut
 // inside the vendor names, without the price factor, and empty.
 TEST_F(CategoryFileTest, TheDecoderOfTheBytesAgreesWithTheReader) {
-    CategoryFileSpec spec;
+    CategoryFileImage spec;
     spec.category_names[7] = "HARDWARE";
     spec.vendor_names[3] = "ACME TOOLS";
     spec.vendor_names[200] = "CUT OFF";
