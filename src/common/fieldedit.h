@@ -9,7 +9,29 @@
 #include <array>
 #include <string>
 
+#include "common/keys.h"
+
 namespace common {
+
+// Field-ending codes: how an edit call of EditField ended (see `ending` below).
+namespace ending {
+// An extended key that ends a field: its scan code + 255.
+constexpr int FromScan(int scan_code) { return scan_code + 255; }
+constexpr int Backspace = ctl::Backspace, Tab = ctl::Tab, Enter = ctl::Enter, Esc = ctl::Esc;
+constexpr int F1 = FromScan(con::pc::F1), F2 = FromScan(con::pc::F2), F3 = FromScan(con::pc::F3),
+              F4 = FromScan(con::pc::F4), F5 = FromScan(con::pc::F5), F6 = FromScan(con::pc::F6),
+              F7 = FromScan(con::pc::F7), F8 = FromScan(con::pc::F8), F9 = FromScan(con::pc::F9),
+              F10 = FromScan(con::pc::F10);  // 314-323
+constexpr int Home = FromScan(con::pc::Home), Up = FromScan(con::pc::Up),
+              PgUp = FromScan(con::pc::PgUp), Left = FromScan(con::pc::Left),
+              Right = FromScan(con::pc::Right), End = FromScan(con::pc::End),
+              Down = FromScan(con::pc::Down), PgDn = FromScan(con::pc::PgDn);
+// INS and DEL end only a display field.
+constexpr int Ins = FromScan(con::pc::Ins), Del = FromScan(con::pc::Del);
+// F11 and F12 on a blank text (the BlankOrReturn rule), and F11 by the EndWithCode rule: the
+// scan code itself.
+constexpr int F11 = con::pc::F11, F12 = con::pc::F12;
+}  // namespace ending
 
 // The settings array (slots 0-30; the editor uses 4-28, callers the others).
 using FieldSettings = std::array<int, 31>;
