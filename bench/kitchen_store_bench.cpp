@@ -18,6 +18,7 @@
 #include "console/files.h"
 #include "kitchen/order_import.h"
 #include "kitchen/order_store.h"
+#include "kitchen/order_store_setup.h"
 #include "kitchen/state.h"
 #include "support/fixtures.h"
 #include "support/fixtures_transfer.h"

@@ -12,8 +12,8 @@
 #include "console/bounded_open.h"
 #include "console/files.h"
 #include "console/screen.h"
+#include "kitchen/check_order_files.h"
 #include "kitchen/order_store.h"
-#include "kitchen/order_store_io.h"
 #include "kitchen/transfer_probe.h"
 
 namespace kitchen {

@@ -14,10 +14,11 @@
 #include "common/windows.h"
 #include "console/numtext.h"
 #include "console/screen.h"
+#include "kitchen/cutter_screen.h"
 #include "kitchen/kitchen_settings.h"
 #include "kitchen/order_import.h"
 #include "kitchen/print_session.h"
-#include "kitchen/setup_screens.h"
+#include "kitchen/screen_parts.h"
 #include "kitchen/state.h"
 
 namespace kitchen {

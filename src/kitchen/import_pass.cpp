@@ -11,8 +11,8 @@
 #include "console/clock.h"
 #include "console/files.h"
 #include "kitchen/order_journal.h"
+#include "kitchen/order_journal_settle.h"
 #include "kitchen/order_store.h"
-#include "kitchen/order_store_io.h"
 #include "kitchen/print_only.h"
 #include "kitchen/transfer_take.h"
 

@@ -1,4 +1,4 @@
-// Writing KITCHEN.DAT: records 1 and 2 rewritten in place.
+// kitchen/kitchen_settings.h, the writer: KITCHEN.DAT's records 1 and 2 rewritten in place.
 #include <algorithm>
 
 #include "common/shared.h"

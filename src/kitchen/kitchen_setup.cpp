@@ -15,10 +15,13 @@
 #include "common/windows.h"
 #include "console/files.h"
 #include "console/screen.h"
+#include "kitchen/cutter_screen.h"
 #include "kitchen/kitchen_settings.h"
-#include "kitchen/setup_fields.h"
-#include "kitchen/setup_printing.h"
-#include "kitchen/setup_screens.h"
+#include "kitchen/kitchen_setup_fields.h"
+#include "kitchen/port_screen.h"
+#include "kitchen/print_order.h"
+#include "kitchen/ready_screen.h"
+#include "kitchen/screen_parts.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
@@ -342,6 +345,11 @@ void KitchenSetup() {
     if (sh.MonoForeground == 0) sh.MonoForeground = 7;
     SetupScreen screen;
     screen.Run();
+}
+
+void SetupThenRange() {
+    KitchenSetup();
+    ReadKitchenCodeRange();
 }
 
 }  // namespace kitchen

@@ -1,4 +1,4 @@
-#include "kitchen/setup_fields.h"
+#include "kitchen/kitchen_setup_fields.h"
 
 #include "common/screen_text.h"
 #include "common/textblock.h"

@@ -1,4 +1,5 @@
-// Texts of the setup and printing screens.
+// kitchen/kitchen_texts.h, the texts of the KITCHEN SETUP screen, its screens and the
+// printing (the sample receipt, the PRINTER ERROR dialog).
 #include "kitchen/kitchen_texts.h"
 
 namespace kitchen {

@@ -5,7 +5,7 @@ namespace kitchen {
 
 extern const char* const kScreenTexts;         // kitchen_texts.cpp
 extern const char* const kOrderFileTexts;      // order_file_texts.cpp
-extern const char* const kSetupPrintingTexts;  // setup_printing_texts.cpp
+extern const char* const kSetupPrintingTexts;  // kitchen_setup_texts.cpp
 
 // Loads kScreenTexts + kOrderFileTexts + kSetupPrintingTexts + common::kCalculatorTexts
 // as the program's text block.

@@ -1,10 +1,11 @@
 // The actions on the active order: mark a line, delete the order, print it.
 #include <cstdlib>
 
+#include "kitchen/order_actions.h"
 #include "kitchen/order_import.h"
-#include "kitchen/order_screen.h"
+#include "kitchen/order_panes.h"
 #include "kitchen/order_store.h"
-#include "kitchen/setup_printing.h"
+#include "kitchen/print_order.h"
 #include "kitchen/state.h"
 
 namespace kitchen {

@@ -1,5 +1,5 @@
-// Texts of the order-file check: the warning about an oversized transfer file, 14 lines
-// drawn from column 9 of rows 7-20.
+// kitchen/kitchen_texts.h, the order-file check's texts: the warning about an oversized
+// transfer file, 14 lines drawn from column 9 of rows 7-20.
 #include "kitchen/kitchen_texts.h"
 
 namespace kitchen {

@@ -7,7 +7,7 @@
 #include "common/shared.h"
 #include "console/screen.h"
 #include "console/state_registry.h"
-#include "kitchen/order_screen.h"
+#include "kitchen/order_panes.h"
 #include "kitchen/order_store.h"
 #include "kitchen/state.h"
 

@@ -9,7 +9,9 @@
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "console/screen.h"
+#include "kitchen/order_actions.h"
 #include "kitchen/order_import.h"
+#include "kitchen/order_panes.h"
 #include "kitchen/order_store.h"
 #include "kitchen/state.h"
 

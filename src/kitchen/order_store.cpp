@@ -5,7 +5,6 @@
 
 #include "common/shared.h"
 #include "console/files.h"
-#include "kitchen/order_store_io.h"
 
 namespace kitchen {
 

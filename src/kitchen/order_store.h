@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "console/files.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
@@ -73,21 +73,19 @@ void MoveSlotsDown(int slot);
 // is left to the caller, SlotHeadingBlank follows the write.
 void FileOrderInSlot(int slot, const PrintLines& lines);
 
-// Start-up.
-// Converts a store of the old layout and warns about an oversized transfer file. Runs its
-// file work under the silent handler, which is disarmed on return.
-void CheckOrderFiles();
-// Opens (creates) the store, builds it when it is shorter than 5000 bytes and loads
-// SlotStates 1-160 from the slot headers and SlotHeadingBlank from their first heading
-// lines. The store is built whole under a temporary name and renamed into place, then held
-// as HoldOrderStore does (another station holding the new file first: the program starts
-// again, which says so).
-void OpenOrderStore();
-// Holds the store of the current DataFileName for this process for the whole run (a lock
-// on its own descriptor, released by the program reset), so that no second station files
-// into it. Can be called again; moves to the new name when DataFileName changed. false:
-// another process holds it. Create::Yes makes a missing store; with NoCreate it is left
-// missing and nothing is held (the name may not have been checked yet).
-bool HoldOrderStore(con::Create create = con::Create::Yes);
+// The store open for a run of steps, for the store's own steps, the start-up and the
+// import pass. Opens / closes OrderStoreName() as file::OrderStore (40-byte records,
+// created when missing). Failures go to the armed handler.
+bool OpenStoreFile();
+void CloseStoreFile();
+// On the open store: the slot's text records (lines 1-203 of the order; entries past the
+// end of `lines` blank) in one write, then its header. False when a write failed (the
+// header is then not written). lines[0] is not used. SlotHeadingBlank follows the write.
+bool WriteFiledOrder(int slot, const std::vector<std::string>& lines);
+// The header record of `slot` in the open store (40 bytes).
+std::string SlotHeaderBytes(int slot);
+// Makes `slot` of the open store a free slot again in one write: `header` as its header,
+// its spare record as it is, its 203 text records blank with status '0'.
+bool WriteFreedSlot(int slot, const std::string& header);
 
 }  // namespace kitchen

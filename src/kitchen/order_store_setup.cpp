@@ -8,7 +8,7 @@
 #include "console/runtime.h"
 #include "console/state_registry.h"
 #include "kitchen/order_store.h"
-#include "kitchen/order_store_io.h"
+#include "kitchen/order_store_setup.h"
 
 namespace kitchen {
 

@@ -7,8 +7,9 @@
 #include "common/windows.h"
 #include "console/numtext.h"
 #include "console/screen.h"
+#include "kitchen/port_screen.h"
 #include "kitchen/port_string.h"
-#include "kitchen/setup_screens.h"
+#include "kitchen/screen_parts.h"
 #include "kitchen/state.h"
 
 namespace kitchen {

@@ -13,7 +13,8 @@
 #include "console/screen.h"
 #include "kitchen/order_import.h"
 #include "kitchen/order_journal.h"
-#include "kitchen/setup_printing.h"
+#include "kitchen/order_journal_settle.h"
+#include "kitchen/print_order.h"
 #include "kitchen/transfer_take.h"
 
 namespace kitchen {

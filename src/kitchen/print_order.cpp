@@ -11,9 +11,9 @@
 #include "console/screen.h"
 #include "console/state_registry.h"
 #include "kitchen/order_import.h"
+#include "kitchen/print_order.h"
 #include "kitchen/print_session.h"
 #include "kitchen/receipt_layout.h"
-#include "kitchen/setup_printing.h"
 
 namespace kitchen {
 

@@ -1,4 +1,5 @@
-// What the order pipeline and the kitchen screen use of the setup and printing.
+// One receipt to the printer: an order from the order screen or the print-only mode, or
+// the setup screen's sample receipt.
 #pragma once
 
 #include <functional>
@@ -6,15 +7,6 @@
 #include "kitchen/state.h"
 
 namespace kitchen {
-
-// KITCHEN SETUP and its screens. On entry MonoForeground = 7 when it is 0. Saves
-// KITCHEN.DAT. Returns only when DataPath is set and DataPath + DataFileName + ".POS"
-// exists with a name that passes the store-name check; otherwise it stays, or ends the
-// program (GoodbyeExit). Leaves DataPath, DataFileName, KitchenOptions 1-20, ColorMode and
-// PrinterPort changed in memory; never sets KitchenCodeRange or TransferExtension (the
-// caller calls ReadKitchenCodeRange). Its key waits never import (ImportEnabled is 0). No
-// handler is armed on return.
-void KitchenSetup();
 
 // Prints one receipt; an empty entry 1 prints the sample receipt with its window and key
 // wait. Holds a PrintingScope for its whole run; cleans `lines` in place; draws nothing

@@ -1,4 +1,4 @@
-// The kitchen's Profile and its key-wait hooks.
+// The kitchen's Profile.
 #include "kitchen/profile.h"
 
 #include <string>
@@ -6,27 +6,14 @@
 #include "common/profile.h"
 #include "common/profile_presets.h"
 #include "common/screensaver.h"
-#include "common/shared.h"
 #include "console/keyboard.h"
-#include "kitchen/kitchen_settings.h"
-#include "kitchen/order_import.h"
-#include "kitchen/setup_printing.h"
+#include "kitchen/key_wait_hooks.h"
+#include "kitchen/kitchen_setup.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
 
 namespace {
-
-bool RefreshPending() { return state().RefreshFlag != 0; }
-
-// One pass of a key wait: true ends the wait with KeyCode 0.
-bool WaitPass(bool key_taken) {
-    if (state().ImportEnabled == 1) {
-        ImportOrders();
-        if (common::shared().ErrorFlag == 9) return true;
-    }
-    return RefreshPending() && !key_taken;
-}
 
 // The opening screens wait again after a wake-up by the import.
 bool WokenByImport() {
@@ -40,11 +27,6 @@ std::string Framed(const std::string& text) {
 }
 
 }  // namespace
-
-void SetupThenRange() {
-    KitchenSetup();
-    ReadKitchenCodeRange();
-}
 
 common::Profile KitchenProfile() {
     common::Profile p;
@@ -124,11 +106,5 @@ common::Profile KitchenProfile() {
     p.saver.after_poll = ImportIfEnabled;
     return p;
 }
-
-void ImportIfEnabled() {
-    if (state().ImportEnabled == 1) ImportOrders();
-}
-
-KitchenWaitHooks::KitchenWaitHooks() : hooks_(WaitPass, RefreshPending) {}
 
 }  // namespace kitchen

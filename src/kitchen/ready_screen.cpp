@@ -10,7 +10,8 @@
 #include "console/screen.h"
 #include "kitchen/kitchen_settings.h"
 #include "kitchen/printer_check.h"
-#include "kitchen/setup_screens.h"
+#include "kitchen/ready_screen.h"
+#include "kitchen/screen_parts.h"
 #include "kitchen/state.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "common/textblock.h"
 #include "common/windows.h"
 #include "console/screen.h"
-#include "kitchen/setup_screens.h"
+#include "kitchen/screen_parts.h"
 
 namespace kitchen {
 

@@ -1,4 +1,4 @@
-// The screens the KITCHEN SETUP screen opens, and their small shared helpers.
+// The small helpers that the KITCHEN SETUP screen and the screens it opens draw with.
 #pragma once
 
 #include <string>
@@ -7,13 +7,6 @@
 #include "common/fieldedit.h"
 
 namespace kitchen {
-
-// The printer port screen: PrinterPort chosen row by row (device and serial settings).
-void PrinterPortScreen(int mode);
-// The printer-ready code screen: slot 19 from the printer's status, the default or typed.
-void PrinterReadyScreen();
-// The cutter code screen: cutter codes 1-6 (slots 20, 14-18), converters, a test send.
-void CutterCodeScreen();
 
 // `count` items read on from the text block's current position into items[1..count].
 std::vector<std::string> ReadItems(int count);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "kitchen/check_order_files.h"
 #include "kitchen/order_store.h"
 #include "kitchen_fixture.h"
 #include "support/fixtures_order_store.h"

@@ -1,5 +1,5 @@
 // The cutter code screen: opening values, range refusals, converters, the test send.
-#include "kitchen/setup_screens.h"
+#include "kitchen/cutter_screen.h"
 #include "print_fixture.h"
 
 namespace {

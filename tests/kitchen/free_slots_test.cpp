@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import_fixture.h"
+#include "kitchen/order_store_setup.h"
 
 namespace {
 

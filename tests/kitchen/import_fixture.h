@@ -7,6 +7,7 @@
 
 #include "kitchen/order_import.h"
 #include "kitchen/order_store.h"
+#include "kitchen/order_store_setup.h"
 #include "kitchen/state.h"
 #include "kitchen/transfer_probe.h"
 #include "kitchen_fixture.h"

@@ -14,6 +14,7 @@
 
 #include "common/shared.h"
 #include "console/state_registry.h"
+#include "kitchen/key_wait_hooks.h"
 #include "kitchen/kitchen_texts.h"
 #include "kitchen/profile.h"
 #include "kitchen/state.h"

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "kitchen/setup_printing.h"
+#include "kitchen/order_actions.h"
+#include "kitchen/order_panes.h"
+#include "kitchen/print_order.h"
 #include "screen_fixture.h"
 
 namespace kitchen_test {

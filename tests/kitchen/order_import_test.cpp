@@ -5,6 +5,7 @@
 #include "common/shared.h"
 #include "console/clock.h"
 #include "import_fixture.h"
+#include "kitchen/order_store_setup.h"
 
 namespace {
 

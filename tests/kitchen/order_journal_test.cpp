@@ -12,6 +12,8 @@
 #include "console/files.h"
 #include "import_fixture.h"
 #include "kitchen/order_journal.h"
+#include "kitchen/order_journal_settle.h"
+#include "kitchen/order_store_setup.h"
 #include "kitchen/transfer_take.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kitchen/order_panes.h"
 #include "screen_fixture.h"
 
 namespace kitchen_test {

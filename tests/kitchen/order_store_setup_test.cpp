@@ -4,6 +4,7 @@
 
 #include "console/files.h"
 #include "import_fixture.h"
+#include "kitchen/order_store_setup.h"
 #include "support/fixtures_order_store.h"
 
 namespace {

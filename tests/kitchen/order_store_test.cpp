@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kitchen/order_store.h"
+#include "kitchen/order_store_setup.h"
 #include "kitchen/state.h"
 #include "import_fixture.h"
 #include "support/fixtures.h"

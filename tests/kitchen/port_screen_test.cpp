@@ -1,5 +1,5 @@
 // The printer port screen: the keys and the string they leave in PrinterPort.
-#include "kitchen/setup_screens.h"
+#include "kitchen/port_screen.h"
 #include "kitchen/state.h"
 #include "kitchen_fixture.h"
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "kitchen/print_order.h"
 #include "print_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "common/shared.h"
 #include "console/errors.h"
 #include "console/screen.h"
+#include "kitchen/print_order.h"
 #include "kitchen/print_session.h"
 #include "kitchen/printer_check.h"
-#include "kitchen/setup_printing.h"
 #include "kitchen/state.h"
 #include "kitchen_fixture.h"
 

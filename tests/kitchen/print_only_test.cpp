@@ -6,7 +6,7 @@
 #include "common/keyreader.h"
 #include "common/shared.h"
 #include "import_fixture.h"
-#include "kitchen/setup_printing.h"
+#include "kitchen/print_order.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Printing a receipt: the spool file, the printer-error handler on failing steps, the
 // sample receipt, and the dialog inside an importing wait.
 #include "kitchen/order_import.h"
+#include "kitchen/print_order.h"
 #include "print_fixture.h"
 
 namespace {

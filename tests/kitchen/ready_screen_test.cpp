@@ -1,6 +1,6 @@
 // The printer-ready code screen.
 #include "kitchen/printer_check.h"
-#include "kitchen/setup_screens.h"
+#include "kitchen/ready_screen.h"
 #include "kitchen/state.h"
 #include "kitchen_fixture.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import_fixture.h"
+#include "kitchen/order_panes.h"
 #include "kitchen/order_screen.h"
 
 namespace kitchen_test {

@@ -3,7 +3,7 @@
 #include "console/dospath.h"
 #include "console/screen.h"
 #include "kitchen/kitchen_settings.h"
-#include "kitchen/setup_printing.h"
+#include "kitchen/kitchen_setup.h"
 #include "kitchen/state.h"
 #include "kitchen_fixture.h"
 

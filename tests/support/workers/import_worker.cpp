@@ -15,6 +15,7 @@
 #include "console/runtime.h"
 #include "kitchen/order_import.h"
 #include "kitchen/order_store.h"
+#include "kitchen/order_store_setup.h"
 #include "kitchen/state.h"
 #include "kitchen_one.h"
 

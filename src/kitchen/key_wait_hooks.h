@@ -1,0 +1,25 @@
+// The order import inside the key waits: the kitchen's key-wait hooks, and the import that
+// the shared routines' idle work runs (the calculator's help, the saver).
+#pragma once
+
+#include "common/keyhooks.h"
+
+namespace kitchen {
+
+// ImportOrders() while ImportEnabled is 1.
+void ImportIfEnabled();
+
+// The kitchen's key-wait hooks, installed for the object's lifetime:
+//   before the wait: RefreshFlag set -> the wait returns 0 at once, the queue untouched;
+//   on each pass: while ImportEnabled is 1 one import pass, and ErrorFlag 9 after it ends
+//   the wait (KeyCode 0, the key dropped); RefreshFlag set in a pass that took no key
+//   ends the wait with KeyCode 0.
+class KitchenWaitHooks {
+public:
+    KitchenWaitHooks();
+
+private:
+    common::KeyWaitHooks hooks_;
+};
+
+}  // namespace kitchen
