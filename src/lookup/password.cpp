@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kPasswordLength = 8;
 
+// What InputPassword leaves when ESC ends the entry.
+std::string escaped_entry() { return std::string(1, static_cast<char>(common::ctl::Esc)); }
+
 void draw_screen() {
     DrawBlueWindow(2, 2, 77, 7);
     PutLines(3, 5, TextItems("PasswordNote", 5));
@@ -61,7 +64,7 @@ bool PasswordAllowed(const std::string& password) {
 }
 
 bool PasswordMatches(const std::string& attempt, const std::string& stored) {
-    if (attempt == std::string(1, static_cast<char>(common::ctl::Esc))) return false;
+    if (attempt == escaped_entry()) return false;
     return attempt.size() == stored.size() && attempt == stored;
 }
 
@@ -81,7 +84,7 @@ void InputPassword(int row, int column, int back, std::string& text) {
         const bool extended = con::is_ext_key(key);
         const char c = common::UpperAscii(key[0]);
         if (!extended && c == common::ctl::Esc) {
-            text.assign(1, static_cast<char>(common::ctl::Esc));
+            text = escaped_entry();
             return;
         }
         if (!extended && c == common::ctl::Enter) return;

@@ -56,12 +56,12 @@ void DrawPage(const std::vector<std::string>& lines, int top, int count) {
 int MoveTop(int top, int count, int key_code) {
     const int last = count - 1;
     switch (key_code) {
-        case common::keycode::Home: return 1;                                // Home
-        case common::keycode::End: return last;                              // End
-        case common::keycode::Up: return top - 1 < 1 ? 1 : top - 1;          // Up
-        case common::keycode::Down: return top + 1 > last ? last : top + 1;  // Down
-        case common::keycode::PgUp: return top - 23 <= 0 ? 1 : top - 23;     // PgUp
-        case common::keycode::PgDn:  // PgDn, only from a full page
+        case common::keycode::Home: return 1;
+        case common::keycode::End: return last;
+        case common::keycode::Up: return top - 1 < 1 ? 1 : top - 1;
+        case common::keycode::Down: return top + 1 > last ? last : top + 1;
+        case common::keycode::PgUp: return top - 23 <= 0 ? 1 : top - 23;
+        case common::keycode::PgDn:  // only from a full page
             if (top + 23 > count) return top;
             return top + 23 > last ? last : top + 23;
         default: return top;
