@@ -8,6 +8,7 @@
 #include "common/errorsound.h"
 #include "common/look.h"
 #include "common/keyhooks.h"
+#include "common/keys.h"
 #include "common/profile.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -187,15 +188,15 @@ Next handle_key(Calc& c, int& size, const con::KeyString& key) {
             apply_pending(c, size);
             c.pending = Divide;
             break;
-        case 13:
+        case ctl::Enter:
             apply_pending(c, size);
             c.result = true;
             break;
-        case 27:
+        case ctl::Esc:
             con::screen().screen_page(0, 0);
             con::screen().view_print();
             return Next::Close;
-        case 8:
+        case ctl::Backspace:
             if (!c.entry.empty()) {
                 if (c.entry.back() == '.') c.point = false;
                 c.entry.pop_back();
@@ -206,8 +207,8 @@ Next handle_key(Calc& c, int& size, const con::KeyString& key) {
     }
     if (!extended) return Next::Stay;
 
-    switch (static_cast<uint8_t>(key[1])) {
-        case 77: {  // Right arrow: square root
+    switch (con::ext_code(key)) {
+        case con::pc::Right: {  // square root
             double v = c.value == 0 ? con::number_value(c.entry) : c.value;
             if (v >= 0) {
                 c.value = std::sqrt(v);
@@ -218,23 +219,23 @@ Next handle_key(Calc& c, int& size, const con::KeyString& key) {
             }
             break;
         }
-        case 73:  // PgUp: clear
+        case con::pc::PgUp:  // clear
             c.value = 0;
             c.pending = None;
             show_value(c, size);
             break;
-        case 81:  // PgDn: clear the entry
+        case con::pc::PgDn:  // clear the entry
             show_value(c, size);
             break;
-        case 67:
-        case 128:  // F9, Alt+9: key help, full face only
+        case con::pc::F9:
+        case con::pc::Alt9:  // key help, full face only
             if (size == kFullSize) {
                 key_help();
                 return Next::Redraw;
             }
             break;
-        case 60:
-        case 121: {  // F2, Alt+2: the other size
+        case con::pc::F2:
+        case con::pc::Alt2: {  // the other size
             const int strip = profile().calculator.strip_row;
             size = size == strip ? kFullSize : strip;
             return Next::Redraw;

@@ -2,6 +2,7 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/profile.h"
 #include "common/shared.h"
 #include "common/look.h"
@@ -85,33 +86,33 @@ void ChooseFromList(int top, int column, int count, const std::vector<std::strin
         endKey = 0;
         read_key(clock);
         int code = shared().KeyCode;
-        if (code == 133) code = 27;
+        if (code == con::pc::F11) code = keycode::Esc;  // a reader that leaves F11 as it came
         endKey = code;
 
-        if (code == 27) {
-            if (o.esc_sets_sel) sel = 27;
+        if (code == keycode::Esc) {
+            if (o.esc_sets_sel) sel = keycode::Esc;
             SetNormalColours();
             return;
         }
-        if (code == 72 || code == 80) {
-            move(l, sel, code == 72 ? -1 : +1);
+        if (code == keycode::Up || code == keycode::Down) {
+            move(l, sel, code == keycode::Up ? -1 : +1);
             draw(l, sel);
             continue;
         }
-        if (code == 13) {
+        if (code == keycode::Enter) {
             SetNormalColours();
             return;
         }
-        if (o.tab_end_key != 0 && code == 9) {
+        if (o.tab_end_key != 0 && code == keycode::Tab) {
             endKey = o.tab_end_key;
             SetNormalColours();
             return;
         }
-        if (code >= 59 && code <= 68) {
+        if (code >= keycode::F1 && code <= keycode::F10) {
             SetNormalColours();
             return;
         }
-        if (code >= 1 && code <= count) {
+        if (code >= keycode::Digit(1) && code <= keycode::Digit(count)) {
             if (!o.skip_empty || !l.empty(code)) {
                 sel = code;
                 draw(l, sel);
@@ -120,7 +121,7 @@ void ChooseFromList(int top, int column, int count, const std::vector<std::strin
             }
             continue;
         }
-        if (code > 0)
+        if (code != keycode::None)
             for (int i = 0; i < o.refused_sounds; ++i) ErrorSound();
     }
 }

@@ -9,6 +9,7 @@
 #include "common/clock_text.h"
 #include "common/look.h"
 #include "common/keyhooks.h"
+#include "common/keys.h"
 #include "common/profile.h"
 #include "common/shared.h"
 #include "console/clock.h"
@@ -26,7 +27,7 @@ constexpr double kShortestPass = 0.02;
 
 
 bool opens_calculator(const con::KeyString& key, const KeyReaderOptions& o) {
-    return o.f2_opens_calculator && con::ext_code(key) == 60;
+    return o.f2_opens_calculator && con::ext_code(key) == con::pc::F2;
 }
 
 // How long one pass may wait on the queue: the clock must be redrawn when the minute
@@ -100,8 +101,10 @@ bool IsNoKey(const con::KeyString& key) {
 con::KeyString AltRemap(const con::KeyString& key) {
     if (!con::is_ext_key(key)) return key;
     const int code = con::ext_code(key);
-    if (code >= 120 && code <= 129) return con::ext_key(code - 61);
-    if (code == 130 || code == 131) return con::ext_key(code + 3);
+    if (code >= con::pc::Alt1 && code <= con::pc::Alt0)
+        return con::ext_key(code - con::pc::Alt1 + con::pc::F1);
+    if (code == con::pc::AltMinus || code == con::pc::AltEquals)
+        return con::ext_key(code - con::pc::AltMinus + con::pc::F11);
     return key;
 }
 
@@ -134,16 +137,16 @@ RawKey ReadRawKeyWithSaver(int& calc_size) {
 int KeyCodeOf(const con::KeyString& key) { return KeyCodeOf(key, profile().keys); }
 
 int KeyCodeOf(const con::KeyString& key, const KeyReaderOptions& o) {
-    if (key.empty()) return 0;
+    if (key.empty()) return keycode::None;
     const int first = static_cast<uint8_t>(key[0]);
-    int code = 0;
-    if (o.plus_rule && key.size() == 1 && first == '+') code = 43;
-    if (first < (o.space_as_32 ? 33 : 32)) code = first;
+    int code = keycode::None;
+    if (o.plus_rule && key.size() == 1 && first == '+') code = keycode::Plus;
+    if (first < ' ' || (o.space_as_32 && first == ' ')) code = first;
     if (con::is_ext_key(key)) {
         code = con::ext_code(key);
-        if (code == 133) code = 27;
+        if (code == con::pc::F11) code = keycode::F11;
     }
-    if (key.size() == 1 && first >= '1' && first <= '9') code = first - '0';
+    if (key.size() == 1 && first >= '1' && first <= '9') code = keycode::Digit(first - '0');
     return code;
 }
 
@@ -151,7 +154,7 @@ void GetKeyPolling(const int& clock) { GetKeyPolling(clock, profile().keys); }
 
 void GetKeyPolling(const int& clock, const KeyReaderOptions& o) {
     Shared& sh = shared();
-    sh.KeyCode = 0;
+    sh.KeyCode = keycode::None;
     const bool hooks = !IdleSuppressed();
     if (hooks && o.before_wait && o.before_wait()) return;
     const bool idle = hooks && o.idle;

@@ -1,16 +1,16 @@
 #include "common/list_cursor.h"
 
-#include "console/keyboard.h"
+#include "common/keys.h"
 
 namespace common {
 
 void MoveListCursor(int key_code, int rows, int count, int& top, int& row) {
     switch (key_code) {
-        case con::pc::Home:
+        case keycode::Home:
             row = 1;
             top = 1;
             break;
-        case con::pc::End:
+        case keycode::End:
             if (count >= rows) {
                 row = rows;
                 top = count - (rows - 1);
@@ -19,23 +19,23 @@ void MoveListCursor(int key_code, int rows, int count, int& top, int& row) {
                 top = 1;
             }
             break;
-        case con::pc::Up:
+        case keycode::Up:
             if (--row == 0) {
                 row = 1;
                 if (top > 1) --top;
             }
             break;
-        case con::pc::Down:
+        case keycode::Down:
             if (top + row - 1 < count && ++row == rows + 1) {
                 row = rows;
                 ++top;
             }
             break;
-        case con::pc::PgUp:
+        case keycode::PgUp:
             top -= rows;
             if (top < 1) top = 1;
             break;
-        case con::pc::PgDn:
+        case keycode::PgDn:
             if (count >= row + top + rows) {
                 top += rows;
                 if (top + rows > count) top = count - (rows - 1);

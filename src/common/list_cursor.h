@@ -9,7 +9,8 @@ namespace common {
 // row once the list fills the window; Up and Down one entry, scrolling at the window's
 // edges and never past the first or the last entry; PgUp a window up (the top no lower
 // than 1); PgDn a window down while a whole window lies below, stopping at the last full
-// window. Every other key changes nothing.
+// window. Every other key changes nothing. `key_code` is a key code of GetKeyPolling or the
+// scan code that ends a numeric entry: the two are the same number for these keys.
 void MoveListCursor(int key_code, int rows, int count, int& top, int& row);
 
 }  // namespace common

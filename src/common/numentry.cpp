@@ -7,6 +7,7 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/profile.h"
 #include "common/shared.h"
@@ -185,22 +186,23 @@ int Entry::run() {
         const bool ext = con::is_ext_key(key);
         const int ch = ext ? 0 : static_cast<uint8_t>(key[0]);
         const int code = ext ? static_cast<uint8_t>(key[1]) : 0;
-        const bool escape = ch == 27 || code == 133 || (opts().f12_as_escape && code == 134);
+        const bool escape = ch == ctl::Esc || code == con::pc::F11 ||
+                            (opts().f12_as_escape && code == con::pc::F12);
 
         if (ch == '.' && decimals_ != 0) {
             toggle_decimals();
-        } else if (ch == 9) {
-            return 9;
-        } else if (code == 83) {
+        } else if (ch == ctl::Tab) {
+            return ctl::Tab;
+        } else if (code == con::pc::Del) {
             value_ = 0;
             fresh_ = 1;
             clear_and_drop_keys();
-        } else if (code == 82) {
+        } else if (code == con::pc::Ins) {
             value_ = start_;
             fresh_ = 1;
             display();
         } else if (escape) {
-            if (mode_ == 2) return 27;
+            if (mode_ == 2) return ctl::Esc;
             if (opts().escape == NumberEscape::DropKeysAndStay) {
                 clear_and_drop_keys();
             } else if (value_ > 0) {
@@ -208,11 +210,11 @@ int Entry::run() {
                 fresh_ = 1;
                 clear_and_drop_keys();
             } else {
-                return 27;
+                return ctl::Esc;
             }
-        } else if (ch == 13) {
-            return 13;
-        } else if (ch == 8) {
+        } else if (ch == ctl::Enter) {
+            return ctl::Enter;
+        } else if (ch == ctl::Backspace) {
             backspace();
         } else if (ch == '+' || (ch == '*' && opts().star_ends)) {
             return ch;

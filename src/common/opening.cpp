@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/profile.h"
 #include "common/screen_text.h"
@@ -174,7 +175,7 @@ void BannerScreen() {
 
 void BannerScreen(int& quick_start) {
     BannerScreen();
-    if (shared().KeyCode == 9) quick_start = 1;
+    if (shared().KeyCode == keycode::Tab) quick_start = 1;
 }
 
 void WelcomeScreen() {
@@ -187,9 +188,9 @@ void WelcomeScreen() {
         for (bool redraw = false; !redraw;) {
             read_key();
             const int key = sh.KeyCode;
-            if (key == 13) return;
-            if (key == 27) GoodbyeExit();
-            if (key == 9 && w.tab_toggles) {
+            if (key == keycode::Enter) return;
+            if (key == keycode::Esc) GoodbyeExit();
+            if (key == keycode::Tab && w.tab_toggles) {
                 switch_look();
                 redraw = true;
             } else if (w.fullscreen_key != 0 && key == w.fullscreen_key) {

@@ -26,6 +26,7 @@ constexpr int AltHome = 151, AltUp = 152, AltPgUp = 153, AltLeft = 155, AltRight
               AltEnd = 159, AltDown = 160, AltPgDn = 161, AltIns = 162, AltDel = 163;
 constexpr int ShiftTab = 15, CtrlTab = 148, AltBackspace = 14;
 constexpr int Alt1 = 120, Alt0 = 129, AltMinus = 130, AltEquals = 131;  // Alt+2 = 121 ...
+constexpr int Alt2 = 121, Alt9 = 128;
 constexpr int CtrlTwo = 3;
 // Alt with punctuation.
 constexpr int AltLeftBracket = 26, AltRightBracket = 27, AltSemicolon = 39, AltApostrophe = 40,

@@ -1,5 +1,6 @@
 #include "lookup/forms.h"
 
+#include "common/fieldedit.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -58,7 +59,7 @@ common::FieldDescription StationField(int column, int row, int length) {
     spec.fore = 0;
     spec.key_map = "JU";
     spec.upper_case = true;
-    spec.ending_keys = {9, 27};
+    spec.ending_keys = {common::ending::Tab, common::ending::Esc};
     spec.vertical_move_ends = true;
     return spec;
 }
@@ -75,7 +76,7 @@ FieldEnd EditTextField(const common::FieldDescription& field, std::string& text)
 FieldEnd EditSetupField(const common::FieldDescription& field, std::string& value) {
     std::string text = common::TrimBlanks(value);
     const FieldEnd end = EditTextField(field, text);
-    if (end.key != 27) value = common::UpperAscii(common::TrimBlanks(text));
+    if (end.key != common::ending::Esc) value = common::UpperAscii(common::TrimBlanks(text));
     return end;
 }
 

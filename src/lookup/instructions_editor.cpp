@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/fieldedit.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/windows.h"
@@ -15,7 +16,7 @@ namespace lookup {
 
 namespace {
 
-constexpr int kF3 = 316, kF5 = 318, kPgUp = 328, kPgDn = 336, kTab = 9, kEsc = 27;
+namespace ending = common::ending;
 
 struct Editor {
     Instructions lines;
@@ -63,7 +64,8 @@ int edit_line(Editor& e) {
     std::string& text = e.lines[static_cast<size_t>(e.set)][static_cast<size_t>(e.line)];
     common::FieldDescription field = StationField(4, e.line + 3, kLineWidth);
     field.upper_case = false;
-    field.ending_keys = {kF3, kF5, kPgUp, kPgDn, kTab, kEsc};
+    field.ending_keys = {ending::F3,   ending::F5,  ending::PgUp,
+                         ending::PgDn, ending::Tab, ending::Esc};
     std::string edited = common::TrimTrailingBlanks(text);
     const FieldEnd end = EditTextField(field, edited);
     text = common::TrimTrailingBlanks(edited);
@@ -78,17 +80,17 @@ int edit_line(Editor& e) {
 bool act_on(Editor& e, int key) {
     std::string& text = e.lines[static_cast<size_t>(e.set)][static_cast<size_t>(e.line)];
     switch (key) {
-        case kPgUp:
+        case ending::PgUp:
             e.set = (e.set + kInstructionSets - 1) % kInstructionSets;
             show_page(e);
             break;
-        case kPgDn:
+        case ending::PgDn:
             e.set = (e.set + 1) % kInstructionSets;
             show_page(e);
             break;
-        case kTab: text = CentredLine(text); break;
-        case kF5: text.clear(); break;
-        case kF3:
+        case ending::Tab: text = CentredLine(text); break;
+        case ending::F5: text.clear(); break;
+        case ending::F3:
             if (e.table_shown != 0) {
                 draw_legend();
                 e.table_shown = 0;
@@ -96,7 +98,7 @@ bool act_on(Editor& e, int key) {
                 ShowAltCharTable(1, e.table_shown);
             }
             break;
-        case kEsc: return false;
+        case ending::Esc: return false;
         default: break;
     }
     return true;

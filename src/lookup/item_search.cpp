@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/bytes.h"
+#include "common/keys.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -30,8 +31,8 @@ int read_key() {
 bool confirmed_hit() {
     for (;;) {
         const int key = read_key();
-        if (key == 1) return true;
-        if (key == 2) return false;
+        if (key == common::keycode::Digit(1)) return true;
+        if (key == common::keycode::Digit(2)) return false;
     }
 }
 
@@ -39,15 +40,15 @@ bool confirmed_hit() {
 bool scan_ends_here() {
     for (;;) {
         const int key = read_key();
-        if (key == 1 || key == 27) return true;
-        if (key == 2) return false;
+        if (key == common::keycode::Digit(1) || key == common::keycode::Esc) return true;
+        if (key == common::keycode::Digit(2)) return false;
     }
 }
 
 // Every slot in turn; each match is offered. Closes the table.
 void VendorScan(const SearchRequest& r) {
     const std::string wanted = common::UpperAscii(common::TrimBlanks(r.text));
-    common::shared().KeyCode = 0;
+    common::shared().KeyCode = common::keycode::None;
     bool ended = false;
     if (!wanted.empty()) {
         ScanStockSlots(r.slots, [&](int slot, std::string_view record) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/fieldedit.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/numentry.h"
 #include "common/screen_text.h"
@@ -25,7 +26,8 @@ namespace lookup {
 
 namespace {
 
-constexpr int kEsc = 27, kF1 = 59, kF1Field = 314, kPgUp = 73, kPgDn = 81, kEnter = 13;
+// What the key that ended an entry asks the screen for.
+enum class Request { Nothing, Menu, GiftCard, PageBack, PageOn, Search };
 
 // What one entry of the screen works with.
 struct Screen {
@@ -87,27 +89,39 @@ void draw_bottom_line(const Screen& s) {
                                    static_cast<char>(198));
 }
 
-// Modes 2 and 3: the text field; its ending key.
-int enter_text(Screen& s) {
+// Modes 2 and 3: the text field; what its field-ending code asks for.
+Request enter_text(Screen& s) {
     common::FieldDescription field = StationField(37, 15, 30);
     field.back = 5;
     field.fore = 15;
-    field.ending_keys = {kEsc, 9, kF1Field};
+    field.ending_keys = {common::ending::Esc, common::ending::Tab, common::ending::F1};
     s.text.clear();
     const FieldEnd end = EditTextField(field, s.text);
     common::SetNormalColours();
-    return end.key;
+    switch (end.key) {
+        case common::ending::Esc: return Request::Menu;
+        case common::ending::F1: return Request::GiftCard;
+        case common::ending::Enter: return Request::Search;
+        default: return Request::Nothing;
+    }
 }
 
-// Mode 1: the number entry; its ending key.
-int enter_number(Screen& s) {
+// Mode 1: the number entry; what its ending key (a control byte or a scan code) asks for.
+Request enter_number(Screen& s) {
     int key = 2;  // extended keys end the entry with their scan codes
     int whole = 0;
     int fresh = 0;
     int decimals = 0;
     std::string mask = "##############";
     common::EnterNumber(37, 15, mask, whole, key, fresh, decimals, s.number);
-    return key;
+    switch (key) {
+        case common::ctl::Esc: return Request::Menu;
+        case con::pc::F1: return Request::GiftCard;
+        case con::pc::PgUp: return Request::PageBack;
+        case con::pc::PgDn: return Request::PageOn;
+        case common::ctl::Enter: return Request::Search;
+        default: return Request::Nothing;
+    }
 }
 
 // [ESC]: true when the menu may open (no password, or the right one typed).
@@ -164,14 +178,14 @@ void LookupScreen() {
     for (;;) {
         draw_bottom_line(s);
         const int mode = state().StockNumberMode;
-        const int key = mode >= 2 ? enter_text(s) : enter_number(s);
-        if (key == kEsc) {
+        const Request request = mode >= 2 ? enter_text(s) : enter_number(s);
+        if (request == Request::Menu) {
             if (password_given(s)) return;
-        } else if ((key == kF1 || key == kF1Field) && s.store.gift_card_flag > 0) {
+        } else if (request == Request::GiftCard && s.store.gift_card_flag > 0) {
             GiftCardScreen(s.amount_multiplier);
-        } else if (key == kPgUp || key == kPgDn) {
-            TurnInstructionPage(s.pages, key == kPgUp ? -1 : 1);
-        } else if (key == kEnter) {
+        } else if (request == Request::PageBack || request == Request::PageOn) {
+            TurnInstructionPage(s.pages, request == Request::PageBack ? -1 : 1);
+        } else if (request == Request::Search) {
             LookupSearch({mode, s.number, s.text, s.amount_multiplier, s.slots});
         }
     }

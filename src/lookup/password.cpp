@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/fieldedit.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "console/keyboard.h"
@@ -17,7 +19,9 @@ namespace lookup {
 namespace {
 
 constexpr int kPasswordLength = 8;
-constexpr char kEscape = 27;
+
+// What InputPassword leaves when ESC ends the entry.
+std::string escaped_entry() { return std::string(1, static_cast<char>(common::ctl::Esc)); }
 
 void draw_screen() {
     DrawBlueWindow(2, 2, 77, 7);
@@ -44,7 +48,7 @@ bool edit_password(std::string& password) {
     for (;;) {
         common::SetLook({15, 5}, {});
         const FieldEnd end = EditSetupField(StationField(40, 12, kPasswordLength), password);
-        if (end.key == 27) return false;
+        if (end.key == common::ending::Esc) return false;
         if (end.move != 0) continue;
         if (PasswordAllowed(password)) return true;
         show_refusal();
@@ -60,7 +64,7 @@ bool PasswordAllowed(const std::string& password) {
 }
 
 bool PasswordMatches(const std::string& attempt, const std::string& stored) {
-    if (attempt == std::string(1, kEscape)) return false;
+    if (attempt == escaped_entry()) return false;
     return attempt.size() == stored.size() && attempt == stored;
 }
 
@@ -79,12 +83,13 @@ void InputPassword(int row, int column, int back, std::string& text) {
         if (key.empty()) continue;
         const bool extended = con::is_ext_key(key);
         const char c = common::UpperAscii(key[0]);
-        if (!extended && c == kEscape) {
-            text.assign(1, kEscape);
+        if (!extended && c == common::ctl::Esc) {
+            text = escaped_entry();
             return;
         }
-        if (!extended && c == 13) return;
-        const bool back_key = (!extended && c == 8) || con::ext_code(key) == 75;
+        if (!extended && c == common::ctl::Enter) return;
+        const bool back_key =
+            (!extended && c == common::ctl::Backspace) || con::ext_code(key) == con::pc::Left;
         if (back_key && count > 0) {
             text.pop_back();
             blank_cell(row, column + count - 1);

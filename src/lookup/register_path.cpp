@@ -1,5 +1,6 @@
 #include "lookup/register_path.h"
 
+#include "common/fieldedit.h"
 #include "common/look.h"
 #include "common/probe_file.h"
 #include "common/screen_text.h"
@@ -77,12 +78,12 @@ bool edit_fields(Fields& f, int& current) {
         const int row = current == 0 ? 12 : 13;
         const int length = current == 0 ? kPathWidth : kNameWidth;
         const FieldEnd end = EditSetupField(StationField(25, row, length), value);
-        if (end.key == 27) return false;
+        if (end.key == common::ending::Esc) return false;
         if (end.move != 0) {
             current = 1 - current;
             continue;
         }
-        if (end.key == 9) return true;
+        if (end.key == common::ending::Tab) return true;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/choicelist.h"
+#include "common/keys.h"
 #include "common/opening.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -40,8 +41,8 @@ int ChooseMenuItem() {
         int key = 0;
         common::ChooseFromList(6, 20, kMenuItems, items, 2, sel, key, 0);
         common::shared().KeyCode = sel;
-        if (key == 27) return 27;
-        if (key == 13) return sel;
+        if (key == common::keycode::Esc) return common::keycode::Esc;
+        if (key == common::keycode::Enter) return sel;
     }
 }
 
@@ -68,7 +69,7 @@ void ChooseStockNumberMode() {
     int sel = state().StockNumberMode;
     int key = 0;
     common::ChooseFromList(10, 20, kModeItems, items, 2, sel, key, 0);
-    if (key != 27) state().StockNumberMode = sel;
+    if (key != common::keycode::Esc) state().StockNumberMode = sel;
     StoreMode(state().StockNumberMode);
 }
 

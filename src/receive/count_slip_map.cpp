@@ -4,6 +4,7 @@
 
 #include "common/datafile.h"
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -77,18 +78,18 @@ void DrawMapScreen() {
 
 int MoveSlipCursor(int slip, int key_code) {
     switch (key_code) {
-        case con::pc::Up:
+        case common::keycode::Up:
             slip -= kSlipsPerRow;
             if (slip < 1) slip += kCountSlips;
             break;
-        case con::pc::Down:
+        case common::keycode::Down:
             slip += kSlipsPerRow;
             if (slip > kCountSlips) slip -= kCountSlips;
             break;
-        case con::pc::Left:
+        case common::keycode::Left:
             if (--slip == 0) slip = kCountSlips;
             break;
-        case con::pc::Right:
+        case common::keycode::Right:
             if (++slip == kCountSlips + 1) slip = 1;
             break;
         default: break;
@@ -104,8 +105,8 @@ Step CountSlipMap() {
     for (;;) {
         DrawSlipCursor(st.SlipCursor);
         common::GetKeyPolling(0);
-        if (sh.KeyCode == 27) return Step::FileStatus;
-        if (sh.KeyCode == 13) return Step::LoadCountSlip;
+        if (sh.KeyCode == common::keycode::Esc) return Step::FileStatus;
+        if (sh.KeyCode == common::keycode::Enter) return Step::LoadCountSlip;
         DrawSlipCell(st.SlipCursor);
         st.SlipCursor = MoveSlipCursor(st.SlipCursor, sh.KeyCode);
     }

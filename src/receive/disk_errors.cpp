@@ -5,6 +5,7 @@
 
 #include "common/devicepopup.h"
 #include "common/errorsound.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/shared.h"
 #include "common/textblock.h"
@@ -98,7 +99,9 @@ int ReadChoiceKey() {
 int SmallNoticeChoice() {
     int code = 1;
     common::ErrorPopup(code);
-    if (code == 1 || code == 3 || code == 4) return code;
+    if (code == common::keycode::Digit(1) || code == common::keycode::Digit(3) ||
+        code == common::keycode::Digit(4))
+        return code;
     return 2;
 }
 

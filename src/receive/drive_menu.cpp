@@ -8,6 +8,7 @@
 #include "common/choicelist.h"
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/opening.h"
 #include "common/shared.h"
@@ -105,7 +106,7 @@ bool EnterNewDrive() {
     field.text = sh.DataDrive.substr(0, 1);
     const int ending = field.EditAndFinish();
     sh.NewDrive = field.text + ":";
-    if (sh.NewDrive == sh.DataDrive || ending == 27) {
+    if (sh.NewDrive == sh.DataDrive || ending == common::ending::Esc) {
         BlankMenuInside();
         return false;
     }
@@ -277,8 +278,8 @@ void StockTableDriveMenu(int& reason) {
         int ending = 0;
         do {
             common::ChooseFromList(15, 22, 4, items, 2, reason, ending, 0);
-        } while (ending != 13 && ending != 27);
-        if (ending == 27 || reason == 4) common::GoodbyeExit();
+        } while (ending != common::keycode::Enter && ending != common::keycode::Esc);
+        if (ending == common::keycode::Esc || reason == 4) common::GoodbyeExit();
         if (reason == 1) return;
         if (reason == 3) {
             sh.DataFileName = "*";
@@ -295,7 +296,7 @@ void CopyStockTableFromDrive() {
     DrawCopyScreen();
     common::ScreenField field = DriveField(39, 12, 5, "JU");
     for (;;) {
-        if (field.EditAndFinish() == 27) {
+        if (field.EditAndFinish() == common::ending::Esc) {
             common::disarm_handlers();
             return;
         }

@@ -5,6 +5,7 @@
 
 #include "common/choicelist.h"
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/shared.h"
 #include "common/textblock.h"
@@ -55,12 +56,12 @@ void DrawPage(const std::vector<std::string>& lines, int top, int count) {
 int MoveTop(int top, int count, int key_code) {
     const int last = count - 1;
     switch (key_code) {
-        case 71: return 1;                                // Home
-        case 79: return last;                             // End
-        case 72: return top - 1 < 1 ? 1 : top - 1;        // Up
-        case 80: return top + 1 > last ? last : top + 1;  // Down
-        case 73: return top - 23 <= 0 ? 1 : top - 23;     // PgUp
-        case 81:                                          // PgDn, only from a full page
+        case common::keycode::Home: return 1;
+        case common::keycode::End: return last;
+        case common::keycode::Up: return top - 1 < 1 ? 1 : top - 1;
+        case common::keycode::Down: return top + 1 > last ? last : top + 1;
+        case common::keycode::PgUp: return top - 23 <= 0 ? 1 : top - 23;
+        case common::keycode::PgDn:  // only from a full page
             if (top + 23 > count) return top;
             return top + 23 > last ? last : top + 23;
         default: return top;
@@ -87,8 +88,8 @@ int ChooseDocument() {
     int sel = 1, key = 0;
     do {
         common::ChooseFromList(9, 24, 3, items, 2, sel, key, 0);
-    } while (key != 13 && key != 27);
-    if (key == 27 || sel == 3) return 0;
+    } while (key != common::keycode::Enter && key != common::keycode::Esc);
+    if (key == common::keycode::Esc || sel == 3) return 0;
     return sel;
 }
 
@@ -110,7 +111,7 @@ void TextPager(const std::vector<std::string>& lines, int count) {
     for (;;) {
         common::GetKeyPolling(0);
         const int key = common::shared().KeyCode;
-        if (key == 27) return;
+        if (key == common::keycode::Esc) return;
         top = MoveTop(top, count, key);
         DrawPage(lines, top, count);
     }

@@ -12,6 +12,7 @@
 #include "common/current_drive.h"
 #include "common/datafile.h"
 #include "common/errorsound.h"
+#include "common/fieldedit.h"
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/opening.h"
@@ -112,7 +113,7 @@ void ChooseStore(bool even_one) {
         int key = last;
         std::string selected;
         ChooseStockTable(selected, names, key, index);
-        if (key != 9) break;
+        if (key != common::ending::Tab) break;
         int result = 0;  // the stock table wanted is not on this drive
         StockTableDriveMenu(result);
         if (result == 3) break;  // tables copied: the entry highlighted at [TAB]

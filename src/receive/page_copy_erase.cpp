@@ -94,7 +94,7 @@ void CopyFileToDrive() {
 
     common::ScreenField field = OneField(39, 12, 1);
     for (;;) {
-        if (field.EditAndFinish() == 27) return;
+        if (field.EditAndFinish() == common::ending::Esc) return;
         sh.NewDrive = field.text + ":";
         if (!ExistsSilently(st.PageFileName)) {
             MessageWindow(4, 28, "There is no file to copy.");
@@ -163,7 +163,7 @@ void EraseFile() {
 
     common::ScreenField field = OneField(38, 12, 5);
     for (;;) {
-        if (field.EditAndFinish() == 27) return;
+        if (field.EditAndFinish() == common::ending::Esc) return;
         if (field.text == "ERASE") break;
         common::ErrorSound();
     }

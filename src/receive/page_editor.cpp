@@ -9,6 +9,7 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/list_cursor.h"
 #include "common/look.h"
 #include "common/numentry.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int kStockColumn = 28;
 constexpr int kPiecesColumn = 43;
-constexpr int kStar = 42;
+constexpr int kStar = '*';
 
 int32_t ClampToInt32(double value) {
     if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -144,13 +145,13 @@ bool ActOnKey(Step& next) {
     auto& ed = page_editor();
     const bool inventory = state().InventoryMode != 0;
     int key = ed.LastKey;
-    if (key == 13) {
+    if (key == common::ctl::Enter) {
         if (++ed.Column != 3) return false;
         ed.Column = 1;
         key = con::pc::Down;
     }
     switch (key) {
-        case 9:
+        case common::ctl::Tab:
             // The header form belongs to receiving pages; a count slip has no page name.
             if (!PageEditable() || inventory) {
                 common::ErrorSound();
@@ -160,7 +161,7 @@ bool ActOnKey(Step& next) {
             st.CurrentHeaderField = 1;
             next = Step::HeaderChange;
             return true;
-        case 27:
+        case common::ctl::Esc:
             con::file_close(common::kStockFile);
             if (inventory) next = Step::CountSlipMap;
             else next = st.CurrentPage == 0 ? Step::HeaderFresh : Step::PageList;

@@ -68,7 +68,7 @@ FieldOutcome EditHeaderField(int f) {
     spec.back = 5;
     spec.key_map = "JU";
     spec.picture = field.picture;
-    spec.ending_keys = {27, 9};
+    spec.ending_keys = {common::ending::Esc, common::ending::Tab};
     spec.vertical_move_ends = true;
     common::ScreenField edit(spec, st.HeaderFields[size_t(f)]);
     FieldOutcome out;
@@ -98,7 +98,8 @@ Step PageHeaderForm(Step entry) {
             if (st.CurrentHeaderField < 1) st.CurrentHeaderField = 3;
             continue;
         }
-        if (out.key == 27) return st.PageCount > 0 ? Step::PageList : Step::CheckPageFile;
+        if (out.key == common::ending::Esc)
+            return st.PageCount > 0 ? Step::PageList : Step::CheckPageFile;
         // [TAB]: a new page starts with empty lines; a changed header keeps the page's lines.
         return entry == Step::HeaderChange ? Step::EditorCommon : Step::EditorNewPage;
     }

@@ -8,6 +8,7 @@
 #include "common/errorsound.h"
 #include "common/keyreader.h"
 #include "common/list_cursor.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -138,9 +139,9 @@ Step ReceivingPageList() {
     for (;;) {
         common::GetKeyPolling(0);
         switch (sh.KeyCode) {
-            case 13: return Step::OpenListedPage;
-            case 27: return Step::CheckPageFile;
-            case 9:
+            case common::keycode::Enter: return Step::OpenListedPage;
+            case common::keycode::Esc: return Step::CheckPageFile;
+            case common::keycode::Tab:
                 if (st.MenuChoice != 1) return Step::HeaderFresh;
                 common::ErrorSound();
                 break;

@@ -7,6 +7,7 @@
 
 #include "common/datafile.h"
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
@@ -53,7 +54,7 @@ void clear_for_opening() {
 // One pass of the key loop for a key that did not leave the viewer.
 void handle_key(ViewerState& v) {
     const int slots = common::stock().StockSlots;
-    if (v.key == 59) {
+    if (v.key == common::keycode::F1) {
         v.savedRow = v.highlightRow;
         v.highlightRow = 0;
         DrawStockList(v);
@@ -62,27 +63,27 @@ void handle_key(ViewerState& v) {
         v.highlightRow = v.savedRow;
     }
     common::SetNormalColours();
-    if (v.key == 73) {
+    if (v.key == common::keycode::PgUp) {
         v.topSlot -= kListRows;
         if (v.topSlot < 1) v.topSlot = 1;
         DrawStockList(v);
     }
-    if (v.key == 81) {
+    if (v.key == common::keycode::PgDn) {
         v.topSlot += kListRows;
         if (v.topSlot > slots - (kListRows - 1)) v.topSlot = slots - (kListRows - 1);
         DrawStockList(v);
     }
-    if (v.key == 71) {
+    if (v.key == common::keycode::Home) {
         v.topSlot = 1;
         v.highlightRow = 1;
         DrawStockList(v);
     }
-    if (v.key == 79) {
+    if (v.key == common::keycode::End) {
         v.topSlot = LastUsedSlot();
         v.highlightRow = 1;
         DrawStockList(v);
     }
-    if (v.key == 77) {
+    if (v.key == common::keycode::Right) {
         ++v.cellColumn;
         if (v.cellColumn == 7 && v.seventhColumnFlag == 0) v.cellColumn = 8;
     }
@@ -90,19 +91,19 @@ void handle_key(ViewerState& v) {
         v.cellColumn = 1;
         ++v.highlightRow;
     }
-    if (v.key == 75) {
+    if (v.key == common::keycode::Left) {
         --v.cellColumn;
         if (v.cellColumn == 7 && v.seventhColumnFlag == 0) v.cellColumn = 6;
     }
     if (v.cellColumn == 0) v.cellColumn = 9;
-    if (v.key == 72) --v.highlightRow;
+    if (v.key == common::keycode::Up) --v.highlightRow;
     if (v.highlightRow == 0 && v.topSlot > 1) {
         --v.topSlot;
         v.highlightRow = 1;
         DrawStockList(v);
     }
     if (v.highlightRow == 0) v.highlightRow = 1;
-    if (v.key == 80) ++v.highlightRow;
+    if (v.key == common::keycode::Down) ++v.highlightRow;
     if (v.highlightRow == kListRows + 1) {
         if (v.topSlot + (kListRows - 1) < slots) {
             ++v.topSlot;
@@ -163,12 +164,12 @@ void ViewerKeyLoop(ViewerState& v) {
     for (;;) {
         common::GetKeyPolling(kNoClock);
         v.key = common::shared().KeyCode;
-        if (v.key == 9) {
+        if (v.key == common::keycode::Tab) {
             v.layout = 1 - v.layout;
             DrawStockList(v);
         }
-        if (v.key == 13) return;
-        if (v.key == 27) {
+        if (v.key == common::keycode::Enter) return;
+        if (v.key == common::keycode::Esc) {
             v.stockNumber = 0;
             return;
         }

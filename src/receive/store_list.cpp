@@ -139,7 +139,7 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
     spec.editable = false;
     spec.back = 3;
     spec.key_map = "J";
-    spec.ending_keys = {9, 27};
+    spec.ending_keys = {common::ending::Tab, common::ending::Esc};
     spec.vertical_move_ends = true;
     spec.horizontal_move_ends = true;
     common::ScreenField field(spec, selected_name);
@@ -163,7 +163,8 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
             column += kGridStep;
         }
 
-        if (ending == 13 || (ending == 9 && sh.DataPath.empty())) {
+        if (ending == common::ending::Enter ||
+            (ending == common::ending::Tab && sh.DataPath.empty())) {
             // The field finished once more at the place the move led to.
             field.Place(column, row);
             field.Finish();
@@ -172,7 +173,7 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
             key = ending;
             return;
         }
-        if (ending == 27) common::GoodbyeExit();
+        if (ending == common::ending::Esc) common::GoodbyeExit();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/errorsound.h"
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/screen_field.h"
 #include "common/screen_text.h"
@@ -151,30 +152,30 @@ void RunList(int current, double& stock_number) {
     for (;;) {
         DrawList(top, current);
         switch (WaitKeyCode()) {
-            case 27: Exit(); return;
-            case 13:
+            case common::keycode::Esc: Exit(); return;
+            case common::keycode::Enter:
                 ReadSlot(current);
                 stock_number = Fields().value(kStockNumber);
                 Exit();
                 return;
-            case 72:
+            case common::keycode::Up:
                 if (--current < top && --top < 1) current = 1, top = 1;
                 break;
-            case 80:
+            case common::keycode::Down:
                 if (current < slots && ++current == top + kListRows) ++top;
                 break;
-            case 73:
+            case common::keycode::PgUp:
                 top -= kListRows, current -= kListRows;
                 if (top < 1) top = 1;
                 if (current < 1) current = 1;
                 break;
-            case 81:
+            case common::keycode::PgDn:
                 top += kListRows, current += kListRows;
                 if (top > slots - 5) top = slots - 5;
                 if (top < 1) top = 1;
                 if (current > slots) current = slots;
                 break;
-            case 71: top = 1, current = 1; break;
+            case common::keycode::Home: top = 1, current = 1; break;
             default: break;
         }
     }
@@ -197,15 +198,15 @@ SearchEnd Search(const std::string& search, int row, double& stock_number) {
         const double hit_number = Fields().value(kStockNumber);
         for (bool waiting = true; waiting;) {
             switch (WaitKeyCode()) {
-                case 1:
-                case 13:
+                case common::keycode::Digit(1):
+                case common::keycode::Enter:
                     stock_number = hit_number;
                     Exit();
                     return SearchEnd::Done;
-                case 59: RunList(hit, stock_number); return SearchEnd::Done;
-                case 3:
-                case 27: return SearchEnd::BackToStart;
-                case 2:
+                case common::keycode::F1: RunList(hit, stock_number); return SearchEnd::Done;
+                case common::keycode::Digit(3):
+                case common::keycode::Esc: return SearchEnd::BackToStart;
+                case common::keycode::Digit(2):
                     from = hit + 1;
                     waiting = false;
                     break;
@@ -243,16 +244,16 @@ void VendorStockLookup(int& row, double& stock_number) {
             // One edit call, then the field is finished.
             const int ending = field.EditOnce();
             field.Finish();
-            if (ending == 27) {
+            if (ending == common::ending::Esc) {
                 stock_number = 0;
                 Exit();
                 return;
             }
-            if (ending == 314) {
+            if (ending == common::ending::F1) {
                 StockTableViewer(stock_number, common::stock().StockIndexText);
                 return;
             }
-            if (ending != 13) continue;
+            if (ending != common::ending::Enter) continue;
             field.text = common::TrimBlanks(field.text);
             if (!field.text.empty()) break;
             common::ErrorSound();

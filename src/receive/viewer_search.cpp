@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/errorsound.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/numentry.h"
 #include "common/screen_field.h"
@@ -81,11 +82,11 @@ void search_stock_number(ViewerState& v) {
     int scratch = 0;
     do {
         enter_number(45, 21, "##############", scratch, v, v.searchNumber);
-        if (v.entryKey == 27) {
+        if (v.entryKey == common::ctl::Esc) {
             ClearChartArea();
             return;
         }
-    } while (v.entryKey != 13);
+    } while (v.entryKey != common::ctl::Enter);
     if (v.searchNumber == 0) {
         ClearChartArea();
         return;
@@ -108,7 +109,7 @@ void search_text(ViewerState& v) {
         const int ending = field.EditAndFinish();
         v.searchText = common::TrimBlanks(field.text);
         v.lastSearchText = v.searchText;
-        if (ending == 27 && !v.searchText.empty()) {
+        if (ending == common::ending::Esc && !v.searchText.empty()) {
             v.searchText.clear();
             continue;
         }
@@ -125,7 +126,7 @@ void search_price(ViewerState& v) {
     common::PutClippedText(21, 30, "Enter price:");
     v.entryKey = 2;
     enter_number(43, 21, "####.##", v.searchValue, v);
-    if (v.entryKey == 27) {
+    if (v.entryKey == common::ctl::Esc) {
         ClearChartArea();
         return;
     }
@@ -137,7 +138,7 @@ void search_tax_rate(ViewerState& v) {
     common::PutClippedText(23, 28, "Tax rate chart:");
     v.entryKey = 3;
     enter_number(44, 23, "#", v.searchValue, v);
-    if (v.entryKey == 27) {
+    if (v.entryKey == common::ctl::Esc) {
         ClearChartArea();
         return;
     }
@@ -170,17 +171,17 @@ void search_category_or_vendor(ViewerState& v) {
             common::ErrorSound();
             continue;
         }
-        if (v.entryKey == 73 || v.entryKey == 81) {
-            v.searchChartPage += v.entryKey == 73 ? -1 : 1;
+        if (v.entryKey == con::pc::PgUp || v.entryKey == con::pc::PgDn) {
+            v.searchChartPage += v.entryKey == con::pc::PgUp ? -1 : 1;
             ShowNameChart(v);
             continue;
         }
-        if (v.entryKey == 27) {
+        if (v.entryKey == common::ctl::Esc) {
             RestoreListHeader(v);
             ShowSearchHit(v);
             return;
         }
-        if (v.entryKey == 13) break;
+        if (v.entryKey == common::ctl::Enter) break;
     }
     scan_names(v);
 }
@@ -214,21 +215,22 @@ void SearchMenu(ViewerState& v) {
             v.searchChoice = choice_of(key);
             const int code = con::ext_code(key);
             const int slots = common::stock().StockSlots;
-            if (key == "\x1b" || v.searchChoice == kLeaveMenu) {
+            if (key == con::KeyString(1, common::ctl::Esc) || v.searchChoice == kLeaveMenu) {
                 DrawViewerLegend();
                 return;
             }
-            if (code == 73 || code == 81) {
-                v.topSlot += code == 73 ? -kListRows : kListRows;
-                if (code == 73 && v.topSlot < 1) v.topSlot = 1;
-                if (code == 81 && v.topSlot > slots - slots_room) v.topSlot = slots - slots_room;
+            if (code == con::pc::PgUp || code == con::pc::PgDn) {
+                v.topSlot += code == con::pc::PgUp ? -kListRows : kListRows;
+                if (code == con::pc::PgUp && v.topSlot < 1) v.topSlot = 1;
+                if (code == con::pc::PgDn && v.topSlot > slots - slots_room)
+                    v.topSlot = slots - slots_room;
                 KeepListInTable(v);
                 v.searchFrom = v.topSlot;
                 DrawStockList(v);
                 break;
             }
-            if (code == 71 || code == 79) {
-                v.topSlot = code == 71 ? 1 : LastUsedSlot();
+            if (code == con::pc::Home || code == con::pc::End) {
+                v.topSlot = code == con::pc::Home ? 1 : LastUsedSlot();
                 v.highlightRow = 1;
                 DrawStockList(v);
                 break;

@@ -145,19 +145,21 @@ TEST_F(CalculatorTest, ValueAndPendingOperationSurviveASizeSwitch) {
 }
 
 TEST_F(CalculatorTest, KeyHelpOnTheFullFaceOnly) {
-    std::vector<std::string> help;
-    std::string after;
-    h().on_key([&](size_t index) {
-        if (index == 1) help = region(7, 23, 36, 5, 1);
-        if (index == 2) after = text_at(7, 23, 4, 1);
-    });
-    open("{F9}x");
-    ASSERT_EQ(help.size(), 5u);
-    EXPECT_TRUE(help[0].starts_with("PAGE┐    ┌─NUM")) << help[0];
-    EXPECT_TRUE(help[1].starts_with(" UP │    │LOCK│ │  / │ │  *")) << help[1];
-    EXPECT_TRUE(help[3].starts_with("PAGE")) << help[3];
-    EXPECT_TRUE(help[4].starts_with("DOWN")) << help[4];
-    EXPECT_EQ(after, "────");  // the key that ends the help is dropped; the face is back
+    for (const char* help_key : {"{F9}", "{ALT+9}"}) {
+        std::vector<std::string> help;
+        std::string after;
+        h().on_key([&](size_t index) {
+            if (index == 1) help = region(7, 23, 36, 5, 1);
+            if (index == 2) after = text_at(7, 23, 4, 1);
+        });
+        open(std::string(help_key) + "x");
+        ASSERT_EQ(help.size(), 5u) << help_key;
+        EXPECT_TRUE(help[0].starts_with("PAGE┐    ┌─NUM")) << help[0];
+        EXPECT_TRUE(help[1].starts_with(" UP │    │LOCK│ │  / │ │  *")) << help[1];
+        EXPECT_TRUE(help[3].starts_with("PAGE")) << help[3];
+        EXPECT_TRUE(help[4].starts_with("DOWN")) << help[4];
+        EXPECT_EQ(after, "────");  // the key that ends the help is dropped; the face is back
+    }
 }
 
 TEST_F(CalculatorTest, F9InTheStripDoesNothing) {
