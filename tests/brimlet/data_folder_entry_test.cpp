@@ -5,6 +5,7 @@
 #include "brimlet/state.h"
 #include "brimlet_fixture.h"
 #include "common/shared.h"
+#include "support/field_settings.h"
 
 namespace brimlet_test {
 namespace {
@@ -129,18 +130,7 @@ TEST_F(DataFolderEntryTest, TheFieldsSettingsAreKeptInTheProgramsState) {
         last_back = h().bg(12, 69), beyond_back = h().bg(12, 70);
     });
     ASSERT_EQ(enter("reg{ENTER}"), 0);
-    EXPECT_EQ(s[slot::Editable], 1);
-    EXPECT_EQ(s[slot::Rows], 1);
-    EXPECT_EQ(s[slot::MaxLength], 60);
-    EXPECT_EQ(s[slot::RowWidth], 60);
-    EXPECT_EQ(s[slot::FieldFore], 15);
-    EXPECT_EQ(s[slot::FieldBack], 3);
-    EXPECT_EQ(s[slot::InLeft], 75);
-    EXPECT_EQ(s[slot::InRight], 77);
-    EXPECT_EQ(s[slot::LeaveUp], 72);
-    EXPECT_EQ(s[slot::LeaveDown], 80);
-    EXPECT_EQ(s[slot::Started], 0);
-    EXPECT_EQ(s[slot::UpperCase], 0);
+    testing_support::expect_finished_ju_field(s, 60, 15, 3);
     EXPECT_EQ(s[slot::CursorPos], 4);
     EXPECT_EQ(s[0], 41);
     EXPECT_EQ(s[slot::BlankZero], 1);

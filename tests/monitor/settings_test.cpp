@@ -6,6 +6,7 @@
 #include "monitor/settings_file.h"
 #include "monitor/state.h"
 #include "monitor_fixture.h"
+#include "support/field_settings.h"
 
 namespace monitor_test {
 namespace {
@@ -164,7 +165,6 @@ TEST_F(SettingsTest, TheAssignmentScreensColours) {
 // The fields' settings live in the program's state; each field is edited white on cyan in
 // capitals within its width (the name 8, a folder 78), and the editor leaves ColorMode 1.
 TEST_F(SettingsTest, TheSetupsFieldsAndTheirSettings) {
-    namespace slot = common::slot;
     common::shared().ColorMode = 0;
     common::FieldSettings& f = state().FieldSettings;
     f[0] = 41, f[30] = 42;
@@ -182,17 +182,7 @@ TEST_F(SettingsTest, TheSetupsFieldsAndTheirSettings) {
     EXPECT_EQ(folder_fore, 15);
     EXPECT_EQ(folder_back, 3);
     EXPECT_EQ(common::shared().ColorMode, 1);
-    EXPECT_EQ(f[slot::Editable], 1);
-    EXPECT_EQ(f[slot::Rows], 1);
-    EXPECT_EQ(f[slot::MaxLength], 78);
-    EXPECT_EQ(f[slot::RowWidth], 78);
-    EXPECT_EQ(f[slot::FieldFore], 15);
-    EXPECT_EQ(f[slot::FieldBack], 3);
-    EXPECT_EQ(f[slot::InLeft], 75);
-    EXPECT_EQ(f[slot::LeaveUp], 72);
-    EXPECT_EQ(f[slot::LeaveDown], 80);
-    EXPECT_EQ(f[slot::Started], 0);
-    EXPECT_EQ(f[slot::UpperCase], 0);
+    testing_support::expect_finished_ju_field(f, 78, 15, 3);  // the last field edited: A
     EXPECT_EQ(f[0], 41);
     EXPECT_EQ(f[30], 42);
 }
