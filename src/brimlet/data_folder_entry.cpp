@@ -5,8 +5,8 @@
 #include "brimlet/key_reader.h"
 #include "brimlet/path_dat.h"
 #include "brimlet/state.h"
-#include "common/fieldedit.h"
 #include "common/probe_file.h"
+#include "common/screen_field.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/windows.h"
@@ -37,18 +37,13 @@ void draw_screen(bool invalid) {
     if (invalid) common::PutText(kMessageRow, kInvalidPathColumn, kInvalidPath);
 }
 
-// Edits the field until ENTER or ESC, then finishes it.
-void edit_folder(std::string& text) {
-    common::FieldSettings& s = state().FieldSettings;
-    int colour = common::shared().ColorMode;
-    int ending = 0;
-    std::string command, save;
-    do {
-        command.clear();
-        common::EditField(command, ending, kFieldColumn, kFieldRow, colour, text, "", s, save);
-    } while (ending != 13 && ending != 27);
-    command = "END";
-    common::EditField(command, ending, kFieldColumn, kFieldRow, colour, text, "", s, save);
+// The folder's field: white on cyan, the key map JU.
+common::FieldDescription folder_field() {
+    return {.column = kFieldColumn,
+            .row = kFieldRow,
+            .length = kFieldLength,
+            .back = 3,
+            .key_map = "JU"};
 }
 
 // The refusal takes the row of the invalid-path line: that line goes first, so no part of
@@ -85,23 +80,13 @@ void EnterPolePath() {
     common::Shared& sh = common::shared();
     draw_screen(sh.ErrorFlag != 0);
 
-    common::FieldSettings& s = state().FieldSettings;
-    int colour = sh.ColorMode;
-    int ending = 0;
-    std::string command = "JU", save, text;
-    common::EditField(command, ending, kFieldColumn, kFieldRow, colour, text, "", s, save);
-    s[common::slot::Editable] = 1;
-    s[common::slot::Rows] = 1;
-    s[common::slot::FieldBack] = 3;
-    s[common::slot::FieldFore] = 15;
-    s[common::slot::MaxLength] = kFieldLength;
-    s[common::slot::RowWidth] = kFieldLength;
-    text = sh.DataPath;
+    std::string text = sh.DataPath;
     std::replace(text.begin(), text.end(), '\0', ' ');
-
+    // Ended by ENTER or ESC; the text stays as typed when the folder is refused.
+    common::ScreenField field(folder_field(), state().FieldSettings, text);
     for (;;) {
-        edit_folder(text);
-        sh.DataPath = NormalisedFolder(text);
+        field.EditAndFinish();
+        sh.DataPath = NormalisedFolder(field.text);
         SavePolePath(sh.DataPath);
         if (FolderTakesFiles(sh.DataPath)) return;
         folder_refused();

@@ -21,8 +21,11 @@ namespace {
 // Longest text a field may hold: a whole screen. Larger settings are taken as this.
 constexpr int kMaxText = con::kRows * con::kMaxColumns;
 
-// Extended-key codes the key maps use; 135, 136 and 999 never come from the keyboard.
-constexpr int kNever = 999;
+namespace pc = con::pc;
+
+// Codes the key maps use that never come from the keyboard: a PC's Shift+F11 and Shift+F12
+// (this console reads them as F11 and F12), and one no key has.
+constexpr int kPcShiftF11 = 135, kPcShiftF12 = 136, kNever = 999;
 
 const FieldEditorOptions& opts() { return profile().field; }
 
@@ -46,16 +49,18 @@ bool is_blank(std::string_view text) {
 
 void load_key_map(const std::string& command, FieldSettings& s) {
     if (command == "I") {
-        s[slot::InLeft] = 75, s[slot::InRight] = 77, s[slot::InUp] = 72, s[slot::InDown] = 80;
-        s[slot::LeaveLeft] = 135, s[slot::LeaveRight] = 136;
+        s[slot::InLeft] = pc::Left, s[slot::InRight] = pc::Right, s[slot::InUp] = pc::Up,
+        s[slot::InDown] = pc::Down;
+        s[slot::LeaveLeft] = kPcShiftF11, s[slot::LeaveRight] = kPcShiftF12;
     } else if (command == "J") {
-        s[slot::InLeft] = 135, s[slot::InRight] = 136, s[slot::InUp] = 133, s[slot::InDown] = 134;
-        s[slot::LeaveUp] = 72, s[slot::LeaveDown] = 80, s[slot::LeaveLeft] = 75,
-        s[slot::LeaveRight] = 77;
+        s[slot::InLeft] = kPcShiftF11, s[slot::InRight] = kPcShiftF12, s[slot::InUp] = pc::F11,
+        s[slot::InDown] = pc::F12;
+        s[slot::LeaveUp] = pc::Up, s[slot::LeaveDown] = pc::Down, s[slot::LeaveLeft] = pc::Left,
+        s[slot::LeaveRight] = pc::Right;
     } else {  // "JU"
-        s[slot::InLeft] = 75, s[slot::InRight] = 77, s[slot::InUp] = kNever,
+        s[slot::InLeft] = pc::Left, s[slot::InRight] = pc::Right, s[slot::InUp] = kNever,
         s[slot::InDown] = kNever;
-        s[slot::LeaveUp] = 72, s[slot::LeaveDown] = 80, s[slot::LeaveLeft] = kNever,
+        s[slot::LeaveUp] = pc::Up, s[slot::LeaveDown] = pc::Down, s[slot::LeaveLeft] = kNever,
         s[slot::LeaveRight] = kNever;
     }
 }
@@ -246,22 +251,22 @@ void Field::ordinary_key(uint8_t byte, int& ending) {
             return;
         }
     }
-    if (byte == 8 && pos() > 1) {
+    if (byte == ctl::Backspace && pos() > 1) {
         text_.erase(at - 1, 1);
         text_ += ' ';
         --pos();
         after_change();
         return;
     }
-    if (byte == 13) s_[slot::MoveVertical] = 1;
-    if (byte >= 1 && byte <= 31) done_ = true;
+    if (byte == ctl::Enter) s_[slot::MoveVertical] = 1;
+    if (byte >= 1 && byte <= 31) done_ = true;  // any control byte ends the call
     // A printable byte that reaches here (refused or in a display field) is ignored.
 }
 
 void Field::extended_key(int code, int& ending) {
     ending = code;
     const FieldF11Rule rule = opts().f11;
-    if (rule == FieldF11Rule::BlankOrReturn && (code == 133 || code == 134)) {
+    if (rule == FieldF11Rule::BlankOrReturn && (code == pc::F11 || code == pc::F12)) {
         if (is_blank(text_)) {
             done_ = true;
             return;
@@ -273,17 +278,17 @@ void Field::extended_key(int code, int& ending) {
         draw();
         return;
     }
-    if (code == 133 && rule != FieldF11Rule::BlankOrReturn) {
-        ending = rule == FieldF11Rule::EndAsEscape ? 27 : 133;
+    if (code == pc::F11 && rule != FieldF11Rule::BlankOrReturn) {
+        ending = rule == FieldF11Rule::EndAsEscape ? ending::Esc : ending::F11;
         done_ = true;
         return;
     }
-    if (code == 82 && editable()) {
+    if (code == pc::Ins && editable()) {
         insert_ = !insert_;
         set_cursor_shape();
         return;
     }
-    if (code == 83 && editable()) {
+    if (code == pc::Del && editable()) {
         insert_ = false;
         set_cursor_shape();
         text_.erase(static_cast<size_t>(pos() - 1), 1);
@@ -307,13 +312,13 @@ void Field::extended_key(int code, int& ending) {
     else if (code == s_[slot::LeaveDown]) s_[slot::MoveVertical] = 1;
     else if (code == s_[slot::LeaveLeft]) s_[slot::MoveHorizontal] = -1;
     else if (code == s_[slot::LeaveRight]) s_[slot::MoveHorizontal] = 1;
-    else if (code == 71 || code == 79) {
-        pos() = code == 71 ? 1 : static_cast<int>(TrimTrailingBlanks(text_).size()) + 1;
+    else if (code == pc::Home || code == pc::End) {
+        pos() = code == pc::Home ? 1 : static_cast<int>(TrimTrailingBlanks(text_).size()) + 1;
         after_change();
         return;
     }
     done_ = true;
-    ending = code + 255;
+    ending = ending::FromScan(code);
 }
 
 void Field::finish() {

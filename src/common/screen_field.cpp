@@ -9,25 +9,34 @@ namespace common {
 
 ScreenField::ScreenField(FieldDescription spec, std::string text_in)
     : text(std::move(text_in)), spec_(std::move(spec)) {
+    Load();
+}
+
+ScreenField::ScreenField(FieldDescription spec, FieldSettings& settings_in, std::string text_in)
+    : text(std::move(text_in)), spec_(std::move(spec)), kept_(&settings_in) {
+    Load();
+}
+
+void ScreenField::Load() {
     if (!spec_.key_map.empty()) {
         int ending = 0;
         Call(spec_.key_map, ending);
     }
-    settings_[slot::Editable] = spec_.editable ? 1 : 0;
-    settings_[slot::Rows] = spec_.rows;
-    settings_[slot::MaxLength] = spec_.length;
-    settings_[slot::RowWidth] = spec_.row_width > 0 ? spec_.row_width : spec_.length;
-    settings_[slot::FieldFore] = spec_.fore;
-    settings_[slot::FieldBack] = spec_.back;
+    FieldSettings& s = settings();
+    s[slot::Editable] = spec_.editable ? 1 : 0;
+    s[slot::Rows] = spec_.rows;
+    s[slot::MaxLength] = spec_.length;
+    s[slot::RowWidth] = spec_.row_width > 0 ? spec_.row_width : spec_.length;
+    s[slot::FieldFore] = spec_.fore;
+    s[slot::FieldBack] = spec_.back;
 }
 
 void ScreenField::Call(const std::string& command, int& ending) {
-    // The look as it is at each call; a program whose editor forces the colour look
-    // changes only this call's copy.
-    int colour = shared().ColorMode;
+    // The program's own look: an editor that forces the colour look (the monitor's) sets
+    // ColorMode itself, and the program goes on in that look.
     last_key = command;
-    EditField(last_key, ending, spec_.column, spec_.row, colour, text, spec_.picture, settings_,
-              save_);
+    EditField(last_key, ending, spec_.column, spec_.row, shared().ColorMode, text, spec_.picture,
+              settings(), save_);
 }
 
 bool ScreenField::Ends(int ending) const {
@@ -41,7 +50,7 @@ bool ScreenField::Ends(int ending) const {
 int ScreenField::EditOnce() {
     int ending = 0;
     // The editor forgets capitals when a field is finished, so they are asked for each time.
-    if (spec_.upper_case) settings_[slot::UpperCase] = 1;
+    if (spec_.upper_case) settings()[slot::UpperCase] = 1;
     Call("", ending);
     return ending;
 }

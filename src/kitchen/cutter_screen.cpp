@@ -6,8 +6,10 @@
 
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
+#include "common/keys.h"
 #include "common/keyreader.h"
 #include "common/look.h"
+#include "common/screen_field.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/textblock.h"
@@ -25,8 +27,9 @@ namespace kitchen {
 
 namespace {
 
+namespace ending = common::ending;
+
 constexpr int kFields = 8, kCodes = 6, kHexField = 7, kLetterField = 8;
-constexpr int kF4 = 317;
 constexpr std::array<int, kCodes + 1> kCodeSlots{0, opt::CutterCode1, 14, 15, 16, 17, 18};
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -148,9 +151,10 @@ void TestSend(const Fields& f) {
         common::PutText(19, 55 - static_cast<int>(list.size()) / 2, list);
         common::PutText(20, 44, "1. Print    2. Cancel");
         auto& sh = common::shared();
+        using common::keycode::Digit;
         do common::GetKeyPolling(0);
-        while (sh.KeyCode != 1 && sh.KeyCode != 2);
-        if (sh.KeyCode == 1) SendCodes(bytes);
+        while (sh.KeyCode != Digit(1) && sh.KeyCode != Digit(2));
+        if (sh.KeyCode == Digit(1)) SendCodes(bytes);
     }
     ClearInnerBox();
     Legend();
@@ -164,38 +168,21 @@ void SaveCodes(const Fields& f) {
     SaveKitchenSettings();
 }
 
-struct Editor {
-    common::FieldSettings s{};
-    int colour = 1;
-    std::string save;
-};
-
-// Edits field `field` until TAB, ESC, F4 or a vertical move; returns the ending code.
-int EditOnce(Editor& e, Fields& f, int field) {
+// Field 1-6 a code (3 digits), 7 the hexadecimal converter (2 characters, in capitals), 8
+// the letter converter (1 character); each at column 9 of row 15 + its number, ended by TAB,
+// ESC, [F4] or a move up or down.
+common::FieldDescription CutterField(int field) {
     const bool code = field <= kCodes;
-    const std::string picture = code ? "###" : "";
-    int k = 0;
-    do {
-        if (field == kHexField) e.s[common::slot::UpperCase] = 1;
-        std::string cmd;
-        common::EditField(cmd, k, 9, 15 + field, e.colour, f[static_cast<size_t>(field)], picture,
-                          e.s, e.save);
-    } while (k != 9 && k != 27 && k != kF4 && e.s[common::slot::MoveVertical] == 0);
-    std::string end = "END";
-    int ignored = 0;
-    common::EditField(end, ignored, 9, 15 + field, e.colour, f[static_cast<size_t>(field)], picture,
-                      e.s, e.save);
-    return k;
-}
-
-void LoadField(Editor& e, Fields& f, int field) {
-    const int width = field <= kCodes ? 3 : field == kHexField ? 2 : 1;
-    e.s = OneRowField(width);
-    e.colour = common::shared().ColorMode;
-    std::string cmd = "JU";
-    int k = 0;
-    common::EditField(cmd, k, 9, 15 + field, e.colour, f[static_cast<size_t>(field)],
-                      field <= kCodes ? "###" : "", e.s, e.save);
+    const int length = code ? 3 : field == kHexField ? 2 : 1;
+    return {.column = 9,
+            .row = 15 + field,
+            .length = length,
+            .back = 5,
+            .key_map = "JU",
+            .picture = code ? "###" : "",
+            .upper_case = field == kHexField,
+            .ending_keys = {ending::Tab, ending::Esc, ending::F4},
+            .vertical_move_ends = true};
 }
 
 }  // namespace
@@ -206,32 +193,33 @@ void CutterCodeScreen() {
     if (common::ColourLook()) con::color_set(-1, 3);
     for (int i = 1; i <= kFields; ++i) common::PutText(15 + i, 9, f[static_cast<size_t>(i)]);
     int field = 1;
-    Editor e;
     for (;;) {
         if (field == 0) field = kFields;
         if (field == kFields + 1) field = 1;
-        LoadField(e, f, field);
+        std::string& text = f[static_cast<size_t>(field)];
+        common::ScreenField edit(CutterField(field), text);
         int k = 0;
         for (;;) {
-            k = EditOnce(e, f, field);
+            k = edit.EditAndFinish();
+            text = edit.text;
             const bool code = field <= kCodes;
-            const int v = CodeValue(f[static_cast<size_t>(field)]);
+            const int v = CodeValue(text);
             if (code && (v < 0 || v > 255)) {
                 RangeMessage(16, 48, "Range 0 to 255 only!");
                 continue;
             }
-            if (k == kF4) {
+            if (k == ending::F4) {
                 TestSend(f);
                 break;
             }
-            if (k == 27) {
+            if (k == ending::Esc) {
                 SaveCodes(f);
                 return;
             }
-            if (k == 9 && !code && !Convert(f, field)) continue;
-            if (e.s[common::slot::MoveVertical] != 0) break;
+            if (k == ending::Tab && !code && !Convert(f, field)) continue;
+            if (edit.MoveVertical() != 0) break;
         }
-        if (k != kF4) field += e.s[common::slot::MoveVertical];
+        if (k != ending::F4) field += edit.MoveVertical();
     }
 }
 

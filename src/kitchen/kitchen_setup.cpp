@@ -4,11 +4,13 @@
 
 #include "common/errorsound.h"
 #include "common/fieldedit.h"
+#include "common/keys.h"
 #include "common/keyreader.h"
 #include "common/look.h"
 #include "common/numentry.h"
 #include "common/opening.h"
 #include "common/probe_file.h"
+#include "common/screen_field.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/store_name.h"
@@ -28,15 +30,46 @@ namespace kitchen {
 
 namespace {
 
+namespace ending = common::ending;
+namespace keycode = common::keycode;
+
 enum class Move { Next, Previous, Stay, Key, Redraw };
 struct Outcome {
     Move move = Move::Stay;
-    int key = 0;  // with Move::Key: 27, 59 (F1), 61 (F3), 62 (F4), 63 (F5), 66 (F8)
+    int key = 0;  // with Move::Key: the key code of ESC, F1, F3, F4, F5 or F8
 };
 
 constexpr char kProbeName[] = "QWERTY.DAT";
 
-bool IsScreenKey(int k) { return k == 27 || k == 59 || k == 61 || k == 62 || k == 63 || k == 66; }
+bool IsScreenKey(int k) {
+    return k == keycode::Esc || k == keycode::F1 || k == keycode::F3 || k == keycode::F4 ||
+           k == keycode::F5 || k == keycode::F8;
+}
+
+// The PATH field (row 3) and the store file name field (row 5), in capitals; ENTER, the
+// moves and the screen's keys end them.
+common::FieldDescription TextField(bool path) {
+    return {.column = 5,
+            .row = path ? 3 : 5,
+            .length = path ? 40 : 8,
+            .back = 5,
+            .key_map = "JU",
+            .upper_case = true,
+            .ending_keys = {ending::Enter, ending::Down, ending::Up, ending::Esc, ending::F1,
+                            ending::F3, ending::F4, ending::F5, ending::F8}};
+}
+
+// The screen's key that a text field's ending stands for.
+int ScreenKeyOf(int ending_code) {
+    switch (ending_code) {
+        case ending::F1: return keycode::F1;
+        case ending::F3: return keycode::F3;
+        case ending::F4: return keycode::F4;
+        case ending::F5: return keycode::F5;
+        case ending::F8: return keycode::F8;
+        default: return keycode::Esc;
+    }
+}
 
 int Mono() { return common::shared().MonoForeground; }
 void ScreenColours() { common::SetLook({15, 1}, {Mono(), 0}); }
@@ -141,30 +174,17 @@ bool SetupScreen::PathRefused() {
 Outcome SetupScreen::EditText() {
     auto& sh = common::shared();
     const bool path = current_ == kPathField;
-    const int width = path ? 40 : 8;
-    const int row = path ? 3 : 5;
-    std::string text = path ? sh.DataPath : sh.DataFileName;
-    common::FieldSettings s = OneRowField(width);
-    std::string cmd = "JU", save;
-    int colour = sh.ColorMode, k = 0;
-    common::EditField(cmd, k, 5, row, colour, text, "", s, save);
-    for (;;) {
-        s[common::slot::UpperCase] = 1;
-        cmd = "";
-        common::EditField(cmd, k, 5, row, colour, text, "", s, save);
-        if (k == 321) common::GoodbyeExit();
-        if (k == 13 || k == 335 || k == 327 || k == 27 || k == 314 || k == 316 || k == 317 ||
-            k == 318)
-            break;
-    }
-    cmd = "END";
-    int ignored = 0;
-    common::EditField(cmd, ignored, 5, row, colour, text, "", s, save);
-    (path ? sh.DataPath : sh.DataFileName) = common::TrimBlanks(text);
+    std::string& value = path ? sh.DataPath : sh.DataFileName;
+    common::ScreenField field(TextField(path), value);
+    const int k = field.Edit();
+    // [F8] ends the program at once: the field is not finished and its text not taken.
+    if (k == ending::F8) common::GoodbyeExit();
+    field.Finish();
+    value = common::TrimBlanks(field.text);
     if (path && PathRefused()) return {};
-    if (k == 13 || k == 335) return {Move::Next};
-    if (k == 327) return {Move::Previous};
-    return {Move::Key, k == 27 ? 27 : k - 255};
+    if (k == ending::Enter || k == ending::Down) return {Move::Next};
+    if (k == ending::Up) return {Move::Previous};
+    return {Move::Key, ScreenKeyOf(k)};
 }
 
 Outcome SetupScreen::EditToggle() {
@@ -174,16 +194,16 @@ Outcome SetupScreen::EditToggle() {
         common::PutClippedText(row, 5, OptionText(current_));
         common::GetKeyPolling(0);
         const int key = common::shared().KeyCode;
-        if (key == 9) {
+        if (key == keycode::Tab) {
             int& v = value_[static_cast<size_t>(current_)];
             v = std::abs(v - 1);
             if (current_ == kColourField) {
                 common::shared().ColorMode = v;
                 return {Move::Redraw};
             }
-        } else if (key == 72) {
+        } else if (key == keycode::Up) {
             return {Move::Previous};
-        } else if (key == 13 || key == 80) {
+        } else if (key == keycode::Enter || key == keycode::Down) {
             return {Move::Next};
         } else if (IsScreenKey(key)) {
             return {Move::Key, key};
@@ -212,8 +232,8 @@ Outcome SetupScreen::EditNumber() {
             continue;
         }
         value_[static_cast<size_t>(current_)] = whole;
-        if (k == 72) return {Move::Previous};
-        if (k == 13 || k == 80) return {Move::Next};
+        if (k == keycode::Up) return {Move::Previous};
+        if (k == keycode::Enter || k == keycode::Down) return {Move::Next};
         if (IsScreenKey(k)) return {Move::Key, k};
     }
 }
@@ -249,8 +269,8 @@ void ExitBox(int label_column, const std::string& label, const std::string& valu
     for (;;) {
         common::GetKeyPolling(0);
         const int key = common::shared().KeyCode;
-        if (key == 1) return;
-        if (key == 2) common::GoodbyeExit();
+        if (key == keycode::Digit(1)) return;
+        if (key == keycode::Digit(2)) common::GoodbyeExit();
     }
 }
 
@@ -285,27 +305,27 @@ bool SetupScreen::ExitChecks() {
 
 bool SetupScreen::Act(int key) {
     switch (key) {
-        case 66: common::GoodbyeExit();
-        case 59:
+        case keycode::F8: common::GoodbyeExit();
+        case keycode::F1:
             Save();
             CutterCodeScreen();
             break;
-        case 61:
+        case keycode::F3:
             Save();
             PrinterReadyScreen();
             break;
-        case 62: {
+        case keycode::F4: {
             Save();
             PrintLines sample{};
             PrintOrder(sample);
             break;
         }
-        case 63:
+        case keycode::F5:
             Save();
             PrinterPortScreen(0);
             Save();
             break;
-        case 27:
+        case keycode::Esc:
             if (const int bad = FirstBadNumber()) {
                 current_ = bad;
                 RangeMessage();

@@ -1,5 +1,6 @@
 // The printer port screen.
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -112,18 +113,19 @@ void PrinterPortScreen(int) {
     DrawPortScreen(t);
     RedrawRows(t, c, active);
     auto& sh = common::shared();
+    namespace keycode = common::keycode;
     for (;;) {
         common::GetKeyPolling(0);
         const int key = sh.KeyCode;
-        if (key == 27) break;
+        if (key == keycode::Esc) break;
         const int visible = VisibleRows(c);
-        if (key == 9) {
+        if (key == keycode::Tab) {
             int& sel = c[static_cast<size_t>(active)];
             sel =
                 sel >= static_cast<int>(t.items[static_cast<size_t>(active)].size()) ? 1 : sel + 1;
-        } else if (key == 72) {
+        } else if (key == keycode::Up) {
             active = active == 1 ? visible : active - 1;
-        } else if (key == 80) {
+        } else if (key == keycode::Down) {
             active = active == visible ? 1 : active + 1;
         } else {
             continue;

@@ -1,8 +1,9 @@
 // The printer-ready code screen.
 #include "common/choicelist.h"
-#include "common/fieldedit.h"
+#include "common/keys.h"
 #include "common/keyreader.h"
 #include "common/look.h"
+#include "common/screen_field.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/textblock.h"
@@ -51,18 +52,13 @@ void StatusPage(const std::string& heading) {
 void TypeCode() {
     ClearMenu();
     common::PutText(18, 10, "Type in the printer ready code that you wish to use. 0 to 255.");
-    common::FieldSettings s = OneRowField(3);
-    std::string text = RightAligned(Code(), 3), save, cmd = "JU";
-    int colour = common::shared().ColorMode, k = 0;
-    common::EditField(cmd, k, 38, 20, colour, text, "###", s, save);
+    // Three digits, ended by ENTER or ESC; a code out of range is edited again.
+    common::ScreenField field(
+        {.column = 38, .row = 20, .length = 3, .back = 5, .key_map = "JU", .picture = "###"},
+        RightAligned(Code(), 3));
     for (;;) {
-        do {
-            cmd = "";
-            common::EditField(cmd, k, 38, 20, colour, text, "###", s, save);
-        } while (k != 13 && k != 27);
-        cmd = "END";
-        common::EditField(cmd, k, 38, 20, colour, text, "###", s, save);
-        const double value = std::nearbyint(con::number_value(text));
+        field.EditAndFinish();
+        const double value = std::nearbyint(con::number_value(field.text));
         if (value >= 0 && value <= 255) {
             Code() = static_cast<int>(value);
             break;
@@ -88,8 +84,8 @@ void PrinterReadyScreen() {
     for (;;) {
         int k = 0;
         common::ChooseFromList(16, 14, 5, items, 1, sel, k, 0);
-        if (k != 13 && k != 27) continue;
-        if (k == 27 || sel == 5) break;
+        if (k != common::keycode::Enter && k != common::keycode::Esc) continue;
+        if (k == common::keycode::Esc || sel == 5) break;
         if (sel == 1) common::PutText(6, 12, RightAligned(StatusShown(), 3));
         if (sel == 2) Code() = StatusShown();
         if (sel == 3) Code() = kDefaultCode;

@@ -26,16 +26,6 @@ std::string RightAligned(int value, int width) {
     return s;
 }
 
-common::FieldSettings OneRowField(int width) {
-    common::FieldSettings s{};
-    s[common::slot::Editable] = 1;
-    s[common::slot::Rows] = 1;
-    s[common::slot::MaxLength] = s[common::slot::RowWidth] = width;
-    s[common::slot::FieldBack] = 5;
-    s[common::slot::FieldFore] = 15;
-    return s;
-}
-
 void HelpPage(const std::string& label, int lines, int height, int first_row, int column) {
     common::DrawShadowWindow(2, 2, 77, height, 1, 15);
     common::text_restore(label);

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "common/fieldedit.h"
-
 namespace kitchen {
 
 // `count` items read on from the text block's current position into items[1..count].
@@ -14,8 +12,6 @@ std::vector<std::string> ReadItems(int count);
 void Blank(int row, int column, int count);
 // A whole number right-aligned in `width` characters.
 std::string RightAligned(int value, int width);
-// Settings of a one-row field of `width` characters, edited white on magenta.
-common::FieldSettings OneRowField(int width);
 // The full-screen help page: panel (colour) and frame at column 2/3, row 2, 77/75 wide and
 // `height` high, then the lines of `label` from (first_row, column).
 void HelpPage(const std::string& label, int lines, int height, int first_row, int column);

@@ -1,7 +1,7 @@
 #include "monitor/register_setup.h"
 
-#include "common/fieldedit.h"
 #include "common/look.h"
+#include "common/screen_field.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "console/screen.h"
@@ -41,37 +41,26 @@ void draw_screen() {
     }
 }
 
-// The key map JU: Left and Right inside the field, Up and Down leave it.
-void load_key_map() {
-    std::string command = "JU", save;
-    int ending = 0;
-    std::string text;
-    common::EditField(command, ending, 1, 1, common::shared().ColorMode, text, "",
-                      state().FieldSettings, save);
+// A field of `width` characters in capitals, white on cyan, with the key map JU (Left and
+// Right inside the field, Up and Down leave it); ESC or a move up or down ends it.
+common::FieldDescription setup_field(int column, int row, int width) {
+    return {.column = column,
+            .row = row,
+            .length = width,
+            .back = 3,
+            .key_map = "JU",
+            .upper_case = true,
+            .ending_keys = {common::ending::Esc},
+            .vertical_move_ends = true};
 }
 
-// Edits one field until it is left upwards or downwards, or by ESC; returns moveVertical
-// (0 after ESC). The field's text is its value after "END".
-int edit_field(std::string& value, int width, int row, int column) {
-    common::FieldSettings& f = state().FieldSettings;
-    f[common::slot::Editable] = 1;
-    f[common::slot::UpperCase] = 1;
-    f[common::slot::Rows] = 1;
-    f[common::slot::MaxLength] = width;
-    f[common::slot::RowWidth] = width;
-    f[common::slot::FieldBack] = 3;
-    f[common::slot::FieldFore] = 15;
-    int& colour = common::shared().ColorMode;
-    std::string save;
-    int ending = 0;
-    do {
-        std::string command = "A";
-        common::EditField(command, ending, column, row, colour, value, "", f, save);
-    } while (f[common::slot::MoveVertical] == 0 && ending != 27);
-    std::string finish = "END";
-    int finish_ending = 0;
-    common::EditField(finish, finish_ending, column, row, colour, value, "", f, save);
-    return ending == 27 ? 0 : f[common::slot::MoveVertical];
+// Edits one field; returns moveVertical (0 after ESC). The value is the field's text after
+// "END".
+int edit_field(std::string& value, const common::FieldDescription& spec) {
+    common::ScreenField field(spec, state().FieldSettings, value);
+    const int ending = field.EditAndFinish();
+    value = field.text;
+    return ending == common::ending::Esc ? 0 : field.MoveVertical();
 }
 
 void save_and_leave() {
@@ -92,19 +81,17 @@ void EnterRegisterPaths() {
     State& s = state();
     LoadMonitorSettings();
     draw_screen();
-    load_key_map();
     int current = kNameField;
     for (;;) {
         int move = 0;
         if (current == kNameField) {
-            move = edit_field(s.DataFileName, kNameWidth, kNameRow, kNameColumn);
+            move = edit_field(s.DataFileName, setup_field(kNameColumn, kNameRow, kNameWidth));
             if (move == 0) break;
             current = move == -1 ? kRegisters : 1;
-            load_key_map();
             continue;
         }
-        move =
-            edit_field(s.RegisterPaths[current], kFolderWidth, folder_row(current), kFolderColumn);
+        move = edit_field(s.RegisterPaths[current],
+                          setup_field(kFolderColumn, folder_row(current), kFolderWidth));
         if (move == 0) break;
         current += move;
         if (current == 0 || current == kRegisters + 1) current = kNameField;

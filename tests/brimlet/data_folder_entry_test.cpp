@@ -5,6 +5,7 @@
 #include "brimlet/state.h"
 #include "brimlet_fixture.h"
 #include "common/shared.h"
+#include "support/field_settings.h"
 
 namespace brimlet_test {
 namespace {
@@ -114,6 +115,42 @@ TEST_F(DataFolderEntryTest, AOneLetterFolderIsKeptAsTyped) {
     ASSERT_EQ(enter("D{ENTER}"), 0);
     EXPECT_EQ(common::shared().DataPath, "D");
     EXPECT_FALSE(file_present(work("DTEMP.TMP")));
+}
+
+// The field's settings live in the program's state: the shape and colours of the field and
+// the key map JU, every other slot as it was; finished, the field is no longer started.
+TEST_F(DataFolderEntryTest, TheFieldsSettingsAreKeptInTheProgramsState) {
+    namespace slot = common::slot;
+    common::FieldSettings& s = brimlet::state().FieldSettings;
+    s[0] = 41, s[slot::BlankZero] = 1, s[30] = 42;
+    int fore = -1, back = -1, last_back = -1, beyond_back = -1;
+    h().on_key([&](size_t i) {
+        if (i != 1) return;
+        fore = h().fg(12, 10), back = h().bg(12, 10);
+        last_back = h().bg(12, 69), beyond_back = h().bg(12, 70);
+    });
+    ASSERT_EQ(enter("reg{ENTER}"), 0);
+    testing_support::expect_finished_ju_field(s, 60, 15, 3);
+    EXPECT_EQ(s[slot::CursorPos], 4);
+    EXPECT_EQ(s[0], 41);
+    EXPECT_EQ(s[slot::BlankZero], 1);
+    EXPECT_EQ(s[30], 42);
+    EXPECT_EQ(fore, 15);
+    EXPECT_EQ(back, 3);
+    EXPECT_EQ(last_back, 3);
+    EXPECT_NE(beyond_back, 3);
+}
+
+TEST_F(DataFolderEntryTest, TheFieldHoldsSixtyCharactersAndShowsNulsAsBlanks) {
+    ASSERT_EQ(enter(std::string(65, 'r') + "{ENTER}"), 3);  // no such folder: refused
+    EXPECT_EQ(common::shared().DataPath, std::string(60, 'r') + "\\");
+    common::shared().DataPath = std::string("RE") + '\0' + "G";
+    std::string shown;
+    h().on_key([&](size_t i) {
+        if (i == 0) shown = text_at(12, 10, 5);
+    });
+    ASSERT_EQ(enter("{ENTER}"), 3);
+    EXPECT_EQ(shown, "RE G ");
 }
 
 }  // namespace

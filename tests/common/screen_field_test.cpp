@@ -88,4 +88,59 @@ TEST_F(ScreenFieldTest, CapitalsAskedForHoldInEveryEdit) {
     }
 }
 
+// Over a settings array that the program keeps: the description's slots and key map go into
+// it, the edit's state and results are read from it, and every other slot is left alone.
+TEST_F(ScreenFieldTest, AFieldOverTheProgramsSettingsArray) {
+    namespace slot = common::slot;
+    common::FieldSettings kept{};
+    kept[0] = 41, kept[slot::BlankZero] = 1, kept[30] = 42;
+    common::ScreenField field({.column = 3,
+                               .row = 2,
+                               .length = 5,
+                               .back = 3,
+                               .key_map = "JU",
+                               .upper_case = true,
+                               .ending_keys = {common::ending::Esc},
+                               .vertical_move_ends = true},
+                              kept, "OLD");
+    EXPECT_EQ(kept[slot::MaxLength], 5);
+    EXPECT_EQ(kept[slot::RowWidth], 5);
+    EXPECT_EQ(kept[slot::FieldBack], 3);
+    EXPECT_EQ(kept[slot::LeaveDown], con::pc::Down);
+    int started = -1;
+    h.on_key([&](size_t i) {
+        if (i == 1) started = kept[slot::Started];
+    });
+    int ending = 0;
+    h.keys("{END}x{DOWN}");
+    h.run([&] { ending = field.EditAndFinish(); });
+    EXPECT_EQ(ending, common::ending::Down);
+    EXPECT_EQ(field.text, "OLDX ");
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(kept[slot::Started], 0);
+    EXPECT_EQ(kept[slot::MoveVertical], 1);
+    EXPECT_EQ(field.MoveVertical(), 1);
+    EXPECT_EQ(kept[slot::CursorPos], 5);
+    EXPECT_EQ(kept[0], 41);
+    EXPECT_EQ(kept[slot::BlankZero], 1);
+    EXPECT_EQ(kept[30], 42);
+}
+
+// The editor is handed the program's ColorMode itself: an editor that forces the colour look
+// leaves it 1, one that does not edits in black on grey without colour and leaves it 0.
+TEST_F(ScreenFieldTest, TheEditorWorksOnTheProgramsColorMode) {
+    for (const bool forced : {true, false}) {
+        common::profile().field.force_colour = forced;
+        common::shared().ColorMode = 0;
+        common::ScreenField field({.column = 1, .row = 1, .length = 4, .fore = 14, .back = 3});
+        int fore = -1, back = -1;
+        h.on_key([&](size_t) { fore = h.fg(1, 1), back = h.bg(1, 1); });
+        h.keys("{ENTER}");
+        h.run([&] { field.EditAndFinish(); });
+        EXPECT_EQ(common::shared().ColorMode, forced ? 1 : 0) << forced;
+        EXPECT_EQ(fore, forced ? 14 : 0) << forced;
+        EXPECT_EQ(back, forced ? 3 : 7) << forced;
+    }
+}
+
 }  // namespace

@@ -72,4 +72,62 @@ TEST_F(CutterScreen, TestSendWithNoCodesSendsNothing) {
     EXPECT_FALSE(std::filesystem::exists(prog() / "WLSDFKJN.DRY"));
 }
 
+// The field edited while the screen waits for key number `index`: the row (16-23) of the one
+// drawn in the edit colours (15 on 5) at column 9, 0 when none is.
+TEST_F(CutterScreen, EachFieldsKeysMoveOrKeepIt) {
+    struct Case {
+        std::string keys;  // typed before the key the row is looked at
+        size_t index;
+        int row;
+    };
+    const Case cases[] = {
+        {"", 0, 16},
+        {"{DOWN}", 1, 17},
+        {"{ENTER}", 1, 17},
+        {"{UP}", 1, 23},  // from the first code to the letter field
+        {"{UP}{DOWN}", 2, 16},
+        {"{UP}{UP}", 2, 22},
+        {"{TAB}", 1, 16},  // TAB on a code field: the field goes on
+        {"{F1}{F12}{PGDN}{HOME}", 4, 16},
+        {"{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}", 8, 16},
+    };
+    for (const Case& c : cases) {
+        codes({0, 0, 0, 0, 0, 0});
+        int row = -1;
+        h().on_key([&](size_t i) {
+            if (i != c.index) return;
+            row = 0;
+            for (int r = 16; r <= 23 && row == 0; ++r)
+                if (h().fg(r, 9) == 15 && h().bg(r, 9) == 5) row = r;
+        });
+        EXPECT_EQ(screen(c.keys + "{ESC}"), 0) << c.keys;
+        EXPECT_EQ(row, c.row) << c.keys;
+    }
+}
+
+TEST_F(CutterScreen, CodeFieldsHoldThreeDigitsShownInTheirPicture) {
+    codes({0, 0, 0, 0, 0, 0});
+    std::string shown;
+    h().on_key([&](size_t i) {
+        if (i == 5) shown = text_at(16, 9, 3);
+    });
+    // The fourth digit takes the third place; ENTER shows the code right-aligned.
+    EXPECT_EQ(screen("1234{ENTER}7{ESC}"), 0);
+    EXPECT_EQ(shown, "124");
+    EXPECT_EQ(stored(), (std::array<int, 6>{124, 7, 0, 0, 0, 0}));
+    EXPECT_EQ(text_at(17, 9, 3), "  7");
+    // The hexadecimal field takes two characters in capitals, the letter field one as typed.
+    EXPECT_EQ(screen("{UP}{UP}1bc{DOWN}xy{UP}{ESC}"), 0);
+    EXPECT_EQ(text_at(22, 9, 2), "1C");
+    EXPECT_EQ(text_at(23, 9, 1), "y");
+}
+
+TEST_F(CutterScreen, EscFromAnyFieldSavesTheCodes) {
+    codes({1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(screen("{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{ESC}"), 0);
+    EXPECT_EQ(stored(), (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(screen("{UP}{UP}{UP}99{ESC}"), 0);
+    EXPECT_EQ(stored(), (std::array<int, 6>{1, 2, 3, 4, 5, 99}));
+}
+
 }  // namespace

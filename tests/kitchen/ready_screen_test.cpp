@@ -41,6 +41,12 @@ TEST_F(ReadyScreen, MenuTable) {
         {"4{ENTER}256{ENTER}12{ENTER}{ESC}", 0, 12},
         {"4{ENTER}-1{ENTER}9{ESC}{ESC}", 0, 9},  // ESC takes the typed value too
         {"{F1}2{ENTER}{ESC}", 0, 144},
+        // The typed code's field: ENTER or ESC (F11 reads as ESC) end it, no other key.
+        {"4{ENTER}{ENTER}{ESC}", 7, 7},
+        {"4{ENTER}{UP}{DOWN}{TAB}{F1}{PGDN}42{ENTER}{ESC}", 7, 42},
+        {"4{ENTER}1234{ENTER}{ESC}", 0, 124},  // 3 digits: the last place is retyped
+        {"4{ENTER}5{F11}{ESC}", 0, 5},
+        {"4{ENTER}{END}{BS}9{ENTER}{ESC}", 120, 19},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(code_after(c.keys, c.start), c.code) << c.keys;
@@ -65,6 +71,26 @@ TEST_F(ReadyScreen, SavedCodeByteReachesTheFile) {
     code_after("2{ENTER}5{ENTER}");
     const std::string bytes = testing_support::read_file(prog() / "KITCHEN.DAT");
     EXPECT_EQ(static_cast<uint8_t>(bytes.at(80 + 18)), 144);
+}
+
+// The typed code's field (menu item 4): the saved code in 3 places at row 20, column 38,
+// white on magenta while it is edited.
+TEST_F(ReadyScreen, TheTypedCodesFieldsLook) {
+    std::string shown;
+    int fore = -1, back = -1, after = -1;
+    h().on_key([&](size_t i) {
+        if (i == 3) {
+            shown = text_at(20, 38, 3);
+            fore = h().fg(20, 38);
+            back = h().bg(20, 40);
+        }
+        if (i == 4) after = h().bg(20, 40);
+    });
+    code_after("4{ENTER}{ESC}{ESC}", 7);
+    EXPECT_EQ(shown, "  7");
+    EXPECT_EQ(fore, 15);
+    EXPECT_EQ(back, 5);
+    EXPECT_NE(after, 5);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "monitor/settings_file.h"
 #include "monitor/state.h"
 #include "monitor_fixture.h"
+#include "support/field_settings.h"
 
 namespace monitor_test {
 namespace {
@@ -159,6 +160,31 @@ TEST_F(SettingsTest, TheAssignmentScreensColours) {
     EXPECT_EQ(h().ch(25, 2), 24);
     EXPECT_EQ(h().ch(25, 5), 25);
     EXPECT_TRUE(h().shows("Assign PATHs to windows."));
+}
+
+// The fields' settings live in the program's state; each field is edited white on cyan in
+// capitals within its width (the name 8, a folder 78), and the editor leaves ColorMode 1.
+TEST_F(SettingsTest, TheSetupsFieldsAndTheirSettings) {
+    common::shared().ColorMode = 0;
+    common::FieldSettings& f = state().FieldSettings;
+    f[0] = 41, f[30] = 42;
+    int name_back = -1, name_end_back = -1, folder_fore = -1, folder_back = -1;
+    h().on_key([&](size_t i) {
+        if (i == 0) name_back = h().bg(1, 50), name_end_back = h().bg(1, 57);
+        if (i == 11) folder_fore = h().fg(4, 3), folder_back = h().bg(4, 80);
+    });
+    ASSERT_EQ(setup("abcdefghij{DOWN}" + std::string(80, 'x') + "{ESC}"), 0);
+    const std::string bytes = settings();
+    EXPECT_EQ(record(bytes, 16), padded("ABCDEFGJ"));  // typed on, the last place is retyped
+    EXPECT_EQ(record(bytes, 1), padded(std::string(78, 'X') + "\\"));
+    EXPECT_EQ(name_back, 3);
+    EXPECT_EQ(name_end_back, 3);
+    EXPECT_EQ(folder_fore, 15);
+    EXPECT_EQ(folder_back, 3);
+    EXPECT_EQ(common::shared().ColorMode, 1);
+    testing_support::expect_finished_ju_field(f, 78, 15, 3);  // the last field edited: A
+    EXPECT_EQ(f[0], 41);
+    EXPECT_EQ(f[30], 42);
 }
 
 }  // namespace
