@@ -10,6 +10,7 @@
 #include "common/shared.h"
 #include "console/screen.h"
 #include "kitchen/order_import.h"
+#include "kitchen/order_states.h"
 #include "kitchen/order_store.h"
 #include "kitchen/state.h"
 
@@ -51,7 +52,7 @@ void ShowSlot(int slot) {
 
 int HighestUsedSlot() {
     for (int s = kSlots; s >= 1; --s)
-        if (state().SlotStates[static_cast<size_t>(s)] > 0) return s;
+        if (SlotInUse(state().SlotStates[static_cast<size_t>(s)])) return s;
     return 0;
 }
 
