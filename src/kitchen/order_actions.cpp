@@ -28,11 +28,11 @@ void MarkCursorLine() {
     DrawOrderPanes();
     SaveLineStatuses();
 
-    int& slot = state().SlotStates[static_cast<size_t>(v.CurrentSlot)];
-    const std::optional<int> after = SlotStateAfterMark(slot, HasLineToDo());
+    int& slot_now = state().SlotStates[static_cast<size_t>(v.CurrentSlot)];
+    const std::optional<int> after = SlotStateAfterMark(slot_now, HasLineToDo());
     if (!after) return;
-    slot = *after;
-    WriteSlotState(v.CurrentSlot, slot);
+    slot_now = *after;
+    WriteSlotState(v.CurrentSlot, slot_now);
     DrawSlotStrip();
 }
 
