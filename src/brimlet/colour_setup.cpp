@@ -5,41 +5,43 @@
 #include "brimlet/key_reader.h"
 #include "brimlet/path_dat.h"
 #include "brimlet/state.h"
+#include "common/keys.h"
 #include "common/shared.h"
 
 namespace brimlet {
 
 namespace {
-constexpr int kTab = 9, kEscape = 27, kUp = 72, kCtrlUp = 141, kDown = 80, kCtrlDown = 145,
-              kLeft = 75, kCtrlLeft = 115, kRight = 77, kCtrlRight = 116;
+namespace keycode = common::keycode;
 constexpr int kBars = 6, kMaxValue = 255, kFastStep = 10;
 }  // namespace
 
 ColourAction ColourSetupKey(ColourChoice& c, int key) {
     int& value = c.BarColors[static_cast<size_t>(c.SelectedBar)];
     switch (key) {
-        case kTab: c.FontFlag = 1 - c.FontFlag; return ColourAction::FontChoice;
-        case kEscape: return ColourAction::Leave;
-        case kUp:
-        case kCtrlUp:
+        case keycode::Tab: c.FontFlag = 1 - c.FontFlag; return ColourAction::FontChoice;
+        case keycode::Esc: return ColourAction::Leave;
+        case keycode::Up:
+        case keycode::CtrlUp:
             if (c.SelectedBar < 2) return ColourAction::None;
             --c.SelectedBar;
             return ColourAction::Bars;
-        case kDown:
-        case kCtrlDown:
+        case keycode::Down:
+        case keycode::CtrlDown:
             if (c.SelectedBar > kBars - 1) return ColourAction::None;
             ++c.SelectedBar;
             return ColourAction::Bars;
-        case kLeft:
+        case keycode::Left:
             if (value < 1) return ColourAction::None;
             --value;
             return ColourAction::Bars;
-        case kCtrlLeft: value = std::max(value - kFastStep, 0); return ColourAction::Bars;
-        case kRight:
+        case keycode::CtrlLeft: value = std::max(value - kFastStep, 0); return ColourAction::Bars;
+        case keycode::Right:
             if (value > kMaxValue - 1) return ColourAction::None;
             ++value;
             return ColourAction::Bars;
-        case kCtrlRight: value = std::min(value + kFastStep, kMaxValue); return ColourAction::Bars;
+        case keycode::CtrlRight:
+            value = std::min(value + kFastStep, kMaxValue);
+            return ColourAction::Bars;
         default: return ColourAction::None;
     }
 }

@@ -15,10 +15,9 @@ constexpr double kWaitSlice = 1.0;
 int PoleKeyCode(const con::KeyString& key) {
     if (key.empty()) return 0;
     int code = 0;
-    if (key == ".") code = 46;
-    if (key == "#") code = 35;
     const auto first = static_cast<uint8_t>(key[0]);
-    if (first < 33) code = first;
+    if (key == "." || key == "#") code = first;
+    if (first <= ' ') code = first;
     if (key.size() == 2) code = static_cast<uint8_t>(key[1]);
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') code = key[0] - '0';
     return code;

@@ -8,6 +8,7 @@
 #include "brimlet/text_window.h"
 #include "brimlet/texts.h"
 #include "common/choicelist.h"
+#include "common/keys.h"
 #include "common/opening.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -89,9 +90,9 @@ void ModeMenu() {
     st.DisplayMode = 1;
     do {
         common::ChooseFromList(2, 8, kItems, st.MenuItems, 2, st.DisplayMode, st.MenuKey, 0);
-    } while (st.MenuKey != 13 && st.MenuKey != 27);
+    } while (st.MenuKey != common::keycode::Enter && st.MenuKey != common::keycode::Esc);
 
-    if (st.MenuKey == 27 || st.DisplayMode == 9) common::GoodbyeExit();
+    if (st.MenuKey == common::keycode::Esc || st.DisplayMode == 9) common::GoodbyeExit();
     switch (st.DisplayMode) {
         case 6: SetColoursAndFont(); break;
         case 7: EnterPolePath(); break;

@@ -6,6 +6,7 @@
 #include "brimlet/key_reader.h"
 #include "brimlet/pixel_modes.h"
 #include "brimlet/pole_follow.h"
+#include "common/keys.h"
 #include "common/pole_file.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -58,7 +59,9 @@ void PoleFileFailed(int error) {
     GetKey();
 }
 
-bool PassEndsTheMode() { return con::wait_key(kPassWait) == "\x1b"; }
+bool PassEndsTheMode() {
+    return con::wait_key(kPassWait) == con::KeyString(1, static_cast<char>(common::ctl::Esc));
+}
 
 bool ShowTotalsWhenAsked(con::RangeReader& file,
                          const std::function<void(const common::PoleTotals&)>& show) {

@@ -5,6 +5,7 @@
 
 #include "brimlet/key_reader.h"
 #include "brimlet/texts.h"
+#include "common/keys.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "console/errors.h"
@@ -13,6 +14,8 @@
 namespace brimlet {
 
 namespace {
+
+namespace keycode = common::keycode;
 
 constexpr int kDocumentationItemCount = 202;
 constexpr char kThumb = static_cast<char>(219), kTrack = static_cast<char>(176);
@@ -52,19 +55,19 @@ struct Window {
     bool key(int code) {
         int moved = top;
         switch (code) {
-            case 27: return false;
-            case 72:
+            case keycode::Esc: return false;
+            case keycode::Up:
                 if (top == 0) return true;
                 moved = top - 1;
                 break;
-            case 80:
+            case keycode::Down:
                 if (top >= last_top()) return true;
                 moved = top + 1;
                 break;
-            case 73: moved = std::max(top - text_rows(), 0); break;
-            case 81: moved = std::min(top + text_rows(), last_top()); break;
-            case 71: moved = 0; break;
-            case 79: moved = last_top(); break;
+            case keycode::PgUp: moved = std::max(top - text_rows(), 0); break;
+            case keycode::PgDn: moved = std::min(top + text_rows(), last_top()); break;
+            case keycode::Home: moved = 0; break;
+            case keycode::End: moved = last_top(); break;
             default: return true;
         }
         top = moved;

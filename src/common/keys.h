@@ -32,6 +32,11 @@ constexpr int F11 = Esc, F12 = con::pc::F12;
 constexpr int Home = con::pc::Home, Up = con::pc::Up, PgUp = con::pc::PgUp, Left = con::pc::Left,
               Right = con::pc::Right, End = con::pc::End, Down = con::pc::Down,
               PgDn = con::pc::PgDn, Ins = con::pc::Ins, Del = con::pc::Del;
+// The space bar, in a dialect that reports it (space_as_32; else it reads as 0).
+constexpr int Space = 32;
+constexpr int CtrlHome = con::pc::CtrlHome, CtrlEnd = con::pc::CtrlEnd, CtrlUp = con::pc::CtrlUp,
+              CtrlDown = con::pc::CtrlDown, CtrlLeft = con::pc::CtrlLeft,
+              CtrlRight = con::pc::CtrlRight;
 }  // namespace keycode
 
 }  // namespace common

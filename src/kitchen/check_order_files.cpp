@@ -4,6 +4,7 @@
 
 #include "common/datafile.h"
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -103,8 +104,8 @@ void WarnAboutTransferFile() {
     for (;;) {
         common::GetKeyPolling(0);
         const int key = common::shared().KeyCode;
-        if (key == 13) return;
-        if (key == 83) {
+        if (key == common::keycode::Enter) return;
+        if (key == common::keycode::Del) {
             DeleteTransferFile();
             return;
         }

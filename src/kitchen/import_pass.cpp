@@ -12,6 +12,7 @@
 #include "console/files.h"
 #include "kitchen/order_journal.h"
 #include "kitchen/order_journal_settle.h"
+#include "kitchen/order_states.h"
 #include "kitchen/order_store.h"
 #include "kitchen/print_only.h"
 #include "kitchen/transfer_take.h"
@@ -29,7 +30,7 @@ class FreeSlots {
 public:
     int First() const {
         for (int s = 1; s <= kSlots; ++s)
-            if (state().SlotStates[size_t(s)] == 0) return s;
+            if (state().SlotStates[size_t(s)] == slot_state::Empty) return s;
         return Next(0);
     }
     int Next(int after) const {
@@ -51,7 +52,7 @@ size_t FileOrders(const std::vector<TransferOrderLines>& orders, const FreeSlots
             failed = true;
             break;
         }
-        state().SlotStates[size_t(slot)] = 1;
+        state().SlotStates[size_t(slot)] = slot_state::Open;
         cursor = slot;
         ++filed;
     }

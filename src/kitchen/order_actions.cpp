@@ -1,9 +1,10 @@
 // The actions on the active order: mark a line, delete the order, print it.
-#include <cstdlib>
+#include <optional>
 
 #include "kitchen/order_actions.h"
 #include "kitchen/order_import.h"
 #include "kitchen/order_panes.h"
+#include "kitchen/order_states.h"
 #include "kitchen/order_store.h"
 #include "kitchen/print_order.h"
 #include "kitchen/state.h"
@@ -15,7 +16,7 @@ namespace {
 bool HasLineToDo() {
     const OrderView& v = view();
     for (size_t n = 1; n <= kOrderLines; ++n)
-        if (v.ShownStatus[n][0] == 1) return true;
+        if (LineToDo(v.ShownStatus[n][0])) return true;
     return false;
 }
 
@@ -24,16 +25,15 @@ bool HasLineToDo() {
 void MarkCursorLine() {
     OrderView& v = view();
     int& status = v.ShownStatus[static_cast<size_t>(v.CursorLine)][0];
-    const int toggled = std::abs(status - 3);
-    status = toggled == 3 ? 0 : toggled;  // a blank line stays blank
+    status = MarkedLineStatus(status);
     DrawOrderPanes();
     SaveLineStatuses();
 
-    int& slot_state = state().SlotStates[static_cast<size_t>(v.CurrentSlot)];
-    const bool to_do = HasLineToDo();
-    if (to_do && slot_state != 2) return;
-    slot_state = slot_state == 2 ? 1 : 2;
-    WriteSlotState(v.CurrentSlot, slot_state);
+    int& slot_now = state().SlotStates[static_cast<size_t>(v.CurrentSlot)];
+    const std::optional<int> after = SlotStateAfterMark(slot_now, HasLineToDo());
+    if (!after) return;
+    slot_now = *after;
+    WriteSlotState(v.CurrentSlot, slot_now);
     DrawSlotStrip();
 }
 
@@ -49,7 +49,7 @@ void PrintActiveOrder() {
     const OrderView& v = view();
     PrintLines lines{};
     for (size_t k = 1; k <= 205; ++k) {
-        const bool done = k >= 4 && v.ShownStatus[k - 3][0] == 2;
+        const bool done = k >= 4 && LineDone(v.ShownStatus[k - 3][0]);
         lines[k] = (done ? "X " : "  ") + v.ShownText[k][0];
     }
     PrintOrder(lines);

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/state_registry.h"
 #include "kitchen/order_panes.h"
+#include "kitchen/order_states.h"
 #include "kitchen/order_store.h"
 #include "kitchen/state.h"
 
@@ -29,19 +30,21 @@ std::string Bracketed(int n) {
     return text;
 }
 
-void SetSlotColours(int slot_state) {
-    switch (slot_state) {
-        case 0: common::SetLook({15, 1}, {common::shared().MonoForeground, 0}); break;
-        case 1: common::SetLook({15, 3}, {0, 15}); break;
-        case 2: common::SetLook({15, 5}, {16, 15}); break;
+void SetSlotColours(int state) {
+    switch (state) {
+        case slot_state::Empty:
+            common::SetLook({15, 1}, {common::shared().MonoForeground, 0});
+            break;
+        case slot_state::Open: common::SetLook({15, 3}, {0, 15}); break;
+        case slot_state::Done: common::SetLook({15, 5}, {16, 15}); break;
         default: break;  // the colours of the cell before
     }
 }
 
 void SetLineColours(int status) {
     const int mono = common::shared().MonoForeground;
-    if (status == 1) common::SetLook({15, 5}, {0, mono});
-    else if (status == 2) common::SetLook({7, 0}, {mono, 0});
+    if (LineToDo(status)) common::SetLook({15, 5}, {0, mono});
+    else if (LineDone(status)) common::SetLook({7, 0}, {mono, 0});
     else common::SetLook({15, 1}, {mono, 0});
 }
 
@@ -110,7 +113,8 @@ void LoadShownOrders() {
         v.TopLine[pane] = slot.header.top_line;
         for (size_t k = 0; k < kShownEntries; ++k) {
             v.ShownText[k][pane] = k >= 1 && k <= kSlotTexts ? slot.text[k] : std::string();
-            v.ShownStatus[k][pane] = k >= 1 && k <= kOrderLines ? slot.status[k] : 0;
+            v.ShownStatus[k][pane] =
+                k >= 1 && k <= kOrderLines ? slot.status[k] : line_status::Blank;
         }
     }
 }

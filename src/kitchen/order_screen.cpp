@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -12,12 +13,15 @@
 #include "kitchen/order_actions.h"
 #include "kitchen/order_import.h"
 #include "kitchen/order_panes.h"
+#include "kitchen/order_states.h"
 #include "kitchen/order_store.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
 
 namespace {
+
+namespace keycode = common::keycode;
 
 constexpr char kLegend[] =
     "[ARROWS][UP][DOWN][HOME][END] [SPACE]=Mark [DELETE]=Kill [TAB]=Print [ESC]=Quit ";
@@ -53,7 +57,7 @@ void ShowSlot(int slot) {
 
 int HighestUsedSlot() {
     for (int s = kSlots; s >= 1; --s)
-        if (state().SlotStates[static_cast<size_t>(s)] > 0) return s;
+        if (SlotInUse(state().SlotStates[static_cast<size_t>(s)])) return s;
     return 0;
 }
 
@@ -73,28 +77,28 @@ bool MoveCursor(int key) {
     int& cursor = v.CursorLine;
     int& top = v.TopLine[0];
     switch (key) {
-        case 72:
+        case keycode::Up:
             if (cursor <= 1) return true;
             --cursor;
             top = std::min(top, cursor);
             break;
-        case 80:
+        case keycode::Down:
             if (cursor > 199) return true;
             ++cursor;
             if (cursor > top + kPaneLines - 1) ++top;
             break;
-        case 71: cursor = top = 1; break;
-        case 79:
+        case keycode::Home: cursor = top = 1; break;
+        case keycode::End:
             if (const int last = LastLineWithText(); last > 0) {
                 cursor = last;
                 top = std::max(cursor - kPageStep, 1);
             }
             break;
-        case 73:
+        case keycode::PgUp:
             cursor = std::max(cursor - kPageStep, 1);
             top = std::max(top - kPageStep, 1);
             break;
-        case 81:
+        case keycode::PgDn:
             cursor = std::min(cursor + kPageStep, kOrderLines);
             top = std::min(top + kPageStep, kMaxTopLine);
             break;
@@ -104,22 +108,22 @@ bool MoveCursor(int key) {
     return true;
 }
 
-// Acts on one key code; false for ESC.
+// Acts on one key code; false for ESC (F11 reads as ESC). The digit key "9" reads as TAB.
 bool Act(int key) {
     const int slot = view().CurrentSlot;
     switch (key) {
-        case 27: return false;
-        case 32: MarkCursorLine(); break;
-        case 83: DeleteActiveOrder(); break;
-        case 9: PrintActiveOrder(); break;
-        case 75:
+        case keycode::Esc: return false;
+        case keycode::Space: MarkCursorLine(); break;
+        case keycode::Del: DeleteActiveOrder(); break;
+        case keycode::Tab: PrintActiveOrder(); break;
+        case keycode::Left:
             if (slot > 1) ShowSlot(slot - 1);
             break;
-        case 119: ShowSlot(1); break;
-        case 77:
+        case keycode::CtrlHome: ShowSlot(1); break;
+        case keycode::Right:
             if (slot <= 158) ShowSlot(slot + 1);
             break;
-        case 117: ShowSlot(std::max(HighestUsedSlot() - 1, 1)); break;
+        case keycode::CtrlEnd: ShowSlot(std::max(HighestUsedSlot() - 1, 1)); break;
         default: MoveCursor(key); break;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "common/shared.h"
 #include "console/files.h"
+#include "kitchen/order_states.h"
 
 namespace kitchen {
 
@@ -29,9 +30,12 @@ int ByteCode(std::string_view record, size_t at) {
     return at < record.size() ? static_cast<unsigned char>(record[at]) : 0;
 }
 
-std::string HeaderRecord(char state) {
+// The digit a state or status is stored as.
+char StoredDigit(int value) { return static_cast<char>('0' + value); }
+
+std::string HeaderRecord(int state) {
     std::string r(kRecord, ' ');
-    r[kStateAt] = state;
+    r[kStateAt] = StoredDigit(state);
     r[kTopLineAt] = 1;
     r[kCursorLineAt] = 1;
     return r;
@@ -50,21 +54,21 @@ int DigitValue(char byte) { return byte >= '0' && byte <= '9' ? byte - '0' : 0; 
 
 SlotHeader DecodeSlotHeader(std::string_view record) {
     SlotHeader h;
-    h.state = record.empty() ? 0 : DigitValue(record[kStateAt]);
+    h.state = record.empty() ? slot_state::Empty : DigitValue(record[kStateAt]);
     h.top_line = std::clamp(ByteCode(record, kTopLineAt), 1, kMaxTopLine);
     h.cursor_line = std::clamp(ByteCode(record, kCursorLineAt), 1, kOrderLines);
     return h;
 }
 
-std::string CreatedHeaderRecord() { return HeaderRecord('0'); }
-std::string FiledHeaderRecord() { return HeaderRecord('1'); }
+std::string CreatedHeaderRecord() { return HeaderRecord(slot_state::Empty); }
+std::string FiledHeaderRecord() { return HeaderRecord(slot_state::Open); }
 
 std::string FiledLineRecord(std::string_view text) {
     std::string r(kRecord, ' ');
     const std::string_view kept = text.substr(0, kTextWidth);
     r.replace(kTextAt, kept.size(), kept);
     const bool holds_text = kept.find_first_not_of(' ') != std::string_view::npos;
-    r[kStatusAt] = holds_text ? '1' : '0';
+    r[kStatusAt] = StoredDigit(holds_text ? line_status::ToDo : line_status::Blank);
     return r;
 }
 
@@ -74,7 +78,8 @@ bool BlankLineText(std::string_view text) {
 
 bool SlotFree(int s) {
     const int st = state().SlotStates[size_t(s)];
-    return st == 0 || (st == 2 && state().SlotHeadingBlank[size_t(s)]);
+    return st == slot_state::Empty ||
+           (st == slot_state::Done && state().SlotHeadingBlank[size_t(s)]);
 }
 
 std::string OrderStoreName() { return common::shared().DataFileName + ".KT2"; }
@@ -153,7 +158,7 @@ void WriteSlotView(int slot, int top_line, int cursor_line) {
 
 void WriteSlotState(int slot, int state) {
     OpenStoreFile();
-    PutRecordByte(SlotHeaderRecord(slot), kStateAt, static_cast<char>('0' + state));
+    PutRecordByte(SlotHeaderRecord(slot), kStateAt, StoredDigit(state));
     CloseStoreFile();
 }
 
@@ -161,7 +166,7 @@ void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status)
     OpenStoreFile();
     std::string lines = ReadRecords(OrderLineRecord(slot, 1), kOrderLines);
     for (int n = 1; n <= kOrderLines; ++n)
-        lines[size_t(n - 1) * kRecord + kStatusAt] = static_cast<char>('0' + status[size_t(n)]);
+        lines[size_t(n - 1) * kRecord + kStatusAt] = StoredDigit(status[size_t(n)]);
     con::write_records(file::OrderStore, OrderLineRecord(slot, 1), lines);
     CloseStoreFile();
 }
@@ -173,10 +178,10 @@ void MoveSlotsDown(int slot) {
     int last = slot;
     for (int k = slot; k <= kSlots; ++k) {
         last = k;
-        states[size_t(k)] = k < kSlots ? states[size_t(k + 1)] : 0;
-        if (states[size_t(k)] == 0) break;
+        states[size_t(k)] = k < kSlots ? states[size_t(k + 1)] : slot_state::Empty;
+        if (!SlotInUse(states[size_t(k)])) break;
     }
-    states[kSlots] = 0;
+    states[kSlots] = slot_state::Empty;
     if (slot < 1 || slot > kSlots) return;
     OpenStoreFile();
     const long count = long(last - slot + 1) * kRecordsPerSlot;

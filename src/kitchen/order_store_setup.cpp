@@ -66,7 +66,7 @@ void OpenOrderStore() {
     };
     for (int s = 1; s <= kSlots; ++s) {
         const std::string_view header = record(SlotHeaderRecord(s));
-        state().SlotStates[size_t(s)] = header.empty() ? 0 : DecodeSlotHeader(header).state;
+        state().SlotStates[size_t(s)] = DecodeSlotHeader(header).state;
         state().SlotHeadingBlank[size_t(s)] =
             BlankLineText(record(SlotTextRecord(s, 1)).substr(0, kTextWidth));
     }

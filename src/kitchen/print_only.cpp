@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/datafile.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -22,7 +23,6 @@ namespace kitchen {
 namespace {
 
 constexpr double kProbeSeconds = 2.0;
-constexpr char kEscape = 27;
 
 void DrawPrintOnlyScreen() {
     common::ClearScreenIn(15, 7);
@@ -120,7 +120,7 @@ void PrintOnlyLoop() {
     for (;;) {
         const TransferProbe probe = ProbeTransferFile();
         const con::KeyString key = con::inkey_string();
-        if (key.size() == 1 && key[0] == kEscape) {
+        if (key == con::KeyString(1, static_cast<char>(common::ctl::Esc))) {
             sh.ErrorFlag = 9;
             return;
         }

@@ -5,6 +5,7 @@
 
 #include "common/choicelist.h"
 #include "common/errorsound.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -131,7 +132,7 @@ int PrinterErrorDialog(int status) {
     int end_key = 0;
     do {
         common::ChooseFromList(19, 14, 3, items, 1, sel, end_key, 0);
-    } while (end_key != 13);
+    } while (end_key != common::keycode::Enter);
     screen.screen_page(0, 0);
     if (sel == 3) state().QuickPrinterTrap = state().QuickPrinterTrap == 0 ? 1 : 0;
     return sel;

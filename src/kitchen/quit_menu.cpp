@@ -1,6 +1,7 @@
 #include "kitchen/quit_menu.h"
 
 #include "common/keyreader.h"
+#include "common/keys.h"
 #include "common/look.h"
 #include "common/opening.h"
 #include "common/screen_text.h"
@@ -21,8 +22,8 @@ void QuitMenu() {
     for (;;) {
         common::GetKeyPolling(0);
         const int key = common::shared().KeyCode;
-        if (key == 1) common::GoodbyeExit();
-        if (key == 2) return;
+        if (key == common::keycode::Digit(1)) common::GoodbyeExit();
+        if (key == common::keycode::Digit(2)) return;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "common/keys.h"
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "console/screen.h"
@@ -15,6 +16,8 @@
 namespace monitor {
 
 namespace {
+
+namespace keycode = common::keycode;
 
 struct Origin {
     int column = 0, row = 0;
@@ -85,18 +88,18 @@ bool act_on_key(View& v, int key) {
     const int page = v.visible();
     const int last_page = v.last_line - page;
     switch (key) {
-        case 27: return false;
-        case 9: next_panel(v); break;
-        case 72:
+        case keycode::Esc: return false;
+        case keycode::Tab: next_panel(v); break;
+        case keycode::Up:
             if (v.ScrollOffset >= 1) --v.ScrollOffset;
             break;
-        case 80:
+        case keycode::Down:
             if (v.ScrollOffset < last_page) ++v.ScrollOffset;
             break;
-        case 73: v.ScrollOffset = std::max(v.ScrollOffset - page, 0); break;
-        case 81: v.ScrollOffset = std::min(v.ScrollOffset + page, last_page); break;
-        case 71: v.ScrollOffset = 0; break;
-        case 79: v.ScrollOffset = last_page; break;
+        case keycode::PgUp: v.ScrollOffset = std::max(v.ScrollOffset - page, 0); break;
+        case keycode::PgDn: v.ScrollOffset = std::min(v.ScrollOffset + page, last_page); break;
+        case keycode::Home: v.ScrollOffset = 0; break;
+        case keycode::End: v.ScrollOffset = last_page; break;
         default: break;
     }
     return true;

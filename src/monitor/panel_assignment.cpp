@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/keys.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "console/screen.h"
@@ -12,6 +13,8 @@
 namespace monitor {
 
 namespace {
+
+namespace keycode = common::keycode;
 
 constexpr int kFolderWidth = 78;
 
@@ -68,15 +71,15 @@ bool act_on_key(Lists& l, int key, bool& done) {
     const int count = l.windows_active ? kPanels : kRegisters;
     int& selected = l.windows_active ? l.panel : l.register_;
     switch (key) {
-        case 72: selected = wrapped(selected - 1, count); return true;
-        case 80: selected = wrapped(selected + 1, count); return true;
-        case 9: l.windows_active = !l.windows_active; return true;
-        case 82: s.WindowPaths[l.panel] = s.RegisterPaths[l.register_]; return true;
-        case 83:
+        case keycode::Up: selected = wrapped(selected - 1, count); return true;
+        case keycode::Down: selected = wrapped(selected + 1, count); return true;
+        case keycode::Tab: l.windows_active = !l.windows_active; return true;
+        case keycode::Ins: s.WindowPaths[l.panel] = s.RegisterPaths[l.register_]; return true;
+        case keycode::Del:
             if (!l.windows_active) return false;
             s.WindowPaths[l.panel].clear();
             return true;
-        case 27: done = true; return true;
+        case keycode::Esc: done = true; return true;
         default: return false;
     }
 }
