@@ -2,6 +2,7 @@
 // programs' handlers close files, open others, and may wait for another thread that does.
 // A failing operation has finished with its file and released the files layer before the
 // handler runs, so none of this blocks, and the failed call never touches the file again.
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -92,7 +93,15 @@ TEST_P(FilesHandler, MayCloseAndOpenFilesOnThisThreadAndAnother) {
     EXPECT_EQ(read("WORK/OTHER.DAT"), std::string("after").append(11, '\0'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FilesHandler, ::testing::ValuesIn(kFailingCalls));
+// "GET of record 0" -> "GET_of_record_0".
+std::string name_of(const ::testing::TestParamInfo<FailingCall>& info) {
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FilesHandler, ::testing::ValuesIn(kFailingCalls), name_of);
 
 class FilesHandlerOnOpen : public FsTest {};
 
