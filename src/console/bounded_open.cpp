@@ -119,7 +119,7 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
         return false;
     }
     return bind_open_file(number, path, out.host, mode, record_length, access, create,
-                          out.descriptor);
+                          std::move(out.descriptor));
 }
 
 bool bounded_open_stuck(const std::string& path) {

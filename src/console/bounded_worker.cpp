@@ -17,6 +17,7 @@
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
+#include "console/unique_fd.h"
 
 namespace con::bounded {
 namespace {
@@ -63,15 +64,15 @@ FileIdentity identity_of(const struct stat& st) {
 }
 
 // Read-only first, so read-only mounts work; only a file missing from an existing folder is
-// created. Returns the descriptor, or -1 with the error in `out`.
-int open_file(const std::string& host, Create create, Outcome& out) {
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create == Create::Yes && folder_of_exists(host))
-        fd = open(host.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+// created. Returns the descriptor, or none with the error in `out`.
+UniqueFd open_file(const std::string& host, Create create, Outcome& out) {
+    UniqueFd fd(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd && errno == ENOENT && create == Create::Yes && folder_of_exists(host))
+        fd.reset(open(host.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
     struct stat st;
-    if (fd < 0) {
+    if (!fd) {
         out.error = host_error(errno, host);
-    } else if (fstat(fd, &st) != 0) {
+    } else if (fstat(fd.get(), &st) != 0) {
         out.error = error_from_errno(errno);
     } else if (S_ISDIR(st.st_mode)) {
         out.error = err::PathAccess;
@@ -79,9 +80,8 @@ int open_file(const std::string& host, Create create, Outcome& out) {
         out.identity = identity_of(st);
         return fd;
     }
-    if (fd >= 0) close(fd);
     out.open_failed = true;
-    return -1;
+    return {};
 }
 
 int run_job(const RangeJob& job, int fd, std::string& kept) {
@@ -152,16 +152,15 @@ Outcome serve(const Worker& w, Resolution& r) {
     Outcome out;
     check_folder(r);
     if (!r.host && !(r.host = resolve_name(w, out))) return out;
-    int fd = open_file(*r.host, w.create, out);
-    if (fd < 0) {
+    const UniqueFd fd = open_file(*r.host, w.create, out);
+    if (!fd) {
         after_failed_open(r, out.error);
         return out;
     }
     out.opened = true;
     r.folder_stamp.reset();  // the file is there: nothing to watch its folder for
     std::string kept;
-    out.error = run_job(w.job, fd, kept);
-    close(fd);
+    out.error = run_job(w.job, fd.get(), kept);
     if (!out.error) out.bytes = std::move(kept);
     return out;
 }
@@ -175,7 +174,7 @@ Outcome serve_open(const Worker& w, const OpenAsked& asked) {
     if (!host) return out;
     out.host = *host;
     out.descriptor = open_host_file(*host, asked.mode, asked.access, asked.create, OpenWait::Waits);
-    out.opened = out.descriptor.fd >= 0;
+    out.opened = out.descriptor.fd.is_open();
     out.open_failed = !out.opened;
     out.error = out.descriptor.error;
     return out;
@@ -193,7 +192,7 @@ void worker_loop(std::shared_ptr<Worker> w) {
         Outcome out = w->opens ? serve_open(*w, asked) : serve(*w, resolution);
         lock.lock();
         if (w->abandoned || w->unwanted) {  // nobody waits for it any more
-            if (out.descriptor.fd >= 0) close(out.descriptor.fd);
+            out.descriptor.fd.reset();
             if (w->abandoned) return;
             w->unwanted = false;
             continue;

@@ -9,6 +9,7 @@
 #include "console/dospath.h"
 #include "console/files.h"
 #include "console/fs_host.h"
+#include "console/unique_fd.h"
 
 namespace con {
 
@@ -34,24 +35,21 @@ ByteLock try_ofd_lock(int fd, long long offset, long long length) {
 
 // Opens the anchor file `host` for reading and writing: the one there, else a new empty one
 // made by an exclusive create (when another process made it first, that one). Never follows
-// a symbolic link or waits on a FIFO; anything but a regular file is refused (-1).
-int open_anchor(const std::string& host) {
+// a symbolic link or waits on a FIFO; anything but a regular file is refused (none).
+UniqueFd open_anchor(const std::string& host) {
     constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = open(host.c_str(), kFlags);
-        if (fd < 0 && errno == ENOENT) {
-            fd = open(host.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-            if (fd < 0 && errno == EEXIST) continue;  // made meanwhile: open that one
+        UniqueFd fd(open(host.c_str(), kFlags));
+        if (!fd && errno == ENOENT) {
+            fd = UniqueFd(open(host.c_str(), kFlags | O_CREAT | O_EXCL, 0666));
+            if (!fd && errno == EEXIST) continue;  // made meanwhile: open that one
         }
-        if (fd < 0) return -1;
+        if (!fd) return {};
         struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            return -1;
-        }
+        if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
         return fd;
     }
-    return -1;
+    return {};
 }
 
 }  // namespace
@@ -77,19 +75,16 @@ ByteLock anchor_try_lock(const std::string& path, int& handle) {
     handle = -1;
     const HostPath hp = host_path(path);
     if (hp.error) return ByteLock::Unsupported;
-    const int fd = open_anchor(hp.path);
-    if (fd < 0) return ByteLock::Unsupported;
-    const ByteLock got = try_ofd_lock(fd, 0, 1);
-    if (got == ByteLock::Granted) {
-        handle = fd;
-    } else {
-        close(fd);
-    }
+    UniqueFd fd = open_anchor(hp.path);
+    if (!fd) return ByteLock::Unsupported;
+    const ByteLock got = try_ofd_lock(fd.get(), 0, 1);
+    if (got == ByteLock::Granted) handle = fd.release();
     return got;
 }
 
 void anchor_release(int handle) {
-    if (handle >= 0) close(handle);
+    // Closing the holding open releases its lock.
+    UniqueFd holder(handle);
 }
 
 }  // namespace con

@@ -14,6 +14,7 @@
 #include "console/files.h"
 #include "console/fs_host.h"
 #include "console/temporaries.h"
+#include "console/unique_fd.h"
 
 namespace con {
 namespace {
@@ -47,14 +48,14 @@ bool resolve(const std::string& dos, std::string& host, const std::string& place
 // `durable`: the content is on the disk before the file is closed.
 int write_temp(const std::string& host, std::string_view content, std::string& tmp, bool durable) {
     tmp = temp_beside(host);
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return host_error(errno, host);
-    bool ok = write_fully(fd, content.data(), content.size());
+    UniqueFd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) return host_error(errno, host);
+    bool ok = write_fully(fd.get(), content.data(), content.size());
     int e = errno;
-    if (ok && durable && (e = sync_fd(fd)) != 0) ok = false;
-    if (close(fd) != 0 && ok) {
+    if (ok && durable && (e = sync_fd(fd.get())) != 0) ok = false;
+    if (const int closed = fd.close(); closed != 0 && ok) {
         ok = false;
-        e = errno;
+        e = closed;
     }
     if (!ok) {
         unlink(tmp.c_str());
@@ -80,45 +81,36 @@ int rename_into_place(const std::string& tmp, const std::string& host) {
 // temporary is left then).
 int copy_to_temp(const std::string& from, const std::string& to, std::string& tmp) {
     tmp.clear();
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return host_error(errno, from);
+    UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in) return host_error(errno, from);
     struct stat src;
-    if (fstat(in, &src) != 0 || S_ISDIR(src.st_mode)) {
-        close(in);
-        return err::PathAccess;
-    }
+    if (fstat(in.get(), &src) != 0 || S_ISDIR(src.st_mode)) return err::PathAccess;
     struct stat dst;
-    if (stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
-        close(in);
+    if (stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
         return 0;
-    }
     tmp = temp_beside(to);
-    int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        int e = errno;
-        close(in);
-        return host_error(e, to);
-    }
+    UniqueFd out(open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out) return host_error(errno, to);
     std::vector<char> buf(256 * 1024);
     int error = 0;
     for (;;) {
-        ssize_t n = read(in, buf.data(), buf.size());
+        ssize_t n = read(in.get(), buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = error_from_errno(errno);
             break;
         }
         if (n == 0) break;
-        if (!write_fully(out, buf.data(), size_t(n))) {
+        if (!write_fully(out.get(), buf.data(), size_t(n))) {
             error = error_from_errno(errno);
             break;
         }
     }
-    close(in);
+    in.reset();
     if (!error) {
-        if (int e = sync_fd(out)) error = error_from_errno(e);
+        if (int e = sync_fd(out.get())) error = error_from_errno(e);
     }
-    if (close(out) != 0 && !error) error = error_from_errno(errno);
+    if (const int closed = out.close(); closed != 0 && !error) error = error_from_errno(closed);
     if (error) {
         unlink(tmp.c_str());
         tmp.clear();
@@ -140,21 +132,17 @@ int sync_fd(int fd) {
 }
 
 int sync_host_file(const std::string& host) {
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int e = sync_fd(fd);
-    close(fd);
-    return e;
+    UniqueFd fd(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return errno;
+    return sync_fd(fd.get());
 }
 
 int sync_folder_of(const std::string& host) {
     // A folder that cannot be opened for reading cannot be synced either; the entry is
     // then as durable as the file system makes it by itself.
-    int fd = open(parent_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    int e = sync_fd(fd);
-    close(fd);
-    return e;
+    UniqueFd fd(open(parent_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return 0;
+    return sync_fd(fd.get());
 }
 
 int host_error(int e, const std::string& host) {
@@ -191,27 +179,19 @@ std::string temp_beside(const std::string& host) {
 }
 
 int host_read_all(const std::string& host, std::string& out) {
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return host_error(errno, host);
+    UniqueFd fd(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return host_error(errno, host);
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        return err::PathAccess;
-    }
+    if (fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) return err::PathAccess;
     std::string data;
     char buf[65536];
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        ssize_t n = read(fd.get(), buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            close(fd);
-            return error_from_errno(e);
-        }
+        if (n < 0) return error_from_errno(errno);
         if (n == 0) break;
         data.append(buf, size_t(n));
     }
-    close(fd);
     out = std::move(data);
     return 0;
 }
@@ -239,19 +219,19 @@ int host_create_exclusive(const std::string& host, std::string_view content, boo
     if (e != EPERM && e != ENOTSUP && e != EOPNOTSUPP && e != EMLINK) return host_error(e, host);
 
     // A file system without hard links: an exclusive create, then the content.
-    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    UniqueFd fd(open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) {
         if (errno == EEXIST) {
             if (existed) *existed = true;
             return err::FileExists;
         }
         return host_error(errno, host);
     }
-    bool ok = write_fully(fd, content.data(), content.size());
+    bool ok = write_fully(fd.get(), content.data(), content.size());
     e = errno;
-    if (close(fd) != 0 && ok) {
+    if (const int closed = fd.close(); closed != 0 && ok) {
         ok = false;
-        e = errno;
+        e = closed;
     }
     if (!ok) {
         unlink(host.c_str());
@@ -320,12 +300,10 @@ bool dir_make(const std::string& path) {
 bool file_exists(const std::string& path) {
     HostPath hp = host_path(path);
     if (hp.error) return false;
-    int fd = open(hp.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    UniqueFd fd(open(hp.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return false;
     struct stat st;
-    bool file = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    close(fd);
-    return file;
+    return fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool dir_exists(const std::string& path) {
@@ -377,15 +355,15 @@ bool file_truncate(const std::string& path, long long length) {
     const std::string place = "TRUNCATE " + path;
     std::string host;
     if (!resolve(path, host, place)) return false;
-    int fd = open(host.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(host_error(errno, host), place);
+    UniqueFd fd(open(host.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return fail(host_error(errno, host), place);
     struct stat st;
     int e = 0;
-    if (fstat(fd, &st) != 0) e = errno;
+    if (fstat(fd.get(), &st) != 0) e = errno;
     else if (!S_ISREG(st.st_mode)) e = EISDIR;
-    else if (length < st.st_size && ftruncate(fd, off_t(length)) != 0) e = errno;
-    if (e == 0) e = sync_fd(fd);
-    close(fd);
+    else if (length < st.st_size && ftruncate(fd.get(), off_t(length)) != 0) e = errno;
+    if (e == 0) e = sync_fd(fd.get());
+    fd.reset();
     if (e != 0) return fail(e == EISDIR ? err::PathAccess : error_from_errno(e), place);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/files.h"
+#include "console/unique_fd.h"
 
 namespace con {
 
@@ -52,8 +53,8 @@ bool open_file_host(int number, int& fd, std::string& host);
 enum class OpenWait { AtOnce, Waits };
 
 struct HostOpen {
-    int fd = -1;
-    int error = 0;         // when fd is -1: the console error of the open
+    UniqueFd fd;
+    int error = 0;         // when fd is none: the console error of the open
     bool created = false;  // a record open made the file
     bool regular = true;   // what the descriptor is (as far as fstat tells)
     bool folder = false;

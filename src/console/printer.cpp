@@ -23,6 +23,7 @@
 #include "console/files.h"
 #include "console/printer_termios.h"
 #include "console/state_registry.h"
+#include "console/unique_fd.h"
 
 namespace con {
 
@@ -37,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 enum class Kind { File, Fifo, Tty, Lp, UsbLp, Other };
 
 struct Port {
-    int fd = -1;
+    UniqueFd fd;
     Kind kind = Kind::Other;
     std::string port;  // the port text it was opened by
     double timeout = kDefaultTimeout;
@@ -155,7 +156,7 @@ void wait_writable(const Port& p, int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, kPauseMs)));
         return;
     }
-    pollfd pfd{p.fd, POLLOUT, 0};
+    pollfd pfd{p.fd.get(), POLLOUT, 0};
     poll(&pfd, 1, std::max(ms, 1));
 }
 
@@ -167,9 +168,9 @@ int remaining_ms(const Port& p, Clock::time_point progress) {
 int write_all(Port& p, std::string_view bytes) {
     size_t done = 0;
     Clock::time_point progress = Clock::now();
-    int queued = p.kind == Kind::Tty ? queued_output(p.fd) : 0;
+    int queued = p.kind == Kind::Tty ? queued_output(p.fd.get()) : 0;
     while (done < bytes.size()) {
-        const ssize_t n = write(p.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = write(p.fd.get(), bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += size_t(n);
             progress = Clock::now();
@@ -178,7 +179,7 @@ int write_all(Port& p, std::string_view bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return error_from_errno(errno);
         if (p.kind == Kind::Tty) {
-            const int now = queued_output(p.fd);
+            const int now = queued_output(p.fd.get());
             if (now < queued) progress = Clock::now();
             queued = now;
         }
@@ -193,18 +194,18 @@ int write_all(Port& p, std::string_view bytes) {
 int drain(Port& p) {
     if (p.kind == Kind::Tty) {
         Clock::time_point progress = Clock::now();
-        int queued = queued_output(p.fd);
+        int queued = queued_output(p.fd.get());
         while (queued > 0) {
             if (remaining_ms(p, progress) == 0) return err::DeviceTimeout;
             std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-            const int now = queued_output(p.fd);
+            const int now = queued_output(p.fd.get());
             if (now < queued) progress = Clock::now();
             queued = now;
         }
         return 0;
     }
     if (p.kind == Kind::UsbLp) {
-        pollfd pfd{p.fd, POLLOUT, 0};
+        pollfd pfd{p.fd.get(), POLLOUT, 0};
         const int r = poll(&pfd, 1, std::max(1, int(p.timeout * 1000.0)));
         return r == 1 && (pfd.revents & POLLOUT) ? 0 : err::DeviceTimeout;
     }
@@ -221,14 +222,13 @@ Port* find(int number) {
 void close_discarding(std::unique_ptr<Port> p) {
     if (!p) return;
     if (p->kind == Kind::Tty) {
-        tcflush(p->fd, TCOFLUSH);
-        if (queued_output(p->fd) > 0) {
-            const int fd = p->fd;
-            std::thread([fd] { close(fd); }).detach();
+        tcflush(p->fd.get(), TCOFLUSH);
+        if (queued_output(p->fd.get()) > 0) {
+            std::thread([fd = std::move(p->fd)]() mutable { fd.reset(); }).detach();
             return;
         }
     }
-    close(p->fd);
+    p->fd.reset();
 }
 
 void reset_ports() {
@@ -261,16 +261,17 @@ bool printer_open(int number, const std::string& port) {
     std::lock_guard lock(ports_mutex);
     if (ports[number] || file_is_open(number)) return fail(err::FileAlreadyOpen, place);
     const DeviceEntry e = entry_of(port);
-    const int fd = open(e.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_APPEND | O_CLOEXEC);
-    if (fd < 0) return fail(error_from_errno(errno), place);
+    UniqueFd opened(open(e.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_APPEND | O_CLOEXEC));
+    if (!opened) return fail(error_from_errno(errno), place);
+    const int fd = opened.get();
     auto p = std::make_unique<Port>();
-    p->fd = fd;
+    p->fd = std::move(opened);
     p->kind = kind_of(fd);
     p->port = port;
     p->timeout = timeout_from_environment();
     if (p->kind == Kind::Tty && !set_up_line(fd, port, e)) {
         const int code = error_from_errno(errno);
-        close(fd);
+        p.reset();
         return fail(code, place);
     }
     // Without this an off-line printer holds the driver 10 s inside every write.
@@ -302,7 +303,8 @@ bool printer_close(int number) {
     if (!p) return true;
     int code = drain(*p);
     if (code == 0) {
-        if (close(p->fd) != 0 && errno != EINTR) code = error_from_errno(errno);
+        const int closed = p->fd.close();
+        if (closed != 0 && closed != EINTR) code = error_from_errno(closed);
         ports[number].reset();
     }
     lock.unlock();
@@ -319,17 +321,15 @@ int printer_status(std::string_view port) {
     {
         std::lock_guard lock(ports_mutex);
         for (const auto& p : ports) {
-            if (p && p->port == port) return status_of(p->fd);
+            if (p && p->port == port) return status_of(p->fd.get());
         }
     }
     const DeviceEntry e = entry_of(port);
     struct stat st;
     if (stat(e.path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
-    const int fd = open(e.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const int status = isatty(fd) ? 0 : status_of(fd);
-    close(fd);
-    return status;
+    const UniqueFd fd(open(e.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) return 0;
+    return isatty(fd.get()) ? 0 : status_of(fd.get());
 }
 
 }  // namespace con

@@ -18,6 +18,7 @@
 #include "console/dospath.h"
 #include "console/fs_host.h"
 #include "console/runtime.h"
+#include "console/unique_fd.h"
 
 namespace con {
 
@@ -95,11 +96,11 @@ long long seconds_between(const timespec& earlier, const timespec& later) {
 // takes no file.
 bool folder_clock(const std::string& folder, timespec& now) {
     const std::string scratch = joined(folder, new_temporary_name("sweep"));
-    const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    UniqueFd fd(open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) return false;
     struct stat st;
-    const bool known = fstat(fd, &st) == 0;
-    close(fd);
+    const bool known = fstat(fd.get(), &st) == 0;
+    fd.reset();
     unlink(scratch.c_str());
     if (known) now = st.st_mtim;
     return known;
@@ -125,16 +126,14 @@ std::vector<std::pair<std::string, TemporaryFields>> own_temporaries(const std::
 bool read_rename_list(const std::string& list,
                       std::vector<std::pair<std::string, std::string>>& renames) {
     // Never waits on something that is no file (a pipe of the same name).
-    const int fd = open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) return false;
+    UniqueFd fd(open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (!fd) return false;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLongestRenameList) {
-        close(fd);
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLongestRenameList)
         return false;
-    }
     std::string text(size_t(st.st_size), '\0');
-    const ssize_t got = read_fully_at(fd, text.data(), text.size(), 0);
-    close(fd);
+    const ssize_t got = read_fully_at(fd.get(), text.data(), text.size(), 0);
+    fd.reset();
     if (got < 0) return false;
     text.resize(size_t(got));
     size_t at = 0;

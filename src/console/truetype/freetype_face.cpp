@@ -18,6 +18,7 @@
 #include "console/errors.h"
 #include "console/fs_host.h"
 #include "console/truetype/truetype.h"
+#include "console/unique_fd.h"
 
 namespace con {
 namespace {
@@ -35,17 +36,13 @@ FT_Library library_locked() {
 
 // The whole of a regular file; false for anything else or a failed read.
 bool read_whole(const std::string& host_file, std::vector<FT_Byte>& out) {
-    const int fd = ::open(host_file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const UniqueFd fd(::open(host_file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        out.resize(size_t(st.st_size));
-        const ssize_t got = read_fully_at(fd, reinterpret_cast<char*>(out.data()), out.size(), 0);
-        ok = got == ssize_t(out.size());
-    }
-    ::close(fd);
-    return ok;
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.resize(size_t(st.st_size));
+    const ssize_t got = read_fully_at(fd.get(), reinterpret_cast<char*>(out.data()), out.size(), 0);
+    return got == ssize_t(out.size());
 }
 
 int pixels_of(FT_Pos pos26_6) { return static_cast<int>((pos26_6 + 32) >> 6); }

@@ -21,19 +21,16 @@ std::string stats_line(const WindowStats& s) {
 
 StatsFile::StatsFile() {
     const std::string path = environ_string("CONSOLE_WINDOW_STATS");
-    if (!path.empty()) fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-}
-
-StatsFile::~StatsFile() {
-    if (fd_ >= 0) close(fd_);
+    if (!path.empty())
+        fd_.reset(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
 
 // One write at the start of the file, of a line that keeps its length: no open, rename or
 // sync that could hold the window thread.
 void StatsFile::publish(const WindowStats& s) {
-    if (fd_ < 0 || (any_written_ && s == written_)) return;
+    if (!fd_ || (any_written_ && s == written_)) return;
     const std::string line = stats_line(s);
-    if (pwrite(fd_, line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) return;
+    if (pwrite(fd_.get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) return;
     written_ = s;
     any_written_ = true;
 }

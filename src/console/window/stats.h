@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/unique_fd.h"
+
 namespace con::window {
 
 struct WindowStats {
@@ -26,14 +28,13 @@ public:
     // Opens the file that CONSOLE_WINDOW_STATS names (made absolute when the program
     // started), emptied; none when it is unset or cannot be opened.
     StatsFile();
-    ~StatsFile();
     StatsFile(const StatsFile&) = delete;
     StatsFile& operator=(const StatsFile&) = delete;
     // Writes `s` unless the file holds it already.
     void publish(const WindowStats& s);
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     WindowStats written_;
     bool any_written_ = false;
 };

@@ -16,14 +16,10 @@ constexpr int kFallbackMs = 16;
 
 Waker::Waker() : event_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-Waker::~Waker() {
-    if (event_fd_ >= 0) close(event_fd_);
-}
-
 void Waker::notify() {
     if (pending_.exchange(true, std::memory_order_acq_rel)) return;
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(event_fd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t n = write(event_fd_.get(), &one, sizeof one);
 }
 
 Waker::Woken Waker::wait(int fd, double seconds) {
@@ -31,8 +27,8 @@ Waker::Woken Waker::wait(int fd, double seconds) {
     // passed and wait again.
     int timeout = seconds < 0 ? -1 : static_cast<int>(std::ceil(seconds * 1000));
     // Without an event counter (no descriptor left) the model is looked at every frame.
-    if (event_fd_ < 0 && (timeout < 0 || timeout > kFallbackMs)) timeout = kFallbackMs;
-    pollfd fds[2] = {{fd, POLLIN, 0}, {event_fd_, POLLIN, 0}};
+    if (!event_fd_ && (timeout < 0 || timeout > kFallbackMs)) timeout = kFallbackMs;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {event_fd_.get(), POLLIN, 0}};
     int n;
     do n = poll(fds, 2, timeout);
     while (n < 0 && errno == EINTR);
@@ -41,7 +37,7 @@ Waker::Woken Waker::wait(int fd, double seconds) {
         // Cleared before the caller looks at the model: a change after this wakes the
         // next wait.
         uint64_t count;
-        [[maybe_unused]] const ssize_t r = read(event_fd_, &count, sizeof count);
+        [[maybe_unused]] const ssize_t r = read(event_fd_.get(), &count, sizeof count);
         pending_.store(false, std::memory_order_release);
         woken = Woken::Notified;
     }

@@ -5,12 +5,13 @@
 
 #include <atomic>
 
+#include "console/unique_fd.h"
+
 namespace con::window {
 
 class Waker {
 public:
     Waker();
-    ~Waker();
     Waker(const Waker&) = delete;
     Waker& operator=(const Waker&) = delete;
 
@@ -25,7 +26,7 @@ public:
     Woken wait(int fd, double seconds);
 
 private:
-    int event_fd_ = -1;
+    UniqueFd event_fd_;
     std::atomic<bool> pending_{false};
 };
 
