@@ -18,13 +18,12 @@ namespace fs = std::filesystem;
 using testing_support::read_file;
 
 // Runs the installed program on `keys` (at most 30 s); its exit status, -1 when it hung.
-int RunKitchen(const testing_support::TempFolder& folder, const std::string& keys,
-               std::string& screens) {
-    const std::string script = folder / "keys.txt";
-    const std::string screen = folder / "screen.txt";
+int RunKitchen(const std::string& folder, const std::string& keys, std::string& screens) {
+    const std::string script = folder + "/keys.txt";
+    const std::string screen = folder + "/screen.txt";
     testing_support::write_file(script, keys);
     const int status = testing_support::run_process(
-        folder / "kitchen", {}, folder.path(),
+        folder + "/kitchen", {}, folder,
         {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen, "CONSOLE_CLOCK=12-15-2026 09:05:00"},
         30);
     screens = read_file(screen);
@@ -32,10 +31,10 @@ int RunKitchen(const testing_support::TempFolder& folder, const std::string& key
 }
 
 TEST_F(KitchenScriptedRun, ATransferFileThatNeverAnswersCountsAsMissing) {
-    fs::remove(folder_ / "DATA/SHOP.KIT");
-    ASSERT_EQ(mkfifo((folder_ / "DATA/SHOP.KIT").c_str(), 0666), 0);
+    fs::remove(work("DATA/SHOP.KIT"));
+    ASSERT_EQ(mkfifo(work("DATA/SHOP.KIT").c_str(), 0666), 0);
     std::string screens;
-    const int status = RunKitchen(folder_,
+    const int status = RunKitchen(work_.string(),
                                   "{UNTIL \"Press any key.\" 10}x"
                                   "{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
                                   "{UNTIL \"ACTIVE\" 10}{WAIT 2}{SNAP}"
@@ -45,18 +44,19 @@ TEST_F(KitchenScriptedRun, ATransferFileThatNeverAnswersCountsAsMissing) {
     EXPECT_EQ(screens.find("WARNING!!!"), std::string::npos);  // no length came in
     EXPECT_EQ(screens.find("Unhandled Error"), std::string::npos);
     EXPECT_EQ(screens.find("TRANS 1000"), std::string::npos);
-    EXPECT_TRUE(fs::is_fifo(folder_ / "DATA/SHOP.KIT"));
+    EXPECT_TRUE(fs::is_fifo(work("DATA/SHOP.KIT")));
 }
 
 TEST_F(KitchenScriptedRun, ASettingsFileThatNeverAnswersLeadsToTheSetup) {
-    fs::remove(folder_ / "KITCHEN.DAT");
-    ASSERT_EQ(mkfifo((folder_ / "KITCHEN.DAT").c_str(), 0666), 0);
+    fs::remove(work("KITCHEN.DAT"));
+    ASSERT_EQ(mkfifo(work("KITCHEN.DAT").c_str(), 0666), 0);
     std::string screens;
-    const int status = RunKitchen(
-        folder_, "{UNTIL \"Press any key.\" 10}x{UNTIL \"KITCHEN SETUP\" 10}{SNAP}", screens);
+    const int status =
+        RunKitchen(work_.string(),
+                   "{UNTIL \"Press any key.\" 10}x{UNTIL \"KITCHEN SETUP\" 10}{SNAP}", screens);
     EXPECT_EQ(status, 3) << screens;  // waiting for a key on the setup screen
     EXPECT_NE(screens.find("Enter the network PATH"), std::string::npos) << screens;
-    EXPECT_TRUE(fs::is_fifo(folder_ / "KITCHEN.DAT"));
+    EXPECT_TRUE(fs::is_fifo(work("KITCHEN.DAT")));
 }
 
 }  // namespace

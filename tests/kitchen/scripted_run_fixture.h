@@ -1,5 +1,6 @@
-// The folder of a scripted run of the built kitchen program: the program, a store file and
-// three orders waiting, with KITCHEN.DAT pointing at them.
+// The folder of a scripted run of the built kitchen program, on the program-test base: the
+// program installed in the working folder, a store file and three orders waiting in its
+// data folder DATA, with KITCHEN.DAT pointing at them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "support/fixtures_kitchen.h"
 #include "support/fixtures_transfer.h"
 #include "support/program_run.h"
+#include "support/program_test.h"
 
 namespace kitchen_test {
 
@@ -38,19 +40,19 @@ inline void ExpectSameBytes(const std::string& got, const std::string& want,
             << "byte " << at + 1;
 }
 
-class KitchenScriptedRun : public ::testing::Test {
+class KitchenScriptedRun : public testing_support::ProgramRunTest {
 protected:
+    KitchenScriptedRun() : ProgramRunTest("kitchen", {"DATA"}) {}
+
     void SetUp() override {
-        const std::string built = testing_support::BuiltProgramsFolder() + "/kitchen";
-        ASSERT_TRUE(fs::exists(built)) << built;
-        fs::copy_file(built, folder_ / "kitchen");
-        fs::create_directory(folder_ / "DATA");
+        ProgramRunTest::SetUp();
+        if (HasFatalFailure()) return;
         testing_support::write_kitchen_settings(
-            folder_.path(), testing_support::kitchen_settings("DATA\\", "SHOP", 1));
+            work_.string(), testing_support::kitchen_settings("DATA\\", "SHOP", 1));
         testing_support::StoreFileImage store;
         store.kitchen1_first = 1;
         store.kitchen1_last = 5;
-        testing_support::write_store_file(folder_ / "DATA/SHOP.POS", store);
+        testing_support::write_store_file(work("DATA/SHOP.POS"), store);
         orders_ = {{"10001",
                     "TABLE 4",
                     "0001",
@@ -60,7 +62,7 @@ protected:
                     "TAKE OUT",
                     "0003",
                     {transfer_item("WINGS", 12000), transfer_item("SODA", 1000, 7)}}};
-        testing_support::append_transfer_orders(folder_ / "DATA/SHOP.KIT", orders_);
+        testing_support::append_transfer_orders(work("DATA/SHOP.KIT"), orders_);
     }
 
     // The slot image the import writes for an order (its kept items), with `time_line`.
@@ -81,7 +83,6 @@ protected:
         return slot;
     }
 
-    testing_support::TempFolder folder_;
     std::vector<TransferOrder> orders_;
 };
 

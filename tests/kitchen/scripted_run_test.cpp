@@ -24,21 +24,21 @@ using testing_support::transfer_item;
 using testing_support::TransferOrder;
 
 TEST_F(KitchenScriptedRun, ThreeOrdersAreShownMarkedDeletedAndKept) {
-    const std::string keys = folder_ / "keys.txt";
-    const std::string screen = folder_ / "screen.txt";
+    const std::string keys = work("keys.txt");
+    const std::string screen = work("screen.txt");
     testing_support::write_file(keys,
                                 "{UNTIL \"Press any key.\" 10}x"           // banner
                                 "{UNTIL \"[ENTER] to start.\" 10}{ENTER}"  // title screen
                                 "{UNTIL \"TRANS 10002\" 10}{SNAP} {RIGHT}{DEL}{CTRL+END}{SNAP}"
                                 "{ESC}{UNTIL \"Restart program.\" 10}1x");
     const int status = testing_support::RunProgram(
-        folder_ / "kitchen",
+        program_,
         {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen, "CONSOLE_CLOCK=12-15-2026 09:05:00"});
     const std::string snaps = read_file(screen);
     ASSERT_EQ(status, 0) << snaps;
-    EXPECT_FALSE(fs::exists(folder_ / "DATA/SHOP.KIT"));
+    EXPECT_FALSE(fs::exists(work("DATA/SHOP.KIT")));
 
-    const std::string store = read_file(folder_ / "SHOP.KT2");
+    const std::string store = read_file(work("SHOP.KT2"));
     ASSERT_EQ(store.size(), 1326640u);
     // The time line as filed; the rest of the store is checked against it.
     const size_t time_at = size_t(kitchen::SlotTextRecord(1, 3) - 1) * 40;
@@ -75,9 +75,9 @@ TEST_F(KitchenScriptedRun, ThreeOrdersAreShownMarkedDeletedAndKept) {
 }
 
 TEST_F(KitchenScriptedRun, ASecondStationInTheSameFolderRefusesToRun) {
-    const std::string first_keys = folder_ / "first.txt";
-    const std::string second_keys = folder_ / "second.txt";
-    const std::string second_screen = folder_ / "second_screen.txt";
+    const std::string first_keys = work("first.txt");
+    const std::string second_keys = work("second.txt");
+    const std::string second_screen = work("second_screen.txt");
     testing_support::write_file(
         first_keys,
         "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
@@ -86,11 +86,10 @@ TEST_F(KitchenScriptedRun, ASecondStationInTheSameFolderRefusesToRun) {
         second_keys,
         "{WAIT 1}{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
         "{UNTIL \"another kitchen station\" 10}{SNAP}xx");
-    const int first =
-        testing_support::StartProgram(folder_ / "kitchen", {"CONSOLE_KEYS=" + first_keys});
+    const int first = testing_support::StartProgram(program_, {"CONSOLE_KEYS=" + first_keys});
     ASSERT_GT(first, 0);
     const int second = testing_support::StartProgram(
-        folder_ / "kitchen", {"CONSOLE_KEYS=" + second_keys, "CONSOLE_SCREEN=" + second_screen});
+        program_, {"CONSOLE_KEYS=" + second_keys, "CONSOLE_SCREEN=" + second_screen});
     EXPECT_EQ(testing_support::WaitProgram(second), 0) << read_file(second_screen);
     EXPECT_EQ(testing_support::WaitProgram(first), 0);
     EXPECT_NE(

@@ -22,10 +22,10 @@ namespace {
 using testing_support::read_file;
 
 TEST_F(KitchenScriptedRun, AFirstStartWritesTheSettingsTyped) {
-    fs::remove(folder_ / "KITCHEN.DAT");
-    fs::remove(folder_ / "DATA/SHOP.KIT");
-    const std::string keys = folder_ / "keys.txt";
-    const std::string screen = folder_ / "screen.txt";
+    fs::remove(work("KITCHEN.DAT"));
+    fs::remove(work("DATA/SHOP.KIT"));
+    const std::string keys = work("keys.txt");
+    const std::string screen = work("screen.txt");
     testing_support::write_file(
         keys,
         "{UNTIL \"Press any key.\" 10}x"
@@ -36,7 +36,7 @@ TEST_F(KitchenScriptedRun, AFirstStartWritesTheSettingsTyped) {
         "{UNTIL \"[ENTER] to start.\" 10}{ENTER}{WAIT 1}"
         "{ESC}{UNTIL \"Restart program.\" 10}1x");
     const int status = testing_support::RunProgram(
-        folder_ / "kitchen",
+        program_,
         {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen, "CONSOLE_CLOCK=12-15-2026 09:05:00"});
     const std::string snaps = read_file(screen);
     ASSERT_EQ(status, 0) << snaps;
@@ -50,7 +50,7 @@ TEST_F(KitchenScriptedRun, AFirstStartWritesTheSettingsTyped) {
     record2[11] = '\x01';  // the colour look
     record2.replace(25, 8, "SHOP    ");
     record2.replace(33, 5, "COM1:");
-    ExpectSameBytes(read_file(folder_ / "KITCHEN.DAT"), record1 + record2, snaps);
+    ExpectSameBytes(read_file(work("KITCHEN.DAT")), record1 + record2, snaps);
 }
 
 // The sample receipt's lines as the setup's [F4] prints them.
@@ -115,9 +115,9 @@ TEST_P(SpoolFileRun, SetupChoosesTheSpoolFileAndPrintsTheSampleIntoIt) {
     testing_support::KitchenSettingsImage settings =
         testing_support::kitchen_settings("DATA\\", "SHOP", 1);
     for (const auto& [slot, value] : GetParam().slots) settings.options[size_t(slot)] = value;
-    testing_support::write_kitchen_settings(folder_.path(), settings);
-    const std::string keys = folder_ / "keys.txt";
-    const std::string screen = folder_ / "screen.txt";
+    testing_support::write_kitchen_settings(work_.string(), settings);
+    const std::string keys = work("keys.txt");
+    const std::string screen = work("screen.txt");
     testing_support::write_file(keys,
                                 "{UNTIL \"Press any key.\" 10}x"
                                 "{UNTIL \"[ENTER] to start.\" 10}{F1}"
@@ -130,17 +130,17 @@ TEST_P(SpoolFileRun, SetupChoosesTheSpoolFileAndPrintsTheSampleIntoIt) {
                                 "{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
                                 "{UNTIL \"TRANS 10001\" 10}{ESC}{UNTIL \"Restart program.\" 10}1x");
     const int status = testing_support::RunProgram(
-        folder_ / "kitchen",
+        program_,
         {"CONSOLE_KEYS=" + keys, "CONSOLE_SCREEN=" + screen, "CONSOLE_CLOCK=12-15-2026 09:05:00"});
     const std::string snaps = read_file(screen);
     ASSERT_EQ(status, 0) << snaps;
 
     EXPECT_NE(snaps.find("Opening port FILE: to print receipt."), std::string::npos) << snaps;
     EXPECT_NE(snaps.find(GetParam().note), std::string::npos) << snaps;
-    ExpectSameBytes(read_file(folder_ / "WLSDFKJN.DRY"), GetParam().receipt, snaps);
+    ExpectSameBytes(read_file(work("WLSDFKJN.DRY")), GetParam().receipt, snaps);
 
     settings.printer_port = "FILE:";
-    const std::string written = read_file(folder_ / "KITCHEN.DAT");
+    const std::string written = read_file(work("KITCHEN.DAT"));
     EXPECT_EQ(written.substr(80 + 33, 5), "FILE:");
     ExpectSameBytes(written, testing_support::kitchen_settings_bytes(settings), snaps);
 }

@@ -13,6 +13,7 @@
 #include "support/fixtures_kitchen.h"
 #include "support/kill_run.h"
 #include "support/process.h"
+#include "support/program_test.h"
 
 namespace kitchen_test {
 namespace {
@@ -36,7 +37,7 @@ std::string CreatedStore() {
     return store;
 }
 
-class KitchenStoreCreationKillRun : public ::testing::Test {
+class KitchenStoreCreationKillRun : public testing_support::WorkFolderTest {
 protected:
     // A new kitchen station: the program, its settings and the store file; no order store.
     void LayOut() {
@@ -68,10 +69,10 @@ protected:
 
     void SetUp() override { testing_support::write_file(keys_, kStartAndQuit); }
 
-    testing_support::TempFolder base_;
-    const std::string station_ = base_ / "station";
-    const std::string keys_ = base_ / "keys.txt";
-    const std::string screen_ = base_ / "screen.txt";
+    // The station's folder, laid out anew for each run beside the working folder.
+    const std::string station_ = folder_ / "station";
+    const std::string keys_ = folder_ / "keys.txt";
+    const std::string screen_ = folder_ / "screen.txt";
     const std::string store_ = station_ + "/SHOP.KT2";
     std::string program_;
 };
@@ -98,7 +99,7 @@ TEST_F(KitchenStoreCreationKillRun, ACrashLeavesNoPartMadeStoreAndTheNextStartBu
 TEST_F(KitchenStoreCreationKillRun, ACreationStoppedByAFullDiskLeavesNoStoreAndShowsTheBox) {
     LayOut();
     std::vector<std::string> names = Names();
-    const std::string keys = base_ / "limited.txt";
+    const std::string keys = folder_ / "limited.txt";
     testing_support::write_file(keys,
                                 "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}"
                                 "{ENTER}{UNTIL \"Unhandled Error #61\" 10}{SNAP}n");

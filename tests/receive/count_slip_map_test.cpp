@@ -118,7 +118,7 @@ protected:
 };
 
 TEST_F(LoadCountSlipTest, LinesAndDescriptionsOfTheChosenSlip) {
-    testing_support::write_stock_table(folder_.path(), "MYSTORE", spec_);
+    testing_support::write_stock_table(data_.path(), "MYSTORE", spec_);
     Step next = Step::LoadCountSlip;
     bool table_open = false, page_open = true;
     EXPECT_EQ(run("",
@@ -143,7 +143,7 @@ TEST_F(LoadCountSlipTest, LinesAndDescriptionsOfTheChosenSlip) {
 }
 
 TEST_F(LoadCountSlipTest, WithoutTheStockTableLinesLoadWithoutDescriptions) {
-    std::filesystem::create_directory(folder_ / "MYSTORE.TBL");  // cannot be opened
+    std::filesystem::create_directory(data_ / "MYSTORE.TBL");  // cannot be opened
     Step next = Step::LoadCountSlip;
     EXPECT_EQ(run("", [&] { next = receive::LoadCountSlip(); }), 0);
     EXPECT_EQ(next, Step::EditorCommon);
@@ -155,7 +155,7 @@ TEST_F(LoadCountSlipTest, WithoutTheStockTableLinesLoadWithoutDescriptions) {
 }
 
 TEST_F(LoadCountSlipTest, SlipNeverWrittenLoadsEmptyLines) {
-    testing_support::write_stock_table(folder_.path(), "MYSTORE", spec_);
+    testing_support::write_stock_table(data_.path(), "MYSTORE", spec_);
     write_file(page_path(), count_file().substr(0, 792 * 2));  // a file cut short
     receive::state().LineStock[3] = 5;
     EXPECT_EQ(run("", [] { receive::LoadCountSlip(); }), 0);

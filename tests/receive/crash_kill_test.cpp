@@ -13,6 +13,7 @@
 #include "support/fixtures.h"
 #include "support/kill_run.h"
 #include "support/process.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -43,13 +44,10 @@ void age_temporaries(const std::string& folder, int minutes) {
 }
 
 // A working folder with the installed receive and the stores its runs need.
-class ReceiveKillRun : public ::testing::Test {
+class ReceiveKillRun : public testing_support::ProgramRunTest {
 protected:
-    void SetUp() override {
-        fs::create_directory(work_);
-        program_ = testing_support::install_program("receive", work_);
-        ASSERT_FALSE(program_.empty());
-    }
+    ReceiveKillRun() : ProgramRunTest("receive") {}
+
     // Everything but the program removed from the working folder.
     void clear_work() const {
         for (const auto& e : fs::directory_iterator(work_))
@@ -64,15 +62,11 @@ protected:
     }
     // Starts receive again (not killed) with `keys`; its exit status.
     int restart(const std::string& keys, const std::vector<std::string>& args = {}) const {
-        write_file(work_ + "/restart-keys.txt", keys);
+        write_file(work("restart-keys.txt"), keys);
         return testing_support::run_process(
             program_, args, work_,
             {"CONSOLE_KEYS=restart-keys.txt", "CONSOLE_SCREEN=restart-screen.txt", kClock}, 60);
     }
-
-    testing_support::TempFolder folder_;
-    const std::string work_ = folder_ / "work";
-    std::string program_;
 };
 
 // ---- the copy of a stock table from another drive -------------------------------------------
@@ -88,14 +82,14 @@ protected:
         clear_work();
         fs::remove_all(drive_b_);
         fs::create_directory(drive_b_);
-        testing_support::write_store_file(work_ + "/MAIN.POS", {});
-        testing_support::write_store_file(work_ + "/ANNEX.POS", {});
+        testing_support::write_store_file(work("MAIN.POS"), {});
+        testing_support::write_store_file(work("ANNEX.POS"), {});
         store(work_, "ANNEX", 11, "ANNEX ITEM");
         store(work_, "MAIN", 11, "OLD ITEM");
-        write_file(work_ + "/MAIN.CAT", "old categories");
+        write_file(work("MAIN.CAT"), "old categories");
         store(drive_b_, "MAIN", 12, "NEW ITEM");
         write_file(drive_b_ + "/MAIN.CAT", "new categories");
-        write_file(work_ + "/keys.txt",
+        write_file(work("keys.txt"),
                    "x{ENTER}"                                       // banner, welcome
                    "{UNTIL \"Use arrow keys\" 10}{TAB}"             // picker: another drive
                    "3{ENTER}"                                       // copy from a drive
@@ -103,7 +97,7 @@ protected:
                    "{UNTIL \"Files have been copied.\" 10}x");      // the result
         if (old_.empty())
             for (const std::string& e : kExtensions) {
-                old_.push_back(read_file(work_ + "/MAIN" + e));
+                old_.push_back(read_file(work("MAIN") + e));
                 new_.push_back(read_file(drive_b_ + "/MAIN" + e));
             }
     }
@@ -116,7 +110,7 @@ protected:
     }
     std::vector<std::string> tables() const {
         std::vector<std::string> out;
-        for (const std::string& e : kExtensions) out.push_back(read_file(work_ + "/MAIN" + e));
+        for (const std::string& e : kExtensions) out.push_back(read_file(work("MAIN") + e));
         return out;
     }
 
@@ -185,10 +179,10 @@ class CountFileKillRun : public ReceiveKillRun {
 protected:
     void lay_out() const {
         clear_work();
-        testing_support::write_store_file(work_ + "/MAIN.POS", {});
+        testing_support::write_store_file(work("MAIN.POS"), {});
         store(work_, "MAIN", 11, "ITEM");
         // Banner and welcome; the status check then creates the count file and waits.
-        write_file(work_ + "/keys.txt", "x{ENTER}");
+        write_file(work("keys.txt"), "x{ENTER}");
     }
     std::string whole_count_file() const {
         const std::string header = receive::PageFileHeaderRecord(true, "12-15-2026", " 9:05a");
@@ -212,7 +206,7 @@ TEST_F(CountFileKillRun, TheNextStartCompletesTheCountFile) {
             },
             [&](int n) {
                 const std::string at = call + " #" + std::to_string(n);
-                const std::string file = work_ + "/MAIN.INV";
+                const std::string file = work("MAIN.INV");
                 if (fs::exists(file) && fs::file_size(file) < whole.size()) ++cut_short;
                 EXPECT_EQ(restart("x{ENTER}", {"INV"}), 3) << at;
                 EXPECT_EQ(fs::file_size(file), whole.size()) << at;

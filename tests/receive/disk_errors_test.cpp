@@ -13,15 +13,19 @@
 #include "receive/disk_errors.h"
 #include "receive/state.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace {
 
-class DiskErrorTest : public ::testing::Test {
+class DiskErrorTest : public testing_support::ProgramTest {
 protected:
-    DiskErrorTest() : h_(std::make_unique<testing_support::Harness>()) {
+    DiskErrorTest() {
+        restart();
+        DrawSomething();
+    }
+    void set_program() override {
         common::shared().DataDrive = "C:";
         receive::InstallDiskErrorHandler();
-        DrawSomething();
     }
 
     // A screen with text and colours to compare against afterwards.
@@ -44,21 +48,12 @@ protected:
                     {con::screen().cell_char(0, r, c), con::screen().cell_attr(0, r, c)});
         return cells;
     }
-    int run(const std::string& keys, const std::function<void()>& body) {
-        h_->keys(keys);
-        return h_->run(body);
-    }
     // Runs the dialog alone and returns its choice.
     int Choice(const std::string& keys) {
         int choice = -1;
         EXPECT_EQ(run(keys, [&] { choice = receive::DiskErrorChoice(); }), 0);
         return choice;
     }
-
-    testing_support::Harness& h() { return *h_; }
-
-private:
-    std::unique_ptr<testing_support::Harness> h_;
 };
 
 bool SameCells(const std::vector<con::Cell>& a, const std::vector<con::Cell>& b) {

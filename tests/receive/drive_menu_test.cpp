@@ -40,11 +40,12 @@ protected:
         write_file(drive_b_ + "/" + name + ".CAT", name + " new categories");
     }
     void old_tables_in_work() {
-        write_file(work_ + "/MYSTORE.IDX", "old index");
-        write_file(work_ + "/MYSTORE.TBL", "old table");
-        write_file(work_ + "/MYSTORE.CAT", "old categories");
+        write_file(work("MYSTORE.IDX"), "old index");
+        write_file(work("MYSTORE.TBL"), "old table");
+        write_file(work("MYSTORE.CAT"), "old categories");
     }
-    std::string work(const std::string& name) const { return read_file(work_ + "/" + name); }
+    // The bytes of `name` in the working folder.
+    std::string work_file(const std::string& name) const { return read_file(work(name)); }
     static std::vector<std::string> files_in(const std::string& folder) {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
@@ -113,7 +114,7 @@ TEST_F(DriveMenuTest, TheSameLetterOrEscapeGoesBackToTheMenuWithoutAProbe) {
     EXPECT_EQ(menu("2{ENTER}{ENTER}1{ENTER}"), 1);
     EXPECT_EQ(sh.NewDrive, "C:");
     EXPECT_EQ(sh.DataDrive, "C:");
-    EXPECT_FALSE(file_present(work_ + "/LKUHLKH.SDR"));
+    EXPECT_FALSE(file_present(work("LKUHLKH.SDR")));
 
     restart();
     EXPECT_EQ(menu("2{ENTER}B{ESC}1{ENTER}"), 1);
@@ -154,9 +155,9 @@ TEST_F(DriveMenuTest, ItemThreeCopiesTheTableListedOnTheDrive) {
     tables_on_b();
     EXPECT_EQ(menu("3{ENTER}B{ENTER}x"), 3);
     EXPECT_EQ(common::shared().DataFileName, "MYSTORE");
-    EXPECT_EQ(work("MYSTORE.IDX"), "MYSTORE new index");
-    EXPECT_EQ(work("MYSTORE.TBL"), "MYSTORE new table");
-    EXPECT_EQ(work("MYSTORE.CAT"), "MYSTORE new categories");
+    EXPECT_EQ(work_file("MYSTORE.IDX"), "MYSTORE new index");
+    EXPECT_EQ(work_file("MYSTORE.TBL"), "MYSTORE new table");
+    EXPECT_EQ(work_file("MYSTORE.CAT"), "MYSTORE new categories");
     EXPECT_TRUE(showed("Files have been copied."));
     EXPECT_TRUE(showed("*.TBL and *.IDX copied from."));
     EXPECT_EQ(text_at(10, 26, 28), "*.TBL and *.IDX copied from.");
@@ -169,8 +170,8 @@ TEST_F(DriveMenuTest, TheLastListedTableWinsAndTheScratchFilesGo) {
     tables_on_b("ZZZ");
     copy("B{ENTER}x", "*");
     EXPECT_EQ(common::shared().DataFileName, "ZZZ");
-    EXPECT_EQ(work("ZZZ.TBL"), "ZZZ new table");
-    EXPECT_FALSE(file_present(work_ + "/AAA.TBL"));
+    EXPECT_EQ(work_file("ZZZ.TBL"), "ZZZ new table");
+    EXPECT_FALSE(file_present(work("AAA.TBL")));
     EXPECT_EQ(files_in(drive_b_),
               (Names{"AAA.CAT", "AAA.IDX", "AAA.TBL", "ZZZ.CAT", "ZZZ.IDX", "ZZZ.TBL"}));
     EXPECT_EQ(common::shared().DataDrive, "C:");
@@ -195,15 +196,15 @@ TEST_F(DriveMenuTest, AMissingFileIsReportedAndTheLetterAskedAgain) {
         EXPECT_TRUE(showed(c.message)) << c.message;
         EXPECT_EQ(error_sounds(), 1) << c.message;
         EXPECT_FALSE(showed("Files have been copied.")) << c.message;
-        EXPECT_FALSE(file_present(work_ + "/MYSTORE.TBL")) << c.message;
-        EXPECT_FALSE(file_present(work_ + "/MYSTORE.IDX")) << c.message;
+        EXPECT_FALSE(file_present(work("MYSTORE.TBL"))) << c.message;
+        EXPECT_FALSE(file_present(work("MYSTORE.IDX"))) << c.message;
     }
 }
 
 TEST_F(DriveMenuTest, EscapeCopiesNothingAndProbesNothing) {
     tables_on_b();
     copy("{ESC}");
-    EXPECT_FALSE(file_present(work_ + "/MYSTORE.TBL"));
+    EXPECT_FALSE(file_present(work("MYSTORE.TBL")));
     EXPECT_EQ(files_in(drive_b_).size(), 3u);
     EXPECT_TRUE(dialogs_.empty());
 }
@@ -214,7 +215,7 @@ TEST_F(DriveMenuTest, AMissingCategoryFileIsNotReported) {
     copy("B{ENTER}x");
     EXPECT_TRUE(showed("Files have been copied."));
     EXPECT_EQ(error_sounds(), 0);
-    EXPECT_EQ(work("MYSTORE.TBL"), "MYSTORE new table");
+    EXPECT_EQ(work_file("MYSTORE.TBL"), "MYSTORE new table");
 }
 
 TEST_F(DriveMenuTest, ACopyThatFailsHalfWayLeavesTheOldFile) {
@@ -224,8 +225,8 @@ TEST_F(DriveMenuTest, ACopyThatFailsHalfWayLeavesTheOldFile) {
     fs::remove(drive_b_ + "/MYSTORE.TBL");
     fs::create_symlink("/proc/self/mem", drive_b_ + "/MYSTORE.TBL");
     copy("B{ENTER}x");
-    EXPECT_EQ(work("MYSTORE.TBL"), "old table");
-    EXPECT_EQ(work("MYSTORE.IDX"), "old index");  // never a new index beside an old table
+    EXPECT_EQ(work_file("MYSTORE.TBL"), "old table");
+    EXPECT_EQ(work_file("MYSTORE.IDX"), "old index");  // never a new index beside an old table
     EXPECT_TRUE(showed("The file MYSTORE.TBL was not copied."));
     EXPECT_FALSE(showed("Files have been copied."));
     EXPECT_EQ(error_sounds(), 1);
@@ -242,9 +243,9 @@ TEST_F(DriveMenuTest, AnyFileThatFailsKeepsEveryOldFile) {
         fs::remove(drive_b_ + "/MYSTORE" + failing);
         fs::create_symlink("/proc/self/mem", drive_b_ + "/MYSTORE" + failing);  // unreadable
         copy("B{ENTER}x");
-        EXPECT_EQ(work("MYSTORE.IDX"), "old index") << failing;
-        EXPECT_EQ(work("MYSTORE.TBL"), "old table") << failing;
-        EXPECT_EQ(work("MYSTORE.CAT"), "old categories") << failing;
+        EXPECT_EQ(work_file("MYSTORE.IDX"), "old index") << failing;
+        EXPECT_EQ(work_file("MYSTORE.TBL"), "old table") << failing;
+        EXPECT_EQ(work_file("MYSTORE.CAT"), "old categories") << failing;
         EXPECT_TRUE(showed("The file MYSTORE" + failing + " was not copied.")) << failing;
         EXPECT_EQ(files_in(work_), (Names{"MYSTORE.CAT", "MYSTORE.IDX", "MYSTORE.TBL"}));
     }
@@ -256,9 +257,9 @@ TEST_F(DriveMenuTest, WithoutACategoryFileOnTheSourceTheOldOneStays) {
     fs::remove(drive_b_ + "/MYSTORE.CAT");
     copy("B{ENTER}x");
     EXPECT_TRUE(showed("Files have been copied."));
-    EXPECT_EQ(work("MYSTORE.IDX"), "MYSTORE new index");
-    EXPECT_EQ(work("MYSTORE.TBL"), "MYSTORE new table");
-    EXPECT_EQ(work("MYSTORE.CAT"), "old categories");
+    EXPECT_EQ(work_file("MYSTORE.IDX"), "MYSTORE new index");
+    EXPECT_EQ(work_file("MYSTORE.TBL"), "MYSTORE new table");
+    EXPECT_EQ(work_file("MYSTORE.CAT"), "old categories");
     EXPECT_EQ(files_in(work_), (Names{"MYSTORE.CAT", "MYSTORE.IDX", "MYSTORE.TBL"}));
 }
 
@@ -266,9 +267,9 @@ TEST_F(DriveMenuTest, FilesCopiedOntoThemselvesStayWhole) {
     old_tables_in_work();
     con::map_drive('W', work_);
     copy("W{ENTER}x");
-    EXPECT_EQ(work("MYSTORE.TBL"), "old table");
-    EXPECT_EQ(work("MYSTORE.IDX"), "old index");
-    EXPECT_EQ(work("MYSTORE.CAT"), "old categories");
+    EXPECT_EQ(work_file("MYSTORE.TBL"), "old table");
+    EXPECT_EQ(work_file("MYSTORE.IDX"), "old index");
+    EXPECT_EQ(work_file("MYSTORE.CAT"), "old categories");
     EXPECT_TRUE(showed("Files have been copied."));
     EXPECT_EQ(files_in(work_), (Names{"MYSTORE.CAT", "MYSTORE.IDX", "MYSTORE.TBL"}));
 }

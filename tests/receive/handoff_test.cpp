@@ -13,6 +13,7 @@
 #include "receive/state.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -21,32 +22,18 @@ using testing_support::file_present;
 using testing_support::read_file;
 using testing_support::write_file;
 
-// The program's working folder is a fresh temporary folder, which also holds "receive".
-class HandOffTest : public ::testing::Test {
+// The program's working folder is the working folder of the program-test base, which also
+// holds "receive".
+class HandOffTest : public testing_support::ProgramTest {
 protected:
-    HandOffTest() : h_(std::make_unique<testing_support::Harness>()) {
-        old_cwd_ = fs::current_path();
-        fs::current_path(folder_.path());
-        con::set_program_path(folder_.path(), "receive");
-    }
-    ~HandOffTest() override { fs::current_path(old_cwd_); }
+    HandOffTest() { restart(); }
+    void set_program() override { con::set_program_path(work_.string(), "receive"); }
 
     // Reads a hand-off file holding `bytes`.
     void Read(const std::string& bytes) {
-        write_file(folder_ / "INVENTOR.DAT", bytes);
-        Run("", [] { receive::ReadHandOffFile(); });
+        write_file(work("INVENTOR.DAT"), bytes);
+        run("", [] { receive::ReadHandOffFile(); });
     }
-    int Run(const std::string& keys, const std::function<void()>& body) {
-        h_->keys(keys);
-        return h_->run(body);
-    }
-
-    testing_support::Harness& h() { return *h_; }
-    testing_support::TempFolder folder_;
-
-private:
-    std::unique_ptr<testing_support::Harness> h_;
-    fs::path old_cwd_;
 };
 
 TEST_F(HandOffTest, ReadsTheFourItemsAndDeletesTheFile) {
@@ -56,7 +43,7 @@ TEST_F(HandOffTest, ReadsTheFourItemsAndDeletesTheFile) {
     EXPECT_EQ(st.ModeNumber, 1);
     EXPECT_EQ(st.PassBackNumber, -3);
     EXPECT_EQ(st.ReturnNumber, 1);
-    EXPECT_FALSE(file_present(folder_ / "INVENTOR.DAT"));
+    EXPECT_FALSE(file_present(work("INVENTOR.DAT")));
     EXPECT_FALSE(con::handler_armed());
 }
 
@@ -66,7 +53,7 @@ TEST_F(HandOffTest, ItemsThatAreNotThereKeepTheirStartValues) {
     EXPECT_EQ(receive::state().ModeNumber, 0);
     EXPECT_EQ(receive::state().PassBackNumber, 0);
     EXPECT_EQ(receive::state().ReturnNumber, 0);
-    EXPECT_FALSE(file_present(folder_ / "INVENTOR.DAT"));
+    EXPECT_FALSE(file_present(work("INVENTOR.DAT")));
 }
 
 TEST_F(HandOffTest, ItemForms) {
@@ -82,7 +69,7 @@ TEST_F(HandOffTest, ItemForms) {
         Read(c.bytes);
         EXPECT_EQ(common::shared().DataFileName, c.name) << c.bytes;
         EXPECT_EQ(receive::state().ModeNumber, c.mode) << c.bytes;
-        EXPECT_FALSE(file_present(folder_ / "INVENTOR.DAT")) << c.bytes;
+        EXPECT_FALSE(file_present(work("INVENTOR.DAT"))) << c.bytes;
     }
 }
 
@@ -102,7 +89,7 @@ TEST_F(HandOffTest, OnlyDosBaseNamesAreTakenAsStores) {
 
 TEST_F(HandOffTest, AMissingFileChangesNothingAndShowsNothing) {
     con::print_text("work");
-    Run("", [] { receive::ReadHandOffFile(); });
+    run("", [] { receive::ReadHandOffFile(); });
     EXPECT_EQ(h().row(1).substr(0, 4), "work");
     EXPECT_FALSE(h().shows("Unhandled"));
     EXPECT_EQ(common::shared().DataFileName, "");
@@ -116,19 +103,19 @@ TEST_F(HandOffTest, TheHandBackLine) {
 }
 
 TEST_F(HandOffTest, HandBackWritesTheFileAndStartsQuorral) {
-    const std::string program = folder_ / "QUORRAL";
+    const std::string program = work("QUORRAL");
     write_file(program, "#!/bin/sh\n");
     ::chmod(program.c_str(), 0755);
     common::shared().DataFileName = "MYSTORE";
     receive::state().PassBackNumber = -7;
     receive::state().ReturnNumber = 1;
     bool returned = false;
-    Run("", [&] {
+    run("", [&] {
         receive::HandBackAndEnd();
         returned = true;
     });
     EXPECT_FALSE(returned);
-    EXPECT_EQ(read_file(folder_ / "QUORRAL.DAT"), "\"MYSTORE\",-7,1\r\n");
+    EXPECT_EQ(read_file(work("QUORRAL.DAT")), "\"MYSTORE\",-7,1\r\n");
     EXPECT_EQ(fs::path(h().exit_info().exec_program).filename(), "QUORRAL");
     EXPECT_TRUE(h().exit_info().exec_args.empty());
 }
@@ -136,11 +123,11 @@ TEST_F(HandOffTest, HandBackWritesTheFileAndStartsQuorral) {
 TEST_F(HandOffTest, WithoutQuorralTheErrorBoxAsksAndTheFileStays) {
     common::shared().DataFileName = "MYSTORE";
     receive::state().ReturnNumber = 3;
-    write_file(folder_ / "QUORRAL.DAT", "old");
+    write_file(work("QUORRAL.DAT"), "old");
     bool asked = false;
     h().on_key([&](size_t) { asked = h().shows("Unhandled Error #53"); });
     bool returned = false;
-    EXPECT_EQ(Run("y",
+    EXPECT_EQ(run("y",
                   [&] {
                       receive::HandBackAndEnd();
                       returned = true;
@@ -148,7 +135,7 @@ TEST_F(HandOffTest, WithoutQuorralTheErrorBoxAsksAndTheFileStays) {
               0);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(returned);
-    EXPECT_EQ(read_file(folder_ / "QUORRAL.DAT"), "\"MYSTORE\",0,3\r\n");
+    EXPECT_EQ(read_file(work("QUORRAL.DAT")), "\"MYSTORE\",0,3\r\n");
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include "receive/state.h"
 #include "receive/steps.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace {
 
-class PagerTest : public ::testing::Test {
+class PagerTest : public testing_support::ProgramTest {
 protected:
-    PagerTest() : h_(std::make_unique<testing_support::Harness>()) { receive::LoadReceiveTexts(); }
+    PagerTest() { restart(); }
+    void set_program() override { receive::LoadReceiveTexts(); }
 
     // A text of n lines "line 1" ... "line n" in an array as large as the pager needs.
     static std::vector<std::string> Text(int n) {
@@ -29,7 +31,7 @@ protected:
     }
     // The line number shown on row r (0 for a blank row).
     int LineOnRow(int r) const {
-        const std::string text = h_->row(r).substr(3, 75);
+        const std::string text = h().row(r).substr(3, 75);
         if (text.rfind("line ", 0) != 0) return 0;
         return std::stoi(text.substr(5));
     }
@@ -37,33 +39,23 @@ protected:
     // shown after each key.
     std::vector<int> Tops(int n, const std::string& keys) {
         std::vector<int> tops;
-        h_->on_key([&](size_t i) {
+        h().on_key([&](size_t i) {
             if (i > 0) tops.push_back(LineOnRow(1));
         });
         const auto lines = Text(n);
-        h_->keys(keys + "{ESC}");
-        EXPECT_EQ(h_->run([&] { receive::TextPager(lines, n + 1); }), 0);
+        EXPECT_EQ(run(keys + "{ESC}", [&] { receive::TextPager(lines, n + 1); }), 0);
         return tops;
     }
     int MarkerRowAfter(int n, const std::string& keys) {
         Tops(n, keys);
         int marker = 0;
         for (int r = 1; r <= 23; ++r) {
-            const int ch = h_->ch(r, 80);
+            const int ch = h().ch(r, 80);
             EXPECT_TRUE(ch == 219 || ch == 176);
             if (ch == 219) marker = r;
         }
         return marker;
     }
-    int Run(const std::string& keys, const std::function<void()>& body) {
-        h_->keys(keys);
-        return h_->run(body);
-    }
-
-    testing_support::Harness& h() { return *h_; }
-
-private:
-    std::unique_ptr<testing_support::Harness> h_;
 };
 
 TEST_F(PagerTest, PageDownMovesOnOnlyFromAFullPage) {
@@ -107,7 +99,7 @@ TEST_F(PagerTest, TheScrollMarker) {
 TEST_F(PagerTest, ScreenLayoutAndColours) {
     auto lines = Text(5);
     lines[2] = std::string(74, 'a') + "bcd";  // cut to 75 characters
-    Run("{ESC}", [&] { receive::TextPager(lines, 6); });
+    run("{ESC}", [&] { receive::TextPager(lines, 6); });
     const std::string legend = std::string("  [\x18] [\x19]  [PG UP]  [PG DN]  [HOME]  [END]") +
                                std::string(22, ' ') + "[ESC] = Cancel  ";
     EXPECT_EQ(legend.size(), 80u);
@@ -124,7 +116,7 @@ TEST_F(PagerTest, ScreenLayoutAndColours) {
     common::shared().ColorMode = 0;
     common::shared().MonoForeground = 15;
     con::color_set(15, 0);
-    Run("{ESC}", [&] { receive::TextPager(lines, 6); });
+    run("{ESC}", [&] { receive::TextPager(lines, 6); });
     EXPECT_EQ(h().attr(1, 4), 0x0F);
     EXPECT_EQ(h().attr(25, 1), 0x0F);
     EXPECT_EQ(h().attr(24, 1), 0x0F);
@@ -133,7 +125,7 @@ TEST_F(PagerTest, ScreenLayoutAndColours) {
 TEST_F(PagerTest, ReceivingModeShowsItsTextAndEscReturns) {
     bool shown = false;
     h().on_key([&](size_t) { shown = shown || h().shows("RECEIVING MERCHANDISE"); });
-    EXPECT_EQ(Run("{END}{ESC}", [] { receive::ShowInstructions(); }), 0);
+    EXPECT_EQ(run("{END}{ESC}", [] { receive::ShowInstructions(); }), 0);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(h().shows("Press [ESC] to return."));  // the last line, on row 1
     EXPECT_EQ(h().keys_given(), 2u);
@@ -148,12 +140,12 @@ TEST_F(PagerTest, InventoryModeChoosesADocumentUntilCancel) {
         if (h().shows("ENTERING YOUR INVENTORY") && !h().shows("Choose"))
             seen.push_back("entering");
     });
-    EXPECT_EQ(Run("{ENTER}{END}{ESC}2{ENTER}{END}{ESC}{ESC}", [] { receive::ShowInstructions(); }),
+    EXPECT_EQ(run("{ENTER}{END}{ESC}2{ENTER}{END}{ESC}{ESC}", [] { receive::ShowInstructions(); }),
               0);
     // (At END the title has scrolled away.)
     EXPECT_EQ(seen,
               (std::vector<std::string>{"menu", "organizing", "menu", "menu", "entering", "menu"}));
-    EXPECT_EQ(Run("3{ENTER}", [] { receive::ShowInstructions(); }), 0);
+    EXPECT_EQ(run("3{ENTER}", [] { receive::ShowInstructions(); }), 0);
     EXPECT_EQ(h().keys_given(), 2u);
 }
 
@@ -163,7 +155,7 @@ TEST_F(PagerTest, TheShorterTextShowsNoLinesOfTheLongerOne) {
     h().on_key([&](size_t i) {
         if (i == 6) rows_at_end = h().screen();  // before the second ESC: the 52-line text at END
     });
-    Run("{ENTER}{END}{ESC}2{ENTER}{END}{ESC}3{ENTER}", [] { receive::ShowInstructions(); });
+    run("{ENTER}{END}{ESC}2{ENTER}{END}{ESC}3{ENTER}", [] { receive::ShowInstructions(); });
     // Rows 2-23 under the last line of the second text are blank.
     const auto rows = rows_at_end;
     size_t start = rows.find('\n');

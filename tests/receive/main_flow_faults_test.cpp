@@ -15,7 +15,7 @@ using namespace main_flow_test;
 class DataFolderFaultTest : public MainFlowTest {
 protected:
     DataFolderFaultTest() {
-        con::map_drive('F', folder_.path());
+        con::map_drive('F', work_.string());
         fs::create_directory(data_);
         testing_support::StockTableImage table;
         table.size_code = 11;
@@ -23,11 +23,10 @@ protected:
         testing_support::write_stock_table(data_, "MYSTORE", table);
         testing_support::StoreFileImage store;
         store.data_folder = "F:\\DATA\\";
-        testing_support::write_store_file(folder_ / "MYSTORE.POS", store);
+        testing_support::write_store_file(work("MYSTORE.POS"), store);
     }
-    ~DataFolderFaultTest() override { con::map_drive('F', ""); }
 
-    const std::string data_ = folder_ / "DATA";
+    const std::string data_ = work("DATA");
 };
 
 // The save finds the data folder gone: choice 2 keeps the page in the editor, whose stock
@@ -58,7 +57,7 @@ TEST_F(DataFolderFaultTest, AKeptPageIsCheckedAndSavedOnceTheFolderIsBack) {
         if (index >= 21) refused_when_back = refused_when_back || h().shows("INVALID STOCK");
         if (index == 23) saved = h().shows("PAGE SAVED");
     });
-    EXPECT_EQ(Run(keys, [] { receive::MainFlow(""); }), 3);
+    EXPECT_EQ(run(keys, [] { receive::MainFlow(""); }), 3);
     EXPECT_EQ(dialogs, 3);
     EXPECT_TRUE(refused_while_gone);
     EXPECT_FALSE(refused_when_back);

@@ -47,11 +47,11 @@ TEST_F(MainFlowTest, DisplayModeCodes) {
         con::screen().palette_reset();
         testing_support::StoreFileImage spec;
         spec.display_mode = c.code;
-        testing_support::write_store_file(folder_ / "MYSTORE.POS", spec);
+        testing_support::write_store_file(work("MYSTORE.POS"), spec);
         common::shared().ColorMode = 1;
         common::shared().MonoForeground = 12;
         common::shared().DataFileName = "MYSTORE";
-        Run("", [] { receive::ReadStoreFile(); });
+        run("", [] { receive::ReadStoreFile(); });
         EXPECT_EQ(common::shared().ColorMode, c.colour) << c.code;
         EXPECT_EQ(common::shared().MonoForeground, c.mono) << c.code;
         EXPECT_EQ(con::screen().palette_value(7), c.palette7) << c.code;
@@ -73,11 +73,11 @@ TEST_F(MainFlowTest, DataFolderOfTheStoreFile) {
         testing_support::StoreFileImage spec;
         spec.data_folder = c.field;
         spec.data_folder_unwritten = c.unwritten;
-        testing_support::write_store_file(folder_ / "MYSTORE.POS", spec);
+        testing_support::write_store_file(work("MYSTORE.POS"), spec);
         common::shared().DataPath.clear();
         common::shared().DataDrive = "C:";
         common::shared().DataFileName = "MYSTORE";
-        Run("", [] { receive::ReadStoreFile(); });
+        run("", [] { receive::ReadStoreFile(); });
         EXPECT_EQ(common::shared().DataPath, c.path) << c.field;
         EXPECT_EQ(common::shared().DataDrive, c.drive) << c.field;
     }
@@ -88,9 +88,9 @@ TEST_F(MainFlowTest, AZeroByteAnywhereInTheFolderFieldMeansNoFolder) {
     const std::string field = "F:\\POS\\" + std::string(33, ' ');
     bytes.replace(7 * 80, 40, field);
     bytes[7 * 80 + 30] = '\0';
-    write_file(folder_ / "MYSTORE.POS", bytes);
+    write_file(work("MYSTORE.POS"), bytes);
     common::shared().DataFileName = "MYSTORE";
-    Run("", [] { receive::ReadStoreFile(); });
+    run("", [] { receive::ReadStoreFile(); });
     EXPECT_EQ(common::shared().DataPath, "");
 }
 
@@ -99,11 +99,11 @@ TEST_F(MainFlowTest, AMissingStoreFileKeepsTheLookAndTheFolder) {
     sh.ColorMode = 0;
     sh.MonoForeground = 7;
     sh.DataFileName = "NOSTORE";
-    Run("", [] { receive::ReadStoreFile(); });
+    run("", [] { receive::ReadStoreFile(); });
     EXPECT_EQ(sh.ColorMode, 0);
     EXPECT_EQ(sh.DataPath, "");
     EXPECT_EQ(sh.DataDrive, "C:");
-    EXPECT_FALSE(file_present(folder_ / "NOSTORE.POS"));
+    EXPECT_FALSE(file_present(work("NOSTORE.POS")));
     EXPECT_FALSE(h().shows("Unhandled"));
 }
 
@@ -114,22 +114,22 @@ TEST_F(MainFlowTest, AMissingIndexIsReportedAndWaitsForAKey) {
     bool ok = true;
     std::string shown;
     h().on_key([&](size_t) { shown = h().screen(); });
-    EXPECT_EQ(Run("x", [&] { ok = receive::IndexCheck(); }), 0);
+    EXPECT_EQ(run("x", [&] { ok = receive::IndexCheck(); }), 0);
     EXPECT_FALSE(ok);
     EXPECT_NE(shown.find("There is no file MYSTORE.IDX on drive C:   Cannot continue."),
               std::string::npos);
     EXPECT_NE(shown.find("Press any key."), std::string::npos);
     EXPECT_EQ(h().keys_given(), 1u);
-    EXPECT_FALSE(file_present(folder_ / "MYSTORE.IDX"));
+    EXPECT_FALSE(file_present(work("MYSTORE.IDX")));
 }
 
 TEST_F(MainFlowTest, TheReminderAndTheStockTableSetUp) {
     WriteStore({}, 11);
     UseStore("MYSTORE");
     bool ok = false;
-    Run("", [&] { ok = receive::IndexCheck(); });
+    run("", [&] { ok = receive::IndexCheck(); });
     ASSERT_TRUE(ok);
-    EXPECT_EQ(Run("", [] { receive::ReminderAndStockTable(); }), 0);
+    EXPECT_EQ(run("", [] { receive::ReminderAndStockTable(); }), 0);
     EXPECT_TRUE(h().shows("You must remember that until you use the register program"));
     EXPECT_TRUE(h().shows("Press any key"));
     EXPECT_EQ(common::stock().StockSlots, 1000);
@@ -147,13 +147,13 @@ TEST_F(MainFlowTest, TheReminderAndTheStockTableSetUp) {
 
 TEST_F(MainFlowTest, AStockTableThatCannotBeOpenedShowsTheDiskErrorDialog) {
     WriteStore();
-    fs::remove(folder_ / "MYSTORE.TBL");
-    fs::create_directory(folder_ / "MYSTORE.TBL");  // a folder: the open fails
+    fs::remove(work("MYSTORE.TBL"));
+    fs::create_directory(work("MYSTORE.TBL"));  // a folder: the open fails
     UseStore("MYSTORE");
     common::stock().StockSlots = 0;
     int dialogs = 0;
     h().on_key([&](size_t) { dialogs += h().shows("DISK ERROR") ? 1 : 0; });
-    EXPECT_EQ(Run("222", [] { receive::ReminderAndStockTable(); }), 0);
+    EXPECT_EQ(run("222", [] { receive::ReminderAndStockTable(); }), 0);
     EXPECT_GE(dialogs, 1);
     EXPECT_EQ(common::stock().StockSlots, 0);  // the header was not read
 }
@@ -167,7 +167,7 @@ TEST_F(MainFlowTest, TheFileStatusScreen) {
     st.FileCreatedText = "12-14-2026  9:05a";
     Menu("7{ENTER}{ESC}");
     // After the instructions the screen is drawn afresh by the next step; draw it again.
-    Run("", [] { receive::FileStatusScreen(); });
+    run("", [] { receive::FileStatusScreen(); });
     EXPECT_EQ(h().row_bytes(20).substr(32, 11), "FILE STATUS");
     EXPECT_EQ(h().row_bytes(21).substr(24, 22), "File name: MYSTORE.RCV");
     EXPECT_EQ(h().row_bytes(22).substr(21, 31), "File created: 12-14-2026  9:05a");
@@ -180,11 +180,11 @@ TEST_F(MainFlowTest, TheFileStatusScreen) {
 
 TEST_F(MainFlowTest, WithADataFolderItemsFourAndFiveAreBlankAndUnreachable) {
     UseStore("MYSTORE");
-    common::shared().DataPath = folder_.data_path();
+    common::shared().DataPath = work_.string() + "/";
     std::vector<std::vector<int>> highlights;
     h().on_key([&](size_t) { highlights.push_back(HighlightedItems()); });
     // Down from 3 goes to 6; Up from 6 back to 3; the digits 4 and 5 sound.
-    EXPECT_EQ(Run("3{DOWN}{UP}45", [] { receive::FileStatusScreen(); }), 3);  // ends in the menu
+    EXPECT_EQ(run("3{DOWN}{UP}45", [] { receive::FileStatusScreen(); }), 3);  // ends in the menu
     EXPECT_EQ(h().row_bytes(8).substr(21, 30).find_first_not_of(' '), std::string::npos);
     EXPECT_EQ(h().row_bytes(10).substr(21, 30).find_first_not_of(' '), std::string::npos);
     ASSERT_EQ(highlights.size(), 5u);
@@ -198,7 +198,7 @@ TEST_F(MainFlowTest, WithADataFolderItemsFourAndFiveAreBlankAndUnreachable) {
 
 TEST_F(MainFlowTest, WithoutADataFolderAllEightItemsAreOffered) {
     UseStore("MYSTORE");
-    EXPECT_EQ(Run("4", [] { receive::FileStatusScreen(); }), 3);
+    EXPECT_EQ(run("4", [] { receive::FileStatusScreen(); }), 3);
     EXPECT_EQ(h().row_bytes(8).substr(21, 24), " 4. Copy file to drive. ");
     EXPECT_EQ(h().row_bytes(10).substr(21, 33), " 5. Copy stock table from drive. ");
     EXPECT_EQ(HighlightedItems(), std::vector<int>{4});
@@ -238,34 +238,34 @@ TEST_F(MainFlowTest, ItemEightWithoutReturnNumberSaysGoodbye) {
     UseStore("MYSTORE");
     bool goodbye = false;
     h().on_key([&](size_t) { goodbye = goodbye || h().shows("Goodbye."); });
-    EXPECT_EQ(Run("8{ENTER}x", [] { receive::FileStatusScreen(); }), 0);
+    EXPECT_EQ(run("8{ENTER}x", [] { receive::FileStatusScreen(); }), 0);
     EXPECT_TRUE(goodbye);
-    EXPECT_FALSE(file_present(folder_ / "QUORRAL.DAT"));
+    EXPECT_FALSE(file_present(work("QUORRAL.DAT")));
     EXPECT_TRUE(h().exit_info().exec_program.empty());
 }
 
 TEST_F(MainFlowTest, ItemEightWithReturnNumberHandsBackToQuorral) {
-    const std::string program = folder_ / "QUORRAL";
+    const std::string program = work("QUORRAL");
     write_file(program, "#!/bin/sh\n");
     ::chmod(program.c_str(), 0755);
     UseStore("MYSTORE");
     receive::state().PassBackNumber = 12;
     receive::state().ReturnNumber = 1;
-    EXPECT_EQ(Run("8{ENTER}", [] { receive::FileStatusScreen(); }), 0);
-    EXPECT_EQ(read_file(folder_ / "QUORRAL.DAT"), "\"MYSTORE\",12,1\r\n");
+    EXPECT_EQ(run("8{ENTER}", [] { receive::FileStatusScreen(); }), 0);
+    EXPECT_EQ(read_file(work("QUORRAL.DAT")), "\"MYSTORE\",12,1\r\n");
     EXPECT_EQ(fs::path(h().exit_info().exec_program).filename(), "QUORRAL");
 }
 
 TEST_F(MainFlowTest, ItemFiveReadsTheCopiedStockTableAgain) {
     WriteStore({}, 11);
     UseStore("MYSTORE");
-    Run("", [] {
+    run("", [] {
         receive::IndexCheck();
         receive::ReminderAndStockTable();
     });
     ASSERT_EQ(common::stock().StockSlots, 1000);
     // Drive B holds a larger table of the same store.
-    const std::string drive = folder_ / "driveb";
+    const std::string drive = work("driveb");
     fs::create_directory(drive);
     testing_support::StockTableImage bigger;
     bigger.size_code = 12;
@@ -287,26 +287,26 @@ TEST_F(MainFlowTest, ItemFiveReadsTheCopiedStockTableAgain) {
 // shown even for the only store of the folder.
 TEST_F(MainFlowTest, AHandOffStoreWithoutIndexLeadsToThePicker) {
     WriteStore();
-    write_file(folder_ / "INVENTOR.DAT", "\"GONE\",1,0,0\r\n");
+    write_file(work("INVENTOR.DAT"), "\"GONE\",1,0,0\r\n");
     std::string shown;
     h().on_key([&](size_t) { shown += h().screen(); });
     // Banner, welcome, the missing-index message, the picker, then the key that closes the
     // reminder once the new count file exists; the script ends in the main menu.
-    const int status = Run("x{ENTER}x{ENTER}x", [] { receive::MainFlow(""); });
+    const int status = run("x{ENTER}x{ENTER}x", [] { receive::MainFlow(""); });
     EXPECT_EQ(status, 3);
     EXPECT_NE(shown.find("There is no file GONE.IDX on drive"), std::string::npos);
     const auto& sh = common::shared();
     EXPECT_EQ(sh.DataFileName, "MYSTORE");
     EXPECT_EQ(receive::state().InventoryMode, 1);  // ModeNumber 1
     EXPECT_EQ(receive::state().PageFileName, "MYSTORE.INV");
-    EXPECT_FALSE(file_present(folder_ / "INVENTOR.DAT"));
+    EXPECT_FALSE(file_present(work("INVENTOR.DAT")));
     EXPECT_TRUE(h().shows("FILE STATUS"));
     EXPECT_EQ(common::stock().StockSlots, 1000);
-    EXPECT_EQ(testing_support::file_present(folder_ / "MYSTORE.INV"), true);
+    EXPECT_EQ(testing_support::file_present(work("MYSTORE.INV")), true);
 }
 
 TEST_F(MainFlowTest, EscapeOnTheWelcomeScreenEnds) {
-    const int status = Run("x{ESC}x", [] { receive::MainFlow(""); });
+    const int status = run("x{ESC}x", [] { receive::MainFlow(""); });
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(h().exit_info().restart);
 }

@@ -12,66 +12,58 @@
 #include "receive/main_flow.h"
 #include "receive/state.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace {
 
-class ReceiveOpening : public ::testing::Test {
+class ReceiveOpening : public testing_support::ProgramTest {
 protected:
-    ReceiveOpening() {
-        common::shared() = {};
-        receive::state() = {};
+    ReceiveOpening() { restart(); }
+    void set_program() override {
         receive::SetUpProgram();
         receive::ChooseMode("");
-    }
-    ~ReceiveOpening() override {
-        common::set_disk_error_handler(nullptr);
-        common::profile() = {};
-        common::shared() = {};
-        receive::state() = {};
     }
 
     // The bytes of `count` cells of a row from `column` on.
     std::string at(int row, int column, size_t count) const {
-        return h.row_bytes(row).substr(static_cast<size_t>(column - 1), count);
+        return h().row_bytes(row).substr(static_cast<size_t>(column - 1), count);
     }
     bool text_at(int row, int column, const std::string& text) const {
         return at(row, column, text.size()) == text;
     }
-
-    testing_support::Harness h;
 };
 
 TEST_F(ReceiveOpening, WelcomeInColour) {
-    h.keys("{ENTER}");
-    EXPECT_EQ(h.run([] { common::WelcomeScreen(); }), 0);
+    h().keys("{ENTER}");
+    EXPECT_EQ(h().run([] { common::WelcomeScreen(); }), 0);
     const std::string title = "\xB9 Welcome to 'Quandel' \xCC";
     EXPECT_TRUE(text_at(2, 25, title));
-    EXPECT_EQ(h.ch(1, 25), 201);
-    EXPECT_EQ(h.ch(1, 48), 187);
-    EXPECT_EQ(h.ch(1, 50), 220);
-    EXPECT_EQ(h.attr(1, 50), 0x78);
-    EXPECT_EQ(h.ch(2, 3), 201);  // the main window's frame, broken by the tab
+    EXPECT_EQ(h().ch(1, 25), 201);
+    EXPECT_EQ(h().ch(1, 48), 187);
+    EXPECT_EQ(h().ch(1, 50), 220);
+    EXPECT_EQ(h().attr(1, 50), 0x78);
+    EXPECT_EQ(h().ch(2, 3), 201);  // the main window's frame, broken by the tab
     EXPECT_TRUE(text_at(4, 5, "This program records the merchandise"));
-    EXPECT_EQ(h.fg(4, 5), 11);
+    EXPECT_EQ(h().fg(4, 5), 11);
     EXPECT_TRUE(text_at(3, 9, "Version VEXO"));
     EXPECT_TRUE(text_at(3, 58, "Revised 7-4-17"));
     EXPECT_TRUE(text_at(22, 17, "[TAB] = B & W display."));
     EXPECT_TRUE(text_at(23, 21, "[ESC] = Quit."));
     EXPECT_TRUE(text_at(22, 57, "Press [RETURN] or"));
     EXPECT_TRUE(text_at(23, 57, "[ENTER] to start."));
-    EXPECT_EQ(h.ch(21, 79), 219);
-    EXPECT_EQ(h.fg(21, 79), 8);
-    EXPECT_EQ(h.bg(22, 10), 4);
-    EXPECT_EQ(h.bg(22, 60), 5);
-    EXPECT_EQ(h.bg(10, 40), 1);
+    EXPECT_EQ(h().ch(21, 79), 219);
+    EXPECT_EQ(h().fg(21, 79), 8);
+    EXPECT_EQ(h().bg(22, 10), 4);
+    EXPECT_EQ(h().bg(22, 60), 5);
+    EXPECT_EQ(h().bg(10, 40), 1);
 }
 
 TEST_F(ReceiveOpening, WelcomeInInventoryMode) {
     receive::ChooseMode("INV");
-    h.keys("{ENTER}");
-    h.run([] { common::WelcomeScreen(); });
+    h().keys("{ENTER}");
+    h().run([] { common::WelcomeScreen(); });
     EXPECT_TRUE(text_at(2, 25, "\xB9 Welcome to 'Tessmark' \xCC"));
-    EXPECT_EQ(h.ch(1, 51), 220);  // the tab is one wider
+    EXPECT_EQ(h().ch(1, 51), 220);  // the tab is one wider
     EXPECT_EQ(at(4, 5, 72), std::string(72, ' '));
     EXPECT_TRUE(text_at(5, 5, "This program records a physical inventory"));
 }

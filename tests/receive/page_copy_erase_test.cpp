@@ -16,14 +16,10 @@ namespace fs = std::filesystem;
 class CopyFileTest : public PageFileTest {
 protected:
     CopyFileTest() {
-        fs::create_directory(work_);
         fs::create_directory(drive_);
-        old_cwd_ = fs::current_path();
-        fs::current_path(work_);
         con::map_drive('B', drive_);
         common::shared().DataPath = "";
     }
-    ~CopyFileTest() override { fs::current_path(old_cwd_); }
 
     // Runs the copy; notes what the screen showed before each key.
     void copy(const std::string& keys) {
@@ -33,15 +29,13 @@ protected:
     }
     bool showed(const std::string& text) const { return shown_.find(text) != std::string::npos; }
 
-    const std::string work_ = folder_ / "work";
-    const std::string drive_ = folder_ / "driveb";
+    const std::string drive_ = data_ / "driveb";
     const std::string bytes_ = std::string(1584, 'p');
-    fs::path old_cwd_;
     std::string shown_;
 };
 
 TEST_F(CopyFileTest, CopiesThePageFileToTheDrivesRoot) {
-    write_file(work_ + "/MYSTORE.RCV", bytes_);
+    write_file(work("MYSTORE.RCV"), bytes_);
     copy("b{ENTER}x");
     EXPECT_EQ(read_file(drive_ + "/MYSTORE.RCV"), bytes_);
     EXPECT_TRUE(showed("Enter the drive letter of the drive you want the file"));
@@ -54,7 +48,7 @@ TEST_F(CopyFileTest, CopiesThePageFileToTheDrivesRoot) {
 }
 
 TEST_F(CopyFileTest, AScratchFileOfAnotherStationOnTheDriveIsLeftAsItIs) {
-    write_file(work_ + "/MYSTORE.RCV", bytes_);
+    write_file(work("MYSTORE.RCV"), bytes_);
     write_file(drive_ + "/A.TMP", "someone's");
     copy("b{ENTER}x");
     EXPECT_EQ(read_file(drive_ + "/MYSTORE.RCV"), bytes_);
@@ -64,7 +58,7 @@ TEST_F(CopyFileTest, AScratchFileOfAnotherStationOnTheDriveIsLeftAsItIs) {
 }
 
 TEST_F(CopyFileTest, EscapeTouchesNothing) {
-    write_file(work_ + "/MYSTORE.RCV", bytes_);
+    write_file(work("MYSTORE.RCV"), bytes_);
     copy("{ESC}");
     EXPECT_FALSE(testing_support::file_present(drive_ + "/MYSTORE.RCV"));
     EXPECT_EQ(common::shared().NewDrive, "");
@@ -77,7 +71,7 @@ TEST_F(CopyFileTest, NoPageFileIsReportedBeforeAnyProbe) {
 }
 
 TEST_F(CopyFileTest, DriveThatIsNotThereRaisesTheDialogNamingIt) {
-    write_file(work_ + "/MYSTORE.RCV", bytes_);
+    write_file(work("MYSTORE.RCV"), bytes_);
     copy("q{ENTER}2{ESC}");
     EXPECT_TRUE(showed("DISK ERROR"));
     EXPECT_TRUE(showed("(Q:)"));
@@ -87,7 +81,7 @@ TEST_F(CopyFileTest, DriveThatIsNotThereRaisesTheDialogNamingIt) {
 }
 
 TEST_F(CopyFileTest, EmptyOrNonLetterDriveFailsTheProbe) {
-    write_file(work_ + "/MYSTORE.RCV", bytes_);
+    write_file(work("MYSTORE.RCV"), bytes_);
     copy("{ENTER}2{ESC}");
     EXPECT_TRUE(showed("DISK ERROR"));
     copy("1{ENTER}2{ESC}");
@@ -96,7 +90,7 @@ TEST_F(CopyFileTest, EmptyOrNonLetterDriveFailsTheProbe) {
 }
 
 TEST_F(CopyFileTest, FailedCopyShowsTheDialogInsteadOfCopied) {
-    write_file(work_ + "/MYSTORE.RCV", bytes_);
+    write_file(work("MYSTORE.RCV"), bytes_);
     fs::create_directory(drive_ + "/MYSTORE.RCV");  // the copy cannot replace a folder
     copy("b{ENTER}2");
     EXPECT_TRUE(showed("DISK ERROR"));

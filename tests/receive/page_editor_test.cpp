@@ -220,8 +220,8 @@ TEST_F(PageEditorTest, InventoryCountSlipRefusesTab) {
 }
 
 TEST_F(PageEditorTest, WithoutTheStockTableNumbersAreNotFound) {
-    std::filesystem::remove(folder_ / "MYSTORE.TBL");
-    std::filesystem::create_directory(folder_ / "MYSTORE.TBL");  // cannot be opened
+    std::filesystem::remove(data_ / "MYSTORE.TBL");
+    std::filesystem::create_directory(data_ / "MYSTORE.TBL");  // cannot be opened
     EXPECT_EQ(edit(Step::EditorNewPage, "42{ENTER}{DEL}{ESC}",
                    [&](size_t i) {
                        if (i == 3) {

@@ -207,7 +207,7 @@ TEST_F(CheckPageFileTest, ACountFileCutShortIsCompletedAtTheNextCheck) {
 
 TEST_F(CheckPageFileTest, FailedCreationShowsTheDialogOnceAndGoesOn) {
     set_mode(true);
-    common::shared().DataPath = folder_.path() + "/MISSING/";
+    common::shared().DataPath = data_.path() + "/MISSING/";
     int dialogs = 0;
     h().on_key([&](size_t) { dialogs += h().shows("DISK ERROR") ? 1 : 0; });
     Step next = Step::CheckPageFile;

@@ -1,5 +1,6 @@
-// Fixture of the page-file tests: a headless console on a virtual clock, fresh program
-// state, and a temporary data folder holding the store MYSTORE's page file.
+// Fixture of the page-file tests, on the program-test base: a headless console on a virtual
+// clock, fresh program state, and a data folder of its own holding the store MYSTORE's page
+// file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,22 +16,22 @@
 #include "receive/state.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace page_test {
 
 using testing_support::read_file;
 using testing_support::write_file;
 
-class PageFileTest : public ::testing::Test {
+class PageFileTest : public testing_support::ProgramTest {
 protected:
-    PageFileTest() { restart("12-15-2026 10:00:00"); }
+    PageFileTest() { restart(); }
 
-    // A fresh console and program state; the data folder and its files stay.
-    void restart(const std::string& clock) {
-        h_.reset();
-        h_ = std::make_unique<testing_support::Harness>(clock);
+    // A fresh console and program state (restart(), restart(clock)); the data folder and its
+    // files stay.
+    void set_program() override {
         auto& sh = common::shared();
-        sh.DataPath = folder_.data_path();
+        sh.DataPath = data_.data_path();
         sh.DataFileName = "MYSTORE";
         sh.DataDrive = "C:";
         set_mode(false);
@@ -43,13 +44,7 @@ protected:
         st.PageFileName = "MYSTORE" + st.PageExtension;
     }
 
-    testing_support::Harness& h() { return *h_; }
-    int run(const std::string& keys, const std::function<void()>& body) {
-        h_->keys(keys);
-        return h_->run(body);
-    }
-
-    std::string page_path() const { return folder_ / receive::state().PageFileName; }
+    std::string page_path() const { return data_ / receive::state().PageFileName; }
     std::string page_bytes() const { return read_file(page_path()); }
     // 792-byte record r of the page file as it is on disk (zero bytes past the end).
     std::string record(long r) const {
@@ -68,14 +63,10 @@ protected:
         return bytes;
     }
     bool lock_file_present() const {
-        return testing_support::file_present(folder_ /
-                                             ("_YSTORE" + receive::state().PageExtension));
+        return testing_support::file_present(data_ / ("_YSTORE" + receive::state().PageExtension));
     }
 
-    testing_support::TempFolder folder_;
-
-private:
-    std::unique_ptr<testing_support::Harness> h_;
+    testing_support::TempFolder data_;
 };
 
 inline std::string zeros(size_t n) { return std::string(n, '\0'); }

@@ -229,7 +229,7 @@ TEST_F(OpenListedPageTest, PageBeyondTheEndOfTheFileOpensEmpty) {
 }
 
 TEST_F(OpenListedPageTest, WithoutTheStockTableLinesLoadWithoutDescriptions) {
-    std::filesystem::create_directory(folder_ / "MYSTORE.TBL");  // cannot be opened
+    std::filesystem::create_directory(data_ / "MYSTORE.TBL");  // cannot be opened
     common::stock().StockIndexText =
         testing_support::stock_index_bytes(spec_) + std::string(20, ' ');
     EXPECT_EQ(open(2), Step::EditorCommon);

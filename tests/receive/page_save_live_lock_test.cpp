@@ -16,10 +16,10 @@ const std::string kStop = "\"STOP\"\r\n";
 class LiveLockTest : public PageFileTest {
 protected:
     LiveLockTest() { write_file(lock(), kStop); }
-    std::string lock() const { return folder_ / "_YSTORE.RCV"; }
+    std::string lock() const { return data_ / "_YSTORE.RCV"; }
     double now() { return h().clock().seconds_since_midnight(); }
 
-    testing_support::OtherStation other_{folder_ / ".anchor._YSTORE.RCV"};
+    testing_support::OtherStation other_{data_ / ".anchor._YSTORE.RCV"};
 };
 
 TEST_F(LiveLockTest, TheSaveFailsIntoTheDialogAfterFiveSecondsMore) {

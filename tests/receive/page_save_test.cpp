@@ -207,7 +207,7 @@ TEST_F(CountSlipSaveTest, MissingInventoryFileIsCreatedInFull) {
 }
 
 TEST_F(PageSaveTest, FailedOpenShowsTheDialogNeverPageSaved) {
-    common::shared().DataPath = folder_.path() + "/GONE/";
+    common::shared().DataPath = data_.path() + "/GONE/";
     fill_page("V", "1", "1");
     receive::state().CurrentPage = 0;
     const auto lines = receive::state().LinePieces;
@@ -269,7 +269,7 @@ TEST_F(PageSaveTest, AFailedFirstSaveRemovesTheFileItCreated) {
 // a count file report it in the disk-error dialog, never in the unhandled-error box.
 TEST_F(PageSaveTest, AnOpenThatFailsWithoutADataFolderGoesToTheDialog) {
     const auto old_cwd = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.path());
+    std::filesystem::current_path(data_.path());
     for (const bool inventory : {false, true}) {
         common::shared().DataPath.clear();
         set_mode(inventory);
@@ -292,7 +292,7 @@ TEST_F(PageSaveTest, AnOpenThatFailsWithoutADataFolderGoesToTheDialog) {
 }
 
 TEST_F(PageSaveTest, ChoiceOneSavesAgainOnceTheProblemIsFixed) {
-    const std::string folder = folder_.path() + "/LATER";
+    const std::string folder = data_.path() + "/LATER";
     common::shared().DataPath = folder + "/";
     fill_page("V", "1", "1");
     bool dialog = false;
@@ -367,7 +367,7 @@ void expect_every_page_once(const std::string& bytes, int stations, int pages) {
 
 TEST_F(PageFileTest, TwoStationsAppendingPagesKeepEveryPage) {
     constexpr int kPages = 40;
-    run_stations(folder_, 2, kPages, false);
+    run_stations(data_, 2, kPages, false);
     expect_every_page_once(page_bytes(), 2, kPages);
     EXPECT_FALSE(lock_file_present());
 }
@@ -375,11 +375,10 @@ TEST_F(PageFileTest, TwoStationsAppendingPagesKeepEveryPage) {
 TEST_F(PageFileTest, ThreeStationsWithoutADataFolderKeepEveryPage) {
     // Stations that run one shared program folder: no lock file, the open itself locked.
     constexpr int kPages = 150;
-    run_stations(folder_, 3, kPages, true);
+    run_stations(data_, 3, kPages, true);
     expect_every_page_once(page_bytes(), 3, kPages);
-    EXPECT_EQ(std::filesystem::directory_iterator(folder_.path())->path().filename(),
-              "MYSTORE.RCV");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+    EXPECT_EQ(std::filesystem::directory_iterator(data_.path())->path().filename(), "MYSTORE.RCV");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data_.path()),
                             std::filesystem::directory_iterator()),
               1);
 }

@@ -38,7 +38,7 @@ protected:
 
     // The stock table and its index in the data folder, the index loaded.
     void write_stock() {
-        testing_support::write_stock_table(folder_.path(), "MYSTORE", spec_);
+        testing_support::write_stock_table(data_.path(), "MYSTORE", spec_);
         common::stock().StockIndexText =
             testing_support::stock_index_bytes(spec_) + std::string(20, ' ');
     }

@@ -32,7 +32,7 @@
 #include "receive/state.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
-#include "support/program_folder.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -302,20 +302,11 @@ void RecordCells(const std::string& file, const std::vector<std::string>& digest
             out << "{\"" << digests[i] << "\", \"" << CellsText(cells[i]) << "\"},\n";
 }
 
-class ScreenLooksTest : public ::testing::TestWithParam<LookRun> {
+class ScreenLooksTest : public testing_support::ProgramTest,
+                        public ::testing::WithParamInterface<LookRun> {
 protected:
-    ScreenLooksTest() { Reset(); }
-    ~ScreenLooksTest() override {
-        h_.reset();
-        Reset();
-        common::set_disk_error_handler(nullptr);
-        common::profile() = {};
-    }
-    static void Reset() {
-        common::shared() = {};
-        common::stock() = {};
-        receive::state() = {};
-    }
+    ScreenLooksTest() { restart(); }
+    void set_program() override { con::set_program_path(work_.string(), "receive"); }
 
     // Two stores, so that the picker is shown; the run goes on with MAIN, the first.
     void WriteStores(int display_mode) {
@@ -330,21 +321,20 @@ protected:
         store.vendor_names[0] = "ACME";
         store.tax_rates[0] = 6250;
         for (const char* name : {"MAIN", "ZED"}) {
-            testing_support::write_stock_table(folder_.path(), name, table);
-            testing_support::write_store_file(folder_ / (std::string(name) + ".POS"), store);
+            testing_support::write_stock_table(work_.string(), name, table);
+            testing_support::write_store_file(work(std::string(name) + ".POS"), store);
         }
     }
 
     // Runs receive through `script`; the screens shown before each key and at the end.
     void Tour(const LookRun& run) {
-        h_ = std::make_unique<testing_support::Harness>();
         attrs_.clear();
         texts_.clear();
         cells_.clear();
-        h_->on_key([this](size_t) { Record(); });
-        h_->keys(run.inventory ? kInventoryTour : kReceivingTour);
+        h().on_key([this](size_t) { Record(); });
         const std::string command_line = run.inventory ? "INV" : "";
-        status_ = h_->run([&] { receive::MainFlow(command_line); });
+        status_ = ProgramTest::run(run.inventory ? kInventoryTour : kReceivingTour,
+                                   [&] { receive::MainFlow(command_line); });
         Record();
     }
 
@@ -352,13 +342,13 @@ protected:
         std::vector<uint8_t> attrs, chars;
         for (int r = 1; r <= con::kRows; ++r)
             for (int c = 1; c <= 80; ++c) {
-                attrs.push_back(h_->attr(r, c));
-                chars.push_back(h_->ch(r, c));
+                attrs.push_back(h().attr(r, c));
+                chars.push_back(h().ch(r, c));
             }
         attrs_.push_back(Hex(Digest(attrs)));
         cells_.push_back(attrs);
         texts_.push_back(Hex(Digest(chars)));
-        screens_.push_back(h_->screen());
+        screens_.push_back(h().screen());
     }
 
     static std::string Joined(const std::vector<std::string>& words) {
@@ -378,9 +368,6 @@ protected:
                 << (attributes && got[i] != want[i] ? AttributeChange(want[i], cells_[i]) : "");
     }
 
-    testing_support::TempFolder folder_;
-    testing_support::ProgramFolder here_{folder_.path(), "receive"};
-    std::unique_ptr<testing_support::Harness> h_;
     std::vector<std::string> attrs_, texts_, screens_;
     std::vector<std::vector<uint8_t>> cells_;  // the attribute bytes of each screen
     int status_ = -1;

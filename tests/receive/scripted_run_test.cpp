@@ -11,11 +11,11 @@
 
 #include "support/fixtures.h"
 #include "support/program_run.h"
+#include "support/program_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::BuiltProgramsFolder;
 using testing_support::read_file;
 using testing_support::RunProgram;
 using testing_support::write_file;
@@ -33,13 +33,13 @@ std::string Double(double v) {
 }
 std::string Line(double stock, int32_t pieces) { return Double(stock) + Int32(pieces); }
 
-class ScriptedRunTest : public ::testing::Test {
+// The installed receive in the working folder, its own folder.
+class ScriptedRunTest : public testing_support::ProgramRunTest {
 protected:
+    ScriptedRunTest() : ProgramRunTest("receive") {}
     void SetUp() override {
-        const std::string built = BuiltProgramsFolder() + "/receive";
-        ASSERT_TRUE(fs::exists(built)) << built;
-        program_ = folder_ / "receive";
-        fs::copy_file(built, program_);
+        ProgramRunTest::SetUp();
+        if (HasFatalFailure()) return;
         // Two stores, so that the picker is shown; the page goes to MAIN.
         WriteStore("ANNEX", {testing_support::stock_item(1, 9, "ANNEX ITEM", 100)});
         WriteStore("MAIN", {testing_support::stock_item(1, 42, "BLUE WIDGET", 199),
@@ -50,17 +50,14 @@ protected:
         testing_support::StockTableImage table;
         table.size_code = 11;
         table.items = std::move(items);
-        testing_support::write_stock_table(folder_.path(), name, table);
-        testing_support::write_store_file(folder_ / (name + ".POS"), {});
+        testing_support::write_stock_table(work_.string(), name, table);
+        testing_support::write_store_file(work(name + ".POS"), {});
     }
-
-    testing_support::TempFolder folder_;
-    std::string program_;
 };
 
 TEST_F(ScriptedRunTest, APageOfThreeLinesIsSavedInTheReceivingFile) {
-    const std::string keys = folder_ / "keys.txt";
-    const std::string screen = folder_ / "screen.txt";
+    const std::string keys = work("keys.txt");
+    const std::string screen = work("screen.txt");
     write_file(keys,
                "x{ENTER}"                                    // banner, welcome screen
                "{UNTIL \"Use arrow keys\" 10}{DOWN}{ENTER}"  // picker: MAIN
@@ -81,7 +78,7 @@ TEST_F(ScriptedRunTest, APageOfThreeLinesIsSavedInTheReceivingFile) {
     EXPECT_NE(snaps.find("File name: MAIN.RCV"), std::string::npos);
     EXPECT_NE(snaps.find("Pages in file: 1"), std::string::npos);
 
-    const std::string bytes = read_file(folder_ / "MAIN.RCV");
+    const std::string bytes = read_file(work("MAIN.RCV"));
     ASSERT_EQ(bytes.size(), 2u * 792u);
     std::string header = "12-15-2026" + std::string(2, '\0') + " 9:05a" + "    ";
     header.resize(792, '\0');
@@ -93,8 +90,8 @@ TEST_F(ScriptedRunTest, APageOfThreeLinesIsSavedInTheReceivingFile) {
     page.resize(792, '\0');
     EXPECT_EQ(bytes.substr(792), page);
 
-    EXPECT_FALSE(fs::exists(folder_ / "ANNEX.RCV"));
-    EXPECT_FALSE(fs::exists(folder_ / "QUORRAL.DAT"));
+    EXPECT_FALSE(fs::exists(work("ANNEX.RCV")));
+    EXPECT_FALSE(fs::exists(work("QUORRAL.DAT")));
 }
 
 // Three stations started at once from one folder list its stores again and again ([TAB] to
@@ -110,23 +107,22 @@ TEST_F(ScriptedRunTest, StationsOfOneFolderEachReadTheirOwnListings) {
             "{UNTIL \"Use arrow keys\" 5}{SNAP}{TAB}{UNTIL \"Try this drive again\" 5}{SNAP}"
             "1{ENTER}";
     keys += "{UNTIL \"Use arrow keys\" 5}{SNAP}";
-    write_file(folder_ / "keys.txt", keys);
+    write_file(work("keys.txt"), keys);
 
     for (int round = 1; round <= kRounds; ++round) {
         std::vector<int> pids;
         for (int s = 1; s <= kStations; ++s) {
-            const std::string screen = folder_ / ("screen" + std::to_string(s) + ".txt");
+            const std::string screen = work("screen" + std::to_string(s) + ".txt");
             fs::remove(screen);
             pids.push_back(testing_support::StartProgram(
-                program_,
-                {"CONSOLE_KEYS=" + std::string(folder_ / "keys.txt"), "CONSOLE_SCREEN=" + screen}));
+                program_, {"CONSOLE_KEYS=" + work("keys.txt"), "CONSOLE_SCREEN=" + screen}));
         }
         for (int s = 1; s <= kStations; ++s) {
             const std::string where =
                 "round " + std::to_string(round) + ", station " + std::to_string(s);
             // The script used up at the last picker: no key went astray, no wait timed out.
             EXPECT_EQ(testing_support::WaitProgram(pids[size_t(s - 1)]), 3) << where;
-            const std::string snaps = read_file(folder_ / ("screen" + std::to_string(s) + ".txt"));
+            const std::string snaps = read_file(work("screen" + std::to_string(s) + ".txt"));
             int pickers = 0, menus = 0;
             for (size_t at = snaps.find("--- snap "); at != std::string::npos;) {
                 const size_t next = snaps.find("--- snap ", at + 1);

@@ -1,7 +1,7 @@
-// Fixture of the store list, vendor look-up and drive menu tests: a headless console on a
-// virtual clock, receive's text block, fresh program state, a working folder of its own (the
-// process's current folder for the test) and a disk-error handler that records each dialog
-// and answers with scripted choices.
+// Fixture of the store list, vendor look-up and drive menu tests, on the program-test base:
+// a headless console on a virtual clock, receive's text block, fresh program state, a
+// working folder of its own (the process's current folder for the test) and a disk-error
+// handler that records each dialog and answers with scripted choices.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "receive/receive_texts.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace stock_access_test {
 
@@ -29,29 +30,18 @@ using testing_support::file_present;
 using testing_support::read_file;
 using testing_support::write_file;
 
-class StockAccessTest : public ::testing::Test {
+class StockAccessTest : public testing_support::ProgramTest {
 protected:
     struct Dialog {
         int code;
         std::string drive;  // DataDrive while the dialog was up
     };
 
-    StockAccessTest() {
-        fs::create_directory(work_);
-        old_cwd_ = fs::current_path();
-        fs::current_path(work_);
-        restart();
-    }
-    ~StockAccessTest() override {
-        h_.reset();
-        fs::current_path(old_cwd_);
-    }
+    StockAccessTest() { restart(); }
 
-    // A fresh console and program state; the folders and their files stay, and so do the
-    // drives mapped by map_drive.
-    void restart() {
-        h_.reset();
-        h_ = std::make_unique<testing_support::Harness>("12-15-2026 10:00:00");
+    // A fresh console and program state (restart()); the folders and their files stay, and
+    // so do the drives mapped by map_drive.
+    void set_program() override {
         for (const auto& [letter, folder] : drives_) con::map_drive(letter, folder);
         common::shared().DataDrive = "C:";
         receive::LoadReceiveTexts();
@@ -72,38 +62,28 @@ protected:
         con::map_drive(letter, folder);
     }
 
-    testing_support::Harness& h() { return *h_; }
-
     // Runs `body` with the key script `keys`, noting the screen before each key; the status
     // of Harness::run. `returned` tells whether the body came back (no program end).
     int run(const std::string& keys, const std::function<void()>& body) {
         shown_.clear();
         returned_ = false;
-        h_->on_key([this](size_t) { shown_ += h_->screen() + "\n"; });
-        h_->keys(keys);
-        return h_->run([&] {
+        h().on_key([this](size_t) { shown_ += h().screen() + "\n"; });
+        return ProgramTest::run(keys, [&] {
             body();
             returned_ = true;
         });
     }
     bool showed(const std::string& text) const {
-        return shown_.find(text) != std::string::npos || h_->shows(text);
-    }
-    // The text of the shown page at (row, column), `width` characters, as UTF-8.
-    std::string text_at(int row, int column, int width) const {
-        return con::cp437_to_utf8(h_->row_bytes(row).substr(size_t(column - 1), size_t(width)));
+        return shown_.find(text) != std::string::npos || h().shows(text);
     }
     // The two error-sound tones per refusal.
     int error_sounds() const {
         int n = 0;
-        for (double f : h_->tones())
+        for (double f : h().tones())
             if (f == 1500) ++n;
         return n;
     }
 
-    testing_support::TempFolder folder_;
-    const std::string work_ = folder_ / "work";
-    fs::path old_cwd_;
     std::vector<Dialog> dialogs_;
     std::deque<int> choices_;
     std::function<void()> on_dialog_;
@@ -111,7 +91,6 @@ protected:
     bool returned_ = false;
 
 private:
-    std::unique_ptr<testing_support::Harness> h_;
     std::vector<std::pair<char, std::string>> drives_;
 };
 

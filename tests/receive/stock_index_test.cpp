@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ using testing_support::file_present;
 using testing_support::stock_item;
 using testing_support::write_file;
 
-class StockIndexTest : public ::testing::Test {
+// The store MYSTORE on drive G, a folder of its own; disk-error dialogs are noted.
+class StockIndexTest : public testing_support::ProgramTest {
 protected:
-    StockIndexTest() {
+    StockIndexTest() { restart(); }
+    void set_program() override {
         con::map_drive('G', dir.path());
         common::shared().DataDrive = "G:";
         common::shared().DataFileName = "MYSTORE";
@@ -36,7 +39,6 @@ protected:
         return text;
     }
 
-    testing_support::Harness h;
     testing_support::TempFolder dir;
     std::vector<int> dialogs;
 };

@@ -18,7 +18,7 @@ std::string numbered(const char* prefix, int i) {
 
 class StoreListTest : public StockAccessTest {
 protected:
-    void touch(const std::string& name) { write_file(work_ + "/" + name, "x"); }
+    void touch(const std::string& name) { write_file(work("") + name, "x"); }
 
     int list() {
         int last = -99;
@@ -97,8 +97,8 @@ TEST_F(StoreListTest, ListsTheStoreFilesOfTheWorkingFolderSorted) {
     EXPECT_EQ(names_.size(), size_t(receive::kMaxStoreNames));
     EXPECT_EQ(names_[3], "");
     // The listing stays; the write probe does not.
-    EXPECT_EQ(read_file(work_ + "/TEMP.DAT").find("\r\n") != std::string::npos, true);
-    EXPECT_FALSE(file_present(work_ + "/QZXJJXZQ.KXQ"));
+    EXPECT_EQ(read_file(work("TEMP.DAT")).find("\r\n") != std::string::npos, true);
+    EXPECT_FALSE(file_present(work("QZXJJXZQ.KXQ")));
     EXPECT_TRUE(dialogs_.empty());
     EXPECT_FALSE(con::handler_armed());
     EXPECT_TRUE(showed("Please wait while I read some file names."));
@@ -115,7 +115,7 @@ TEST_F(StoreListTest, AnotherStationsListingWrittenBeforeTheReadIsNotTaken) {
     });
     const int last = list();
     EXPECT_EQ(listed(last), (std::vector<std::string>{"A", "B"}));
-    EXPECT_NE(read_file(work_ + "/TEMP.DAT").find("Directory of"), std::string::npos);
+    EXPECT_NE(read_file(work("TEMP.DAT")).find("Directory of"), std::string::npos);
     EXPECT_TRUE(dialogs_.empty());
 }
 
@@ -125,7 +125,7 @@ TEST_F(StoreListTest, OneStoreAndNoStore) {
     EXPECT_EQ(last, 0);
     EXPECT_EQ(names_[0], "MYSTORE");
 
-    fs::remove(work_ + "/MYSTORE.POS");
+    fs::remove(work("MYSTORE.POS"));
     restart();
     last = list();
     EXPECT_EQ(last, -1);
@@ -145,11 +145,11 @@ TEST_F(StoreListTest, AtMost71NamesAreListed) {
 }
 
 TEST_F(StoreListTest, ProbeLeavesAFileOfThatNameAlone) {
-    write_file(work_ + "/QZXJJXZQ.KXQ", "someone's file");
+    write_file(work("QZXJJXZQ.KXQ"), "someone's file");
     touch("MYSTORE.POS");
     EXPECT_EQ(list(), 0);
-    EXPECT_EQ(read_file(work_ + "/QZXJJXZQ.KXQ"), "someone's file");
-    EXPECT_FALSE(file_present(work_ + "/QZXJJ001.KXQ"));
+    EXPECT_EQ(read_file(work("QZXJJXZQ.KXQ")), "someone's file");
+    EXPECT_FALSE(file_present(work("QZXJJ001.KXQ")));
     EXPECT_TRUE(dialogs_.empty());
 }
 
@@ -188,17 +188,17 @@ TEST_F(StoreListTest, ProbeFilesNeverTouchOtherFiles) {
     EXPECT_EQ(common::ProbeFileName("A.TMP", 1), "A001.TMP");
     EXPECT_EQ(common::ProbeFileName("QZXJJXZQ.KXQ", 12), "QZXJJ012.KXQ");
 
-    write_file(work_ + "/A.TMP", "keep");
-    write_file(work_ + "/A001.TMP", "keep too");
+    write_file(work("A.TMP"), "keep");
+    write_file(work("A001.TMP"), "keep too");
     bool created = false;
     const std::string made = common::CreateProbeFile("", "A.TMP", created);
     EXPECT_TRUE(created);
     EXPECT_EQ(made, "A002.TMP");
-    EXPECT_EQ(read_file(work_ + "/A.TMP"), "keep");
-    EXPECT_EQ(read_file(work_ + "/A001.TMP"), "keep too");
+    EXPECT_EQ(read_file(work("A.TMP")), "keep");
+    EXPECT_EQ(read_file(work("A001.TMP")), "keep too");
 
     // Removed meanwhile by another station: no dialog.
-    fs::remove(work_ + "/A002.TMP");
+    fs::remove(work("A002.TMP"));
     common::DeleteProbeFile(made);
     EXPECT_TRUE(dialogs_.empty());
     common::disarm_handlers();

@@ -1,6 +1,6 @@
-// Fixture of the stock table viewer's tests: a headless console on a virtual clock,
-// receive's options and texts, and a data folder (also mapped as drive G:) holding the store
-// MYSTORE's stock table, index and store file.
+// Fixture of the stock table viewer's tests, on the program-test base: a headless console on
+// a virtual clock, receive's options and texts, and a data folder (also mapped as drive G:)
+// holding the store MYSTORE's stock table, index and store file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "receive/stock_viewer.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/program_test.h"
 
 namespace viewer_test {
 
@@ -26,14 +27,12 @@ using testing_support::StockItem;
 using testing_support::StockTableImage;
 using testing_support::StoreFileImage;
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public testing_support::ProgramTest {
 protected:
     ViewerTest() { restart(); }
 
-    // A fresh console and program state; the data folder and its files stay.
-    void restart() {
-        h_.reset();
-        h_ = std::make_unique<testing_support::Harness>("12-15-2026 10:00:00");
+    // A fresh console and program state (restart()); the data folder and its files stay.
+    void set_program() override {
         common::set_disk_error_handler([this](int code) { dialogs.push_back(code); });
         con::map_drive('G', dir.path());
         auto& sh = common::shared();
@@ -69,25 +68,20 @@ protected:
     // viewer waited for a key, the screen then as the last key left it).
     // `after` runs right after the viewer returned, while its files are still open.
     int view(const std::string& keys, const std::function<void()>& after = {}) {
-        h_->keys(keys);
         result = -1;
-        return h_->run([&] {
+        return run(keys, [&] {
             receive::StockTableViewer(result, common::stock().StockIndexText);
             if (after) after();
         });
     }
 
-    testing_support::Harness& h() { return *h_; }
-    std::string text_at(int row, int col, int width) const {
-        return con::cp437_to_utf8(h_->row_bytes(row).substr(size_t(col - 1), size_t(width)));
-    }
     // The slot counter in row 1, columns 3-7, as a number.
-    int counter() const { return std::stoi(h_->row_bytes(1).substr(2, 5)); }
+    int counter() const { return std::stoi(h().row_bytes(1).substr(2, 5)); }
     // The list row drawn in the highlight colours (0 when none).
     int highlighted_row() const {
         int found = 0;
         for (int r = 1; r <= 15; ++r)
-            if (h_->bg(r + 3, 20) == 5) found = found == 0 ? r : -1;
+            if (h().bg(r + 3, 20) == 5) found = found == 0 ? r : -1;
         return found;
     }
     // The stock number text shown on list row r, blanks removed.
@@ -100,9 +94,6 @@ protected:
     testing_support::TempFolder dir;
     std::vector<int> dialogs;
     double result = -1;
-
-private:
-    std::unique_ptr<testing_support::Harness> h_;
 };
 
 }  // namespace viewer_test

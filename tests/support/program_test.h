@@ -1,8 +1,11 @@
-// The ground of a program's screen tests: a working folder WORK of the test's own (the
-// process's current folder while the test runs), what lives for a whole process reset as a
-// new process starts, a headless console made afresh by
-// restart() with the program's forms and texts (set_program()), and readers of the shown
-// cells and the beeps.
+// The ground of the program tests.
+//   - WorkFolderTest: a folder of the test's own with a working folder WORK inside it, the
+//     process's current folder while the test runs;
+//   - ProgramTest: on it, what lives for a whole process reset as a new process starts, a
+//     headless console made afresh by restart() with the program's forms and texts
+//     (set_program()), and readers of the shown cells and the beeps;
+//   - ProgramRunTest: on it, a built program installed in WORK, for runs of the real
+//     program as a process (tests/support/process.h, kill_run.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,12 +21,28 @@
 
 namespace testing_support {
 
-class ProgramTest : public ::testing::Test {
+class WorkFolderTest : public ::testing::Test {
+protected:
+    // The working folder with `subfolders` inside it.
+    explicit WorkFolderTest(const std::vector<std::string>& subfolders = {});
+    ~WorkFolderTest() override;
+
+    // A host path in the working folder.
+    std::string work(const std::string& name) const { return (work_ / name).string(); }
+
+    TempFolder folder_;
+    const std::filesystem::path work_ = std::filesystem::path(folder_.path()) / "WORK";
+
+private:
+    std::filesystem::path old_cwd_;
+};
+
+class ProgramTest : public WorkFolderTest {
 protected:
     // The working folder with `subfolders` inside it; the console on a virtual clock at
-    // `clock`, or on the real program clock when `real_clock` is set. The fixture's
-    // constructor calls restart().
-    explicit ProgramTest(const std::vector<std::string>& subfolders,
+    // `clock`, or on the real program clock when `real_clock` is set. The fixture's own
+    // constructor calls restart() (set_program() is not called from this one).
+    explicit ProgramTest(const std::vector<std::string>& subfolders = {},
                          const std::string& clock = "12-15-2026 10:00:00", bool real_clock = false);
     ~ProgramTest() override;
 
@@ -38,21 +57,32 @@ protected:
     virtual void set_program() = 0;
 
     Harness& h() { return *h_; }
+    const Harness& h() const { return *h_; }
     int run(const std::string& keys, const std::function<void()>& body);
-    // A host path in the working folder.
-    std::string work(const std::string& name) const { return (work_ / name).string(); }
     // A rectangle of cells of the shown page as UTF-8.
     std::string text_at(int row, int col, int width) const;
     int beeps() const;
 
-    TempFolder folder_;
-    const std::filesystem::path work_ = std::filesystem::path(folder_.path()) / "WORK";
-
 private:
     std::string clock_;
     bool real_clock_;
-    std::filesystem::path old_cwd_;
     std::unique_ptr<Harness> h_;
+};
+
+class ProgramRunTest : public WorkFolderTest {
+protected:
+    // `program` (a built program's name) is installed in the working folder by SetUp.
+    explicit ProgramRunTest(std::string program, const std::vector<std::string>& subfolders = {})
+        : WorkFolderTest(subfolders), name_(std::move(program)) {}
+
+    // Installs the program; a fixture's own SetUp calls this first.
+    void SetUp() override;
+
+    // The installed program's host path.
+    std::string program_;
+
+private:
+    std::string name_;
 };
 
 }  // namespace testing_support
