@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kitchen/setup_printing.h"
+#include "kitchen/print_order.h"
 #include "screen_fixture.h"
 
 namespace kitchen_test {
