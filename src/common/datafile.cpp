@@ -1,6 +1,7 @@
 #include "common/datafile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -143,12 +144,26 @@ std::optional<int> take_anchor(const std::string& anchor_path) {
     return handle;
 }
 
+// The anchor for a lock file this station has just made. A station that releases its lock
+// deletes its lock file, then lets its anchor go: a station that made the new file in
+// between finds the anchor busy for that moment, so it looks again a few times over a few
+// milliseconds of real time (on no program clock: a virtual one stands still meanwhile).
+std::optional<int> take_anchor_of_created(const std::string& anchor_path) {
+    constexpr int kLooks = 5;
+    std::optional<int> anchor = take_anchor(anchor_path);
+    for (int look = 1; !anchor && look < kLooks; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        anchor = take_anchor(anchor_path);
+    }
+    return anchor;
+}
+
 // The lock file this station has just made from nothing: held with the anchor. Without the
 // anchor a live station holds the update lock although its lock file is gone (someone else
 // deleted it): the one just made is taken back.
 Claim claim_created(const std::string& lock, const std::string& anchor_path) {
     const std::optional<LockIdentity> written = identity_of(lock);
-    const std::optional<int> anchor = take_anchor(anchor_path);
+    const std::optional<int> anchor = take_anchor_of_created(anchor_path);
     if (!anchor) {
         const std::optional<LockIdentity> now = identity_of(lock);
         if (written && now && *now == *written) con::file_delete(lock);
