@@ -63,19 +63,45 @@ namespace {
 });
 }  // namespace
 
-std::string StockRecordView::text(int k) const {
-    if (k < 0 || k >= Bound || k >= kStockFieldCount) return {};
+namespace {
+
+constexpr size_t kWidestField = 30;
+static_assert(std::all_of(kPlaces.begin(), kPlaces.end(),
+                          [](FieldPlace p) { return size_t(p.width) <= kWidestField; }));
+
+// Field k of the record padded with zero bytes to its width, held in `buffer`; no bytes
+// when it is not bound. The typed reads take it without a copy on the heap.
+std::string_view padded_field(const StockRecordView& record, int k,
+                              std::array<char, kWidestField>& buffer) {
+    if (k < 0 || k >= record.Bound || k >= kStockFieldCount) return {};
     const FieldPlace place = StockFieldPlace(k);
-    std::string field(FieldAt(Bytes, place.first, place.width));
-    field.resize(static_cast<size_t>(place.width), '\0');
-    return field;
+    const std::string_view part = FieldAt(record.Bytes, place.first, place.width);
+    const auto end = std::copy(part.begin(), part.end(), buffer.begin());
+    std::fill(end, buffer.begin() + place.width, '\0');
+    return {buffer.data(), static_cast<size_t>(place.width)};
 }
 
-double StockRecordView::value(int k) const { return con::number_value(text(k)); }
+}  // namespace
 
-int StockRecordView::byte_code(int k) const { return ByteAt(text(k), 1); }
+std::string StockRecordView::text(int k) const {
+    std::array<char, kWidestField> buffer;
+    return std::string(padded_field(*this, k, buffer));
+}
 
-int32_t StockRecordView::integer(int k) const { return Int32At(text(k), 1); }
+double StockRecordView::value(int k) const {
+    std::array<char, kWidestField> buffer;
+    return con::number_value(padded_field(*this, k, buffer));
+}
+
+int StockRecordView::byte_code(int k) const {
+    std::array<char, kWidestField> buffer;
+    return ByteAt(padded_field(*this, k, buffer), 1);
+}
+
+int32_t StockRecordView::integer(int k) const {
+    std::array<char, kWidestField> buffer;
+    return Int32At(padded_field(*this, k, buffer), 1);
+}
 
 StockRecordView StockFieldsView::record() const {
     if (!con::file_is_open(kStockFile)) return {{}, Bound};
