@@ -79,7 +79,7 @@ StockState& stock();
 int SlotsFromSizeCode(int size_code);
 
 // Item slots of a table whose header record (record 1, as read) is `header`: from the size
-// code in its byte 9, 0 when the header is shorter.
+// code in its byte 9 (code 0 when the header is shorter).
 int StockSlotsOf(std::string_view header);
 
 // Binds StockFields to file 2's record buffer, in the program's field set.
