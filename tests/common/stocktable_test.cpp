@@ -243,7 +243,9 @@ TEST_F(FindStockRecordTest, TheDecodersOfTheBytesAgreeWithTheReaders) {
     StockTableImage headless = spec;
     headless.records = 0;
     const std::string whole_index = testing_support::stock_index_bytes(spec);
-    const std::vector<double> numbers = {42, 298, 554, 12.5, 12, 777, 544, 288, 810, 43, 0, -5};
+    // 256 has the zero byte of the empty slots and of an index read past its end.
+    const std::vector<double> numbers = {42,  298, 554, 12.5, 12, 777, 544,
+                                         288, 810, 43,  256,  0,  -5};
 
     // Each table with the bytes cut from its end.
     const std::vector<std::pair<StockTableImage, size_t>> tables = {
