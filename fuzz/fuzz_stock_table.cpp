@@ -66,16 +66,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view input = fuzz::bytes_of(data, size);
-    if (input.size() < 2) return 0;
-    const size_t table = std::min<size_t>(input.size() - 2, size_t(data[0]) | size_t(data[1]) << 8);
+    const auto input = fuzz::SplitStockInput(fuzz::bytes_of(data, size));
+    if (!input) return 0;
     fuzz::reset_receive();
     const std::string table_file = std::string(fuzz::kStore) + ".TBL";
-    fuzz::put_file(table_file, input.substr(2, table));
-    fuzz::put_file(std::string(fuzz::kStore) + ".IDX", input.substr(2 + table));
+    fuzz::put_file(table_file, input->table);
+    fuzz::put_file(std::string(fuzz::kStore) + ".IDX", input->index);
     fuzz::run("", receive::ReminderAndStockTable);
 
-    fuzz::put_file(table_file, ScannedTable(input.substr(2, table)));
+    fuzz::put_file(table_file, ScannedTable(input->table));
     common::stock().StockIndexText.clear();
     fuzz::run("", receive::ReminderAndStockTable);
     fuzz::run("", LookUpTheTablesNumbers);

@@ -56,11 +56,11 @@ void category_files() {
 
 void stock_tables() {
     const std::string table = fuzz::small_stock_table();
-    std::string input(2, '\0');
-    input[0] = static_cast<char>(table.size() & 0xFF);
-    input[1] = static_cast<char>(table.size() >> 8);
-    seed("fuzz_stock_table", "small", input + table + fuzz::small_stock_index());
-    seed("fuzz_stock_table", "no_index", input + table);
+    // The flow target and the decoders' target take the same input.
+    for (const char* target : {"fuzz_stock_table", "fuzz_stock_decoder"}) {
+        seed(target, "small", fuzz::JoinStockInput(table, fuzz::small_stock_index()));
+        seed(target, "no_index", fuzz::JoinStockInput(table, ""));
+    }
 }
 
 void hand_off_files() {
@@ -91,13 +91,15 @@ void page_files() {
     std::string page = receive::WholeRecord("");
     receive::PutPageSummary(page, {1042, 1, "ACME SUPPLY", "12-14-2026", " 9:05a"});
     receive::PutPageLines(page, stock, pieces);
-    seed("fuzz_page_file", "receiving",
-         receive::PageFileHeaderRecord(false, "12-01-2026", " 8:30a") + page + page);
-
     std::string header = receive::PageFileHeaderRecord(true, "12-01-2026", "12:30p");
     common::PutByteAt(header, receive::SlipFlagByte(1), 1);
     common::PutByteAt(header, receive::SlipFlagByte(3), 1);
-    seed("fuzz_page_file", "inventory", header + header + page);
+    // The flow target and the decoders' target take the same input.
+    for (const char* target : {"fuzz_page_file", "fuzz_page_decoder"}) {
+        seed(target, "receiving",
+             receive::PageFileHeaderRecord(false, "12-01-2026", " 8:30a") + page + page);
+        seed(target, "inventory", header + header + page);
+    }
 }
 
 void listings() {

@@ -1,5 +1,7 @@
 #include "support/receive_setup.h"
 
+#include <algorithm>
+
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "receive/main_flow.h"
@@ -57,6 +59,20 @@ void put_small_stock_table() {
     put_file(std::string(kStore) + ".TBL",
              testing_support::stock_table_bytes(small_table_spec(true)));
     put_file(std::string(kStore) + ".IDX", small_stock_index());
+}
+
+std::optional<StockInput> SplitStockInput(std::string_view input) {
+    if (input.size() < 2) return std::nullopt;
+    const auto byte = [input](size_t i) { return size_t(static_cast<unsigned char>(input[i])); };
+    const size_t table = std::min(input.size() - 2, byte(0) | byte(1) << 8);
+    return StockInput{input.substr(2, table), input.substr(2 + table)};
+}
+
+std::string JoinStockInput(std::string_view table, std::string_view index) {
+    std::string input(2, '\0');
+    input[0] = static_cast<char>(table.size() & 0xFF);
+    input[1] = static_cast<char>(table.size() >> 8 & 0xFF);
+    return input.append(table).append(index);
 }
 
 void run_viewer() {

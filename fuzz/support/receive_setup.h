@@ -2,7 +2,9 @@
 // data folder), with a small stock table the targets may replace.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace fuzz {
 
@@ -21,6 +23,17 @@ std::string small_stock_index();
 // Writes MYSTORE.TBL (the small table with all its slots) and MYSTORE.IDX into the working
 // folder.
 void put_small_stock_table();
+
+// The input of the stock table's targets: a 2-byte little-endian length n, then n bytes of
+// the table (fewer when the input ends first), then the index.
+struct StockInput {
+    std::string_view table;
+    std::string_view index;
+};
+// The table and index of an input; none for an input shorter than 2 bytes.
+std::optional<StockInput> SplitStockInput(std::string_view input);
+// The input that holds `table` (at most 65535 bytes) and `index`.
+std::string JoinStockInput(std::string_view table, std::string_view index);
 
 // Runs the stock table viewer through its list, its two layouts, a stock number search, a
 // description search and the category, vendor and tax-rate charts: all it shows of the

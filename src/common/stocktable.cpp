@@ -63,23 +63,54 @@ namespace {
 });
 }  // namespace
 
-std::string StockFieldsView::text(int k) const {
-    if (k < 0 || k >= Bound || k >= kStockFieldCount) return {};
+namespace {
+
+constexpr size_t kWidestField = 30;
+static_assert(std::all_of(kPlaces.begin(), kPlaces.end(),
+                          [](FieldPlace p) { return size_t(p.width) <= kWidestField; }));
+
+// Field k of the record padded with zero bytes to its width, held in `buffer`; no bytes
+// when it is not bound. The typed reads take it without a copy on the heap.
+std::string_view padded_field(const StockRecordView& record, int k,
+                              std::array<char, kWidestField>& buffer) {
+    if (k < 0 || k >= record.Bound || k >= kStockFieldCount) return {};
     const FieldPlace place = StockFieldPlace(k);
-    std::string field;
-    if (con::file_is_open(kStockFile))
-        field = FieldAt(con::record_buffer(kStockFile), place.first, place.width);
-    field.resize(static_cast<size_t>(place.width), '\0');
-    return field;
+    const std::string_view part = FieldAt(record.Bytes, place.first, place.width);
+    const auto end = std::copy(part.begin(), part.end(), buffer.begin());
+    std::fill(end, buffer.begin() + place.width, '\0');
+    return {buffer.data(), static_cast<size_t>(place.width)};
 }
 
-double StockFieldsView::value(int k) const { return con::number_value(text(k)); }
+}  // namespace
 
-int StockFieldsView::byte_code(int k) const { return ByteAt(text(k), 1); }
+std::string StockRecordView::text(int k) const {
+    std::array<char, kWidestField> buffer;
+    return std::string(padded_field(*this, k, buffer));
+}
 
-int32_t StockFieldsView::integer(int k) const { return Int32At(text(k), 1); }
+double StockRecordView::value(int k) const {
+    std::array<char, kWidestField> buffer;
+    return con::number_value(padded_field(*this, k, buffer));
+}
+
+int StockRecordView::byte_code(int k) const {
+    std::array<char, kWidestField> buffer;
+    return ByteAt(padded_field(*this, k, buffer), 1);
+}
+
+int32_t StockRecordView::integer(int k) const {
+    std::array<char, kWidestField> buffer;
+    return Int32At(padded_field(*this, k, buffer), 1);
+}
+
+StockRecordView StockFieldsView::record() const {
+    if (!con::file_is_open(kStockFile)) return {{}, Bound};
+    return {con::record_buffer(kStockFile), Bound};
+}
 
 int SlotsFromSizeCode(int size_code) { return size_code * 1000 - 10000; }
+
+int StockSlotsOf(std::string_view header) { return SlotsFromSizeCode(ByteAt(header, 9)); }
 
 void BindStockFields() { stock().StockFields.Bound = stock_options().BoundFields; }
 
@@ -96,31 +127,54 @@ bool OpenStockTable() {
         open = OpenDataFile(kStockFile, kStockRecordLength, 1, ".TBL", s.DataFileName,
                             con::Create::NoCreate);
     BindStockFields();
-    int size_code = 0;
-    if (open && con::get_record(kStockFile, 1)) {
-        const std::string& header = con::record_buffer(kStockFile);
-        if (header.size() > 8) size_code = static_cast<unsigned char>(header[8]);
-    }
-    stock().StockSlots = SlotsFromSizeCode(size_code);
+    const bool header_read = open && con::get_record(kStockFile, 1);
+    stock().StockSlots = StockSlotsOf(header_read ? con::record_buffer(kStockFile) : "");
     disarm_handlers();
     return open;
 }
 
-int FindStockRecord(double stock_number) {
+int SearchStockIndex(std::string_view index, double stock_number,
+                     const std::function<SlotCheck(int slot)>& check) {
     if (!(stock_number > 0)) return 0;
-    const std::string& index = stock().StockIndexText;
     const char h = static_cast<char>(StockHash(stock_number));
     size_t from = 0;
     while (from < index.size()) {
         const void* hit = std::memchr(index.data() + from, h, index.size() - from);
         if (hit == nullptr) return 0;
         const size_t slot = static_cast<size_t>(static_cast<const char*>(hit) - index.data()) + 1;
-        // A failed read goes to the caller's handler; the search stops there.
-        if (!con::get_record(kStockFile, static_cast<long>(slot) + 1)) return 0;
-        if (stock().StockFields.value(8) == stock_number) return static_cast<int>(slot);
+        switch (check(static_cast<int>(slot))) {
+            case SlotCheck::Found: return static_cast<int>(slot);
+            case SlotCheck::Failed: return 0;
+            case SlotCheck::Other: break;
+        }
         from = slot;
     }
     return 0;
+}
+
+int FindStockRecord(double stock_number) {
+    return SearchStockIndex(stock().StockIndexText, stock_number, [stock_number](int slot) {
+        // A failed read goes to the caller's handler; the search stops there.
+        if (!con::get_record(kStockFile, static_cast<long>(slot) + 1)) return SlotCheck::Failed;
+        return stock().StockFields.value(8) == stock_number ? SlotCheck::Found : SlotCheck::Other;
+    });
+}
+
+StockRecordView StockSlotRecord(std::string_view table, int slot) {
+    const size_t at = static_cast<size_t>(slot) * kStockRecordLength;
+    if (slot < 1 || at >= table.size()) return {};
+    return {table.substr(at, kStockRecordLength)};
+}
+
+int FindStockSlot(std::string_view table, std::string_view index_text, double stock_number) {
+    const long records = static_cast<long>(table.size() / kStockRecordLength) +
+                         (table.size() % kStockRecordLength != 0 ? 1 : 0);
+    return SearchStockIndex(index_text, stock_number, [&](int slot) {
+        // A record past the table's end is zero bytes: stock number 0, never searched.
+        if (slot + 1L > records) return SlotCheck::Failed;
+        return StockSlotRecord(table, slot).value(8) == stock_number ? SlotCheck::Found
+                                                                     : SlotCheck::Other;
+    });
 }
 
 int StockHash(double stock_number) {
@@ -136,6 +190,26 @@ int StockHash(double stock_number) {
 void MaskDecimalPoint(std::string& picture) {
     if (stock().PriceFactor == 1) return;
     std::replace(picture.begin(), picture.end(), '.', '#');
+}
+
+void MakeIndexText(std::string& index_text, int slots, char fill) {
+    const long total = static_cast<long>(slots) + kIndexFillBytes;
+    if (total < 1) {
+        index_text.clear();
+        return;
+    }
+    index_text.resize(std::min(index_text.size(), static_cast<size_t>(std::max(slots, 0))));
+    index_text.resize(static_cast<size_t>(total), fill);
+}
+
+std::string DecodeIndexFile(std::string_view file, int slots, char fill) {
+    std::string index_text;
+    if (slots > 0) {
+        index_text = file.substr(0, static_cast<size_t>(slots));
+        index_text.resize(static_cast<size_t>(slots), '\0');
+    }
+    MakeIndexText(index_text, slots, fill);
+    return index_text;
 }
 
 void ReadIndexText(int file_number, int slots, char fill, std::string& index_text) {
@@ -154,9 +228,7 @@ void ReadIndexText(int file_number, int slots, char fill, std::string& index_tex
             index_text += record;
         }
     }
-    // Slots that could not be read keep the fill byte.
-    if (slots > 0) index_text.resize(std::min(index_text.size(), static_cast<size_t>(slots)));
-    index_text.resize(static_cast<size_t>(total), fill);
+    MakeIndexText(index_text, slots, fill);
 }
 
 }  // namespace common

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "console/files.h"
 #include "console/files_table.h"
@@ -59,8 +60,11 @@ bool read_record_into(OpenFile& f, long record, std::string& out, int& code) {
                   offset + off_t(len) <= f.block_start + off_t(f.block_len);
     if (!inside) {
         size_t size = std::max(f.next_block_size, len);
-        if (f.block.size() < size) f.block.resize(size);
-        ssize_t n = read_at(f.fd.get(), f.block.data(), size, offset);
+        if (f.block_capacity < size) {
+            f.block = std::make_unique_for_overwrite<char[]>(size);
+            f.block_capacity = size;
+        }
+        ssize_t n = read_at(f.fd.get(), f.block.get(), size, offset);
         if (n < 0) {
             drop_block(f);
             code = error_from_errno(errno);
@@ -74,7 +78,7 @@ bool read_record_into(OpenFile& f, long record, std::string& out, int& code) {
     size_t at = size_t(offset - f.block_start);
     size_t have = at < f.block_len ? std::min(len, f.block_len - at) : 0;
     out.resize(len);
-    std::memcpy(out.data(), f.block.data() + at, have);
+    std::memcpy(out.data(), f.block.get() + at, have);
     std::memset(out.data() + have, 0, len - have);
     f.last_incomplete = have < len;
     return true;

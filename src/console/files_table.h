@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ struct OpenFile {
     bool folder_synced = false;    // the folder was synced since the file was created
 
     // Read-ahead of sequential record reads: bytes [block_start, block_start + block_len).
-    std::vector<char> block;
+    // Bytes past block_len are never read, so a new block is not filled first.
+    std::unique_ptr<char[]> block;
+    size_t block_capacity = 0;
     bool block_valid = false;
     off_t block_start = 0;
     size_t block_len = 0;

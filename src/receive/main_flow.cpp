@@ -188,11 +188,8 @@ void ReadStockTableHeader() {
         common::OpenDataFile(common::kStockFile, common::kStockRecordLength, 1, ".TBL",
                              sh.DataFileName, con::Create::NoCreate);
     common::BindStockFields();
-    if (con::get_record(common::kStockFile, 1)) {
-        const std::string& header = con::record_buffer(common::kStockFile);
-        const int size_code = header.size() > 8 ? static_cast<unsigned char>(header[8]) : 0;
-        common::stock().StockSlots = common::SlotsFromSizeCode(size_code);
-    }
+    if (con::get_record(common::kStockFile, 1))
+        common::stock().StockSlots = common::StockSlotsOf(con::record_buffer(common::kStockFile));
     common::disarm_handlers();
     con::file_close(kFile);
     con::file_close(common::kStockFile);

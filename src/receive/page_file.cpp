@@ -129,6 +129,34 @@ int32_t HeaderNumberValue(const std::string& text) {
     return static_cast<int32_t>(v);
 }
 
+// ---- the status check's reading -------------------------------------------------------------
+
+PageFileStatus PageFileStatusOf(std::string_view record1, std::string_view record2,
+                                long long length, bool inventory) {
+    PageFileStatus status;
+    status.FileCreatedText = CreationTextOf(record1);
+    if (!inventory) {
+        status.PagesInFile = ReceivingPagesOf(length);
+        return status;
+    }
+    for (int n = 1; n <= kCountSlips; ++n) {
+        const std::string_view rec = SlipFlagRecord(n) == 1 ? record1 : record2;
+        if (common::ByteAt(rec, SlipFlagByte(n)) != 0) {
+            status.SlipEntered[size_t(n)] = 1;
+            ++status.PagesInFile;
+        }
+    }
+    return status;
+}
+
+PageFileStatus DecodePageFileStatus(std::string_view file, bool inventory) {
+    const auto record = [file](long r) {
+        const size_t at = size_t(r - 1) * kPageRecordBytes;
+        return at < file.size() ? file.substr(at, kPageRecordBytes) : std::string_view();
+    };
+    return PageFileStatusOf(record(1), record(2), static_cast<long long>(file.size()), inventory);
+}
+
 // ---- time text -----------------------------------------------------------------------------
 
 void Clock12Text(std::string& text) { text = common::Clock12Of(con::time_text()); }
@@ -260,21 +288,13 @@ Step CheckPageFile() {
     common::OpenDataFile(1, kPageRecordBytes, 1, st.PageExtension, "", con::Create::NoCreate);
     std::string record1, record2;
     con::read_record(1, 1, record1);
-    st.FileCreatedText = CreationTextOf(record1);
-    st.PagesInFile = ReceivingPagesOf(con::file_length(1));
-    if (inventory) {
-        con::read_record(1, 2, record2);
-        st.SlipEntered.fill(0);
-        st.PagesInFile = 0;
-        for (int n = 1; n <= kCountSlips; ++n) {
-            const std::string& rec = SlipFlagRecord(n) == 1 ? record1 : record2;
-            if (common::ByteAt(rec, SlipFlagByte(n)) != 0) {
-                st.SlipEntered[size_t(n)] = 1;
-                ++st.PagesInFile;
-            }
-        }
-    }
+    const long long length = con::file_length(1);
+    if (inventory) con::read_record(1, 2, record2);
     con::file_close(1);
+    PageFileStatus status = PageFileStatusOf(record1, record2, length, inventory);
+    st.FileCreatedText = std::move(status.FileCreatedText);
+    st.PagesInFile = status.PagesInFile;
+    if (inventory) st.SlipEntered = status.SlipEntered;
     return Step::FileStatus;
 }
 

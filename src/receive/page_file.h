@@ -95,6 +95,21 @@ inline int SlipFlagByte(int slip) {
     return kSlipFlagsByte + (slip <= kSlipFlagsPerRecord ? slip : slip - kSlipFlagsPerRecord) - 1;
 }
 
+// ---- the status check's reading ----------------------------------------------------------------
+// What the status check takes from the page file.
+struct PageFileStatus {
+    std::string FileCreatedText;  // CreationTextOf record 1
+    int PagesInFile = 0;  // receiving: ReceivingPagesOf the length; inventory: slips entered
+    decltype(State::SlipEntered) SlipEntered{};  // inventory: 1 for each slip whose flag is set
+};
+// The status from records 1 and 2 as read (record 2 counts in inventory files only) and the
+// file's length in bytes. A slip's flag is set when its byte is not zero.
+PageFileStatus PageFileStatusOf(std::string_view record1, std::string_view record2,
+                                long long length, bool inventory);
+// The status from the whole file's bytes, as the status check reads them (zero bytes past
+// the end).
+PageFileStatus DecodePageFileStatus(std::string_view file, bool inventory);
+
 // ---- the file on disk ---------------------------------------------------------------------------
 // DataPath + PageFileName.
 std::string PageFilePath();

@@ -228,4 +228,88 @@ TEST_F(FindStockRecordTest, AShortTableFileFindsNothingPastItsEnd) {
     EXPECT_TRUE(dialogs.empty());
 }
 
+// The decoders of the table's and the index's bytes give what the readers read from the
+// files: the slots of the header, the index text (read whole and in short records), every
+// field of each slot's record and the search for each number, on a table with colliding
+// index bytes, one cut short inside a record, one with a record beyond its last slot, a
+// header without a size code, and an index that is cut short or empty.
+TEST_F(FindStockRecordTest, TheDecodersOfTheBytesAgreeWithTheReaders) {
+    common::stock_options().BoundFields = common::kStockFieldCount;
+    StockTableImage cut = spec;
+    cut.records = 10;
+    StockTableImage beyond = spec;
+    beyond.extra_records = {
+        {1000 + 1 + 3, testing_support::stock_record(stock_item(1003, 544, "BEYOND"))}};
+    StockTableImage headless = spec;
+    headless.records = 0;
+    const std::string whole_index = testing_support::stock_index_bytes(spec);
+    // 256 has the zero byte of the empty slots and of an index read past its end.
+    const std::vector<double> numbers = {42,  298, 554, 12.5, 12, 777, 544,
+                                         288, 810, 43,  256,  0,  -5};
+
+    // Each table with the bytes cut from its end.
+    const std::vector<std::pair<StockTableImage, size_t>> tables = {
+        {spec, 0}, {cut, 50}, {beyond, 0}, {headless, 0}};
+    for (const auto& [table_spec, cut_bytes] : tables) {
+        std::string table = testing_support::stock_table_bytes(table_spec);
+        table.resize(table.size() - cut_bytes);
+        for (const std::string& index_file :
+             {whole_index, whole_index.substr(0, 25), std::string()}) {
+            SCOPED_TRACE(testing::Message() << table.size() << " table bytes, " << index_file.size()
+                                            << " index bytes");
+            testing_support::write_file(dir / "MYSTORE.TBL", table);
+            testing_support::write_file(dir / "MYSTORE.IDX", index_file);
+            ASSERT_TRUE(common::OpenStockTable());
+            const int slots = common::stock().StockSlots;
+            EXPECT_EQ(common::StockSlotsOf(table.substr(0, common::kStockRecordLength)), slots);
+
+            const std::string decoded = common::DecodeIndexFile(index_file, slots, ' ');
+            for (const int record_length : {std::max(slots, 1), 7}) {
+                ASSERT_TRUE(con::file_open(1, dir / "MYSTORE.IDX", con::OpenMode::Random,
+                                           record_length, con::Access::Read,
+                                           con::Create::NoCreate));
+                common::ReadIndexText(1, slots, ' ', common::stock().StockIndexText);
+                con::file_close(1);
+                EXPECT_EQ(common::stock().StockIndexText, decoded) << record_length;
+            }
+
+            for (int slot = 1; slot <= 12; ++slot) {
+                ASSERT_TRUE(con::get_record(common::kStockFile, slot + 1));
+                const common::StockRecordView record = common::StockSlotRecord(table, slot);
+                for (int k = 0; k < common::kStockFieldCount; ++k) {
+                    EXPECT_EQ(record.text(k), common::stock().StockFields.text(k))
+                        << slot << " " << k;
+                    EXPECT_EQ(record.integer(k), common::stock().StockFields.integer(k));
+                }
+            }
+            for (const double n : numbers)
+                EXPECT_EQ(common::FindStockSlot(table, decoded, n), common::FindStockRecord(n))
+                    << n;
+        }
+    }
+    EXPECT_TRUE(dialogs.empty());
+}
+
+// The index text made from the bytes read: the slots that were read, the fill byte for the
+// rest and the 20 fill bytes.
+TEST(MakeIndexText, KeepsTheBytesReadAndFillsTheRest) {
+    const struct {
+        std::string read;
+        int slots;
+        std::string text;
+    } cases[] = {
+        {"ABCDEF", 4, "ABCD" + std::string(20, '.')},
+        {"AB", 4, "AB.." + std::string(20, '.')},  // slots whose read failed
+        {"", 3, std::string(23, '.')},
+        {"AB", 0, std::string(20, '.')},
+        {"AB", -19, "."},
+        {"AB", -20, ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.read;
+        common::MakeIndexText(text, c.slots, '.');
+        EXPECT_EQ(text, c.text) << c.read << " " << c.slots;
+    }
+}
+
 }  // namespace

@@ -218,5 +218,45 @@ TEST_F(CheckPageFileTest, FailedCreationShowsTheDialogOnceAndGoesOn) {
     EXPECT_EQ(receive::state().PagesInFile, 0);
 }
 
+// The decoder of the file's bytes gives what the status check reads: receiving files whole,
+// cut inside a page and shorter than the header; count files with flags in both header
+// records (a flag byte past slip 910 is no slip).
+TEST_F(CheckPageFileTest, TheDecoderOfTheBytesAgreesWithTheStatusCheck) {
+    std::string receiving = receive::PageFileHeaderRecord(false, "12-14-2026", " 9:05a");
+    receiving += zeros(3 * 792);
+    std::string flagged = count_file("12-01-2026", "12:30p");
+    flagged[100] = 1;              // slip 1
+    flagged[991] = 7;              // slip 600
+    flagged[792 + 100 + 409] = 1;  // slip 910
+    flagged[792 + 100 + 410] = 1;  // slip 911: no slip
+    flagged[792 + 599] = 1;        // past the flags
+    const struct {
+        bool inventory;
+        std::string bytes;
+    } cases[] = {
+        {false, receiving},
+        {false, receiving.substr(0, 2 * 792 + 100)},
+        {false, receiving.substr(0, 24)},
+        {false, std::string()},
+        {true, count_file()},
+        {true, flagged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inventory << " " << c.bytes.size());
+        set_mode(c.inventory);
+        write_file(page_path(), c.bytes);
+        auto& st = receive::state();
+        st.SlipEntered.fill(0);
+        EXPECT_EQ(run("x", [] { receive::CheckPageFile(); }), 0);
+        const receive::PageFileStatus decoded = receive::DecodePageFileStatus(c.bytes, c.inventory);
+        EXPECT_EQ(decoded.FileCreatedText, st.FileCreatedText);
+        EXPECT_EQ(decoded.PagesInFile, st.PagesInFile);
+        EXPECT_TRUE(decoded.SlipEntered == st.SlipEntered);
+        EXPECT_EQ(page_bytes(), c.bytes);
+    }
+    EXPECT_EQ(receive::DecodePageFileStatus(flagged, true).PagesInFile, 3);
+    EXPECT_EQ(receive::DecodePageFileStatus(receiving, false).PagesInFile, 3);
+}
+
 }  // namespace
 }  // namespace page_test
