@@ -126,6 +126,38 @@ TEST_F(SettingsLoadTest, AMissingDataFolderLeavesTheRangeAndSetsTheFlag) {
     EXPECT_EQ(common::shared().ErrorFlag, 1);
 }
 
+// The decoder of the file's bytes gives what the load reads from the file: whole, cut
+// inside the store name, record 1 alone, cut inside record 1, empty.
+TEST_F(SettingsLoadTest, TheDecoderOfTheBytesAgreesWithTheLoad) {
+    KitchenSettingsImage s = spec();
+    s.options[1] = 1;
+    s.options[20] = 200;
+    s.printer_port = " LPT1:";
+    s.spare_field = std::string("A\0B ", 4);
+    s.extra_records = {"RECORD THREE"};
+    const std::string whole = testing_support::kitchen_settings_bytes(s);
+    for (const size_t length : {whole.size(), size_t(80 + 29), size_t(80), size_t(30), size_t(0)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = whole.substr(0, length);
+        testing_support::write_file(prog() / "KITCHEN.DAT", bytes);
+        common::shared() = {};
+        state() = {};
+        ASSERT_EQ(run("", [] { kitchen::LoadKitchenSettings(); }), 0);
+        const kitchen::KitchenSettings decoded = kitchen::DecodeKitchenSettings(bytes);
+        EXPECT_EQ(decoded.DataPath, common::shared().DataPath);
+        for (size_t k = 1; k <= 20; ++k)
+            EXPECT_EQ(decoded.Options[k], state().KitchenOptions[k]) << k;
+        EXPECT_EQ(decoded.DataFileName, common::shared().DataFileName);
+        EXPECT_EQ(decoded.PrinterPort, state().PrinterPort);
+        EXPECT_EQ(decoded.KitchenSpareField, state().KitchenSpareField);
+        if (length == whole.size()) {
+            EXPECT_EQ(decoded.DataFileName, kStore);
+            EXPECT_EQ(decoded.Options[20], 200);
+            EXPECT_EQ(decoded.KitchenSpareField, "A B");
+        }
+    }
+}
+
 TEST_F(SettingsLoadTest, AMissingSettingsFileIsCreatedEmpty) {
     ASSERT_EQ(run("", [] { kitchen::LoadKitchenSettings(); }), 0);
     EXPECT_EQ(testing_support::read_file(prog() / "KITCHEN.DAT"), "");
