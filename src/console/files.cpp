@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "console/dospath.h"
 #include "console/errors.h"
@@ -41,7 +40,9 @@ struct OpenFile {
     bool folder_synced = false;    // the folder was synced since the file was created
 
     // Read-ahead of sequential record reads: bytes [block_start, block_start + block_len).
-    std::vector<char> block;
+    // Left uninitialized: only the bytes a read put there are ever taken from it.
+    std::unique_ptr<char[]> block;
+    size_t block_capacity = 0;
     bool block_valid = false;
     off_t block_start = 0;
     size_t block_len = 0;
@@ -187,8 +188,11 @@ bool read_record_into(OpenFile& f, long record, std::string& out, int& code) {
                   offset + off_t(len) <= f.block_start + off_t(f.block_len);
     if (!inside) {
         size_t size = std::max(f.next_block_size, len);
-        if (f.block.size() < size) f.block.resize(size);
-        ssize_t n = read_at(f.fd, f.block.data(), size, offset);
+        if (f.block_capacity < size) {
+            f.block = std::make_unique_for_overwrite<char[]>(size);
+            f.block_capacity = size;
+        }
+        ssize_t n = read_at(f.fd, f.block.get(), size, offset);
         if (n < 0) {
             drop_block(f);
             code = error_from_errno(errno);
@@ -202,7 +206,7 @@ bool read_record_into(OpenFile& f, long record, std::string& out, int& code) {
     size_t at = size_t(offset - f.block_start);
     size_t have = at < f.block_len ? std::min(len, f.block_len - at) : 0;
     out.resize(len);
-    std::memcpy(out.data(), f.block.data() + at, have);
+    std::memcpy(out.data(), f.block.get() + at, have);
     std::memset(out.data() + have, 0, len - have);
     f.last_incomplete = have < len;
     return true;
