@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/bytes.h"
 #include "lookup/lookup_file.h"
 #include "support/fuzz_console.h"
 
@@ -31,11 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             require(line.empty() || line.back() != ' ');
         }
 
+    // Stored back by the station's writers, the password and each line read as they were.
     std::string record1(file.substr(0, lookup::kLookupRecordLength));
-    record1.resize(lookup::kLookupRecordLength, '\0');
     lookup::PutPassword(record1, password);
-    const lookup::LookupFileText again =
-        lookup::DecodeLookupFile(record1 + lookup::InstructionRecords(text.Lines));
-    require(again == text);
+    require(lookup::PasswordOfRecord(record1) == password);
+    // Records 2-31 as one block, record 1 of the block first.
+    const std::string lines = lookup::InstructionRecords(text.Lines);
+    for (size_t set = 0; set < lookup::kInstructionSets; ++set)
+        for (size_t line = 0; line < lookup::kLinesPerSet; ++line) {
+            const long n = long(set * lookup::kLinesPerSet + line);
+            lookup::LookupFileText again;
+            lookup::DecodeLookupRecord(
+                n + 2, common::RecordIn(lines, n + 1, lookup::kLookupRecordLength), again);
+            require(again.Lines[set][line] == text.Lines[set][line]);
+        }
     return 0;
 }

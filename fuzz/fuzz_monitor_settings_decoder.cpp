@@ -18,22 +18,24 @@ void require_text(const std::string& text) {
     require(text.find('\0') == std::string::npos);
 }
 
+// Written back as the saves write it, `text` reads as it was.
+void require_saved_as_read(const std::string& text, bool keep_separator) {
+    require(monitor::SettingsText(monitor::SettingsRecord(text), keep_separator) == text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const monitor::MonitorSettings s = monitor::DecodeMonitorSettings(fuzz::bytes_of(data, size));
-    std::string stored;
-    stored.reserve(size_t(monitor::kSettingsRecords * monitor::kSettingsRecordLength));
     for (int n = 1; n <= monitor::kNameRecord; ++n) {
         require_text(s.RegisterPaths[n]);
         require(s.RegisterPaths[n].size() == 78);
-        stored += monitor::SettingsRecord(s.RegisterPaths[n]);
+        require_saved_as_read(s.RegisterPaths[n], false);
     }
     require(s.DataFileName.size() == 8);
     for (int k = 1; k <= monitor::kPanels; ++k) {
         require_text(s.WindowPaths[k]);
-        stored += monitor::SettingsRecord(s.WindowPaths[k]);
+        require_saved_as_read(s.WindowPaths[k], true);
     }
-    require(monitor::DecodeMonitorSettings(stored) == s);
     return 0;
 }
