@@ -52,12 +52,26 @@ void make_arguments_absolute(int* argc, char*** argv) {
     *argv = pointers.data();
 }
 
+// Makes the working folder: under TMPDIR when it is set, else in the memory file system
+// when the machine has one (the saves' syncs then cost nothing), else in the temporary
+// folder. "" when none can be made.
+std::string make_working_folder() {
+    std::vector<fs::path> bases;
+    if (!std::getenv("TMPDIR")) bases.push_back("/dev/shm");
+    bases.push_back(fs::temp_directory_path());
+    for (const fs::path& base : bases) {
+        std::string pattern = (base / "fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data())) return pattern;
+    }
+    return {};
+}
+
 }  // namespace
 
 void start_console(int* argc, char*** argv) {
     make_arguments_absolute(argc, argv);
-    std::string pattern = (fs::temp_directory_path() / "fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const std::string pattern = make_working_folder();
+    if (pattern.empty()) {
         std::perror("fuzz: no temporary folder");
         std::exit(1);
     }

@@ -5,11 +5,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "common/bytes.h"
 #include "receive/page_file.h"
 #include "support/fixtures.h"
+#include "support/fixtures_brimlet.h"
+#include "support/fixtures_kitchen.h"
 #include "support/fixtures_lookup.h"
 #include "support/fixtures_monitor.h"
 #include "support/fixtures_transfer.h"
@@ -28,6 +31,12 @@ void seed(const std::string& target, const std::string& name, const std::string&
     ts::write_file((g_folder / target / name).string(), bytes);
 }
 
+// The same seed for a file's flow target and its decoder target.
+void seed(std::initializer_list<const char*> targets, const std::string& name,
+          const std::string& bytes) {
+    for (const char* target : targets) seed(target, name, bytes);
+}
+
 void store_files() {
     ts::StoreFileImage spec;
     spec.tax_rates = {6000, 7250, 100001, -5, 0, 0, 0, 0, 0, 8000};
@@ -37,10 +46,10 @@ void store_files() {
     spec.category_names[0] = "GROCERY";
     spec.category_names[255] = "LAST";
     spec.vendor_names[1] = "ACME";
-    seed("fuzz_store_file", "whole", ts::store_file_bytes(spec));
+    seed({"fuzz_store_file", "fuzz_store_decoder"}, "whole", ts::store_file_bytes(spec));
     spec.records = 9;
     spec.data_folder = "  \\\\HOST\\SHARE\\  ";
-    seed("fuzz_store_file", "short", ts::store_file_bytes(spec));
+    seed({"fuzz_store_file", "fuzz_store_decoder"}, "short", ts::store_file_bytes(spec));
 }
 
 void category_files() {
@@ -49,9 +58,9 @@ void category_files() {
     spec.vendor_names[7] = "ACME";
     spec.tax_rate_texts = {"0", "6000", "7250.5", "-1", "1E+12", "", "x", "8", "9", "10", "11"};
     spec.price_factor = 100;
-    seed("fuzz_category_file", "whole", ts::category_file_bytes(spec));
+    seed({"fuzz_category_file", "fuzz_category_decoder"}, "whole", ts::category_file_bytes(spec));
     spec.records = 300;
-    seed("fuzz_category_file", "short", ts::category_file_bytes(spec));
+    seed({"fuzz_category_file", "fuzz_category_decoder"}, "short", ts::category_file_bytes(spec));
 }
 
 void stock_tables() {
@@ -74,9 +83,11 @@ void monitor_settings() {
     spec.records[2] = std::string("C:") + '\0' + "X";
     spec.records[16] = "HILLSIDE";
     spec.records[17] = std::string(78, 'A') + "\\";
-    seed("fuzz_monitor_settings", "whole", ts::monitor_settings_bytes(spec));
+    seed({"fuzz_monitor_settings", "fuzz_monitor_settings_decoder"}, "whole",
+         ts::monitor_settings_bytes(spec));
     spec.length = 17 * 80 + 40;
-    seed("fuzz_monitor_settings", "short", ts::monitor_settings_bytes(spec));
+    seed({"fuzz_monitor_settings", "fuzz_monitor_settings_decoder"}, "short",
+         ts::monitor_settings_bytes(spec));
 }
 
 void page_files() {
@@ -176,15 +187,16 @@ void gift_card_files() {
                                10),
                    -100}};
     const std::string whole = ts::gift_card_file_bytes(spec);
-    seed("fuzz_gift_card_file", "cards", whole);
-    seed("fuzz_gift_card_file", "cut", whole.substr(0, 2 * 35 + 17));
+    seed({"fuzz_gift_card_file", "fuzz_gift_card_decoder"}, "cards", whole);
+    seed({"fuzz_gift_card_file", "fuzz_gift_card_decoder"}, "cut", whole.substr(0, 2 * 35 + 17));
 }
 
 void lookup_settings_files() {
-    seed("fuzz_lookup_settings", "station",
+    seed({"fuzz_lookup_settings", "fuzz_lookup_settings_decoder"}, "station",
          ts::lookup_settings_bytes({"C:\\POS\\DATA\\", "HILLSIDE", 2}));
     ts::LookupSettingsImage odd{"  F:", std::string("AB\0C", 4), 255, "PASSWORD", "\xff\xff\xff"};
-    seed("fuzz_lookup_settings", "odd", ts::lookup_settings_bytes(odd).substr(0, 58));
+    seed({"fuzz_lookup_settings", "fuzz_lookup_settings_decoder"}, "odd",
+         ts::lookup_settings_bytes(odd).substr(0, 58));
 }
 
 void lookup_files() {
@@ -194,10 +206,29 @@ void lookup_files() {
     spec.lines[0][0] = "Type the stock number and press ENTER";
     spec.lines[1][9] = std::string(80, '\xa4');
     spec.lines[2][4] = std::string("ZERO\0BYTE", 9);
-    seed("fuzz_lookup_file", "pages", ts::lookup_file_bytes(spec) + "TAIL");
+    seed({"fuzz_lookup_file", "fuzz_lookup_file_decoder"}, "pages",
+         ts::lookup_file_bytes(spec) + "TAIL");
     spec.records = 3;
     spec.record1_unwritten = true;
-    seed("fuzz_lookup_file", "short", ts::lookup_file_bytes(spec));
+    seed({"fuzz_lookup_file", "fuzz_lookup_file_decoder"}, "short", ts::lookup_file_bytes(spec));
+}
+
+void path_dat_files() {
+    const ts::PathDatImage colours =
+        ts::path_dat("F:\\POS\\", 3, {255, 255, 255, 0, 0, 150}, 1, "TAIL");
+    seed({"fuzz_path_dat", "fuzz_path_dat_decoder"}, "colours", ts::path_dat_bytes(colours));
+    ts::PathDatImage cut = ts::path_dat("\\\\SRV\\" + std::string(54, 'A'));
+    cut.length = 64;
+    seed({"fuzz_path_dat", "fuzz_path_dat_decoder"}, "cut", ts::path_dat_bytes(cut));
+}
+
+void kitchen_settings_files() {
+    ts::KitchenSettingsImage spec = ts::kitchen_settings("F:\\POS\\", "HILLSIDE", 2);
+    spec.printer_port = " LPT1:";
+    spec.spare_field = std::string("A\0B", 3);
+    seed("fuzz_kitchen_settings_decoder", "whole", ts::kitchen_settings_bytes(spec));
+    spec.short_length = 80 + 30;
+    seed("fuzz_kitchen_settings_decoder", "short", ts::kitchen_settings_bytes(spec));
 }
 
 // A transfer file after the byte that says where the growing read cuts it.
@@ -239,5 +270,7 @@ int main(int argc, char** argv) {
     lookup_settings_files();
     lookup_files();
     transfer_files();
+    path_dat_files();
+    kitchen_settings_files();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brimlet/texts.h"
+#include "common/bytes.h"
 #include "common/screen_text.h"
 #include "console/files.h"
 
@@ -40,13 +41,6 @@ void save_records(long first, const std::string& records) {
     if (con::write_records(kSettingsFile, first, records)) con::file_sync(kSettingsFile);
 }
 
-std::array<int, 6> default_colours() {
-    const std::vector<int> numbers = TextNumbers("COLOURS", 6);
-    std::array<int, 6> colours{};
-    std::copy_n(numbers.begin(), std::min<size_t>(numbers.size(), 6), colours.begin());
-    return colours;
-}
-
 }  // namespace
 
 PoleSettings DecodePoleSettings(std::string_view record1, std::string_view record2,
@@ -68,6 +62,18 @@ PoleSettings DecodePoleSettings(std::string_view record1, std::string_view recor
     if (all_zero) std::copy(defaults.begin(), defaults.end(), s.BarColors.begin() + 1);
     s.FontFlag = byte_at(record2, kFontByte) != 0 ? 1 : 0;
     return s;
+}
+
+PoleSettings DecodePathFile(std::string_view file, const std::array<int, 6>& defaults) {
+    return DecodePoleSettings(common::RecordIn(file, 1, kPathRecordLength),
+                              common::RecordIn(file, 2, kPathRecordLength), defaults);
+}
+
+std::array<int, 6> DefaultBarColours() {
+    const std::vector<int> numbers = TextNumbers("COLOURS", 6);
+    std::array<int, 6> colours{};
+    std::copy_n(numbers.begin(), std::min<size_t>(numbers.size(), 6), colours.begin());
+    return colours;
 }
 
 std::string PathRecord(std::string_view data_path) {
@@ -97,7 +103,7 @@ PoleSettings ReadPoleSettings() {
         record2 = read_record(2);
     }
     con::file_close_all();
-    return DecodePoleSettings(record1, record2, default_colours());
+    return DecodePoleSettings(record1, record2, DefaultBarColours());
 }
 
 void SavePolePath(const std::string& data_path) {

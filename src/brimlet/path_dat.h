@@ -18,6 +18,7 @@ struct PoleSettings {
     int StoredMode = 0;              // record 2 byte 1
     std::array<int, 7> BarColors{};  // 1-6 used
     int FontFlag = 0;                // 0 or 1
+    bool operator==(const PoleSettings&) const = default;
 };
 
 // The settings of two records as read (short records count as zero bytes). Zero bytes of
@@ -25,6 +26,11 @@ struct PoleSettings {
 // cut from 61 characters and gets its "\" back. Six zero colour bytes give `defaults`.
 PoleSettings DecodePoleSettings(std::string_view record1, std::string_view record2,
                                 const std::array<int, 6>& defaults);
+// The settings of the whole file's bytes, as ReadPoleSettings reads them: records 1 and 2,
+// zero bytes beyond the end.
+PoleSettings DecodePathFile(std::string_view file, const std::array<int, 6>& defaults);
+// The colours of a file whose six colour bytes are zero: the program's text "COLOURS".
+std::array<int, 6> DefaultBarColours();
 // Record 1 for a folder: left-aligned, blank-padded, cut to 60 bytes.
 std::string PathRecord(std::string_view data_path);
 // Record 2 with the quick-start byte 0 (the data folder entry's save).

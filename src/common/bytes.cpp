@@ -48,6 +48,13 @@ std::string RecordAt(std::string_view file, long record, int length) {
     return out;
 }
 
+std::string_view RecordIn(std::string_view file, long record, int length) {
+    if (record < 1 || length < 1) return {};
+    const size_t at = static_cast<size_t>(record - 1) * static_cast<size_t>(length);
+    if (at >= file.size()) return {};
+    return file.substr(at, static_cast<size_t>(length));
+}
+
 int16_t Int16At(std::string_view record, int first) {
     return static_cast<int16_t>(little_endian(record, first, 2));
 }

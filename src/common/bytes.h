@@ -21,6 +21,9 @@ std::string_view FieldAt(std::string_view record, int first, int width);
 // Record `record` (from 1) of a file of `length`-byte records held whole as `file`, the
 // way a record read gives it: zero bytes for the part beyond the file's end.
 std::string RecordAt(std::string_view file, long record, int length);
+// The part of that record that lies within `file` (no copy): for decoders whose fields read
+// a short record's missing bytes as zeros anyway.
+std::string_view RecordIn(std::string_view file, long record, int length);
 
 int16_t Int16At(std::string_view record, int first);
 int32_t Int32At(std::string_view record, int first);

@@ -1,6 +1,7 @@
 #include "common/textblock.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "console/cp437.h"
@@ -11,15 +12,28 @@ namespace common {
 
 namespace {
 
-struct Block {
+// A block as parsed from its source; never changed once made.
+struct Parsed {
+    std::string source;
     std::vector<std::string> items;
     std::map<std::string, size_t, std::less<>> labels;
+};
+
+struct Block {
+    std::shared_ptr<const Parsed> parsed = std::make_shared<const Parsed>();
     size_t pos = 0;
 };
 
 Block& block() {
     static Block b;
     return b;
+}
+
+// The last block parsed: a restart, or a test's fresh start, loads the same source again
+// and gets it without parsing it anew. Not program state: it only stands for its source.
+std::shared_ptr<const Parsed>& last_parsed() {
+    static std::shared_ptr<const Parsed> p;
+    return p;
 }
 
 // Program state: no text block loaded.
@@ -52,10 +66,9 @@ void split_items(std::string_view line, std::vector<std::string>& out) {
     }
 }
 
-}  // namespace
-
-void text_load(std::string_view source) {
-    Block b;
+std::shared_ptr<const Parsed> parse(std::string_view source) {
+    auto b = std::make_shared<Parsed>();
+    b->source = std::string(source);
     size_t start = 0;
     while (start < source.size()) {
         size_t end = source.find('\n', start);
@@ -67,17 +80,26 @@ void text_load(std::string_view source) {
         if (line[0] == '@') {
             std::string_view name = line.substr(1);
             while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-            b.labels.emplace(std::string(name), b.items.size());
+            b->labels.emplace(std::string(name), b->items.size());
             continue;
         }
-        split_items(line, b.items);
+        split_items(line, b->items);
     }
-    block() = std::move(b);
+    return b;
+}
+
+}  // namespace
+
+void text_load(std::string_view source) {
+    std::shared_ptr<const Parsed>& last = last_parsed();
+    if (!last || last->source != source) last = parse(source);
+    block() = {last, 0};
 }
 
 void text_restore(std::string_view name) {
-    auto it = block().labels.find(name);
-    if (it == block().labels.end()) {
+    const auto& labels = block().parsed->labels;
+    auto it = labels.find(name);
+    if (it == labels.end()) {
         con::raise_error(con::err::IllegalFunctionCall, "text block " + std::string(name));
         return;
     }
@@ -86,17 +108,17 @@ void text_restore(std::string_view name) {
 
 std::string text_read() {
     Block& b = block();
-    if (b.pos >= b.items.size()) {
+    if (b.pos >= b.parsed->items.size()) {
         con::raise_error(con::err::InputPastEnd, "text block");
         return {};
     }
-    return b.items[b.pos++];
+    return b.parsed->items[b.pos++];
 }
 
 void text_skip(int n) {
     for (int i = 0; i < n; ++i) text_read();
 }
 
-bool text_has(std::string_view name) { return block().labels.count(name) != 0; }
+bool text_has(std::string_view name) { return block().parsed->labels.count(name) != 0; }
 
 }  // namespace common

@@ -64,6 +64,25 @@ bool GiftCardIdMatches(std::string_view record, const std::string& key) {
     return id == key;
 }
 
+GiftCard DecodeGiftCardRecord(std::string_view bytes, long record, const std::string& key) {
+    if (!GiftCardIdMatches(bytes, key)) return {};
+    return {true, common::Int32At(bytes, 21), common::BytesAt(bytes, 25, 8),
+            static_cast<int>(record)};
+}
+
+GiftCard FindGiftCard(std::string_view file, const std::string& card_id) {
+    std::string key = card_id;
+    common::CleanFieldText(key);
+    if (key.empty()) return {};
+    const long last = GiftCardLastRecord(static_cast<long long>(file.size()));
+    for (long r = 2; r <= last; ++r) {
+        GiftCard card =
+            DecodeGiftCardRecord(common::RecordIn(file, r, kGiftCardRecordLength), r, key);
+        if (card.found) return card;
+    }
+    return {};
+}
+
 GiftCard GiftCardLookup(const std::string& card_id) {
     GiftCard card;
     std::string key = card_id;
@@ -77,11 +96,8 @@ GiftCard GiftCardLookup(const std::string& card_id) {
     }
     const long last = GiftCardLastRecord(con::file_length(kFile));
     for (long r = 2; r <= last && !StationFileFailed(kFile); ++r) {
-        const std::string record = ReadStationRecord(kFile, r);
-        if (!GiftCardIdMatches(record, key)) continue;
-        card = {true, common::Int32At(record, 21), common::BytesAt(record, 25, 8),
-                static_cast<int>(r)};
-        break;
+        card = DecodeGiftCardRecord(ReadStationRecord(kFile, r), r, key);
+        if (card.found) break;
     }
     CloseStationFile(kFile);
     return card;

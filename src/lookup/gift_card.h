@@ -18,6 +18,7 @@ struct GiftCard {
     int32_t balance = 0;  // hundredths
     std::string date;     // 8 bytes as stored
     int record = 0;
+    bool operator==(const GiftCard&) const = default;
 };
 
 // The last record searched for a file of `length` bytes: length / 35 + 1, rounded, so the
@@ -25,6 +26,14 @@ struct GiftCard {
 long GiftCardLastRecord(long long length);
 // Whether `record`'s ID, cleaned as CleanFieldText does, equals `key` (already cleaned).
 bool GiftCardIdMatches(std::string_view record, const std::string& key);
+// The card of record `record` (its 35 bytes as read; bytes beyond a shorter record count as
+// zeros) when its ID matches `key` (already cleaned); not found otherwise.
+GiftCard DecodeGiftCardRecord(std::string_view bytes, long record, const std::string& key);
+// The card `card_id` (compared after CleanFieldText) in the whole gift-card file's bytes,
+// searched as GiftCardLookup searches the file: records 2 to GiftCardLastRecord of its
+// length, zeros beyond the end, the first match; an ID that cleans up to nothing matches
+// no record.
+GiftCard FindGiftCard(std::string_view file, const std::string& card_id);
 
 // Looks `card_id` up (compared after CleanFieldText). An ID that is empty after the
 // clean-up is not searched; a missing folder or file holds no card.

@@ -17,11 +17,12 @@ bool open_for_reading() {
     return OpenStationFile(kFile, kLookupRecordLength, 1, kExtension, "", con::Create::Yes);
 }
 
-// Reads records 2-31 of the open file into `lines`; false when a read failed.
-bool read_lines(Instructions& lines) {
-    long record = kFirstLineRecord;
-    for (auto& set : lines)
-        for (std::string& line : set) line = InstructionLine(ReadStationRecord(kFile, record++));
+constexpr long kLastLineRecord = kFirstLineRecord + kInstructionSets * kLinesPerSet - 1;
+
+// Reads records `first` to `last` of the open file into `text`; false when a read failed.
+bool read_records(long first, long last, LookupFileText& text) {
+    for (long record = first; record <= last; ++record)
+        DecodeLookupRecord(record, ReadStationRecord(kFile, record), text);
     return !StationFileFailed(kFile);
 }
 
@@ -54,25 +55,48 @@ std::string InstructionRecords(const Instructions& lines) {
     return block;
 }
 
+void DecodeLookupRecord(long record, std::string_view bytes, LookupFileText& out) {
+    if (record == 1) {
+        out.Password = PasswordOfRecord(bytes);
+    } else if (record >= kFirstLineRecord && record <= kLastLineRecord) {
+        const long n = record - kFirstLineRecord;
+        // A record shorter than 80 bytes ends in zero bytes: a line only partly written.
+        out.Lines[size_t(n / kLinesPerSet)][size_t(n % kLinesPerSet)] =
+            bytes.size() < size_t(kLookupRecordLength) ? std::string() : InstructionLine(bytes);
+    }
+}
+
+LookupFileText DecodeLookupFile(std::string_view file) {
+    LookupFileText text;
+    for (long record = 1; record <= kLastLineRecord; ++record)
+        DecodeLookupRecord(record, common::RecordIn(file, record, kLookupRecordLength), text);
+    return text;
+}
+
 std::string LoadPassword() {
     open_for_reading();
-    const std::string password = PasswordOfRecord(ReadStationRecord(kFile, 1));
+    LookupFileText text;
+    read_records(1, 1, text);
     CloseStationFile(kFile);
-    return password;
+    return text.Password;
 }
 
 bool LoadInstructions(Instructions& lines) {
     const bool open = open_for_reading();
-    const bool read = read_lines(lines);
+    LookupFileText text;
+    const bool read = read_records(kFirstLineRecord, kLastLineRecord, text);
     CloseStationFile(kFile);
+    lines = text.Lines;
     return open && read;
 }
 
 void LoadLookupFile(std::string& password, Instructions& lines) {
     open_for_reading();
-    password = PasswordOfRecord(ReadStationRecord(kFile, 1));
-    read_lines(lines);
+    LookupFileText text;
+    read_records(1, kLastLineRecord, text);
     CloseStationFile(kFile);
+    password = text.Password;
+    lines = text.Lines;
 }
 
 bool SavePassword(const std::string& password) {

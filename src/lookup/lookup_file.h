@@ -32,6 +32,20 @@ std::string InstructionLine(std::string_view record);
 // Records 2-31 as one block of 30 x 80 bytes.
 std::string InstructionRecords(const Instructions& lines);
 
+// What the station reads of the LookupFile.
+struct LookupFileText {
+    std::string Password;
+    Instructions Lines;
+    bool operator==(const LookupFileText&) const = default;
+};
+// Decodes record `record` (its 80 bytes as read; bytes beyond a shorter record count as
+// zero bytes) into `out`: record 1 the password, records
+// 2-31 the instruction lines; any other record holds nothing the station reads.
+void DecodeLookupRecord(long record, std::string_view bytes, LookupFileText& out);
+// The password and the lines of the whole file's bytes, as the readers read them: a record
+// beyond the end, or the missing part of a short last record, reads as zero bytes.
+LookupFileText DecodeLookupFile(std::string_view file);
+
 // Reads record 1 of the store's LookupFile (created when missing): the password.
 std::string LoadPassword();
 // Reads records 2-31; false when the file could not be opened or read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/bytes.h"
 #include "console/files.h"
 #include "monitor/state.h"
 
@@ -44,18 +45,30 @@ std::string SettingsRecord(std::string_view value) {
     return record;
 }
 
+MonitorSettings DecodeMonitorSettings(std::string_view file) {
+    const auto record = [file](int r) { return common::RecordIn(file, r, kSettingsRecordLength); };
+    MonitorSettings s;
+    for (int n = 1; n <= kNameRecord; ++n) s.RegisterPaths[n] = SettingsText(record(n), false);
+    for (int k = 1; k <= kPanels; ++k)
+        s.WindowPaths[k] = SettingsText(record(kFirstPanelRecord - 1 + k), true);
+    s.DataFileName = s.RegisterPaths[kNameRecord].substr(0, kNameWidth);
+    return s;
+}
+
 void LoadMonitorSettings() {
-    State& s = state();
-    std::array<std::string, kSettingsRecords + 1> records;
+    // The records read, in order; those after a read that failed count as blank.
+    std::string file;
     if (open_settings()) {
-        for (int r = 1; r <= kSettingsRecords; ++r)
-            if (!con::read_record(kFile, r, records[r])) break;
+        std::string record;
+        for (int r = 1; r <= kSettingsRecords && con::read_record(kFile, r, record); ++r)
+            file += record;
         con::file_close(kFile);
     }
-    for (int n = 1; n <= kNameRecord; ++n) s.RegisterPaths[n] = SettingsText(records[n], false);
-    for (int k = 1; k <= kPanels; ++k)
-        s.WindowPaths[k] = SettingsText(records[kFirstPanelRecord - 1 + k], true);
-    s.DataFileName = s.RegisterPaths[kNameRecord].substr(0, kNameWidth);
+    const MonitorSettings settings = DecodeMonitorSettings(file);
+    State& s = state();
+    for (int n = 1; n <= kNameRecord; ++n) s.RegisterPaths[n] = settings.RegisterPaths[n];
+    for (int k = 1; k <= kPanels; ++k) s.WindowPaths[k] = settings.WindowPaths[k];
+    s.DataFileName = settings.DataFileName;
 }
 
 void SaveRegisterSettings() {

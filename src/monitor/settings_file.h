@@ -3,8 +3,11 @@
 // the register file name (bytes 1-8), records 17-22 the folders the six panels follow.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+
+#include "monitor/state.h"
 
 namespace monitor {
 
@@ -19,6 +22,18 @@ inline constexpr int kSettingsRecords = 22;
 std::string SettingsText(std::string_view record, bool keep_separator);
 // A record as written: the value left-justified, padded with blanks (cut at 80).
 std::string SettingsRecord(std::string_view value);
+
+// What the monitor reads of the file: the texts of records 1-16 and 17-22, and the register
+// file name.
+struct MonitorSettings {
+    std::array<std::string, kNameRecord + 1> RegisterPaths{};  // 1-15 folders, 16 the name
+    std::array<std::string, kPanels + 1> WindowPaths{};        // panels 1-6
+    std::string DataFileName;                                  // record 16's first 8 bytes
+    bool operator==(const MonitorSettings&) const = default;
+};
+// The settings of the file's bytes, as LoadMonitorSettings reads them: a record beyond the
+// end (or not read) is blank, a short last record blank-padded.
+MonitorSettings DecodeMonitorSettings(std::string_view file);
 
 // Loads RegisterPaths(1-16), WindowPaths(1-6) and DataFileName (the first 8 characters of
 // record 16) in one open. A file that cannot be opened (one error box) reads as blank.

@@ -13,9 +13,7 @@ using testing_support::PathDatImage;
 constexpr std::array<int, 6> kDefaults{255, 255, 255, 0, 0, 150};
 
 brimlet::PoleSettings decode(const PathDatImage& spec) {
-    const std::string bytes = path_dat_bytes(spec);
-    return brimlet::DecodePoleSettings(bytes.substr(0, std::min<size_t>(bytes.size(), 60)),
-                                       bytes.size() > 60 ? bytes.substr(60) : "", kDefaults);
+    return brimlet::DecodePathFile(path_dat_bytes(spec), kDefaults);
 }
 
 TEST(PathDatDecodeTest, TheDataFolder) {
@@ -94,6 +92,24 @@ TEST_F(PathDatFileTest, EitherWriterFirstGivesTheWholeFile) {
     EXPECT_EQ(read_file(work("PATH.DAT")).size(), 120u);
     const brimlet::PoleSettings s = brimlet::ReadPoleSettings();
     EXPECT_EQ(s.BarColors, (std::array<int, 7>{0, 255, 255, 255, 0, 0, 150}));
+}
+
+// The decoder of the file's bytes gives what the reader reads from the file: whole, cut
+// inside the colours, record 1 alone, cut inside the folder, empty.
+TEST_F(PathDatFileTest, TheDecoderOfTheBytesAgreesWithTheReader) {
+    const std::string whole = path_dat_bytes(path_dat(" F:\\POS ", 3, {9, 8, 7, 6, 5, 4}, 1, "x"));
+    for (const size_t length : {whole.size(), size_t(64), size_t(60), size_t(4), size_t(0)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = whole.substr(0, length);
+        write_file(work("PATH.DAT"), bytes);
+        const brimlet::PoleSettings decoded =
+            brimlet::DecodePathFile(bytes, brimlet::DefaultBarColours());
+        EXPECT_TRUE(decoded == brimlet::ReadPoleSettings());
+        if (length == whole.size()) {
+            EXPECT_EQ(decoded.DataPath, "F:\\POS");
+            EXPECT_EQ(decoded.BarColors, (std::array<int, 7>{0, 9, 8, 7, 6, 5, 4}));
+        }
+    }
 }
 
 TEST_F(PathDatFileTest, AMissingFileIsCreatedEmptyByTheRead) {

@@ -24,7 +24,10 @@ protected:
         testing_support::write_store_file(data() / (std::string(kStore) + ".POS"), store);
     }
     void load(const KitchenSettingsImage& spec) {
-        testing_support::write_kitchen_settings(prog().path(), spec);
+        load_bytes(testing_support::kitchen_settings_bytes(spec));
+    }
+    void load_bytes(const std::string& bytes) {
+        testing_support::write_file(prog() / "KITCHEN.DAT", bytes);
         common::shared() = {};
         state() = {};
         ASSERT_EQ(run("", [] { kitchen::LoadKitchenSettings(); }), 0);
@@ -32,15 +35,19 @@ protected:
     KitchenSettingsImage spec(int kitchen = 1) const {
         return testing_support::kitchen_settings(data().data_path(), kStore, kitchen);
     }
+    // A spec with every field set, texts with blanks and a zero byte to clean up.
+    KitchenSettingsImage every_setting() const {
+        KitchenSettingsImage s = spec();
+        s.options[1] = 1;
+        s.options[4] = 3;
+        s.printer_port = "  FILE:";
+        s.spare_field = std::string("AB\0C", 4);
+        return s;
+    }
 };
 
 TEST_F(SettingsLoadTest, AWholeFileGivesEverySetting) {
-    KitchenSettingsImage s = spec();
-    s.options[1] = 1;
-    s.options[4] = 3;
-    s.printer_port = "  FILE:";
-    s.spare_field = std::string("AB\0C", 4);
-    load(s);
+    load(every_setting());
     const common::Shared& sh = common::shared();
     EXPECT_EQ(sh.DataPath, data().data_path());
     EXPECT_EQ(sh.DataFileName, kStore);
@@ -124,6 +131,32 @@ TEST_F(SettingsLoadTest, AMissingDataFolderLeavesTheRangeAndSetsTheFlag) {
     ASSERT_EQ(run("", [] { kitchen::LoadKitchenSettings(); }), 0);
     EXPECT_EQ(state().KitchenCodeRange, (std::array<int, 2>{3, 4}));
     EXPECT_EQ(common::shared().ErrorFlag, 1);
+}
+
+// The decoder of the file's bytes gives what the load reads from the file: whole, cut
+// inside the store name, record 1 alone, cut inside record 1, empty.
+TEST_F(SettingsLoadTest, TheDecoderOfTheBytesAgreesWithTheLoad) {
+    KitchenSettingsImage s = every_setting();
+    s.options[20] = 200;
+    s.extra_records = {"RECORD THREE"};
+    const std::string whole = testing_support::kitchen_settings_bytes(s);
+    for (const size_t length : {whole.size(), size_t(80 + 29), size_t(80), size_t(30), size_t(0)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = whole.substr(0, length);
+        load_bytes(bytes);
+        const kitchen::KitchenSettings decoded = kitchen::DecodeKitchenSettings(bytes);
+        EXPECT_EQ(decoded.DataPath, common::shared().DataPath);
+        for (size_t k = 1; k <= 20; ++k)
+            EXPECT_EQ(decoded.Options[k], state().KitchenOptions[k]) << k;
+        EXPECT_EQ(decoded.DataFileName, common::shared().DataFileName);
+        EXPECT_EQ(decoded.PrinterPort, state().PrinterPort);
+        EXPECT_EQ(decoded.KitchenSpareField, state().KitchenSpareField);
+        if (length == whole.size()) {
+            EXPECT_EQ(decoded.DataFileName, kStore);
+            EXPECT_EQ(decoded.Options[20], 200);
+            EXPECT_EQ(decoded.KitchenSpareField, "AB C");
+        }
+    }
 }
 
 TEST_F(SettingsLoadTest, AMissingSettingsFileIsCreatedEmpty) {

@@ -71,6 +71,30 @@ TEST_F(GiftCardTest, TheRecordPastTheEndIsSearchedToo) {
     EXPECT_EQ(find("B").balance, 2);
 }
 
+// The search of the file's bytes finds what the search of the file finds, for cards in the
+// file, cards not in it and IDs that clean up to nothing, in the whole file, a file cut
+// inside a card's balance, the header alone and an empty file.
+TEST_F(GiftCardTest, TheSearchOfTheBytesAgreesWithTheSearchOfTheFile) {
+    GiftCardFileImage spec;
+    spec.cards = {{"", 999}, {" AB12", 2500, "01022026"}, {"AB12", 7}, {"LAST", -40}};
+    write_cards(spec);
+    const std::string whole = testing_support::gift_card_file_bytes(spec);
+    const std::string ids[] = {"ab12", "LAST", "NOSUCH", "", "   "};
+    for (const size_t length : {whole.size(), size_t(4 * 35 + 22), size_t(35), size_t(0)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = whole.substr(0, length);
+        write_file(card_file(), bytes);
+        for (const std::string& id : ids)
+            EXPECT_TRUE(lookup::FindGiftCard(bytes, id) == find(id)) << id;
+    }
+    const lookup::GiftCard last = lookup::FindGiftCard(whole, "last");
+    EXPECT_EQ(last.record, 5);
+    EXPECT_EQ(last.balance, -40);
+    EXPECT_EQ(lookup::FindGiftCard(whole, "AB12").record, 3);
+    // Of -40 the file cut there holds the low two bytes; the rest reads as zero bytes.
+    EXPECT_EQ(lookup::FindGiftCard(whole.substr(0, 4 * 35 + 22), "LAST").balance, 0xFFD8);
+}
+
 TEST_F(GiftCardTest, AMissingFolderOrFileHoldsNoCardAndNothingIsCreated) {
     EXPECT_FALSE(find("AB12").found);
     EXPECT_TRUE(data_files().empty());

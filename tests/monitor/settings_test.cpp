@@ -74,6 +74,36 @@ TEST_F(SettingsTest, TheLoadedTexts) {
     EXPECT_EQ(state().WindowPaths[3], std::string(78, ' '));
 }
 
+// The decoder of the file's bytes gives what the load reads from the file: whole, cut just
+// after and just before a panel folder's separator, cut inside a register folder, empty.
+TEST_F(SettingsTest, TheDecoderOfTheBytesAgreesWithTheLoad) {
+    MonitorSettingsImage spec;
+    spec.records[1] = std::string("F:\\P") + '\0' + "S\\";
+    spec.records[5] = "G:\\REG5\\";
+    spec.records[16] = "SHOP";
+    spec.records[17] = std::string(78, 'A') + "\\";
+    spec.records[22] = "LAST\\";
+    write_settings(spec);
+    const std::string whole = settings();
+    for (const size_t length : {whole.size(), size_t(16 * 80 + 79), size_t(16 * 80 + 78),
+                                size_t(4 * 80 + 3), size_t(0)}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = whole.substr(0, length);
+        write_file(work("DOVRANE.DAT"), bytes);
+        state() = {};
+        ASSERT_EQ(run("", [] { monitor::LoadMonitorSettings(); }), 0);
+        const monitor::MonitorSettings decoded = monitor::DecodeMonitorSettings(bytes);
+        EXPECT_EQ(decoded.RegisterPaths, state().RegisterPaths);
+        EXPECT_EQ(decoded.WindowPaths, state().WindowPaths);
+        EXPECT_EQ(decoded.DataFileName, state().DataFileName);
+        if (length == whole.size()) {
+            EXPECT_EQ(decoded.DataFileName, "SHOP    ");
+            EXPECT_EQ(decoded.WindowPaths[1], std::string(78, 'A') + "\\");
+            EXPECT_EQ(decoded.WindowPaths[6], padded("LAST\\").substr(0, 78));
+        }
+    }
+}
+
 TEST_F(SettingsTest, FoldersAreSavedInTheirStoredForm) {
     MonitorSettingsImage spec;
     spec.records[3] = "C:";
