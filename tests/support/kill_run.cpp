@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "support/installed.h"
 #include "support/process.h"
 
@@ -61,6 +64,58 @@ int run_with_failing_call(const std::string& call, const std::string& error,
                                    program};
     words.insert(words.end(), args.begin(), args.end());
     return run_process(kStrace, words, folder, env, seconds);
+}
+
+FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string& program,
+                             const std::vector<std::string>& args, const std::string& folder,
+                             const std::vector<std::string>& env, double seconds,
+                             const std::string& path) {
+    // strace's own log of the traced call tells whether the injection was made: a run with
+    // fewer than n such calls ends without one.
+    char log_name[] = "/tmp/fail_run.XXXXXX";
+    const int log_fd = mkstemp(log_name);
+    if (log_fd < 0) return {};
+    close(log_fd);
+    std::vector<std::string> words{"-qq", "-f", "-E", kNoLeakCheck, "-o", log_name};
+    if (!path.empty()) words.insert(words.end(), {"-P", path});
+    words.insert(words.end(),
+                 {"-e", "trace=" + failed.call, "-e",
+                  "inject=" + failed.call + ":error=" + failed.error + ":when=" + std::to_string(n),
+                  program});
+    words.insert(words.end(), args.begin(), args.end());
+    Process p(kStrace, words, folder, env);
+    int status = -1;
+    const bool ended = p.started() && p.wait(seconds, status);
+    std::ifstream in(log_name);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    unlink(log_name);
+    if (!ended || status < 0) return {};
+    const bool injected = log.find("(INJECTED)") != std::string::npos;
+    return {injected ? FailRun::Failed : FailRun::Ended, status};
+}
+
+int fail_each_call(const std::function<FailOutcome(int n)>& run,
+                   const std::function<void(int n)>& check, int limit) {
+    for (int n = 1; n <= limit; ++n) {
+        const FailOutcome outcome = run(n);
+        if (outcome.run == FailRun::Broken) return -1;
+        if (outcome.run == FailRun::Ended) return n - 1;
+        check(n);
+    }
+    return -1;
+}
+
+int fail_each_file_write(const std::function<FailOutcome(const FailedCall& failed, int n)>& run,
+                         const std::function<void(const FailedCall& failed, int n)>& check,
+                         int limit) {
+    int failed_runs = 0;
+    for (const FailedCall& failed : kFailedFileWrites) {
+        const int runs = fail_each_call([&](int n) { return run(failed, n); },
+                                        [&](int n) { check(failed, n); }, limit);
+        if (runs < 0) return -1;
+        failed_runs += runs;
+    }
+    return failed_runs;
 }
 
 int kill_before_each_call(const std::function<KillOutcome(int n)>& run,

@@ -56,4 +56,50 @@ int kill_before_each_file_write(
     const std::function<KillOutcome(const std::string& call, int n)>& run,
     const std::function<void(const std::string& call, int n)>& check, int limit = 500);
 
+// A call made to fail once with an error, the way a full or failing disk or share meets a
+// program that then goes on.
+struct FailedCall {
+    std::string call;   // the system call, e.g. "fsync"
+    std::string error;  // the error it fails with, e.g. "EIO"
+};
+
+// The file-changing calls and their errors that a fail run makes fail, one at a time: EIO for
+// each, and ENOSPC too for the writes (what a share reports when the server's disk is full).
+inline const std::vector<FailedCall> kFailedFileWrites = {
+    {"pwrite64", "EIO"}, {"pwrite64", "ENOSPC"}, {"write", "EIO"},
+    {"write", "ENOSPC"}, {"fsync", "EIO"},       {"fsync", "ENOSPC"},
+    {"rename", "EIO"},   {"unlink", "EIO"},      {"ftruncate", "EIO"}};
+
+enum class FailRun {
+    Failed,  // the nth call failed and the program went on to its end
+    Ended,   // ended by itself before an nth call was made: nothing failed
+    Broken,  // did not start, or did not end in time
+};
+
+struct FailOutcome {
+    FailRun run = FailRun::Broken;
+    int status = -1;  // the exit status of a run that ended
+};
+
+// Runs `program` as run_killed_before does, with its `n`th call of `failed.call` (counted from
+// 1 over all its threads, and only calls on `path` when one is given: strace's -P, which
+// matches a descriptor's path too) failing once with `failed.error`; every other call is made.
+FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string& program,
+                             const std::vector<std::string>& args, const std::string& folder,
+                             const std::vector<std::string>& env = {}, double seconds = 60,
+                             const std::string& path = "");
+
+// Fails the nth call once in turn, n = 1, 2, ..., until a run ends without a failure or `limit`
+// runs were made. `run(n)` lays out the files and makes the run; `check(n)` then looks at
+// what it left (retrying or restarting as a user would). Returns the number of runs in which
+// a call failed; -1 when a run broke or `limit` was reached.
+int fail_each_call(const std::function<FailOutcome(int n)>& run,
+                   const std::function<void(int n)>& check, int limit = 500);
+
+// fail_each_call for every entry of kFailedFileWrites in turn. Returns the failed runs in
+// all; -1 when a run broke or one call reached `limit`.
+int fail_each_file_write(const std::function<FailOutcome(const FailedCall& failed, int n)>& run,
+                         const std::function<void(const FailedCall& failed, int n)>& check,
+                         int limit = 500);
+
 }  // namespace testing_support

@@ -25,4 +25,25 @@ TEST(SupportKillRun, StopsTheProgramBeforeItsNthWriteAndCountsTheRunsToItsEnd) {
     EXPECT_EQ(seen, (std::vector<std::string>{"", "a\n", "a\nb\n"}));
 }
 
+// Each write fails once in turn while the shell goes on: the run counts the writes made, and a
+// path filter leaves the calls on other files alone.
+TEST(SupportFailRun, FailsTheNthCallOnceAndLetsTheProgramGoOn) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    testing_support::TempFolder dir;
+    const std::string out = dir / "out.txt";
+    const std::vector<std::string> args{"-c",
+                                        "echo a > out.txt; echo b >> out.txt; echo c > other.txt"};
+    std::vector<std::string> seen;
+    const int failed = testing_support::fail_each_call(
+        [&](int n) {
+            testing_support::write_file(out, "");
+            return testing_support::run_failing_once({"write", "ENOSPC"}, n, "/bin/sh", args,
+                                                     dir.path(), {}, 60, out);
+        },
+        [&](int) { seen.push_back(testing_support::read_file(out)); });
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"b\n", "a\n"}));
+    EXPECT_EQ(testing_support::read_file(dir / "other.txt"), "c\n");
+}
+
 }  // namespace
