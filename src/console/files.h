@@ -132,6 +132,10 @@ void anchor_release(int handle);
 
 // ---- whole files and folders (no file number) ----
 bool file_delete(const std::string& path);
+// file_delete, then a sync of the folder, so that the delete is on the disk before a step
+// that relies on it. A folder that cannot be synced (nor opened to be synced) fails with its
+// error, though the file is gone.
+bool file_delete_durable(const std::string& path);
 bool file_rename(const std::string& from, const std::string& to);
 // Renames the file `from` to `to`, replacing a file of that name in one step, and syncs
 // the folder so the new name survives a power cut.

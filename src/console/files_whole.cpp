@@ -260,6 +260,15 @@ bool file_delete(const std::string& path) {
     return true;
 }
 
+bool file_delete_durable(const std::string& path) {
+    std::string host;
+    if (!resolve(path, host, "KILL " + path) || !file_delete(path)) return false;
+    UniqueFd folder(open(parent_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int e = folder ? sync_fd(folder.get()) : errno;
+    if (e != 0) return fail(error_from_errno(e), "KILL " + path);
+    return true;
+}
+
 bool file_rename(const std::string& from, const std::string& to) {
     const std::string place = "NAME " + from + " AS " + to;
     std::string src, dst;
