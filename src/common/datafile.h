@@ -99,7 +99,7 @@ void CloseDataFile(int file_number, const std::string& extension, const std::str
 
 // Deletes every lock file this process still holds (the exit hook; tests).
 void ReleaseAllDataLocks();
-// Number of lock files this process holds.
+// Number of lock files this process holds (tests).
 int HeldDataLockCount();
 
 // The identity of the lock file of `extension` and `base` as this process wrote it, while it

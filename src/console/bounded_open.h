@@ -25,7 +25,8 @@ inline constexpr double kBoundedOpenSeconds = 2.0;
 bool file_open_bounded(int number, const std::string& path, OpenMode mode, int record_length = 128,
                        Access access = Access::ReadWrite, Create create = Create::Yes);
 
-// Whether the worker of `path` still waits for an open that nobody waits for any more.
+// Tests: whether the worker of `path` still waits for an open that nobody waits for any
+// more.
 bool bounded_open_stuck(const std::string& path);
 
 }  // namespace con

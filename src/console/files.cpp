@@ -196,7 +196,7 @@ HostOpen open_host_file(const std::string& host, OpenMode mode, Access access, C
         opened.regular = S_ISREG(st.st_mode);
         opened.folder = S_ISDIR(st.st_mode);
     }
-    // Reads and writes of the file wait for it as they always did.
+    // Only the open is at once: reads and writes of the file block until they are done.
     if (at_once) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return opened;
 }

@@ -170,9 +170,6 @@ KeyQueue& keyboard() {
     return q;
 }
 
-PassScope::PassScope() { keyboard().enter_pass(); }
-PassScope::~PassScope() { keyboard().leave_pass(); }
-
 namespace {
 // Platform state: no pending keys, no script feeder, no interrupt.
 [[maybe_unused]] const bool kStateRegistered =

@@ -28,12 +28,17 @@ std::string card_folder() {
 }
 
 std::string card_id_field() {
-    common::FieldDescription spec = StationField(30, 12, 20);
-    spec.back = 5;
-    spec.fore = 15;
-    spec.key_map = "I";
-    // One edit call: whatever key ends it ends the entry.
-    common::ScreenField field(spec, std::string(16, ' '));
+    // The station's field in 15 on 5 with the key map I. One edit call: whatever key ends
+    // it ends the entry.
+    common::ScreenField field({.column = 30,
+                               .row = 12,
+                               .length = 20,
+                               .back = 5,
+                               .key_map = "I",
+                               .upper_case = true,
+                               .ending_keys = {common::ending::Tab, common::ending::Esc},
+                               .vertical_move_ends = true},
+                              std::string(16, ' '));
     field.EditOnce();
     field.Finish();
     return field.text;

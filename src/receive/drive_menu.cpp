@@ -55,12 +55,8 @@ bool CheckDrive(const std::string& drive, const std::string& name) {
 // A one-character drive field at (column, row), edited in 15 on `background` until
 // [ENTER] or [ESC].
 common::ScreenField DriveField(int column, int row, int background, const char* key_map) {
-    common::FieldDescription spec;
-    spec.column = column;
-    spec.row = row;
-    spec.back = background;
-    spec.key_map = key_map;
-    return common::ScreenField(spec);
+    return common::ScreenField(
+        {.column = column, .row = row, .back = background, .key_map = key_map});
 }
 
 // ---- the drive menu ------------------------------------------------------------------

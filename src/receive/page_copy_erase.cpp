@@ -26,13 +26,8 @@ void ClearInScreenColours() { common::ClearScreenIn(0, 7); }
 
 // A one-row text field in 15 on 5, edited until [ENTER] or [ESC].
 common::ScreenField OneField(int column, int row, int width) {
-    common::FieldDescription spec;
-    spec.column = column;
-    spec.row = row;
-    spec.length = width;
-    spec.back = 5;
-    spec.key_map = "JU";
-    return common::ScreenField(spec);
+    return common::ScreenField(
+        {.column = column, .row = row, .length = width, .back = 5, .key_map = "JU"});
 }
 
 bool ExistsSilently(const std::string& path) {
