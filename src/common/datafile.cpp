@@ -147,12 +147,16 @@ std::optional<int> take_anchor(const std::string& anchor_path) {
 
 // The anchor for a lock file this station has just made. A station that releases its lock
 // deletes its lock file, then lets its anchor go: a station that made the new file in
-// between finds the anchor busy for that moment, so it looks again a few times over a few
-// milliseconds of real time (on no program clock: a virtual one stands still meanwhile).
+// between finds the anchor busy for that moment, so it looks again every millisecond for
+// one poll period of real time (on no program clock: a virtual one stands still meanwhile),
+// however slowly a loaded machine runs the looks.
 std::optional<int> take_anchor_of_created(const std::string& anchor_path) {
-    constexpr int kLooks = 5;
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point until =
+        Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                            std::chrono::duration<double>(kLockPollSeconds));
     std::optional<int> anchor = take_anchor(anchor_path);
-    for (int look = 1; !anchor && look < kLooks; ++look) {
+    while (!anchor && Steady::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         anchor = take_anchor(anchor_path);
     }
