@@ -6,6 +6,7 @@
 #pragma once
 
 #include "console/file_identity.h"
+#include "console/unique_fd.h"
 
 #include <cstdint>
 #include <optional>
@@ -132,6 +133,9 @@ bool file_still_named(int number);
 ByteLock anchor_try_lock(const std::string& path, int& handle);
 // Releases the lock of a Granted anchor_try_lock (a negative handle is none).
 void anchor_release(int handle);
+// anchor_try_lock whose Granted lock is held by `holder`: letting it go (or its end) releases
+// the lock.
+ByteLock anchor_try_lock(const std::string& path, UniqueFd& holder);
 
 // ---- whole files and folders (no file number) ----
 bool file_delete(const std::string& path);

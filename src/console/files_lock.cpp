@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "console/dospath.h"
 #include "console/files.h"
@@ -110,7 +111,14 @@ bool file_still_named(int number) {
 }
 
 ByteLock anchor_try_lock(const std::string& path, int& handle) {
-    handle = -1;
+    UniqueFd holder;
+    const ByteLock got = anchor_try_lock(path, holder);
+    handle = holder.release();
+    return got;
+}
+
+ByteLock anchor_try_lock(const std::string& path, UniqueFd& holder) {
+    holder.reset();
     const HostPath hp = host_path(path);
     if (hp.error) {
         say_unusable(path, ENOENT);
@@ -123,7 +131,7 @@ ByteLock anchor_try_lock(const std::string& path, int& handle) {
         return ByteLock::Unsupported;
     }
     const ByteLock got = try_ofd_lock(fd.get(), 0, 1, &error);
-    if (got == ByteLock::Granted) handle = fd.release();
+    if (got == ByteLock::Granted) holder = std::move(fd);
     if (got == ByteLock::Unsupported && !no_lock_support(error)) say_unusable(hp.path, error);
     return got;
 }
