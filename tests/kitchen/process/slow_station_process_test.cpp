@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using kitchen_process::FiledOrders;
 using kitchen_process::OrdersLeftIn;
+using kitchen_process::WaitFor;
 using testing_support::Process;
 using testing_support::TempFolder;
 
@@ -39,16 +40,6 @@ constexpr long kFirst = 4, kCount = 20;
 
 const char kKeys[] =
     "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
-
-template <class Done>
-bool WaitFor(double seconds, Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
 
 // The station run under strace with `injection` on the calls of `call` on the file `path`.
 std::unique_ptr<Process> Traced(const TempFolder& station, const TempFolder& data,
