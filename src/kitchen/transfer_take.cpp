@@ -268,31 +268,27 @@ private:
     }
 
     // Some orders could not be taken: the file keeps them (and record 1), or stays whole
-    // when none was taken. The new file is written beside it, then renamed over it.
+    // when none was taken. A file that could not be replaced stays as it is, remembered.
     TakeOutcome LeaveOrders() {
         if (!any_taken_) return failed_ ? TakeOutcome::Failed : TakeOutcome::Kept;
+        if (Replace()) remembered() = {};
+        else KeepAsRead(round_.next);
+        return failed_ ? TakeOutcome::Failed : TakeOutcome::Done;
+    }
+
+    // Writes record 1 and the orders left beside the file, then renames that over it (the
+    // folder synced); false when the file was not replaced as it was read, or not durably.
+    bool Replace() {
         const size_t name_at = path_.find_last_of("\\/:") + 1;  // npos + 1: the whole path
         const std::string temp =
             path_.substr(0, name_at) + con::new_temporary_name(path_.substr(name_at));
-        if (!con::file_replace(temp, Record1() + left_)) {
-            KeepAsRead(round_.next);
-            return TakeOutcome::Failed;
-        }
+        if (!con::file_replace(temp, Record1() + left_)) return false;
         con::file_close(how_.file_number);
-        if (!AsRead()) {
-            con::file_delete(temp);
-            KeepAsRead(round_.next);
-            return failed_ ? TakeOutcome::Failed : TakeOutcome::Done;
-        }
-        if (!con::file_rename_over(temp, path_)) {
-            // Not renamed, or renamed without the folder synced: a file of another identity
-            // is read whole, the old one (should it come back) past what was read.
-            if (con::file_size(temp) >= 0) con::file_delete(temp);
-            KeepAsRead(round_.next);
-            return TakeOutcome::Failed;
-        }
-        remembered() = {};
-        return failed_ ? TakeOutcome::Failed : TakeOutcome::Done;
+        const bool replaced = AsRead() && con::file_rename_over(temp, path_);
+        // Not renamed, or renamed without the folder synced: a file of another identity is
+        // read whole, the old one (should it come back) past what was read.
+        if (!replaced && con::file_size(temp) >= 0) con::file_delete(temp);
+        return replaced;
     }
 
     // Deletes the file, durably (gone already counts as deleted); cuts it in place to record
