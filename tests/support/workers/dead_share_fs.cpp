@@ -37,12 +37,24 @@ std::condition_variable gate_open;
 bool blocked = false;
 
 // Whether the thread `tid` is being killed: SIGKILL pending (a fatal signal puts it into
-// every thread of the process).
+// every thread of the process), or the thread already exiting (the flush of its files).
 bool dying(pid_t tid) {
     if (tid <= 0) return false;
-    FILE* f = std::fopen(("/proc/" + std::to_string(tid) + "/status").c_str(), "r");
+    const std::string task = "/proc/" + std::to_string(tid);
+    FILE* f = std::fopen((task + "/stat").c_str(), "r");
     if (!f) return true;  // gone
-    char line[256];
+    char line[1024];
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // The flags are the 9th field, the 6th after the name's closing parenthesis.
+    unsigned long flags = 0;
+    const char* after = read ? std::strrchr(line, ')') : nullptr;
+    constexpr unsigned long kExiting = 0x4;  // PF_EXITING
+    if (after && std::sscanf(after + 1, " %*c %*d %*d %*d %*d %*d %lu", &flags) == 1 &&
+        (flags & kExiting))
+        return true;
+    f = std::fopen((task + "/status").c_str(), "r");
+    if (!f) return true;
     unsigned long long pending = 0;
     while (std::fgets(line, sizeof line, f))
         if (std::sscanf(line, "SigPnd: %llx", &pending) == 1) break;
@@ -51,7 +63,8 @@ bool dying(pid_t tid) {
 }
 
 // Where every operation starts: it waits while the share is blocked. A process being killed
-// gets EINTR, as from the kernel's killable wait; any other signal leaves it waiting.
+// or ending gets EINTR, as from the kernel's killable wait; any other signal leaves it
+// waiting.
 int gate() {
     const fuse_context* ctx = fuse_get_context();
     const pid_t tid = ctx ? ctx->pid : 0;
