@@ -62,6 +62,7 @@ bool open_on_worker(Opens& o, Worker& w, const OpenAsked& asked, Outcome& out) {
         w.requested = true;
         w.pass = o.hub->pass();
     }
+    bounded::run_beside_the_caller(w);
     w.wake.notify_one();
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -165,9 +165,11 @@ void KeyQueue::reset() {
     passes_ = 0;
 }
 
+// Never destroyed: the detached signal-reader thread (runtime.cpp) may use it while the
+// process exits.
 KeyQueue& keyboard() {
-    static KeyQueue q;
-    return q;
+    static KeyQueue* q = new KeyQueue;
+    return *q;
 }
 
 namespace {
