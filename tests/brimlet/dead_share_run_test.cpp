@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/dead_share.h"
+#include "support/dead_share_run.h"
 #include "support/fixtures.h"
 #include "support/process.h"
 
@@ -20,23 +20,33 @@ TEST(BrimletOnADeadShare, TheFolderOfMenuItem7IsRefusedWithinTheBound) {
     fs::create_directory(folder / "backing");
     testing_support::DeadShare share(folder / "backing");
     if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
-    share.block();
-    const std::string script = folder / "keys.txt";
-    const std::string screen = folder / "screen.txt";
-    // The refusal within 3 s of the Enter that asked for the look, then the next key taken.
-    testing_support::write_file(script,
-                                "x{UNTIL \"to start.\" 10}{ENTER}"
-                                "{UNTIL \"ENTER SCREEN MODE\" 10}7{ENTER}"
-                                "{UNTIL \"VARNOSK\" 10}" +
-                                    share.path() +
-                                    "{ENTER}{UNTIL \"THIS PATH DOES NOT EXIST\" 3}{SNAP}x");
-    const int status = testing_support::run_process(
-        folder / "brimlet", {}, folder.path(),
-        {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen, "CONSOLE_CLOCK=12-15-2026 09:05:00"},
-        30);
-    const std::string screens = testing_support::read_file(screen);
-    EXPECT_EQ(status, 3) << screens;  // the key taken, the field waits for the next
-    EXPECT_NE(screens.find("THIS PATH DOES NOT EXIST"), std::string::npos) << screens;
+    std::string erase;
+    for (size_t i = 0; i < share.path().size(); ++i) erase += "{DEL}";
+    const std::string to_item7 =
+        "{UNTIL \"ENTER SCREEN MODE\" 10}7{ENTER}{UNTIL \"VARNOSK\" 10}" + share.path();
+    // The refusal within 3 s of the Enter that asked for the look; ESC looks again and is
+    // refused at once (the first look is still out); the field emptied, ESC takes the
+    // program's own folder and the menu comes back. Snapshot 3: the share answers again, and
+    // its folder is taken.
+    std::string screens;
+    const int status = testing_support::run_on_dead_share(
+        folder / "brimlet", folder.path(),
+        "x{UNTIL \"to start.\" 10}{ENTER}" + to_item7 +
+            "{ENTER}{UNTIL \"THIS PATH DOES NOT EXIST\" 3}{SNAP}x"
+            "{WAIT 0.2}{ESC}{UNTIL \"THIS PATH DOES NOT EXIST\" 3}{SNAP}x"
+            "{HOME}" +
+            erase + "{ESC}{UNTIL \"ENTER SCREEN MODE\" 3}{SNAP}{WAIT 2}" + to_item7 +
+            "{ENTER}{UNTIL \"ENTER SCREEN MODE\" 5}{SNAP}x",
+        share, {.block_at = 0, .unblock_at = 3}, screens);
+    EXPECT_EQ(status, 3) << screens;  // the key taken, the menu waits for the next
+    const auto snaps = testing_support::snapshots(screens);
+    ASSERT_GE(snaps.size(), 4u) << screens;
+    EXPECT_NE(snaps[0].find("THIS PATH DOES NOT EXIST"), std::string::npos) << snaps[0];
+    EXPECT_NE(snaps[1].find("THIS PATH DOES NOT EXIST"), std::string::npos) << snaps[1];
+    EXPECT_NE(snaps[2].find("NO PATH HAS BEEN SET"), std::string::npos) << snaps[2];
+    EXPECT_NE(snaps[3].find(share.path()), std::string::npos) << snaps[3];
+    // The scratch files, the late one of the dead share's too, are gone.
+    EXPECT_TRUE(fs::is_empty(folder / "backing"));
 }
 
 }  // namespace
