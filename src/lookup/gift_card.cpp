@@ -8,6 +8,7 @@
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
+#include "console/bounded_open.h"
 #include "console/files.h"
 #include "console/numtext.h"
 #include "console/screen.h"
@@ -92,7 +93,7 @@ GiftCard GiftCardLookup(const std::string& card_id) {
     GiftCard card;
     std::string key = card_id;
     common::CleanFieldText(key);
-    if (key.empty() || !con::dir_exists(card_folder())) return card;
+    if (key.empty() || !con::dir_exists_bounded(card_folder())) return card;
     const std::string name = common::shared().DataFileName;
     if (!OpenStationFile(kFile, kGiftCardRecordLength, 1, ".GFT", name + "\\" + name,
                          con::Create::NoCreate)) {

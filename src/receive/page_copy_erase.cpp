@@ -14,6 +14,7 @@
 #include "common/temporaries.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
+#include "console/bounded_open.h"
 #include "console/console.h"
 #include "receive/disk_errors.h"
 #include "receive/page_file.h"
@@ -34,7 +35,7 @@ bool ExistsSilently(const std::string& path) {
     auto& sh = common::shared();
     common::arm_silent_handler();
     sh.ErrorFlag = 0;
-    con::file_open(1, path, con::OpenMode::Input);
+    con::file_open_bounded(1, path, con::OpenMode::Input);
     con::file_close(1);
     common::disarm_handlers();
     return sh.ErrorFlag == 0;
