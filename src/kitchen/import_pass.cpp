@@ -99,7 +99,7 @@ public:
         journal_.transfer = true;
         journal_.transfer_path = TransferFilePath();
         journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
-        journal_.prints = PendingPrints();  // orders left unprinted stay until filed
+        journal_.prints = PendingPrints();  // pending until they are filed
     }
     bool Intent(const TakeRound& round, size_t orders) override {
         intent_.Add(orders);
@@ -108,7 +108,7 @@ public:
         journal_.slots = intent_.slots();
         return WriteOrderJournal(journal_);
     }
-    bool Done(const TakeRound& round) override {
+    bool Secured(const TakeRound& round) override {
         journal_.done = true;
         journal_.round = round;
         return WriteOrderJournal(journal_);
@@ -125,9 +125,9 @@ bool TakeWaiting() {
     return j && j->transfer && j->round.start != j->round.length;
 }
 
-// Files the orders a print-only station's journal left unprinted, as a pass would, in
+// Files the orders a print-only station's journal holds not delivered, as a pass would, in
 // their order; what finds no slot stays in the journal.
-void FileLeftPrints() {
+void FilePendingPrints() {
     if (PendingPrints().empty()) return;
     // A take of print-only mode not finished yet goes first, once the data folder is there.
     if (TakeWaiting()) {
@@ -141,7 +141,7 @@ void FileLeftPrints() {
     std::vector<TransferOrderLines> waiting;
     std::vector<size_t> from;  // the print of each waiting order
     for (size_t i = 0; i < prints.size(); ++i) {
-        if (prints[i].printed) continue;
+        if (prints[i].delivered) continue;
         waiting.push_back({{prints[i].lines.begin(), prints[i].lines.end()}});
         from.push_back(i);
     }
@@ -157,9 +157,9 @@ void FileLeftPrints() {
         if (!journal.slots.empty() && WriteOrderJournal(journal)) {
             bool failed = false;
             const size_t filed = FileOrders(waiting, slots, cursor, failed);
-            for (size_t k = 0; k < filed; ++k) prints[from[k]].printed = true;  // in the store
+            for (size_t k = 0; k < filed; ++k) prints[from[k]].delivered = true;  // in the store
             if (filed > 0) state().RefreshFlag = 1;
-            if (!failed && con::file_sync(file::OrderStore)) KeepOrderJournal(prints);
+            if (!failed && con::file_sync(file::OrderStore)) PruneOrderJournal(prints);
             else SettleTakeJournal();
         }
         CloseStoreFile();
@@ -203,7 +203,7 @@ void RunImportPass() {
     const TransferProbe probe = ProbeTransferFile();
     const double t = std::fabs(con::timer() - st.LastPollTime);
     if (t < kPollHoldSeconds || !SettleUnreadJournal()) return;
-    FileLeftPrints();
+    FilePendingPrints();
     if (common::shared().ErrorFlag != 0 || !TransferFileReady(probe)) return;
     ImportFoundFile(time8);
 }

@@ -116,7 +116,7 @@ std::string Text(long long v) { return std::to_string(v); }
 std::string Text(std::uint64_t v) { return std::to_string(v); }
 
 // Reads the words of one line into the journal; false when they make no sense.
-bool Take(OrderJournal& j, const std::vector<std::string_view>& w, Lines& lines) {
+bool DecodeLine(OrderJournal& j, const std::vector<std::string_view>& w, Lines& lines) {
     const std::string_view key = w.empty() ? std::string_view() : w[0];
     if (key == "mark" && w.size() == 2 && (w[1] == "intent" || w[1] == "done")) {
         j.done = w[1] == "done";
@@ -137,7 +137,7 @@ bool Take(OrderJournal& j, const std::vector<std::string_view>& w, Lines& lines)
     if (key == "read" && w.size() == 3)
         return Number(w[1], r.length) && Number(w[2], r.hash) && r.length >= r.start;
     if (key == "next" && w.size() == 2)
-        return Number(w[1], r.next) && r.next >= 0 && r.next <= r.length;
+        return Number(w[1], r.untaken_from) && r.untaken_from >= 0 && r.untaken_from <= r.length;
     if (key == "lock" && w.size() == 5) {
         con::FileIdentity id;
         if (!Number(w[1], id.device) || !Number(w[2], id.inode) || !Number(w[3], id.size) ||
@@ -158,7 +158,7 @@ bool Take(OrderJournal& j, const std::vector<std::string_view>& w, Lines& lines)
     }
     if (key == "print" && w.size() == 3 && (w[1] == "0" || w[1] == "1")) {
         JournalPrint p;
-        p.printed = w[1] == "1";
+        p.delivered = w[1] == "1";
         int count = 0;
         if (!Number(w[2], count) || count < 0 || count >= kLineEntries) return false;
         std::vector<std::string_view> line;
@@ -188,7 +188,7 @@ std::string EncodeOrderJournal(const OrderJournal& j) {
         Put(out, {"file", Text(r.device), Text(r.inode)});
         Put(out, {"start", Text(r.start), Text(r.start_hash)});
         Put(out, {"read", Text(r.length), Text(r.hash)});
-        Put(out, {"next", Text(r.next)});
+        Put(out, {"next", Text(r.untaken_from)});
         if (r.lock)
             Put(out, {"lock", Text(r.lock->device), Text(r.lock->inode), Text(r.lock->size),
                       Text(r.lock->modified_ns)});
@@ -197,7 +197,7 @@ std::string EncodeOrderJournal(const OrderJournal& j) {
     for (const auto& p : j.prints) {
         int count = kLineEntries - 1;
         while (count > 0 && p.lines[size_t(count)].empty()) --count;
-        Put(out, {"print", p.printed ? "1" : "0", std::to_string(count)});
+        Put(out, {"print", p.delivered ? "1" : "0", std::to_string(count)});
         for (int k = 1; k <= count; ++k) Put(out, {"line", Hex(p.lines[size_t(k)])});
     }
     Put(out, {"end"});
@@ -215,7 +215,7 @@ std::optional<OrderJournal> DecodeOrderJournal(std::string_view bytes) {
             if (lines.Next(words)) return std::nullopt;  // nothing may follow
             return j;
         }
-        if (!Take(j, words, lines)) return std::nullopt;
+        if (!DecodeLine(j, words, lines)) return std::nullopt;
     }
     return std::nullopt;
 }

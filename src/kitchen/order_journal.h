@@ -8,7 +8,8 @@
 // untouched, so settling puts those slots back and the orders come again once. A done
 // journal (the store synced) still names the transfer file as it was read: settling
 // finishes the take under the lock. Print-only mode keeps the lines of the orders it took
-// there until each is printed.
+// there until each is delivered: printed, or filed in the store once the station no longer
+// prints only.
 #pragma once
 
 #include <optional>
@@ -28,13 +29,13 @@ struct JournalSlot {
 };
 
 struct JournalPrint {
-    bool printed = false;
-    PrintLines lines{};  // as handed to PrintOrder
+    bool delivered = false;  // printed, or filed in the store by a station not printing only
+    PrintLines lines{};      // as handed to PrintOrder
     bool operator==(const JournalPrint&) const = default;
 };
 
 struct OrderJournal {
-    bool done = false;      // the store was synced after the last round
+    bool done = false;      // marked done: the last round was secured (store synced, prints kept)
     bool transfer = false;  // it names a transfer file that is still to be finished
     std::string transfer_path, lock_path;
     TakeRound round;

@@ -8,13 +8,13 @@
 
 namespace kitchen {
 
-// The journal a take leaves once it has ended and released its lock: the remembered
-// transfer file when it must outlive a restart, and the `prints` not printed yet; removed
-// when neither is left.
-bool KeepOrderJournal(const std::vector<JournalPrint>& prints = {});
+// Cuts the journal down to what is still pending once a take has ended and released its
+// lock: a done journal of the remembered transfer file when it must outlive a restart, and
+// of the `prints` when any is not delivered yet; the journal is removed when neither is.
+bool PruneOrderJournal(const std::vector<JournalPrint>& prints = {});
 
 // After a take ended and released its lock, on the open store: an intent it left (a round
-// that failed) is settled as at start-up; else KeepOrderJournal with the prints kept.
+// that failed) is settled as at start-up; else PruneOrderJournal with the prints kept.
 void SettleTakeJournal();
 
 // On the open store: puts each slot of an intent back as it was before the take (one write
@@ -28,7 +28,8 @@ void SettleOrderJournal();
 // start-up does (on the loaded store). False while it still cannot be read: until then a
 // pass takes nothing, so that no journal is written over it.
 bool SettleUnreadJournal();
-// The orders a crash left in print-only mode's journal, not printed yet.
+// The orders print-only mode kept in the journal (a done one) when any is not delivered
+// yet; else none.
 std::vector<JournalPrint> PendingPrints();
 // Finishes a journal still naming a transfer file (its take done, the file not yet
 // settled), when the data folder can be reached. Under the silent handler.

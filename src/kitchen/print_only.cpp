@@ -44,18 +44,18 @@ void PauseAfterProbe() {
     }
 }
 
-// Prints the orders of the journal not printed yet, in order, marking each printed once
+// Prints the orders of the journal not delivered yet, in order, marking each delivered once
 // PrintOrder returns; the journal goes after the last.
 void PrintJournalOrders(std::vector<JournalPrint> prints) {
     for (auto& order : prints) {
-        if (order.printed) continue;
+        if (order.delivered) continue;
         {
             PrintingScope printing;
             PrintOrder(order.lines);
         }
-        order.printed = true;
+        order.delivered = true;
         common::arm_silent_handler();
-        KeepOrderJournal(prints);
+        PruneOrderJournal(prints);
         common::disarm_handlers();
     }
 }
@@ -70,7 +70,7 @@ public:
         journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
     }
     bool Intent(const TakeRound&, size_t) override { return true; }
-    bool Done(const TakeRound& round) override {
+    bool Secured(const TakeRound& round) override {
         journal_.done = true;
         journal_.round = round;
         journal_.prints = orders_;
@@ -95,17 +95,17 @@ void PrintTransferFile() {
         },
         [] { return true; });
     // A file kept after a failure is printed when it is taken.
-    if (outcome != TakeOutcome::Done) {
+    if (outcome != TakeOutcome::Taken) {
         common::arm_silent_handler();
-        KeepOrderJournal();
+        PruneOrderJournal();
         common::disarm_handlers();
         return;
     }
     PrintJournalOrders(std::move(orders));
 }
 
-// What a crash left: a take to finish, then its orders not printed yet.
-void PrintLeftOrders() {
+// What a crash left: a take to finish, then the orders not delivered yet.
+void PrintPendingOrders() {
     common::arm_silent_handler();
     FinishOrderJournal();
     common::disarm_handlers();
@@ -117,7 +117,7 @@ void PrintLeftOrders() {
 void PrintOnlyLoop() {
     auto& sh = common::shared();
     DrawPrintOnlyScreen();
-    PrintLeftOrders();
+    PrintPendingOrders();
     for (;;) {
         const TransferProbe probe = ProbeTransferFile();
         const con::KeyString key = con::inkey_string();

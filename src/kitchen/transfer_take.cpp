@@ -124,7 +124,7 @@ private:
         if (shrunk_ || secure_failed_) return TakeOutcome::Failed;
         if (!left_.empty()) return LeaveOrders();
         Delete();
-        return TakeOutcome::Done;
+        return TakeOutcome::Taken;
     }
 
     // Goes on after the bytes a remembered take took, when this is still that file.
@@ -137,15 +137,15 @@ private:
             return false;
         start_ = round_.start = round_.length = p.length;
         hash_ = round_.start_hash = round_.hash = p.hash;
-        round_.next = p.length;
-        if (p.left_from < p.length) {
+        round_.untaken_from = p.length;
+        if (p.untaken_from < p.length) {
             // The orders left for the file stay, and so does everything after them.
-            const std::string left = prefix.substr(size_t(p.left_from));
+            const std::string left = prefix.substr(size_t(p.untaken_from));
             const TransferParse parse =
                 ParseTransferRecords(left, KitchenRange(), how_.time8, false, true);
             for (const auto& order : parse.orders) Keep(order, left, 0);
             leaving_ = any_taken_ = true;
-            round_.next = p.left_from;
+            round_.untaken_from = p.untaken_from;
         }
         return true;
     }
@@ -198,14 +198,14 @@ private:
 
     // Parses what is not parsed yet and hands its orders over (or keeps them for the file).
     void Hand(bool final) {
-        const bool from_record1 = start_ == 0 && !record1_done_;
+        const bool from_record1 = start_ == 0 && !record1_parsed_;
         const TransferParse parse =
             ParseTransferRecords(std::string_view(bytes_).substr(parsed_), KitchenRange(),
                                  how_.time8, from_record1, final);
-        if (from_record1 && parse.records_used > 0) record1_done_ = true;
+        if (from_record1 && parse.records_used > 0) record1_parsed_ = true;
         Deliver(parse.orders, parsed_);
         parsed_ = std::min(parsed_ + size_t(parse.records_used * kRecord), bytes_.size());
-        if (!leaving_) round_.next = start_ + (long long)parsed_;
+        if (!leaving_) round_.untaken_from = start_ + (long long)parsed_;
     }
 
     // Orders go to the taker in file order until it takes no more; from then on every
@@ -213,7 +213,7 @@ private:
     void Deliver(const std::vector<TransferOrderLines>& orders, size_t at) {
         size_t taken = 0;
         if (!leaving_ && !orders.empty()) {
-            round_.next = start_ + (long long)at + orders[0].first_record * kRecord;
+            round_.untaken_from = start_ + (long long)at + orders[0].first_record * kRecord;
             if (how_.journal && !how_.journal->Intent(round_, orders.size())) {
                 failed_ = true;
             } else {
@@ -224,7 +224,7 @@ private:
             }
             leaving_ = taken < orders.size();
             if (leaving_)
-                round_.next = start_ + (long long)at + orders[taken].first_record * kRecord;
+                round_.untaken_from = start_ + (long long)at + orders[taken].first_record * kRecord;
         }
         for (size_t i = taken; i < orders.size(); ++i) Keep(orders[i], bytes_, at);
     }
@@ -242,7 +242,7 @@ private:
     bool Secure() {
         if (!unsecured_) return true;
         unsecured_ = false;
-        if (secure_() && (!how_.journal || how_.journal->Done(round_))) return true;
+        if (secure_() && (!how_.journal || how_.journal->Secured(round_))) return true;
         secure_failed_ = true;
         return false;
     }
@@ -263,9 +263,9 @@ private:
     }
 
     // The file stays as it is, remembered durably as taken up to what was read: the next
-    // take reads only what lies past it (the records from `left_from` on were left for it).
-    void KeepAsRead(long long left_from) {
-        remembered() = {true, true, round_.device, round_.inode, End(), hash_, left_from};
+    // take reads only what lies past it (the records from `untaken_from` on were left for it).
+    void KeepAsRead(long long untaken_from) {
+        remembered() = {true, true, round_.device, round_.inode, End(), hash_, untaken_from};
     }
 
     // Some orders could not be taken: the file keeps them (and record 1), or stays whole
@@ -273,8 +273,8 @@ private:
     TakeOutcome LeaveOrders() {
         if (!any_taken_) return failed_ ? TakeOutcome::Failed : TakeOutcome::Kept;
         if (Replace()) remembered() = {};
-        else KeepAsRead(round_.next);
-        return failed_ ? TakeOutcome::Failed : TakeOutcome::Done;
+        else KeepAsRead(round_.untaken_from);
+        return failed_ ? TakeOutcome::Failed : TakeOutcome::Taken;
     }
 
     // Writes record 1 and the orders left beside the file, then renames that over it (the
@@ -340,7 +340,7 @@ private:
     std::uint64_t hash_ = kEmptyHash;  // of the file's bytes up to End()
     std::string bytes_;                // what was read
     size_t parsed_ = 0;                // bytes_ parsed so far
-    bool record1_done_ = false;
+    bool record1_parsed_ = false;
     std::string left_;  // the records of the orders left for the file
     bool leaving_ = false, any_taken_ = false, unsecured_ = false;
     bool failed_ = false, secure_failed_ = false, shrunk_ = false;

@@ -31,14 +31,14 @@ std::uint64_t ContinueHash(std::uint64_t hash, std::string_view bytes);
 // A transfer file whose first `length` bytes were taken already (hashing to `hash`): one
 // that could not be deleted, or one a crashed take left. While it is this file (device and
 // inode) and still begins with those bytes, only what lies past them is read; the records
-// from `left_from` to `length` are orders that were left for the file.
+// from `untaken_from` to `length` are orders that were not taken, left for the file.
 struct TakenPrefix {
     bool set = false;
     bool durable = false;  // kept in the station's journal too, so it outlives a restart
     std::uint64_t device = 0, inode = 0;
     long long length = 0;
     std::uint64_t hash = kEmptyHash;
-    long long left_from = 0;
+    long long untaken_from = 0;
 };
 const TakenPrefix& RememberedTransferFile();
 // Remembers what a journal says (start-up); durable.
@@ -67,7 +67,7 @@ struct TakeRound {
     std::uint64_t start_hash = kEmptyHash;
     long long length = 0;  // bytes read, from the file's start
     std::uint64_t hash = kEmptyHash;
-    long long next = 0;                     // the file offset of the first order not taken
+    long long untaken_from = 0;             // the file offset of the first order not taken
     std::optional<con::FileIdentity> lock;  // the lock file this take holds
 };
 
@@ -78,13 +78,14 @@ public:
     virtual ~TakeJournal() = default;
     // Before `orders` more orders are handed over; false: none is handed over.
     virtual bool Intent(const TakeRound& round, size_t orders) = 0;
-    // After the round was made durable; false counts as a failure to make it durable.
-    virtual bool Done(const TakeRound& round) = 0;
+    // After the round was made durable (secured); false counts as a failure to secure it.
+    virtual bool Secured(const TakeRound& round) = 0;
 };
 
 enum class TakeOutcome {
     Gone,    // the file was not there any more under the lock
-    Done,    // every order taken and the file gone, replaced or cut
+    Taken,   // read through without a failure; the orders taken are out of the file: it is
+             // deleted, cut, replaced by the orders left, or remembered as read
     Kept,    // nothing could be taken: the file stays as it is
     Failed,  // a failure under the lock: the file stays whole or holds the orders left
 };

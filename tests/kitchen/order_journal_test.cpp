@@ -1,7 +1,7 @@
 // The station's journal: its layout, and how the start-up settles what a crashed take left
 // (an intent's slots put back; a done take finished under its own lock; a file settled
 // already left alone; a finish waiting for the data folder; orders appended since; the
-// orders a print-only station left unprinted).
+// orders a print-only station did not print).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -80,7 +80,7 @@ protected:
             j.round.inode = id->inode;
             j.round.length = (long long)bytes.size();
             j.round.hash = kitchen::ContinueHash(kitchen::kEmptyHash, bytes);
-            j.round.next = filed < 0 ? j.round.length : filed;
+            j.round.untaken_from = filed < 0 ? j.round.length : filed;
             if (locked) j.round.lock = con::file_identity(j.lock_path);
             j.slots = slots;
             ASSERT_TRUE(kitchen::WriteOrderJournal(j));
@@ -216,13 +216,13 @@ TEST_F(SettleTest, APassWhoseIntentCannotBeWrittenFilesNothingAndKeepsTheFileWho
     EXPECT_FALSE(lock_left());
 }
 
-TEST_F(SettleTest, OrdersAPrintOnlyStationLeftUnprintedAreFiledWhenItNoLongerPrintsOnly) {
+TEST_F(SettleTest, OrdersAPrintOnlyStationDidNotPrintAreFiledWhenItNoLongerPrintsOnly) {
     run("", [] {
         OrderJournal j;
         j.done = true;
         for (const char* trans : {"4", "5", "6"}) {
             kitchen::JournalPrint p;
-            p.printed = std::string(trans) == "4";
+            p.delivered = std::string(trans) == "4";
             p.lines[1] = std::string("TRANS ") + trans + "     PARK 0001";
             p.lines[4] = "  1     SOUP";
             j.prints.push_back(p);
@@ -238,7 +238,7 @@ TEST_F(SettleTest, OrdersAPrintOnlyStationLeftUnprintedAreFiledWhenItNoLongerPri
     EXPECT_FALSE(file_present(journal_path()));
 }
 
-TEST_F(SettleTest, OrdersAPrintOnlyStationLeftUnprintedOutliveAStartWithoutTheDataFolder) {
+TEST_F(SettleTest, OrdersAPrintOnlyStationDidNotPrintOutliveAStartWithoutTheDataFolder) {
     // Killed after it deleted the transfer file of orders 4 and 5, before it printed them;
     // started again in normal mode, with the data folder there or away at first.
     for (const bool away_at_start : {false, true}) {
@@ -280,14 +280,17 @@ TEST_F(SettleTest, ASlotWhoseHeaderCannotBePutBackKeepsItsState) {
         // The store cannot grow: slot 2's header lies past the limit, slot 1's before it.
         testing_support::FileSizeLimit limit(size_t(kitchen::SlotHeaderRecord(2) - 1) * 40);
         std::filesystem::resize_file(store_path(), size_t(kitchen::SlotHeaderRecord(2) - 1) * 40);
-        ASSERT_EQ(run("", [&] {
-            common::arm_silent_handler();
-            ASSERT_TRUE(kitchen::OpenStoreFile());
-            restored = kitchen::RestoreJournalSlots(
-                {{1, kitchen::CreatedHeaderRecord()}, {2, kitchen::CreatedHeaderRecord()}});
-            kitchen::CloseStoreFile();
-            common::disarm_handlers();
-        }), 0);
+        ASSERT_EQ(run("",
+                      [&] {
+                          common::arm_silent_handler();
+                          ASSERT_TRUE(kitchen::OpenStoreFile());
+                          restored =
+                              kitchen::RestoreJournalSlots({{1, kitchen::CreatedHeaderRecord()},
+                                                            {2, kitchen::CreatedHeaderRecord()}});
+                          kitchen::CloseStoreFile();
+                          common::disarm_handlers();
+                      }),
+                  0);
     }
     EXPECT_FALSE(restored);
     EXPECT_EQ(state().SlotStates[1], 0);

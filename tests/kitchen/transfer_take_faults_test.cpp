@@ -67,7 +67,7 @@ TEST_F(TakeTest, OrdersAppendedWhileTheFileIsReadAreTakenBeforeTheDelete) {
     const std::vector<TransferOrder> later = {Order("3"), Order("4")};
     write_transfer({Order("1"), Order("2")});
     on_take = [&] { testing_support::append_transfer_orders(transfer_path(), later); };
-    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_FALSE(file_present(transfer_path()));
     EXPECT_FALSE(lock_left());
@@ -84,7 +84,7 @@ TEST_F(TakeTest, AHalfWrittenRecordIsReadOnlyOnceItIsWhole) {
         std::fwrite(whole.data() + cut, 1, whole.size() - cut, f);
         std::fclose(f);
     };
-    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
     EXPECT_FALSE(file_present(transfer_path()));
 }
@@ -92,7 +92,7 @@ TEST_F(TakeTest, AHalfWrittenRecordIsReadOnlyOnceItIsWhole) {
 TEST_F(TakeTest, AFileRemovedByOthersWhileItIsReadCountsAsDeleted) {
     write_transfer({Order("1")});
     on_take = [&] { std::filesystem::remove(transfer_path()); };
-    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, std::vector<std::string>{"1"});
     EXPECT_FALSE(file_present(transfer_path()));  // not made again as a cut file
     EXPECT_FALSE(lock_left());
@@ -126,7 +126,7 @@ TEST_F(TakeTest, AnOrderLeftWithoutEndMarkGetsOne) {
     TransferOrder open = Order("2", 2);
     open.end_mark = false;
     write_transfer({Order("1"), open});
-    EXPECT_EQ(take(1, false), TakeOutcome::Done);
+    EXPECT_EQ(take(1, false), TakeOutcome::Taken);
     TransferOrder closed = open;
     closed.end_mark = true;
     EXPECT_EQ(read_file(transfer_path()), transfer_file_bytes({closed}));
@@ -162,7 +162,7 @@ protected:
 TEST_F(TakenOverTest, TheFileIsNotDeletedAndOnlyItsGrowthIsTakenNext) {
     write_transfer({Order("1"), Order("2")});
     on_take = [&] { register_takes_over({Order("3")}); };
-    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(read_file(transfer_path()),
               transfer_file_bytes({Order("1"), Order("2"), Order("3")}));
@@ -173,7 +173,7 @@ TEST_F(TakenOverTest, TheFileIsNotDeletedAndOnlyItsGrowthIsTakenNext) {
 
     std::filesystem::remove(lock());  // the register releases it
     testing_support::append_transfer_orders(transfer_path(), {Order("4")});
-    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_FALSE(file_present(transfer_path()));
     EXPECT_FALSE(lock_left());
@@ -183,7 +183,7 @@ TEST_F(TakenOverTest, TheFileIsNotReplacedAndItsOrdersLeftStayForIt) {
     write_transfer({Order("1"), Order("2"), Order("3")});
     const std::string before = read_file(transfer_path());
     on_take = [&] { register_takes_over({}); };
-    EXPECT_EQ(take(1), TakeOutcome::Done);
+    EXPECT_EQ(take(1), TakeOutcome::Taken);
     EXPECT_EQ(read_file(transfer_path()), before);
     EXPECT_FALSE(temporaries_left());
 
