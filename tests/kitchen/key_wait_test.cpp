@@ -6,6 +6,7 @@
 
 #include "common/calculator.h"
 #include "common/keyreader.h"
+#include "kitchen/state.h"
 #include "kitchen_fixture.h"
 
 namespace kitchen_test {
@@ -42,11 +43,11 @@ TEST_F(KeyWaitTest, ASetRefreshFlagEndsTheWaitAtOnceAndLeavesTheKeys) {
 }
 
 TEST_F(KeyWaitTest, AStaleQuitRequestCountsOnlyWhileImporting) {
-    common::shared().ErrorFlag = 9;
+    common::shared().ErrorFlag = kitchen::kQuitRequested;
     EXPECT_EQ(code_of("{WAIT 2}7"), 7);
     // Importing, the pass clears it (print-only mode is off).
     state().ImportEnabled = 1;
-    common::shared().ErrorFlag = 9;
+    common::shared().ErrorFlag = kitchen::kQuitRequested;
     EXPECT_EQ(code_of("7"), 7);
     EXPECT_EQ(common::shared().ErrorFlag, 1);  // no transfer file
 }

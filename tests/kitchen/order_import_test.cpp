@@ -6,6 +6,7 @@
 #include "console/clock.h"
 #include "import_fixture.h"
 #include "kitchen/order_store_setup.h"
+#include "kitchen/state.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(ImportTest, WithoutADataFolderNoLockIsTaken) {
 }
 
 TEST_F(ImportTest, AStaleErrorFlagIsClearedByAPass) {
-    common::shared().ErrorFlag = 9;
+    common::shared().ErrorFlag = kitchen::kQuitRequested;
     write_transfer({Order("1")});
     ASSERT_EQ(import(), 0);
     EXPECT_EQ(common::shared().ErrorFlag, 0);
