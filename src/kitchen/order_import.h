@@ -7,11 +7,11 @@
 namespace kitchen {
 
 // One import pass, or in print-only mode (KitchenOptions[opt::PrintOnly] != 0) the
-// print-only loop, which returns with ErrorFlag kQuitRequested after [ESC]. Draws nothing (the
-// print-only loop draws its own screen). Sets ErrorFlag 0 at the start of a pass that
+// print-only loop, which returns with ErrorFlag kQuitRequested after [ESC]. Draws nothing
+// (the print-only loop draws its own screen). Sets ErrorFlag 0 at the start of a pass that
 // runs, 1 when the file is missing; sets RefreshFlag when it took in a transfer file;
-// SlotStates of filed slots = 1. Callers look only for ErrorFlag == kQuitRequested and RefreshFlag. It
-// does not look at ImportEnabled: its callers do.
+// SlotStates of filed slots = 1. Callers look only for ErrorFlag == kQuitRequested and
+// RefreshFlag. It does not look at ImportEnabled: its callers do.
 // While a PrintingScope lives or another pass is under way it returns at once and changes
 // nothing (ErrorFlag included), whichever hook called it.
 void ImportOrders();

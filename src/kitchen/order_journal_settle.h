@@ -31,7 +31,7 @@ bool SettleUnreadJournal();
 // The orders print-only mode kept in the journal (a done one) when any is not delivered
 // yet; else none.
 std::vector<JournalPrint> PendingPrints();
-// Finishes a journal still naming a transfer file (its take done, the file not yet
+// Finishes a done journal still naming a transfer file (its round secured, the file not yet
 // settled), when the data folder can be reached. Under the silent handler.
 void FinishOrderJournal();
 

@@ -5,7 +5,8 @@
 
 namespace kitchen {
 
-// Runs until ESC, or until ErrorFlag is kQuitRequested after the import at entry or after a key wait.
+// Runs until ESC, or until ErrorFlag is kQuitRequested after the import at entry or after a
+// key wait.
 void OrderScreen();
 
 }  // namespace kitchen

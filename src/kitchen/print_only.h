@@ -4,7 +4,8 @@
 namespace kitchen {
 
 // Draws its screen, then probes for the transfer file every 2 seconds and prints the
-// orders of each file it finds, until [ESC] (taken one key per probe) leaves ErrorFlag kQuitRequested.
+// orders of each file it finds, until [ESC] (taken one key per probe) leaves ErrorFlag
+// kQuitRequested.
 void PrintOnlyLoop();
 
 }  // namespace kitchen

@@ -237,7 +237,7 @@ private:
         if (!order.end_mark) left_ += EndRecord();
     }
 
-    // Makes the round durable, then marks it done in the journal; false when either
+    // Makes the round durable, then tells the journal it is secured; false when either
     // failed (nothing more is handed over then).
     bool Secure() {
         if (!unsecured_) return true;
