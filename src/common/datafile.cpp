@@ -27,7 +27,7 @@ namespace {
 // size and modification time still match.
 using LockIdentity = con::FileIdentity;
 
-std::optional<LockIdentity> identity_of(const std::string& dos_path) {
+std::optional<LockIdentity> IdentityOf(const std::string& dos_path) {
     return con::file_identity(dos_path);
 }
 
@@ -46,14 +46,14 @@ std::map<std::string, HeldLock>& held_locks() {
 }
 
 // While any lock is held the program is in a pass: a stop that a signal asks for waits
-// until the files are closed. (A flag rather than a PassScope object, so that nothing is
-// left to undo when the program ends.)
+// until the files are closed. The key queue gets one pass for all held locks, entered with
+// the first and left with the last; the flag says whether it is entered.
 bool& in_pass() {
     static bool pass = false;
     return pass;
 }
 
-void follow_held_count() {
+void FollowHeldCount() {
     const bool holding = !held_locks().empty();
     if (holding == in_pass()) return;
     in_pass() = holding;
@@ -64,39 +64,38 @@ void follow_held_count() {
     }
 }
 
-void ensure_exit_hook();
+void EnsureExitHook();
 
-void note_held(const std::string& lock, std::optional<LockIdentity> identity,
-               con::UniqueFd anchor) {
+void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, con::UniqueFd anchor) {
     held_locks()[lock] = HeldLock{identity, std::move(anchor)};
-    follow_held_count();
-    ensure_exit_hook();
+    FollowHeldCount();
+    EnsureExitHook();
 }
 
 // Deletes `lock` when this process holds it and it is still the file it wrote; then lets
 // the anchor go.
-void release_lock(std::string lock) {  // a copy: the caller's text may be the map's own key
+void ReleaseLock(std::string lock) {  // a copy: the caller's text may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
     HeldLock held = std::move(it->second);
     held_locks().erase(it);
     if (held.identity) {
-        const std::optional<LockIdentity> now = identity_of(lock);
+        const std::optional<LockIdentity> now = IdentityOf(lock);
         if (now && *now == *held.identity) con::file_delete(lock);
     }
     held.anchor.reset();
-    follow_held_count();
+    FollowHeldCount();
 }
 
-void release_all_locks() {
-    while (!held_locks().empty()) release_lock(held_locks().begin()->first);
+void ReleaseAllLocks() {
+    while (!held_locks().empty()) ReleaseLock(held_locks().begin()->first);
 }
 
 // Program state: every held lock released, quietly (as on the way out of the program).
 [[maybe_unused]] const bool kStateRegistered = con::register_state(con::StateGroup::Program, [] {
     int ignored = 0;
     con::arm_silent(&ignored);
-    release_all_locks();
+    ReleaseAllLocks();
     con::disarm_handler();
 });
 
@@ -107,23 +106,23 @@ std::weak_ptr<int>& exit_hook_token() {
     return token;
 }
 
-void ensure_exit_hook() {
+void EnsureExitHook() {
     if (!exit_hook_token().expired()) return;
     auto token = std::make_shared<int>(0);
     exit_hook_token() = token;
     // The runtime runs its hooks under its own silent handler.
-    con::on_program_exit([token] { release_all_locks(); });
+    con::on_program_exit([token] { ReleaseAllLocks(); });
 }
 
 enum class LockRead { Missing, Unreadable, Empty, Item, NotReady };
 
 // Reads the first text item of the lock file through `file_number`. NotReady: the folder
 // did not answer the open in time (error 71 raised), so it is looked at no further.
-LockRead read_lock(int file_number, const std::string& lock, std::string& item) {
+LockRead ReadLock(int file_number, const std::string& lock, std::string& item) {
     item.clear();
     if (!con::file_open_bounded(file_number, lock, con::OpenMode::Input, 128, con::Access::Read)) {
         if (con::last_error() == con::err::DiskNotReady) return LockRead::NotReady;
-        return identity_of(lock) ? LockRead::Unreadable : LockRead::Missing;
+        return IdentityOf(lock) ? LockRead::Unreadable : LockRead::Missing;
     }
     const bool got = con::input_item(file_number, item);
     const long long length = con::file_length(file_number);
@@ -145,7 +144,7 @@ enum class Claim {
 
 // Takes the anchor of `anchor_path`: the open that holds it (none where no lock can be
 // placed), or nullopt while another station holds it.
-std::optional<con::UniqueFd> take_anchor(const std::string& anchor_path) {
+std::optional<con::UniqueFd> TakeAnchor(const std::string& anchor_path) {
     con::UniqueFd holder;
     if (con::anchor_try_lock(anchor_path, holder) == con::ByteLock::Busy) return std::nullopt;
     return holder;
@@ -156,15 +155,15 @@ std::optional<con::UniqueFd> take_anchor(const std::string& anchor_path) {
 // between finds the anchor busy for that moment, so it looks again every millisecond for
 // one poll period of real time (on no program clock: a virtual one stands still meanwhile),
 // however slowly a loaded machine runs the looks.
-std::optional<con::UniqueFd> take_anchor_of_created(const std::string& anchor_path) {
+std::optional<con::UniqueFd> TakeAnchorWithinPollPeriod(const std::string& anchor_path) {
     using Steady = std::chrono::steady_clock;
     const Steady::time_point until =
         Steady::now() + std::chrono::duration_cast<Steady::duration>(
                             std::chrono::duration<double>(kLockPollSeconds));
-    std::optional<con::UniqueFd> anchor = take_anchor(anchor_path);
+    std::optional<con::UniqueFd> anchor = TakeAnchor(anchor_path);
     while (!anchor && Steady::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        anchor = take_anchor(anchor_path);
+        anchor = TakeAnchor(anchor_path);
     }
     return anchor;
 }
@@ -172,15 +171,15 @@ std::optional<con::UniqueFd> take_anchor_of_created(const std::string& anchor_pa
 // The lock file this station has just made from nothing: held with the anchor. Without the
 // anchor a live station holds the update lock although its lock file is gone (someone else
 // deleted it): the one just made is taken back.
-Claim claim_created(const std::string& lock, const std::string& anchor_path) {
-    const std::optional<LockIdentity> written = identity_of(lock);
-    std::optional<con::UniqueFd> anchor = take_anchor_of_created(anchor_path);
+Claim ClaimCreated(const std::string& lock, const std::string& anchor_path) {
+    const std::optional<LockIdentity> written = IdentityOf(lock);
+    std::optional<con::UniqueFd> anchor = TakeAnchorWithinPollPeriod(anchor_path);
     if (!anchor) {
-        const std::optional<LockIdentity> now = identity_of(lock);
+        const std::optional<LockIdentity> now = IdentityOf(lock);
         if (written && now && *now == *written) con::file_delete(lock);
         return Claim::Live;
     }
-    note_held(lock, written, std::move(*anchor));
+    NoteHeld(lock, written, std::move(*anchor));
     return Claim::Held;
 }
 
@@ -189,28 +188,28 @@ Claim claim_created(const std::string& lock, const std::string& anchor_path) {
 // only while the file is still that one. After a take-over of a held lock the new file
 // counts as ours only when it is still ours 0.1 s after it was written (a register that
 // took the lock over at the same moment wrote over it).
-Claim take_over(const std::string& lock, const std::string& anchor_path,
-                const std::optional<LockIdentity>& counted, bool held) {
-    std::optional<con::UniqueFd> anchor = take_anchor(anchor_path);
+Claim TakeOver(const std::string& lock, const std::string& anchor_path,
+               const std::optional<LockIdentity>& counted, bool held) {
+    std::optional<con::UniqueFd> anchor = TakeAnchor(anchor_path);
     if (!anchor) return Claim::Live;
-    // Returned without note_held: the anchor goes with `anchor`.
-    if (identity_of(lock) != counted) return Claim::Changed;
+    // Returned without NoteHeld: the anchor goes with `anchor`.
+    if (IdentityOf(lock) != counted) return Claim::Changed;
     if (!con::file_replace(lock, kLockContent)) return Claim::Failed;
-    const std::optional<LockIdentity> written = identity_of(lock);
+    const std::optional<LockIdentity> written = IdentityOf(lock);
     // Held from here, so that a way out during the pause deletes it as ours.
-    note_held(lock, written, std::move(*anchor));
+    NoteHeld(lock, written, std::move(*anchor));
     if (!held) return Claim::Held;
     con::sleep_seconds(kLockRecheckSeconds);
-    if (identity_of(lock) == written) return Claim::Held;
-    release_lock(lock);  // another file by now: left in place, the anchor let go
+    if (IdentityOf(lock) == written) return Claim::Held;
+    ReleaseLock(lock);  // another file by now: left in place, the anchor let go
     return Claim::Changed;
 }
 
 // Takes the update lock `lock`; runs under the silent handler. False when the lock file
 // could not be written, or a live station of ours holds the lock (`live` says how long
 // this station waits for it then; error 70 is raised when it gives up).
-bool take_lock(int file_number, const std::string& lock, const std::string& anchor_path,
-               LiveHolder live) {
+bool TakeLock(int file_number, const std::string& lock, const std::string& anchor_path,
+              LiveHolder live) {
     double start = con::timer();
     std::optional<LockIdentity> counted;  // the lock file the 5-s count is for
     std::optional<double> give_up_at;     // absolute seconds, once a live holder was seen
@@ -220,10 +219,10 @@ bool take_lock(int file_number, const std::string& lock, const std::string& anch
         Claim claim = Claim::Changed;
         bool claimed = false;
         std::string item;
-        const LockRead read = read_lock(file_number, lock, item);
+        const LockRead read = ReadLock(file_number, lock, item);
         if (read == LockRead::NotReady) return false;
         const std::optional<LockIdentity> seen =
-            read == LockRead::Missing ? std::nullopt : identity_of(lock);
+            read == LockRead::Missing ? std::nullopt : IdentityOf(lock);
         if (seen != counted) {
             // Another lock file than the one counted on (or none): its 5 seconds start now.
             counted = seen;
@@ -234,7 +233,7 @@ bool take_lock(int file_number, const std::string& lock, const std::string& anch
         if (read == LockRead::Missing) {
             bool existed = false;
             if (con::file_create_exclusive_bounded(lock, kLockContent, &existed)) {
-                claim = claim_created(lock, anchor_path);
+                claim = ClaimCreated(lock, anchor_path);
                 claimed = true;
             } else if (!existed) {
                 return false;
@@ -244,7 +243,7 @@ bool take_lock(int file_number, const std::string& lock, const std::string& anch
                 continue;
             } else if (waited_out) {
                 // Something that is no lock file holds the name: replacing it fails.
-                claim = take_over(lock, anchor_path, counted, true);
+                claim = TakeOver(lock, anchor_path, counted, true);
                 claimed = true;
             }
         } else {
@@ -256,7 +255,7 @@ bool take_lock(int file_number, const std::string& lock, const std::string& anch
                                (read == LockRead::Item && item == "STOP") ||
                                (read == LockRead::Empty && empty_reads == 1);
             if (!taken || waited_out) {
-                claim = take_over(lock, anchor_path, counted, taken);
+                claim = TakeOver(lock, anchor_path, counted, taken);
                 claimed = true;
             }
         }
@@ -277,8 +276,8 @@ bool take_lock(int file_number, const std::string& lock, const std::string& anch
     }
 }
 
-bool open_record_file(int file_number, const std::string& path, int record_length,
-                      con::Access access, con::Create create) {
+bool OpenRecordFile(int file_number, const std::string& path, int record_length, con::Access access,
+                    con::Create create) {
     return con::file_open(file_number, path, con::OpenMode::Random, record_length, access, create);
 }
 
@@ -289,8 +288,8 @@ DataFileReads& data_file_reads() {
 
 // An open of a file of the data folder: through the bounded open, so that a folder that does
 // not answer fails it with error 71 instead of holding up the station.
-bool open_in_data_folder(int file_number, const std::string& path, con::OpenMode mode,
-                         int record_length, con::Access access, con::Create create) {
+bool OpenInDataFolder(int file_number, const std::string& path, con::OpenMode mode,
+                      int record_length, con::Access access, con::Create create) {
     if (data_file_reads() == DataFileReads::Bounded)
         return con::file_open_bounded(file_number, path, mode, record_length, access, create);
     return con::file_open(file_number, path, mode, record_length, access, create);
@@ -299,7 +298,7 @@ bool open_in_data_folder(int file_number, const std::string& path, con::OpenMode
 // Takes the lock of an open without a data folder, trying again with growing pauses until
 // kLockWaitSeconds after `start`. False when it was not granted in time or the file takes
 // no locks: the open then goes on as after a taken-over update lock.
-bool wait_for_open_lock(int file_number, double start) {
+bool WaitForOpenLock(int file_number, double start) {
     double pause = kOpenLockFirstPause;
     for (;;) {
         switch (con::file_try_lock(file_number, kOpenLockOffset, 1)) {
@@ -316,13 +315,12 @@ bool wait_for_open_lock(int file_number, double start) {
 // Mode 4 without a data folder: the record file, locked for this open. A file that was
 // removed or replaced while the lock was awaited (an erase, a failed first save of another
 // station) is not the page file any more: the name is opened again.
-bool open_locked(int file_number, const std::string& path, int record_length, con::Create create) {
+bool OpenLocked(int file_number, const std::string& path, int record_length, con::Create create) {
     const double start = con::timer();
     for (;;) {
-        if (!open_record_file(file_number, path, record_length, con::Access::ReadWrite, create))
+        if (!OpenRecordFile(file_number, path, record_length, con::Access::ReadWrite, create))
             return false;
-        if (!wait_for_open_lock(file_number, start) || con::file_still_named(file_number))
-            return true;
+        if (!WaitForOpenLock(file_number, start) || con::file_still_named(file_number)) return true;
         con::file_close(file_number);
     }
 }
@@ -372,7 +370,7 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
         mode = 1;
     }
     // Without a data folder the files are the program folder's: opened on this thread.
-    const auto open = no_folder ? con::file_open : open_in_data_folder;
+    const auto open = no_folder ? con::file_open : OpenInDataFolder;
     switch (mode) {
         case 2:
             return open(file_number, data, con::OpenMode::Output, 128, con::Access::Write,
@@ -387,7 +385,7 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
     }
 
     if (no_folder) {
-        const bool open = open_locked(file_number, data, record_length, create);
+        const bool open = OpenLocked(file_number, data, record_length, create);
         disarm_handlers();
         return open;
     }
@@ -398,10 +396,10 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
     if (con::file_is_open(file_number)) {
         // The lock file is read through this number, so it has to be free.
         con::raise_error(con::err::FileAlreadyOpen, "OpenDataFile");
-    } else if (take_lock(file_number, lock, AnchorFilePath(extension, base), live)) {
-        opened = open_in_data_folder(file_number, data, con::OpenMode::Random, record_length,
-                                     con::Access::ReadWrite, create);
-        if (!opened) release_lock(lock);
+    } else if (TakeLock(file_number, lock, AnchorFilePath(extension, base), live)) {
+        opened = OpenInDataFolder(file_number, data, con::OpenMode::Random, record_length,
+                                  con::Access::ReadWrite, create);
+        if (!opened) ReleaseLock(lock);
     }
     disarm_handlers();
     return opened;
@@ -412,14 +410,14 @@ void CloseDataFile(int file_number, const std::string& extension, const std::str
     if (shared().DataPath.empty()) return;
     const std::string lock = LockFilePath(extension, base);
     arm_silent_handler();
-    release_lock(lock);
+    ReleaseLock(lock);
     disarm_handlers();
 }
 
 void ReleaseAllDataLocks() {
     if (held_locks().empty()) return;
     arm_silent_handler();
-    release_all_locks();
+    ReleaseAllLocks();
     disarm_handlers();
 }
 
@@ -440,12 +438,12 @@ bool AdoptDataLock(const std::string& extension, const std::string& base,
     const auto held = held_locks().find(lock);
     if (held != held_locks().end()) {
         // Held already (with its anchor): still ours while it is that file.
-        adopted = held->second.identity == identity && identity_of(lock) == identity;
-    } else if (std::optional<con::UniqueFd> anchor = take_anchor(AnchorFilePath(extension, base))) {
+        adopted = held->second.identity == identity && IdentityOf(lock) == identity;
+    } else if (std::optional<con::UniqueFd> anchor = TakeAnchor(AnchorFilePath(extension, base))) {
         // With the anchor no station of ours can take the file over meanwhile (it goes with
         // `anchor` when the file is another).
-        adopted = identity_of(lock) == identity;
-        if (adopted) note_held(lock, identity, std::move(*anchor));
+        adopted = IdentityOf(lock) == identity;
+        if (adopted) NoteHeld(lock, identity, std::move(*anchor));
     }
     disarm_handlers();
     return adopted;
