@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/lock_wait.h"
 #include "common/shared.h"
 #include "console/bounded_open.h"
 #include "console/clock.h"
@@ -114,8 +115,6 @@ void EnsureExitHook() {
     con::on_program_exit([token] { ReleaseAllLocks(); });
 }
 
-enum class LockRead { Missing, Unreadable, Empty, Item, NotReady };
-
 // Reads the first text item of the lock file through `file_number`. NotReady: the folder
 // did not answer the open in time (error 71 raised), so it is looked at no further.
 LockRead ReadLock(int file_number, const std::string& lock, std::string& item) {
@@ -207,68 +206,44 @@ Claim TakeOver(const std::string& lock, const std::string& anchor_path,
 
 // Takes the update lock `lock`; runs under the silent handler. False when the lock file
 // could not be written, or a live station of ours holds the lock (`live` says how long
-// this station waits for it then; error 70 is raised when it gives up).
+// this station waits for it then; error 70 is raised when it gives up). Each read of the
+// lock file leads to a claim (ClaimCreated, TakeOver) or to the next read a poll period
+// later: a missing lock file is made; a free one, or one held for the whole count, is
+// taken over.
 bool TakeLock(int file_number, const std::string& lock, const std::string& anchor_path,
               LiveHolder live) {
-    double start = con::timer();
-    std::optional<LockIdentity> counted;  // the lock file the 5-s count is for
-    std::optional<double> give_up_at;     // absolute seconds, once a live holder was seen
-    int empty_reads = 0;
-    int lost_races = 0;
+    LockWait wait(live);
     for (;;) {
-        Claim claim = Claim::Changed;
-        bool claimed = false;
         std::string item;
         const LockRead read = ReadLock(file_number, lock, item);
         if (read == LockRead::NotReady) return false;
-        const std::optional<LockIdentity> seen =
-            read == LockRead::Missing ? std::nullopt : IdentityOf(lock);
-        if (seen != counted) {
-            // Another lock file than the one counted on (or none): its 5 seconds start now.
-            counted = seen;
-            start = con::timer();
-        }
-        // The absolute difference also ends the wait when the clock passes midnight.
-        const bool waited_out = std::fabs(con::timer() - start) >= kLockWaitSeconds;
+        wait.Count(read == LockRead::Missing ? std::nullopt : IdentityOf(lock));
+        const bool waited_out = wait.WaitedOut();
+        std::optional<Claim> claim;
         if (read == LockRead::Missing) {
             bool existed = false;
             if (con::file_create_exclusive_bounded(lock, kLockContent, &existed)) {
                 claim = ClaimCreated(lock, anchor_path);
-                claimed = true;
             } else if (!existed) {
                 return false;
-            } else if (++lost_races == 1) {
-                // Another station was quicker: read its lock at once (after a pause when
+            } else if (wait.FirstLostRace()) {
+                // Another station was quicker: its lock is read at once (after a pause when
                 // this keeps happening).
                 continue;
             } else if (waited_out) {
                 // Something that is no lock file holds the name: replacing it fails.
-                claim = TakeOver(lock, anchor_path, counted, true);
-                claimed = true;
+                claim = TakeOver(lock, anchor_path, wait.Counted(), true);
             }
         } else {
-            lost_races = 0;
-            // A lock file with no content yet may be one that another station is writing:
-            // it counts as free only when it is still empty at the next read.
-            empty_reads = read == LockRead::Empty ? empty_reads + 1 : 0;
-            const bool taken = read == LockRead::Unreadable ||
-                               (read == LockRead::Item && item == "STOP") ||
-                               (read == LockRead::Empty && empty_reads == 1);
-            if (!taken || waited_out) {
-                claim = TakeOver(lock, anchor_path, counted, taken);
-                claimed = true;
-            }
+            const bool held = wait.Holds(read, item);
+            if (!held || waited_out) claim = TakeOver(lock, anchor_path, wait.Counted(), held);
         }
-        if (claimed) {
-            if (claim == Claim::Held) return true;
-            if (claim == Claim::Failed) return false;
-            if (claim == Claim::Changed) continue;
-            // A live holder: never taken over.
-            const double now = con::clock().absolute_seconds();
-            if (live == LiveHolder::EndWait) give_up_at = now;
-            if (!give_up_at) give_up_at = now + kLockWaitSeconds;
-        }
-        if (give_up_at && con::clock().absolute_seconds() >= *give_up_at) {
+        if (claim == Claim::Held) return true;
+        if (claim == Claim::Failed) return false;
+        if (claim == Claim::Changed) continue;
+        // A live holder: never taken over.
+        if (claim == Claim::Live) wait.MetLiveHolder();
+        if (wait.GivesUp()) {
             con::raise_error(con::err::PermissionDenied, "OpenDataFile");
             return false;
         }
