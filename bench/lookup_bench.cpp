@@ -1,8 +1,8 @@
 // The price lookup station's stock work on a table of 26,000 slots: loading the index on
 // entry of the lookup screen (the index read alone, and the whole set-up with the table's
-// header), and a vendor-stock-number scan that finds nothing, each beside a plain baseline
-// with system calls. The last lines give each one's time as a multiple of its baseline's
-// (goal: within 2x).
+// header, its opens bounded or on the calling thread), and a vendor-stock-number scan that
+// finds nothing, each beside a plain baseline with system calls. The last lines give each
+// one's time as a multiple of its baseline's (goal: within 2x).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,6 +66,14 @@ void LoadLookupIndex(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(lookup::LoadLookupIndex(kCapacityCode));
 }
 
+// The same with the two opens on the calling thread: the bounded opens cost the difference.
+void LoadLookupIndex_Direct(benchmark::State& state) {
+    table();
+    common::SetDataFileReads(common::DataFileReads::Direct);
+    for (auto _ : state) benchmark::DoNotOptimize(lookup::LoadLookupIndex(kCapacityCode));
+    common::SetDataFileReads(common::DataFileReads::Bounded);
+}
+
 void LoadLookupIndex_Baseline(benchmark::State& state) {
     for (auto _ : state) {
         char header[kLength];
@@ -119,6 +127,7 @@ void VendorScanMiss_Baseline(benchmark::State& state) {
 }
 
 BENCHMARK(LoadLookupIndex)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadLookupIndex_Direct)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadLookupIndex_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IndexRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IndexRead_Baseline)->Unit(benchmark::kMicrosecond);
@@ -130,6 +139,7 @@ BENCHMARK(VendorScanMiss_Baseline)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     return bench_support::run_with_ratios(argc, argv,
                                           {{"LoadLookupIndex", "LoadLookupIndex_Baseline"},
+                                           {"LoadLookupIndex_Direct", "LoadLookupIndex_Baseline"},
                                            {"IndexRead", "IndexRead_Baseline"},
                                            {"VendorScanMiss", "VendorScanMiss_Baseline"}});
 }

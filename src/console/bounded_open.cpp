@@ -1,6 +1,7 @@
-// The bounded open's program side: one worker for each path, a bounded wait for its answer,
-// and the binding of the descriptor it hands back. The workers are the bounded reader's
-// (bounded_worker.cpp).
+// The bounded open's program side: a worker thread kept ready for the next open (whatever
+// its path), a bounded wait for its answer, the paths whose open was given up while still
+// out, and the binding of the descriptor it hands back. The threads are in
+// bounded_worker.cpp.
 #include "console/bounded_open.h"
 
 #include <sys/stat.h>
@@ -23,18 +24,20 @@
 
 namespace con {
 
-using bounded::Hub;
 using bounded::OpenAsked;
+using bounded::OpenWorker;
 using bounded::Outcome;
-using bounded::Worker;
 
 namespace {
 
-// The workers of the bounded open, by path. Never destroyed: detached workers hold the hub.
+// The bounded open's threads. Never destroyed: detached threads may outlive the statics.
 struct Opens {
-    std::mutex mu;  // one bounded open at a time: the hub counts one pass
-    std::shared_ptr<Hub> hub = std::make_shared<Hub>();
-    std::map<std::string, std::shared_ptr<Worker>> workers;
+    std::mutex mu;  // one bounded open at a time
+    // The thread for the next open (none yet, or the last was given up). One open at a time
+    // needs no more: each answer leaves it ready, and warm, for the next.
+    std::shared_ptr<OpenWorker> ready;
+    // The threads given up on an open that is still out, by its path.
+    std::map<std::string, std::shared_ptr<OpenWorker>> stuck;
 };
 
 Opens& opens() {
@@ -42,49 +45,42 @@ Opens& opens() {
     return *o;
 }
 
-// The worker of `path`, started when there is none; null when no thread can start.
-std::shared_ptr<Worker> worker_of(Opens& o, const std::string& path) {
-    std::shared_ptr<Worker>& w = o.workers[path];
-    if (w) return w;
-    try {
-        auto started = std::make_shared<Worker>(o.hub, path);
-        bounded::start_worker(started);
-        w = std::move(started);
-    } catch (const std::system_error&) {
-        o.workers.erase(path);
-        return nullptr;
-    }
-    return w;
+// Whether an open of `path` given up earlier is still out.
+bool stuck_on(Opens& o, const std::string& path) {
+    auto found = o.stuck.find(path);
+    if (found == o.stuck.end()) return false;
+    if (bounded::still_out(*found->second)) return true;
+    o.stuck.erase(found);
+    return false;
 }
 
-// Asks the worker for the open and waits at most kBoundedOpenSeconds. True with the
-// outcome when it answered; false when it did not (its answer is then unwanted) or is
-// still out from an earlier open.
-bool open_on_worker(Opens& o, Worker& w, const OpenAsked& asked, Outcome& out) {
-    {
-        std::lock_guard lock(w.mu);
-        if (w.unwanted) return false;
-        o.hub->add_read();
-        w.asked = asked;
-        w.requested = true;
-        w.pass = o.hub->pass();
+// The ready thread, started when there is none; null when no thread can start.
+std::shared_ptr<OpenWorker> ready_worker(Opens& o) {
+    if (o.ready) return o.ready;
+    try {
+        auto started = std::make_shared<OpenWorker>();
+        bounded::start_open_worker(started);
+        o.ready = std::move(started);
+    } catch (const std::system_error&) {
+        return nullptr;
     }
-    bounded::run_beside_the_caller(w);
-    w.wake.notify_one();
+    return o.ready;
+}
+
+// Has the ready thread open `path` and waits at most kBoundedOpenSeconds. True with the
+// outcome when it answered; false when it did not (the thread is then stuck on the path and
+// the next open gets a new one) or an earlier open of the path is still out.
+bool open_on_worker(Opens& o, const std::string& path, const OpenAsked& asked, Outcome& out) {
+    if (stuck_on(o, path)) return false;
+    const std::shared_ptr<OpenWorker> w = ready_worker(o);
+    if (!w) return false;
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(kBoundedOpenSeconds));
-    o.hub->wait_until(deadline);
-    o.hub->next_pass();
-    std::lock_guard lock(w.mu);
-    if (!w.finished) {
-        w.unwanted = true;
-        return false;
-    }
-    w.finished = false;
-    out = std::move(w.outcome);
-    w.outcome = {};
-    return true;
+    if (bounded::open_on(*w, path, asked, deadline, out)) return true;
+    o.stuck[path] = w;
+    o.ready.reset();
+    return false;
 }
 
 // One call of a thread of its own (an exclusive create, a look at a folder), shared by the
@@ -180,15 +176,10 @@ bool call_bounded(const std::string& path, const std::string& place, HostCall ca
 void abandon_all_opens() {
     Opens& o = opens();
     std::lock_guard guard(o.mu);
-    for (auto& [path, w] : o.workers) {
-        {
-            std::lock_guard lock(w->mu);
-            w->abandoned = true;
-        }
-        w->wake.notify_one();
-    }
-    o.workers.clear();
-    o.hub->next_pass();
+    if (o.ready) bounded::abandon(*o.ready);
+    o.ready.reset();
+    for (auto& [path, w] : o.stuck) bounded::abandon(*w);
+    o.stuck.clear();
 }
 
 }  // namespace
@@ -205,8 +196,7 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
     {
         Opens& o = opens();
         std::lock_guard guard(o.mu);
-        if (std::shared_ptr<Worker> w = worker_of(o, path))
-            answered = open_on_worker(o, *w, {mode, access, create}, out);
+        answered = open_on_worker(o, path, {mode, access, create}, out);
     }
     if (!answered) {
         raise_error(err::DiskNotReady, place);
@@ -255,10 +245,7 @@ bool dir_exists_bounded(const std::string& path) {
 bool bounded_open_stuck(const std::string& path) {
     Opens& o = opens();
     std::lock_guard guard(o.mu);
-    auto found = o.workers.find(path);
-    if (found == o.workers.end()) return false;
-    std::lock_guard lock(found->second->mu);
-    return found->second->unwanted;
+    return stuck_on(o, path);
 }
 
 namespace {

@@ -1,9 +1,8 @@
 // Opens by file number that never hold up the program thread for long: the name's
-// resolution (which lists and stats folders) and the open run on a worker thread of the
-// bounded reader's kind, one for each path, and the program thread waits at most
-// kBoundedOpenSeconds of real time for the answer. A file on a share that does not answer
-// (a FIFO without a writer stands for one in the tests) then fails its open with error 71
-// instead of freezing the station.
+// resolution (which lists and stats folders) and the open run on a worker thread kept ready
+// for them, and the program thread waits at most kBoundedOpenSeconds of real time for the
+// answer. A file on a share that does not answer (a FIFO without a writer stands for one in
+// the tests) then fails its open with error 71 instead of freezing the station.
 //
 // Reads and writes after a successful open go straight to the file, as after file_open.
 #pragma once
@@ -17,11 +16,11 @@ namespace con {
 
 inline constexpr double kBoundedOpenSeconds = 2.0;
 
-// file_open, with the open on the worker of `path` (one per distinct text). The descriptor
-// is bound to `number` when the open answers within kBoundedOpenSeconds; otherwise the open
-// fails with error 71 ("Disk not ready") and a descriptor that comes later is closed by the
-// worker. While that worker still waits for its file, a new open of the same path fails
-// with error 71 at once. Input and record opens take regular files only (error 75), as
+// file_open, with the open on the worker thread. The descriptor is bound to `number` when
+// the open answers within kBoundedOpenSeconds; otherwise the open fails with error 71 ("Disk
+// not ready"), that worker is left to its open (the next open gets another) and a
+// descriptor that comes later is closed by it. While it still waits for its file, a new open
+// of the same path fails with error 71 at once. Input and record opens take regular files only (error 75), as
 // file_open's do. Failures raise at "OPEN `path`", as file_open's do.
 bool file_open_bounded(int number, const std::string& path, OpenMode mode, int record_length = 128,
                        Access access = Access::ReadWrite, Create create = Create::Yes);

@@ -138,9 +138,10 @@ void after_failed_open(Resolution& r, int error) {
     r.host.reset();
 }
 
-// The worker's file on the host; nothing (the error in `out`) when its name cannot be mapped.
-std::optional<std::string> resolve_name(const Worker& w, Outcome& out) {
-    HostPath hp = host_path(w.dos_path);
+// The file of `dos_path` on the host; nothing (the error in `out`) when its name cannot be
+// mapped.
+std::optional<std::string> resolve_name(const std::string& dos_path, Outcome& out) {
+    HostPath hp = host_path(dos_path);
     if (!hp.error) return hp.path;
     out.error = hp.error;
     out.open_failed = true;
@@ -151,7 +152,7 @@ std::optional<std::string> resolve_name(const Worker& w, Outcome& out) {
 Outcome serve(const Worker& w, Resolution& r) {
     Outcome out;
     check_folder(r);
-    if (!r.host && !(r.host = resolve_name(w, out))) return out;
+    if (!r.host && !(r.host = resolve_name(w.dos_path, out))) return out;
     const UniqueFd fd = open_file(*r.host, w.create, out);
     if (!fd) {
         after_failed_open(r, out.error);
@@ -168,9 +169,9 @@ Outcome serve(const Worker& w, Resolution& r) {
 // One open of the bounded open. The name is resolved afresh each time, as an open on the
 // program thread does: a kept resolution could take a file renamed in another case for a
 // missing one, and an open that creates would then make a second file.
-Outcome serve_open(const Worker& w, const OpenAsked& asked) {
+Outcome serve_open(const std::string& path, const OpenAsked& asked) {
     Outcome out;
-    const std::optional<std::string> host = resolve_name(w, out);
+    const std::optional<std::string> host = resolve_name(path, out);
     if (!host) return out;
     out.host = *host;
     out.descriptor = open_host_file(*host, asked.mode, asked.access, asked.create, OpenWait::Waits);
@@ -187,13 +188,11 @@ void worker_loop(std::shared_ptr<Worker> w) {
         w->wake.wait(lock, [&] { return w->abandoned || w->requested; });
         if (w->abandoned) return;
         w->requested = false;
-        const OpenAsked asked = w->asked;
         lock.unlock();
-        Outcome out = w->opens ? serve_open(*w, asked) : serve(*w, resolution);
+        Outcome out = serve(*w, resolution);
         lock.lock();
-        if (w->abandoned || w->unwanted) {  // nobody waits for it any more
-            out.descriptor.fd.reset();
-            if (w->abandoned) return;
+        if (w->abandoned) return;
+        if (w->unwanted) {  // nobody waits for it any more
             w->unwanted = false;
             continue;
         }
@@ -219,6 +218,72 @@ void keep_on_the_workers_processor(std::thread& t) {
     pthread_setaffinity_np(t.native_handle(), sizeof set, &set);
 }
 
+// How long each side of the bounded open polls before it sleeps: the thread after an
+// answer, for the next open (the table's, then its index's, come one after the other); the
+// program thread for the answer, which an open that answers gives within microseconds. A
+// station that does not open files does not poll.
+constexpr auto kWorkerPoll = std::chrono::microseconds(100);
+constexpr auto kCallerPoll = std::chrono::microseconds(50);
+
+// One step of a poll: lets the other hyper-thread of the core run, and now and then any
+// thread waiting for this processor (a machine of one or two processors is not held up).
+void poll_pause(unsigned step) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+    if (step % 64 == 63) sched_yield();
+}
+
+// Polls `done` for at most `span`; whether it came true.
+template <class Done>
+bool poll_for(std::chrono::steady_clock::duration span, const Done& done) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    for (unsigned step = 0;; ++step) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        poll_pause(step);
+    }
+}
+
+// Waits for the next request; false when the thread is to end.
+bool next_request(OpenWorker& w) {
+    const auto asked = [&] {
+        return w.abandoned.load() || w.requested.load(std::memory_order_acquire);
+    };
+    if (!poll_for(kWorkerPoll, asked)) {
+        std::unique_lock lock(w.mu);
+        w.wake.wait(lock, asked);
+    }
+    return !w.abandoned.load();
+}
+
+void open_worker_loop(std::shared_ptr<OpenWorker> w) {
+    while (next_request(*w)) {
+        w->requested.store(false, std::memory_order_relaxed);
+        Outcome out = serve_open(w->path, w->asked);
+        bool wanted = false;
+        {
+            std::lock_guard lock(w->mu);
+            wanted = !w->unwanted;
+            if (wanted) {
+                w->outcome = std::move(out);
+                w->answered.store(true, std::memory_order_release);
+            }
+        }
+        if (wanted) {
+            w->answer_came.notify_one();  // (no system call unless the program thread sleeps)
+            continue;
+        }
+        // Given up: what it opened is nobody's, and the thread leaves.
+        out.descriptor.fd.reset();
+        std::lock_guard lock(w->mu);
+        w->unwanted = false;
+        return;
+    }
+}
+
 }  // namespace
 
 void Hub::wait_until(std::chrono::steady_clock::time_point deadline) {
@@ -239,19 +304,44 @@ void Hub::finished(uint32_t pass) {
 
 void start_worker(const std::shared_ptr<Worker>& worker) {
     std::thread t(worker_loop, worker);
-    worker->thread = t.native_handle();
-    if (!worker->opens) keep_on_the_workers_processor(t);
+    keep_on_the_workers_processor(t);
     t.detach();
 }
 
-void run_beside_the_caller(Worker& worker) {
-    const int processor = sched_getcpu();
-    if (processor < 0 || processor == worker.processor) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(processor, &set);
-    // Where the system refuses, the worker runs wherever the scheduler puts it.
-    if (pthread_setaffinity_np(worker.thread, sizeof set, &set) == 0) worker.processor = processor;
+void start_open_worker(const std::shared_ptr<OpenWorker>& worker) {
+    std::thread(open_worker_loop, worker).detach();
+}
+
+bool open_on(OpenWorker& w, const std::string& path, const OpenAsked& asked,
+             std::chrono::steady_clock::time_point deadline, Outcome& out) {
+    w.path = path;
+    w.asked = asked;
+    w.requested.store(true, std::memory_order_release);
+    { std::lock_guard lock(w.mu); }  // a thread about to sleep sees the request or is woken
+    w.wake.notify_one();             // (no system call unless it sleeps)
+    const auto answered = [&] { return w.answered.load(std::memory_order_acquire); };
+    if (!poll_for(kCallerPoll, answered)) {
+        std::unique_lock lock(w.mu);
+        if (!w.answer_came.wait_until(lock, deadline, answered)) {
+            w.unwanted = true;
+            return false;
+        }
+    }
+    w.answered.store(false, std::memory_order_relaxed);
+    out = std::move(w.outcome);
+    w.outcome = {};
+    return true;
+}
+
+bool still_out(OpenWorker& w) {
+    std::lock_guard lock(w.mu);
+    return w.unwanted;
+}
+
+void abandon(OpenWorker& w) {
+    w.abandoned.store(true);
+    { std::lock_guard lock(w.mu); }
+    w.wake.notify_one();
 }
 
 }  // namespace con::bounded

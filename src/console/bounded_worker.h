@@ -1,11 +1,11 @@
-// The worker side of the bounded reader (bounded_reader.h) and of the bounded open
-// (bounded_open.h): one thread per file and its mailbox. Not for use outside those two.
+// The worker side of the bounded reader (bounded_reader.h: one thread per file and its
+// mailbox) and of the bounded open (bounded_open.h: a thread kept ready for the next open).
+// Not for use outside those two.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <pthread.h>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -57,25 +57,17 @@ struct OpenAsked {
     Create create = Create::NoCreate;
 };
 
-// One file's worker. The path, job and create mode never change after the start; the
-// mailbox fields are guarded by its own lock, which only the program thread and this
-// worker take. The thread holds the worker by a shared pointer, so
-// an abandoned worker stays valid until its thread ends.
+// One file's worker of the bounded reader. The path, job and create mode never change after
+// the start; the mailbox fields are guarded by its own lock, which only the program thread
+// and this worker take. The thread holds the worker by a shared pointer, so an abandoned
+// worker stays valid until its thread ends.
 struct Worker {
     Worker(std::shared_ptr<Hub> hub, std::string dos_path, RangeJob job, Create create)
         : hub(std::move(hub)), dos_path(std::move(dos_path)), job(std::move(job)), create(create) {}
-    // A worker of the bounded open: each request opens the file as `asked` says and hands
-    // the descriptor over instead of running a job.
-    Worker(std::shared_ptr<Hub> hub, std::string dos_path)
-        : hub(std::move(hub)),
-          dos_path(std::move(dos_path)),
-          create(Create::NoCreate),
-          opens(true) {}
     const std::shared_ptr<Hub> hub;
     const std::string dos_path;
     const RangeJob job;
     const Create create;
-    const bool opens = false;
 
     std::mutex mu;
     std::condition_variable wake;
@@ -83,25 +75,50 @@ struct Worker {
     bool requested = false;
     bool finished = false;
     uint32_t pass = 0;  // the pass the read in flight was started in
-    OpenAsked asked;    // a worker of the bounded open: the open of the request
-    // Nobody waits for the request in flight any more: when it ends, a descriptor it
-    // opened is closed and the worker takes the next request.
+    // Nobody waits for the read in flight any more: when it ends, the worker takes the next
+    // request.
     bool unwanted = false;
     Outcome outcome;
-
-    // Set at the start: the thread, and the processor a worker of the bounded open was last
-    // put on (-1: none yet).
-    pthread_t thread{};
-    int processor = -1;
 };
 
 // Starts the worker's thread (detached). Throws std::system_error when no thread can start.
 void start_worker(const std::shared_ptr<Worker>& worker);
 
-// Program thread, before it hands a worker of the bounded open a request and waits: puts the
-// worker on the caller's processor, so that the hand-off and the answer pass between two
-// threads of one processor (the caller's wait lets the worker run at once) instead of waking
-// an idle processor each way. Only for a worker whose thread still runs (not abandoned).
-void run_beside_the_caller(Worker& worker);
+// A thread of the bounded open, and its mailbox for one open at a time. The program thread
+// posts a request (`path`, `asked`, then `requested`) and waits for `answered` (then
+// `outcome`); both sides poll for a short while before they sleep, so that back-to-back opens
+// pass between two running threads without a wake-up each way. The thread holds it by a
+// shared pointer, so one abandoned or given up stays valid until its thread ends.
+struct OpenWorker {
+    std::mutex mu;                        // for the two sleeps, and `unwanted`
+    std::condition_variable wake;         // the thread sleeps on it between requests
+    std::condition_variable answer_came;  // the program thread sleeps on it for the answer
+    std::atomic<bool> requested{false};
+    std::atomic<bool> answered{false};
+    std::atomic<bool> abandoned{false};
+    // Nobody waits for the open in flight any more: when it ends, a descriptor it opened is
+    // closed, this is cleared and the thread ends.
+    bool unwanted = false;
+    std::string path;  // the request
+    OpenAsked asked;
+    Outcome outcome;  // the answer
+};
+
+// Starts a thread of the bounded open (detached). Throws std::system_error when no thread can
+// start.
+void start_open_worker(const std::shared_ptr<OpenWorker>& worker);
+
+// Program thread: has `worker` (which has no request out) open `path` as `asked` says and
+// waits for it until `deadline`. True with the outcome in `out` when it answered; false when
+// it did not (the thread is then given up: its late descriptor is closed, `unwanted` is
+// cleared, and it ends).
+bool open_on(OpenWorker& worker, const std::string& path, const OpenAsked& asked,
+             std::chrono::steady_clock::time_point deadline, Outcome& out);
+
+// Whether the open that `worker` was given up on is still out.
+bool still_out(OpenWorker& worker);
+
+// Ends `worker`'s thread once it has no open out (a descriptor still to come is closed).
+void abandon(OpenWorker& worker);
 
 }  // namespace con::bounded
