@@ -19,7 +19,8 @@ bool has_snapshot(const std::string& screen, int n) {
 
 int run_on_dead_share(const std::string& program, const std::string& folder,
                       const std::string& keys, DeadShare& share, ShareTimes times,
-                      std::string& screens, const std::vector<std::string>& env, double seconds) {
+                      std::string& screens, const std::vector<std::string>& env,
+                      const std::vector<std::string>& args, double seconds) {
     const std::string script = folder + "/keys.txt";
     const std::string screen = folder + "/screen.txt";
     write_file(script, keys);
@@ -27,7 +28,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     if (times.block_at == 0) share.block();
     std::vector<std::string> environment = {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen};
     environment.insert(environment.end(), env.begin(), env.end());
-    Process run(program, {}, folder, environment);
+    Process run(program, args, folder, environment);
     bool blocked = times.block_at == 0, unblocked = false;
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
