@@ -20,7 +20,8 @@ bool has_snapshot(const std::string& screen, int n) {
 int run_on_dead_share(const std::string& program, const std::string& folder,
                       const std::string& keys, DeadShare& share, ShareTimes times,
                       std::string& screens, const std::vector<std::string>& env,
-                      const std::vector<std::string>& args, double seconds) {
+                      const std::vector<std::string>& args,
+                      const std::function<void()>& before_unblock, double seconds) {
     const std::string script = folder + "/keys.txt";
     const std::string screen = folder + "/screen.txt";
     write_file(script, keys);
@@ -28,7 +29,8 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     if (times.block_at == 0) share.block();
     std::vector<std::string> environment = {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen};
     environment.insert(environment.end(), env.begin(), env.end());
-    Process run(program, args, folder, environment);
+    std::vector<std::string> a = args; std::string p = program; if (getenv("DS_STRACE")) { a.insert(a.begin(), {"-f", "-tt", "-o", "/tmp/bounded_strace.txt", program}); p = "/usr/bin/strace"; }
+    Process run(p, a, folder, environment);
     bool blocked = times.block_at == 0, unblocked = false;
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -44,6 +46,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
         }
         if (blocked && !unblocked && times.unblock_at > 0 &&
             has_snapshot(screen, times.unblock_at)) {
+            if (before_unblock) before_unblock();
             share.unblock();
             unblocked = true;
         }

@@ -1,6 +1,7 @@
 // A built program run on its key script while its share stops answering and comes back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,12 @@ struct ShareTimes {
 // Runs `program` in `folder` on the key script `keys` (on the real clock), the snapshots
 // into `folder`/screen.txt, with `env` added to its environment and `args` as its arguments; blocks and unblocks `share` as `times` says.
 // The exit status (-1 when it did not end within `seconds`: it is killed), the snapshots in
-// `screens`.
+// `screens`. `before_unblock`, when given, runs just before the share is unblocked.
 int run_on_dead_share(const std::string& program, const std::string& folder,
                       const std::string& keys, DeadShare& share, ShareTimes times,
                       std::string& screens, const std::vector<std::string>& env = {},
-                      const std::vector<std::string>& args = {}, double seconds = 40);
+                      const std::vector<std::string>& args = {},
+                      const std::function<void()>& before_unblock = {}, double seconds = 40);
 
 // The snapshots of `screens` one by one, without their header lines.
 std::vector<std::string> snapshots(const std::string& screens);
