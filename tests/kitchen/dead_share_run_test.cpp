@@ -23,12 +23,12 @@ using testing_support::TransferOrder;
 
 // The installed kitchen whose data folder DATA is a link to the dead share, which holds the
 // store SHOP and two orders in its transfer file.
-class KitchenOnADeadShare : public ::testing::Test {
+class KitchenOnADeadShare : public testing_support::ProgramOnADeadShare {
 protected:
+    KitchenOnADeadShare() : ProgramOnADeadShare("kitchen", "DATA") {}
     void SetUp() override {
-        ASSERT_NE(testing_support::install_program("kitchen", folder_.path()), "");
-        backing_ = folder_ / "backing";
-        fs::create_directory(backing_);
+        ProgramOnADeadShare::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         testing_support::write_kitchen_settings(
             folder_.path(), testing_support::kitchen_settings("DATA\\", "SHOP", 1));
         testing_support::StoreFileImage store;
@@ -38,19 +38,7 @@ protected:
         testing_support::append_transfer_orders(
             backing_ + "/SHOP.KIT", {{"10001", "TABLE 4", "0001", {transfer_item("BURGER", 2000)}},
                                      {"10002", "SMITH", "0002", {transfer_item("SALAD", 1000)}}});
-        share_.emplace(backing_);
-        if (!share_->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
-        fs::create_directory_symlink(share_->path(), folder_ / "DATA");
     }
-    int Run(const std::string& keys, testing_support::ShareTimes times) {
-        return testing_support::run_on_dead_share(folder_ / "kitchen", folder_.path(), keys,
-                                                  *share_, times, screens);
-    }
-
-    testing_support::TempFolder folder_;
-    std::string backing_;
-    std::optional<testing_support::DeadShare> share_;
-    std::string screens;
 };
 
 // How often `text` is in `bytes`.
@@ -83,18 +71,24 @@ TEST_F(KitchenOnADeadShare, AtTheStartTheDeadFolderGivesTheSetupAndItsMessage) {
 
 TEST_F(KitchenOnADeadShare, TheOrderScreenTakesKeysWhileTheFolderIsDeadAndTakesOrdersOnceAfter) {
     // Snapshot 1: the orders are in, the share goes; the import passes meet it for a while;
-    // 2: the key was taken. A new order comes while the share is dead.
+    // 2: the key was taken; a new order comes, the share answers again and the restart takes
+    // the order.
     const int status =
         Run("{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
             "{UNTIL \"TRANS 10002\" 10}{SNAP}{WAIT 6}{ESC}{UNTIL \"Restart program.\" 3}{SNAP}"
             "{WAIT 2}2{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}{UNTIL "
             "\"TRANS 10001\" 10}{SNAP}"
             "{ESC}{UNTIL \"Restart program.\" 10}1x",
-            {.block_at = 1, .unblock_at = 2});
+            {.block_at = 1, .unblock_at = 2}, {}, {}, [&] {
+                testing_support::append_transfer_orders(
+                    backing_ + "/SHOP.KIT",
+                    {{"10003", "TAKE OUT", "0003", {transfer_item("WINGS", 1000)}}});
+            });
     ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(2, "Restart program.")) << screens;
     const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
-    EXPECT_EQ(Count(store, "TRANS 10001"), 1u);
-    EXPECT_EQ(Count(store, "TRANS 10002"), 1u);
+    for (const char* trans : {"TRANS 10001", "TRANS 10002", "TRANS 10003"})
+        EXPECT_EQ(Count(store, trans), 1u) << trans;
     EXPECT_FALSE(fs::exists(backing_ + "/SHOP.KIT"));
     for (const auto& e : fs::directory_iterator(backing_)) {
         const std::string name = e.path().filename();

@@ -28,44 +28,19 @@ constexpr size_t kLookupRecordBytes = 80;
 
 // The installed lookup whose register folder DATA is a link to the dead share, which holds
 // the store SHOP.
-class LookupOnADeadShare : public ::testing::Test {
+class LookupOnADeadShare : public testing_support::ProgramOnADeadShare {
 protected:
+    LookupOnADeadShare() : ProgramOnADeadShare("lookup", "DATA") {}
     void SetUp() override {
-        ASSERT_NE(testing_support::install_program("lookup", folder_.path()), "");
-        backing_ = folder_ / "backing";
-        fs::create_directory(backing_);
+        ProgramOnADeadShare::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         WriteShopFiles(backing_, {testing_support::stock_item(1, 42, "BLUE WIDGET", 1234)},
                        {{"CARD2", 4075}});
         testing_support::LookupSettingsImage settings;
         settings.path = "DATA\\";
         settings.file_name = "SHOP";
         write_file(folder_ / "LOOKUP.DAT", testing_support::lookup_settings_bytes(settings));
-        share_.emplace(backing_);
-        if (!share_->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
-        fs::create_directory_symlink(share_->path(), folder_ / "DATA");
     }
-    int Run(const std::string& keys, testing_support::ShareTimes times) {
-        return testing_support::run_on_dead_share(folder_ / "lookup", folder_.path(), keys, *share_,
-                                                  times, screens);
-    }
-    bool Shows(size_t n, const std::string& text) const {
-        const auto snaps = testing_support::snapshots(screens);
-        return n <= snaps.size() && snaps[n - 1].find(text) != std::string::npos;
-    }
-    // The names in the share's folder, the anchors of the update locks left out.
-    std::vector<std::string> ShareFiles() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(backing_))
-            if (!testing_support::is_lock_anchor(e.path().filename()))
-                names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    testing_support::TempFolder folder_;
-    std::string backing_;
-    std::optional<testing_support::DeadShare> share_;
-    std::string screens;
 };
 
 constexpr char kToTheMenu[] = "x{ENTER}{UNTIL \"6. Quit program.\" 10}";

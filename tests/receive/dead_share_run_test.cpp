@@ -30,16 +30,9 @@ testing_support::StockTableImage Table(const std::string& description) {
 // The installed receive in the working folder with the store MAIN. With a data folder, that
 // is SHARE (a link to the dead share) and holds the store's stock table and index; without
 // one they are in the working folder, and the share is drive B: holding another copy.
-class ReceiveOnADeadShare : public ::testing::Test {
+class ReceiveOnADeadShare : public testing_support::ProgramOnADeadShare {
 protected:
-    void SetUp() override {
-        ASSERT_NE(testing_support::install_program("receive", folder_.path()), "");
-        backing_ = folder_ / "backing";
-        fs::create_directory(backing_);
-        share_.emplace(backing_);
-        if (!share_->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
-        fs::create_directory_symlink(share_->path(), folder_ / "SHARE");
-    }
+    ReceiveOnADeadShare() : ProgramOnADeadShare("receive", "SHARE") {}
     void LayOut(bool data_folder) {
         testing_support::StoreFileImage store;
         if (data_folder) {
@@ -53,36 +46,13 @@ protected:
     }
     int Run(const std::string& keys, testing_support::ShareTimes times,
             const std::vector<std::string>& args = {}) {
-        return testing_support::run_on_dead_share(folder_ / "receive", folder_.path(), keys,
-                                                  *share_, times, screens,
-                                                  {"CONSOLE_DRIVES=B=" + share_->path()}, args);
-    }
-    // The snapshot n (from 1) holds `text`.
-    bool Shows(size_t n, const std::string& text) const {
-        const auto snaps = testing_support::snapshots(screens);
-        return n <= snaps.size() && snaps[n - 1].find(text) != std::string::npos;
-    }
-    // The names in the share's folder.
-    std::vector<std::string> ShareFiles() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(backing_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return ProgramOnADeadShare::Run(keys, times, {"CONSOLE_DRIVES=B=" + share_->path()}, args);
     }
     // The share's folder holds `names` and, at most, anchors of the update locks.
     void ExpectShareHolds(std::vector<std::string> names) const {
-        std::vector<std::string> seen;
-        for (const std::string& n : ShareFiles())
-            if (n.rfind(".anchor.", 0) != 0) seen.push_back(n);
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(seen, names);
+        EXPECT_EQ(ShareFiles(), names);
     }
-
-    testing_support::TempFolder folder_;
-    std::string backing_;
-    std::optional<testing_support::DeadShare> share_;
-    std::string screens;
 };
 
 constexpr char kToTheMenu[] = "x{ENTER}{UNTIL \"FILE STATUS\" 10}";

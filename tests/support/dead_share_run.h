@@ -2,10 +2,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/dead_share.h"
+#include "support/fixtures.h"
 
 namespace testing_support {
 
@@ -31,5 +35,28 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
 
 // The snapshots of `screens` one by one, without their header lines.
 std::vector<std::string> snapshots(const std::string& screens);
+
+// A built program installed in a temporary folder, beside the dead share over `backing_`,
+// which the folder reaches through the link `link` (a name of the program's settings).
+class ProgramOnADeadShare : public ::testing::Test {
+protected:
+    ProgramOnADeadShare(std::string program, std::string link)
+        : program_(std::move(program)), link_(std::move(link)) {}
+    void SetUp() override;
+    // Runs the program (run_on_dead_share) on `keys`; its snapshots into `screens`.
+    int Run(const std::string& keys, ShareTimes times, const std::vector<std::string>& env = {},
+            const std::vector<std::string>& args = {},
+            const std::function<void()>& before_unblock = {});
+    // Whether snapshot n (from 1) holds `text`.
+    bool Shows(size_t n, const std::string& text) const;
+    // The names in the share's folder, sorted, the anchors of the update locks left out.
+    std::vector<std::string> ShareFiles() const;
+
+    std::string program_, link_;
+    TempFolder folder_;
+    std::string backing_ = folder_ / "backing";
+    std::optional<DeadShare> share_;
+    std::string screens;
+};
 
 }  // namespace testing_support
