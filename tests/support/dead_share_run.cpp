@@ -32,13 +32,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     if (times.block_at == 0) share.block();
     std::vector<std::string> environment = {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen};
     environment.insert(environment.end(), env.begin(), env.end());
-    std::vector<std::string> a = args;
-    std::string p = program;
-    if (getenv("DS_STRACE")) {
-        a.insert(a.begin(), {"-f", "-tt", "-o", "/tmp/bounded_strace.txt", program});
-        p = "/usr/bin/strace";
-    }
-    Process run(p, a, folder, environment);
+    Process run(program, args, folder, environment);
     bool blocked = times.block_at == 0, unblocked = false;
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
