@@ -10,6 +10,7 @@
 #include "common/shared.h"
 #include "common/temporaries.h"
 #include "common/videopages.h"
+#include "console/bounded_open.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/state_registry.h"
@@ -45,10 +46,14 @@ void ResetForStart() {
 }
 
 // Opens `path` for text input and closes it under the silent handler; a failure leaves
-// ErrorFlag 1.
-void ProbeForInput(const std::string& path) {
+// ErrorFlag 1. A file of the data folder is opened by the bounded open, so that a folder that
+// does not answer fails the probe in time.
+void ProbeForInput(const std::string& path, bool in_data_folder = false) {
     common::arm_silent_handler();
-    if (con::file_open(file::Settings, path, con::OpenMode::Input)) con::file_close(file::Settings);
+    const bool open = in_data_folder
+                          ? con::file_open_bounded(file::Settings, path, con::OpenMode::Input)
+                          : con::file_open(file::Settings, path, con::OpenMode::Input);
+    if (open) con::file_close(file::Settings);
     common::disarm_handlers();
 }
 
@@ -85,7 +90,7 @@ void StartUp() {
     CheckOrderFiles();
     ProbeDataFolder();
     common::CleanFieldText(sh.DataFileName, common::CleanForm::TrimTrailing);
-    ProbeForInput(sh.DataPath + sh.DataFileName + ".POS");
+    ProbeForInput(sh.DataPath + sh.DataFileName + ".POS", true);
     if (sh.ErrorFlag > 0 || sh.DataFileName.empty()) SetupThenRange();
     HoldStoreOrEnd(con::Create::Yes);
     SettleOrderJournal();

@@ -78,4 +78,15 @@ TEST_F(BoundedCallsOnADeadShare, AFolderThatDoesNotAnswerIsNoFolderWithDiskNotRe
     EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
 }
 
+TEST_F(BoundedCallsOnADeadShare, AFileOpenedForReadingIsClosedAtOnceWhileTheShareIsDead) {
+    write("backing/MAIN.TBL", std::string(256, 'r'));
+    ASSERT_TRUE(file_open_bounded(1, on_share("MAIN.TBL"), OpenMode::Random, 128, Access::Read,
+                                  Create::NoCreate));
+    share->block();
+    EXPECT_LT(seconds_of([] { file_close(1); }), 0.5);
+    EXPECT_FALSE(file_is_open(1));
+    EXPECT_TRUE(errors.empty());
+    share->unblock();
+}
+
 }  // namespace

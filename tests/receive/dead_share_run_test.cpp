@@ -1,10 +1,13 @@
-// The built receive program with the store's data folder on a share that stops answering:
-// each open there gives up within its bound, the station shows the failure and takes the
-// next key, and once the share answers again the work is done once and no lock file stays.
+// The built receive program with the store's data folder, or a drive, on a share that stops
+// answering: each open there gives up within its bound, the station shows the failure and
+// takes the next key, and once the share answers again the work is done once and no lock or
+// scratch file stays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/dead_share_run.h"
 #include "support/fixtures.h"
@@ -14,67 +17,125 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
-using testing_support::write_file;
 
 constexpr long kPageRecordBytes = 792;
 
-// The installed receive in the working folder with the store MAIN, whose data folder SHARE
-// (a link to the dead share) holds its stock table and index.
-class ReceiveOnADeadShare : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_NE(testing_support::install_program("receive", folder_.path()), "");
-        backing_ = folder_ / "backing";
-        fs::create_directory(backing_);
-        testing_support::StockTableImage table;
-        table.size_code = 11;
-        table.items = {testing_support::stock_item(1, 42, "BLUE WIDGET", 199)};
-        testing_support::write_stock_table(backing_, "MAIN", table);
-        testing_support::StoreFileImage store;
-        store.data_folder = "SHARE";
-        testing_support::write_store_file(folder_ / "MAIN.POS", store);
-        share_.emplace(backing_);
-        if (!share_->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
-        fs::create_directory_symlink(share_->path(), folder_ / "SHARE");
-    }
-    int run(const std::string& keys, testing_support::ShareTimes times) {
-        return testing_support::run_on_dead_share(folder_ / "receive", folder_.path(), keys,
-                                                  *share_, times, screens);
-    }
-    bool shown(const std::string& text) const { return screens.find(text) != std::string::npos; }
-    // The files of the data folder whose names begin with `lead` (lock files: "_").
-    int files_beginning(const std::string& lead) const {
-        int n = 0;
-        for (const auto& e : fs::directory_iterator(backing_))
-            if (e.path().filename().string().rfind(lead, 0) == 0) ++n;
-        return n;
-    }
+testing_support::StockTableImage Table(const std::string& description) {
+    testing_support::StockTableImage table;
+    table.size_code = 11;
+    table.items = {testing_support::stock_item(1, 42, description, 199)};
+    return table;
+}
 
-    testing_support::TempFolder folder_;
-    std::string backing_;
-    std::optional<testing_support::DeadShare> share_;
-    std::string screens;
+// The installed receive in the working folder with the store MAIN. With a data folder, that
+// is SHARE (a link to the dead share) and holds the store's stock table and index; without
+// one they are in the working folder, and the share is drive B: holding another copy.
+class ReceiveOnADeadShare : public testing_support::ProgramOnADeadShare {
+protected:
+    ReceiveOnADeadShare() : ProgramOnADeadShare("receive", "SHARE") {}
+    void LayOut(bool data_folder) {
+        testing_support::StoreFileImage store;
+        if (data_folder) {
+            store.data_folder = "SHARE";
+            testing_support::write_stock_table(backing_, "MAIN", Table("BLUE WIDGET"));
+        } else {
+            testing_support::write_stock_table(folder_.path(), "MAIN", Table("OLD WIDGET"));
+            testing_support::write_stock_table(backing_, "MAIN", Table("NEW WIDGET"));
+        }
+        testing_support::write_store_file(folder_ / "MAIN.POS", store);
+    }
+    int Run(const std::string& keys, testing_support::ShareTimes times,
+            const std::vector<std::string>& args = {}) {
+        return ProgramOnADeadShare::Run(keys, times, {"CONSOLE_DRIVES=B=" + share_->path()}, args);
+    }
+    // The share's folder holds `names` and, at most, anchors of the update locks.
+    void ExpectShareHolds(std::vector<std::string> names) const {
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(ShareFiles(), names);
+    }
 };
 
 constexpr char kToTheMenu[] = "x{ENTER}{UNTIL \"FILE STATUS\" 10}";
 constexpr char kToTheEnd[] = "{UNTIL \"FILE STATUS\" 10}8{ENTER}{UNTIL \"Goodbye.\" 10}x";
+constexpr char kPage[] = "3{ENTER}acme supply{ENTER}1234{ENTER}1{TAB}42{ENTER}5{ENTER}";
 
 TEST_F(ReceiveOnADeadShare, APageSaveGivesTheDiskErrorAndSavesOnceWhenTheShareIsBack) {
+    LayOut(true);
     // Snapshot 1: the page typed, the share goes; 2: the dialog, the share comes back.
-    const int status = run(std::string(kToTheMenu) +
-                               "3{ENTER}acme supply{ENTER}1234{ENTER}1{TAB}42{ENTER}5{ENTER}"
+    const int status = Run(std::string(kToTheMenu) + kPage +
                                "{SNAP}{WAIT 1}{F3}{UNTIL \"DISK ERROR\" 3}{SNAP}{WAIT 2}"
                                "1{UNTIL \"PAGE SAVED\" 10}{SNAP}x{ESC}{ESC}x" +
                                kToTheEnd,
                            {.block_at = 1, .unblock_at = 2});
     ASSERT_EQ(status, 0) << screens;
-    const auto snaps = testing_support::snapshots(screens);
-    ASSERT_GE(snaps.size(), 3u);
-    EXPECT_NE(snaps[1].find("DISK ERROR"), std::string::npos) << snaps[1];
-    EXPECT_NE(snaps[2].find("PAGE SAVED"), std::string::npos) << snaps[2];
-    // The header and the one page: saved once.
+    EXPECT_TRUE(Shows(2, "DISK ERROR")) << screens;
+    EXPECT_TRUE(Shows(3, "PAGE SAVED")) << screens;
+    // The header and the one page: saved once, and no lock file left.
     EXPECT_EQ(fs::file_size(backing_ + "/MAIN.RCV"), 2u * kPageRecordBytes);
-    EXPECT_EQ(files_beginning("_"), 0) << "a lock file stays";
+    ExpectShareHolds({"MAIN.IDX", "MAIN.RCV", "MAIN.TBL"});
+}
+
+TEST_F(ReceiveOnADeadShare, TheCountFileReadGivesTheErrorBoxAndTheStationGoesOn) {
+    LayOut(true);
+    // The count file is made at the start; the share goes at the reminder, so the status
+    // check's read of it gives the error box. Once the share is back, the file is whole.
+    const int status =
+        Run("x{ENTER}{UNTIL \"You must remember\" 10}{SNAP}{WAIT 1}x"
+            "{UNTIL \"Unhandled Error #71\" 3}{SNAP}{WAIT 2}y{UNTIL \"Error #52\" 3}y"
+            "{UNTIL \"Error #52\" 3}y{UNTIL \"Error #52\" 3}y"
+            "{UNTIL \"FILE STATUS\" 10}{SNAP}8{ENTER}{UNTIL \"Goodbye.\" 10}x",
+            {.block_at = 1, .unblock_at = 2}, {"INV"});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(2, "OPEN SHARE\\MAIN.INV")) << screens;
+    EXPECT_TRUE(Shows(2, "Disk not ready")) << screens;
+    ExpectShareHolds({"MAIN.IDX", "MAIN.INV", "MAIN.TBL"});
+    EXPECT_EQ(fs::file_size(backing_ + "/MAIN.INV"), 912u * kPageRecordBytes);
+}
+
+TEST_F(ReceiveOnADeadShare, TheStockIndexIsMissingWhileTheShareIsDeadAndReadAfter) {
+    LayOut(true);
+    // The index check's message; a key goes back to the store choice, which finds the store's
+    // files once the share is back.
+    const int status =
+        Run("x{ENTER}{UNTIL \"There is no file MAIN.IDX\" 3}{SNAP}{WAIT 2}x"
+            "{UNTIL \"Use arrow keys\" 3}{ENTER}" +
+                std::string(kToTheEnd),
+            {.block_at = 0, .unblock_at = 1});
+    ASSERT_EQ(status, 0) << screens;
+    ExpectShareHolds({"MAIN.IDX", "MAIN.TBL"});
+}
+
+TEST_F(ReceiveOnADeadShare, ACopyOfTheStockTableFromADeadDriveWaitsForTheDriveAndCopiesOnce) {
+    LayOut(false);
+    const std::string old_table = read_file(folder_ / "MAIN.TBL");
+    const int status = Run(std::string(kToTheMenu) +
+                               "5{ENTER}{UNTIL \"copied from.\" 10}{SNAP}{WAIT 1}B{ENTER}"
+                               "{UNTIL \"DISK ERROR\" 3}{SNAP}"
+                               // The working folder's table is untouched while the drive is dead.
+                               "{WAIT 2}1{UNTIL \"Files have been copied.\" 10}{SNAP}x" +
+                               kToTheEnd,
+                           {.block_at = 1, .unblock_at = 2});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(2, "DISK ERROR")) << screens;
+    EXPECT_NE(old_table, read_file(backing_ + "/MAIN.TBL"));
+    EXPECT_EQ(read_file(folder_ / "MAIN.TBL"), read_file(backing_ + "/MAIN.TBL"));
+    ExpectShareHolds({"MAIN.IDX", "MAIN.TBL"});  // the scratch file of the probe is gone
+}
+
+TEST_F(ReceiveOnADeadShare, ACopyOfThePageFileToADeadDriveWaitsForTheDriveAndCopiesOnce) {
+    LayOut(false);
+    const int status =
+        Run(std::string(kToTheMenu) + kPage + "{F3}{UNTIL \"PAGE SAVED\" 10}x{ESC}{ESC}x" +
+                "{UNTIL \"FILE STATUS\" 10}4{ENTER}{UNTIL \"copied to.\" 10}{SNAP}{WAIT 1}B{ENTER}"
+                "{UNTIL \"DISK ERROR\" 3}{SNAP}{WAIT 2}1{UNTIL \"File has been copied.\" 10}"
+                "{SNAP}xx" +
+                kToTheEnd,
+            {.block_at = 1, .unblock_at = 2});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(2, "DISK ERROR")) << screens;
+    EXPECT_EQ(read_file(backing_ + "/MAIN.RCV"), read_file(folder_ / "MAIN.RCV"));
+    EXPECT_EQ(fs::file_size(folder_ / "MAIN.RCV"), 2u * kPageRecordBytes);
+    ExpectShareHolds({"MAIN.IDX", "MAIN.RCV", "MAIN.TBL"});
 }
 
 }  // namespace

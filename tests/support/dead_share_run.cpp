@@ -1,9 +1,12 @@
 #include "support/dead_share_run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "support/fixtures.h"
+#include "support/other_station.h"
 #include "support/process.h"
 
 namespace testing_support {
@@ -19,7 +22,9 @@ bool has_snapshot(const std::string& screen, int n) {
 
 int run_on_dead_share(const std::string& program, const std::string& folder,
                       const std::string& keys, DeadShare& share, ShareTimes times,
-                      std::string& screens, const std::vector<std::string>& env, double seconds) {
+                      std::string& screens, const std::vector<std::string>& env,
+                      const std::vector<std::string>& args,
+                      const std::function<void()>& before_unblock, double seconds) {
     const std::string script = folder + "/keys.txt";
     const std::string screen = folder + "/screen.txt";
     write_file(script, keys);
@@ -27,7 +32,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     if (times.block_at == 0) share.block();
     std::vector<std::string> environment = {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen};
     environment.insert(environment.end(), env.begin(), env.end());
-    Process run(program, {}, folder, environment);
+    Process run(program, args, folder, environment);
     bool blocked = times.block_at == 0, unblocked = false;
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -43,6 +48,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
         }
         if (blocked && !unblocked && times.unblock_at > 0 &&
             has_snapshot(screen, times.unblock_at)) {
+            if (before_unblock) before_unblock();
             share.unblock();
             unblocked = true;
         }
@@ -64,6 +70,35 @@ std::vector<std::string> snapshots(const std::string& screens) {
         at = next;
     }
     return out;
+}
+
+void ProgramOnADeadShare::SetUp() {
+    ASSERT_NE(install_program(program_, folder_.path()), "");
+    std::filesystem::create_directory(backing_);
+    share_.emplace(backing_);
+    if (!share_->mounted()) GTEST_SKIP() << dead_share_skip_reason();
+    std::filesystem::create_directory_symlink(share_->path(), folder_ / link_);
+}
+
+int ProgramOnADeadShare::Run(const std::string& keys, ShareTimes times,
+                             const std::vector<std::string>& env,
+                             const std::vector<std::string>& args,
+                             const std::function<void()>& before_unblock) {
+    return run_on_dead_share(folder_ / program_, folder_.path(), keys, *share_, times, screens, env,
+                             args, before_unblock);
+}
+
+bool ProgramOnADeadShare::Shows(size_t n, const std::string& text) const {
+    const std::vector<std::string> snaps = snapshots(screens);
+    return n >= 1 && n <= snaps.size() && snaps[n - 1].find(text) != std::string::npos;
+}
+
+std::vector<std::string> ProgramOnADeadShare::ShareFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(backing_))
+        if (!is_lock_anchor(e.path().filename())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace testing_support

@@ -1,10 +1,15 @@
 // A built program run on its key script while its share stops answering and comes back.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/dead_share.h"
+#include "support/fixtures.h"
 
 namespace testing_support {
 
@@ -19,15 +24,39 @@ struct ShareTimes {
 };
 
 // Runs `program` in `folder` on the key script `keys` (on the real clock), the snapshots
-// into `folder`/screen.txt, with `env` added; blocks and unblocks `share` as `times` says.
+// into `folder`/screen.txt, with `env` added to its environment and `args` as its arguments; blocks and unblocks `share` as `times` says.
 // The exit status (-1 when it did not end within `seconds`: it is killed), the snapshots in
-// `screens`.
+// `screens`. `before_unblock`, when given, runs just before the share is unblocked.
 int run_on_dead_share(const std::string& program, const std::string& folder,
                       const std::string& keys, DeadShare& share, ShareTimes times,
                       std::string& screens, const std::vector<std::string>& env = {},
-                      double seconds = 40);
+                      const std::vector<std::string>& args = {},
+                      const std::function<void()>& before_unblock = {}, double seconds = 40);
 
 // The snapshots of `screens` one by one, without their header lines.
 std::vector<std::string> snapshots(const std::string& screens);
+
+// A built program installed in a temporary folder, beside the dead share over `backing_`,
+// which the folder reaches through the link `link` (a name of the program's settings).
+class ProgramOnADeadShare : public ::testing::Test {
+protected:
+    ProgramOnADeadShare(std::string program, std::string link)
+        : program_(std::move(program)), link_(std::move(link)) {}
+    void SetUp() override;
+    // Runs the program (run_on_dead_share) on `keys`; its snapshots into `screens`.
+    int Run(const std::string& keys, ShareTimes times, const std::vector<std::string>& env = {},
+            const std::vector<std::string>& args = {},
+            const std::function<void()>& before_unblock = {});
+    // Whether snapshot n (from 1) holds `text`.
+    bool Shows(size_t n, const std::string& text) const;
+    // The names in the share's folder, sorted, the anchors of the update locks left out.
+    std::vector<std::string> ShareFiles() const;
+
+    std::string program_, link_;
+    TempFolder folder_;
+    std::string backing_ = folder_ / "backing";
+    std::optional<DeadShare> share_;
+    std::string screens;
+};
 
 }  // namespace testing_support

@@ -1,0 +1,100 @@
+// The built kitchen program with its data folder on a share that stops answering: the store
+// file's check gives up within its bound and shows the setup's message, the import passes
+// give up on the transfer file and the order screen goes on taking keys, and once the share
+// answers again orders come in once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "support/dead_share_run.h"
+#include "support/fixtures.h"
+#include "support/fixtures_kitchen.h"
+#include "support/fixtures_transfer.h"
+#include "support/process.h"
+
+namespace kitchen_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::transfer_item;
+using testing_support::TransferOrder;
+
+// The installed kitchen whose data folder DATA is a link to the dead share, which holds the
+// store SHOP and two orders in its transfer file.
+class KitchenOnADeadShare : public testing_support::ProgramOnADeadShare {
+protected:
+    KitchenOnADeadShare() : ProgramOnADeadShare("kitchen", "DATA") {}
+    void SetUp() override {
+        ProgramOnADeadShare::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        testing_support::write_kitchen_settings(
+            folder_.path(), testing_support::kitchen_settings("DATA\\", "SHOP", 1));
+        testing_support::StoreFileImage store;
+        store.kitchen1_first = 1;
+        store.kitchen1_last = 5;
+        testing_support::write_store_file(backing_ + "/SHOP.POS", store);
+        testing_support::append_transfer_orders(
+            backing_ + "/SHOP.KIT", {{"10001", "TABLE 4", "0001", {transfer_item("BURGER", 2000)}},
+                                     {"10002", "SMITH", "0002", {transfer_item("SALAD", 1000)}}});
+    }
+};
+
+// How often `text` is in `bytes`.
+size_t Count(const std::string& bytes, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(KitchenOnADeadShare, AtTheStartTheDeadFolderGivesTheSetupAndItsMessage) {
+    // The data folder's probes fail in time: the setup screen; leaving it, the folder is
+    // refused within the bound, and the station takes the next key.
+    const int status =
+        Run("{UNTIL \"Press any key.\" 20}x{UNTIL \"[ENTER] to start.\" 20}{ENTER}"
+            "{UNTIL \"KITCHEN SETUP\" 20}{SNAP}{ESC}{UNTIL \"DOES NOT EXIST\" 3}{SNAP}{WAIT 2}x"
+            "{F8}{UNTIL \"Press any key to continue\" 10}x",
+            {.block_at = 0, .unblock_at = 2});
+    ASSERT_EQ(status, 0) << screens;
+    const auto snaps = testing_support::snapshots(screens);
+    ASSERT_GE(snaps.size(), 2u);
+    EXPECT_NE(snaps[1].find("PATH 'DATA\\' DOES NOT EXIST"), std::string::npos) << snaps[1];
+    // Nothing was taken from the folder nor left in it.
+    EXPECT_TRUE(fs::exists(backing_ + "/SHOP.KIT"));
+    for (const auto& e : fs::directory_iterator(backing_)) {
+        const std::string name = e.path().filename();
+        EXPECT_TRUE(name == "SHOP.POS" || name == "SHOP.KIT" || name.rfind(".anchor.", 0) == 0)
+            << name;
+    }
+}
+
+TEST_F(KitchenOnADeadShare, TheOrderScreenTakesKeysWhileTheFolderIsDeadAndTakesOrdersOnceAfter) {
+    // Snapshot 1: the orders are in, the share goes; the import passes meet it for a while;
+    // 2: the key was taken; a new order comes, the share answers again and the restart takes
+    // the order.
+    const int status =
+        Run("{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
+            "{UNTIL \"TRANS 10002\" 10}{SNAP}{WAIT 6}{ESC}{UNTIL \"Restart program.\" 3}{SNAP}"
+            "{WAIT 2}2{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}{UNTIL "
+            "\"TRANS 10001\" 10}{SNAP}"
+            "{ESC}{UNTIL \"Restart program.\" 10}1x",
+            {.block_at = 1, .unblock_at = 2}, {}, {}, [&] {
+                testing_support::append_transfer_orders(
+                    backing_ + "/SHOP.KIT",
+                    {{"10003", "TAKE OUT", "0003", {transfer_item("WINGS", 1000)}}});
+            });
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(2, "Restart program.")) << screens;
+    const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
+    for (const char* trans : {"TRANS 10001", "TRANS 10002", "TRANS 10003"})
+        EXPECT_EQ(Count(store, trans), 1u) << trans;
+    EXPECT_FALSE(fs::exists(backing_ + "/SHOP.KIT"));
+    for (const auto& e : fs::directory_iterator(backing_)) {
+        const std::string name = e.path().filename();
+        EXPECT_TRUE(name == "SHOP.POS" || name.rfind(".anchor.", 0) == 0) << name;
+    }
+}
+
+}  // namespace
+}  // namespace kitchen_test
