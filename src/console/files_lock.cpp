@@ -110,13 +110,6 @@ bool file_still_named(int number) {
     return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
-ByteLock anchor_try_lock(const std::string& path, int& handle) {
-    UniqueFd holder;
-    const ByteLock got = anchor_try_lock(path, holder);
-    handle = holder.release();
-    return got;
-}
-
 ByteLock anchor_try_lock(const std::string& path, UniqueFd& holder) {
     holder.reset();
     const HostPath hp = host_path(path);
@@ -134,11 +127,6 @@ ByteLock anchor_try_lock(const std::string& path, UniqueFd& holder) {
     if (got == ByteLock::Granted) holder = std::move(fd);
     if (got == ByteLock::Unsupported && !no_lock_support(error)) say_unusable(hp.path, error);
     return got;
-}
-
-void anchor_release(int handle) {
-    // Closing the holding open releases its lock.
-    UniqueFd holder(handle);
 }
 
 }  // namespace con

@@ -92,10 +92,10 @@ TEST_F(FilesDescriptors, AreGivenBackOnEveryPathThatSucceedsOrFails) {
          }},
         {"an anchor lock held and released",
          [] {
-             int handle = -1;
-             anchor_try_lock("ANCHOR.LCK", handle);
-             anchor_release(handle);
-             anchor_try_lock("SUB", handle);
+             UniqueFd holder;
+             anchor_try_lock("ANCHOR.LCK", holder);
+             holder.reset();
+             anchor_try_lock("SUB", holder);
          }},
     };
     for (const Step& step : steps) {
