@@ -70,6 +70,14 @@ FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string&
                              const std::vector<std::string>& args, const std::string& folder,
                              const std::vector<std::string>& env, double seconds,
                              const std::string& path) {
+    return run_failing_once(failed, n, program, args, folder, env, seconds,
+                            path.empty() ? std::vector<std::string>{} : std::vector{path});
+}
+
+FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string& program,
+                             const std::vector<std::string>& args, const std::string& folder,
+                             const std::vector<std::string>& env, double seconds,
+                             const std::vector<std::string>& paths) {
     // strace's own log of the traced call tells whether the injection was made: a run with
     // fewer than n such calls ends without one.
     char log_name[] = "/tmp/fail_run.XXXXXX";
@@ -77,7 +85,7 @@ FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string&
     if (log_fd < 0) return {};
     close(log_fd);
     std::vector<std::string> words{"-qq", "-f", "-E", kNoLeakCheck, "-o", log_name};
-    if (!path.empty()) words.insert(words.end(), {"-P", path});
+    for (const std::string& path : paths) words.insert(words.end(), {"-P", path});
     words.insert(words.end(),
                  {"-e", "trace=" + failed.call, "-e",
                   "inject=" + failed.call + ":error=" + failed.error + ":when=" + std::to_string(n),
