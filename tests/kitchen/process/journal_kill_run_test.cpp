@@ -73,6 +73,28 @@ public:
             300);
     }
 
+    // The same with the nth call of `failed.call` failing once instead (the station goes
+    // on). The number of runs in which a call failed, -1 when a run broke.
+    int FailEach(const testing_support::FailedCall& failed,
+                 const std::function<void(const std::string& where)>& check) {
+        return testing_support::fail_each_call(
+            [&](int n) {
+                LayOut();
+                return testing_support::run_failing_once(failed, n, RESTART_WORKER, Args(),
+                                                         prog_.path(), Env());
+            },
+            [&](int n) {
+                const std::string where =
+                    failed.call + " " + failed.error + " #" + std::to_string(n);
+                ASSERT_EQ(
+                    testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), Env(), 60),
+                    0)
+                    << where;
+                check(where);
+            },
+            300);
+    }
+
     // Transaction numbers of the orders filed in the store, slot by slot.
     std::vector<std::string> Filed() const {
         const std::string store = testing_support::read_file(prog_ / "HILLSIDE.KT2");
@@ -142,6 +164,23 @@ private:
     TempFolder data_, prog_;
 };
 
+// Print-only: every order printed, none more than twice and only one of them twice (the one
+// in flight); nothing filed, nothing left waiting.
+void ExpectPrintedOnceOrInFlightTwice(const Station& station, const std::string& where) {
+    std::map<std::string, int> times;
+    for (const auto& trans : station.Printed()) ++times[trans];
+    int twice = 0;
+    for (const auto& trans : kOrders) {
+        EXPECT_GE(times[trans], 1) << where << ": order " << trans;
+        EXPECT_LE(times[trans], 2) << where << ": order " << trans;
+        twice += times[trans] == 2 ? 1 : 0;
+    }
+    EXPECT_LE(twice, 1) << where;
+    EXPECT_EQ(times.size(), kOrders.size()) << where;
+    EXPECT_TRUE(station.Filed().empty()) << where;
+    station.ExpectNothingLeft(where);
+}
+
 class ImportPassKillRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ImportPassKillRun, EveryOrderIsFiledOnceAfterARestart) {
@@ -179,22 +218,38 @@ TEST_P(PrintOnlyKillRun, EveryOrderIsPrintedAndOnlyTheOneInFlightTwice) {
     Station station;
     station.print_only = true;
     const int killed = station.KillBeforeEach(GetParam(), [&](const std::string& where) {
-        std::map<std::string, int> times;
-        for (const auto& trans : station.Printed()) ++times[trans];
-        int twice = 0;
-        for (const auto& trans : kOrders) {
-            EXPECT_GE(times[trans], 1) << where << ": order " << trans;
-            EXPECT_LE(times[trans], 2) << where << ": order " << trans;
-            twice += times[trans] == 2 ? 1 : 0;
-        }
-        EXPECT_LE(twice, 1) << where;
-        EXPECT_EQ(times.size(), kOrders.size()) << where;
-        EXPECT_TRUE(station.Filed().empty()) << where;
-        station.ExpectNothingLeft(where);
+        ExpectPrintedOnceOrInFlightTwice(station, where);
     });
     EXPECT_NE(killed, -1) << "a run failed or did not end";
 }
 
+// Each file-changing call of a pass fails once in turn, the station goes on and starts
+// again: every order is filed once, or printed and only the one in flight twice.
+class ImportPassFailRun : public ::testing::TestWithParam<testing_support::FailedCall> {};
+
+TEST_P(ImportPassFailRun, EveryOrderIsFiledOnceAfterAFailedCall) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    Station station;
+    const int failed = station.FailEach(GetParam(), [&](const std::string& where) {
+        EXPECT_EQ(station.Filed(), kOrders) << where;
+        station.ExpectNothingLeft(where);
+    });
+    EXPECT_NE(failed, -1) << "a run broke or did not end";
+}
+
+TEST_P(ImportPassFailRun, PrintOnlyPrintsEveryOrderAfterAFailedCall) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    Station station;
+    station.print_only = true;
+    const int failed = station.FailEach(GetParam(), [&](const std::string& where) {
+        ExpectPrintedOnceOrInFlightTwice(station, where);
+    });
+    EXPECT_NE(failed, -1) << "a run broke or did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ImportPassFailRun,
+                         ::testing::ValuesIn(testing_support::kFailedFileWrites),
+                         [](const auto& info) { return info.param.call + "_" + info.param.error; });
 INSTANTIATE_TEST_SUITE_P(Calls, ImportPassKillRun,
                          ::testing::ValuesIn(testing_support::kFileWriteCalls),
                          [](const auto& info) { return info.param; });
