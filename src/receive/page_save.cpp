@@ -3,6 +3,7 @@
 // is chosen and written while no other station can append, and the page (header fields and
 // 60 lines) goes out as one record write: no reader ever sees it with its lines missing.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "common/bytes.h"
@@ -26,8 +27,8 @@ long long SlipTotal(const State& st) {
     return total;
 }
 
-// Inventory: the slip's lines into its record, then its flag byte alone into the header
-// record that holds it. Bytes 1-72 of the slip record stay as they are.
+// Inventory: the slip's lines into its record, synced, then its flag byte alone into the
+// header record that holds it. Bytes 1-72 of the slip record stay as they are.
 bool WriteCountSlip(State& st, PageWrite& w) {
     const int slip = st.CurrentPage;
     if (slip < 1 || slip > kCountSlips) return false;
@@ -36,7 +37,8 @@ bool WriteCountSlip(State& st, PageWrite& w) {
     if (!con::read_record(1, w.record, rec)) return false;
     rec = WholeRecord(std::move(rec));
     PutPageLines(rec, st.LineStock, st.LinePieces);
-    if (!con::write_record(1, w.record, rec)) return false;
+    // The flag is the slip's commit: it goes out only once the lines are on the disk.
+    if (!con::write_record(1, w.record, rec) || !con::file_sync(1)) return false;
 
     const bool entered = SlipTotal(st) != 0;
     const long flag_record = SlipFlagRecord(slip);
@@ -79,6 +81,56 @@ bool WriteReceivingPage(const State& st, int& records, const std::string& date,
     return true;
 }
 
+// A save that wrote past the end of the page file and could neither sync nor cut the file
+// back: the file as that save left it, and its length before. While the file is still
+// exactly so, the bytes past that length are the failed save's, and the next save writes
+// its page over them instead of after them.
+struct UnsyncedAppend {
+    con::FileIdentity file;
+    long long length = 0;
+};
+
+std::optional<UnsyncedAppend>& unsynced_append() {
+    return con::registered_state<std::optional<UnsyncedAppend>, con::StateGroup::Process>();
+}
+
+void RememberUnsyncedAppend(const std::string& path, long long length) {
+    const std::optional<con::FileIdentity> file = con::file_identity(path);
+    if (file) unsynced_append() = UnsyncedAppend{*file, length};
+    else unsynced_append().reset();
+}
+
+// The length of the page file as the save takes it: its length, or the length before a
+// failed save whose record is still all that was added since.
+long long LengthForSave(const std::string& path, long long length) {
+    auto& left = unsynced_append();
+    if (!left) return length;
+    if (con::file_identity(path) == left->file) return left->length;
+    left.reset();  // the file changed since: that record is not known any more
+    return length;
+}
+
+// After a save under the update lock: a failed save that added to the file leaves it as it
+// was before (a file it made is removed, one it grew is cut back), so that trying again
+// appends the page once; where that fails too, the file's state is remembered.
+void SettleSave(bool ok, bool created, bool appended, long long length) {
+    const std::string path = PageFilePath();
+    auto& left = unsynced_append();
+    if (ok && appended) {
+        left.reset();  // the page went over any record a failed save left
+    } else if (!ok && created) {
+        // Only a file this save made goes again; the lock is held until it is gone.
+        if (con::file_delete_durable(path)) left.reset();
+        else RememberUnsyncedAppend(path, 0);
+    } else if (!ok && appended) {
+        if (con::file_truncate(path, length)) left.reset();
+        else RememberUnsyncedAppend(path, length);
+    } else if (left) {
+        // A page rewritten in place: a failed save's record stays past the length.
+        RememberUnsyncedAppend(path, left->length);
+    }
+}
+
 }  // namespace
 
 PageWrite WriteCurrentPage() {
@@ -92,7 +144,9 @@ PageWrite WriteCurrentPage() {
     common::arm_silent_handler();
     long long length = ok ? con::file_length(1) : -1;
     ok = ok && length >= 0;
+    const bool opened = ok;
     const bool created = ok && con::file_created(1);
+    if (ok) length = LengthForSave(PageFilePath(), length);
     int records =
         length > 0 ? static_cast<int>(std::min<long long>(length / kPageRecordBytes, 1 << 30)) : 0;
     w.records_before = records;
@@ -110,10 +164,10 @@ PageWrite WriteCurrentPage() {
     }
     // On the disk before PAGE SAVED shows, and so is the name of a file this save made.
     ok = ok && con::file_sync(1);
-    if (!ok && created) {
-        // Only a file this save made goes again; the lock is held until it is gone.
-        con::file_delete(PageFilePath());
-    }
+    // Whether the save wrote at or past the end of the file (a new file's header and page,
+    // a whole count file, a page after the last).
+    const bool appended = w.records_before == 0 || (!inventory && w.record > w.records_before);
+    if (opened) SettleSave(ok, created, appended, length);
     common::CloseDataFile(1, st.PageExtension, "");
     common::disarm_handlers();
     w.ok = ok;

@@ -70,15 +70,29 @@ FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string&
                              const std::vector<std::string>& args, const std::string& folder,
                              const std::vector<std::string>& env, double seconds,
                              const std::string& path) {
-    return run_failing_once(failed, n, program, args, folder, env, seconds,
-                            path.empty() ? std::vector<std::string>{} : std::vector{path});
+    return run_failing_each_once({failed}, n, program, args, folder, env, seconds, path);
 }
 
 FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string& program,
                              const std::vector<std::string>& args, const std::string& folder,
                              const std::vector<std::string>& env, double seconds,
                              const std::vector<std::string>& paths) {
-    // strace's own log of the traced call tells whether the injection was made: a run with
+    return run_failing_each_once({failed}, n, program, args, folder, env, seconds, paths);
+}
+
+FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
+                                  const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& folder, const std::vector<std::string>& env,
+                                  double seconds, const std::string& path) {
+    return run_failing_each_once(failed, n, program, args, folder, env, seconds,
+                                 path.empty() ? std::vector<std::string>{} : std::vector{path});
+}
+
+FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
+                                  const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& folder, const std::vector<std::string>& env,
+                                  double seconds, const std::vector<std::string>& paths) {
+    // strace's own log of the traced calls tells whether the injections were made: a run with
     // fewer than n such calls ends without one.
     char log_name[] = "/tmp/fail_run.XXXXXX";
     const int log_fd = mkstemp(log_name);
@@ -86,10 +100,13 @@ FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string&
     close(log_fd);
     std::vector<std::string> words{"-qq", "-f", "-E", kNoLeakCheck, "-o", log_name};
     for (const std::string& path : paths) words.insert(words.end(), {"-P", path});
-    words.insert(words.end(),
-                 {"-e", "trace=" + failed.call, "-e",
-                  "inject=" + failed.call + ":error=" + failed.error + ":when=" + std::to_string(n),
-                  program});
+    std::string traced;
+    for (const FailedCall& f : failed) traced += (traced.empty() ? "" : ",") + f.call;
+    words.insert(words.end(), {"-e", "trace=" + traced});
+    for (const FailedCall& f : failed)
+        words.insert(words.end(), {"-e", "inject=" + f.call + ":error=" + f.error +
+                                             ":when=" + std::to_string(n)});
+    words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     Process p(kStrace, words, folder, env);
     int status = -1;
@@ -98,8 +115,11 @@ FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string&
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     unlink(log_name);
     if (!ended || status < 0) return {};
-    const bool injected = log.find("(INJECTED)") != std::string::npos;
-    return {injected ? FailRun::Failed : FailRun::Ended, status};
+    size_t injected = 0;
+    for (size_t at = log.find("(INJECTED)"); at != std::string::npos;
+         at = log.find("(INJECTED)", at + 1))
+        ++injected;
+    return {injected >= failed.size() ? FailRun::Failed : FailRun::Ended, status};
 }
 
 int fail_each_call(const std::function<FailOutcome(int n)>& run,

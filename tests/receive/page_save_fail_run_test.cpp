@@ -1,0 +1,258 @@
+// The built receive program with a call of the page save failing once, the way a failing disk
+// or a full share meets it (the first sync of the page file with EIO or ENOSPC, and the cut
+// that undoes the save failing too): after the DISK ERROR dialog, "1. Problem is fixed" or
+// "2" and [F3] again, the page file holds the page once. In inventory mode the slip's flag is
+// set only over lines that are on the disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "receive/page_file.h"
+#include "support/fixtures.h"
+#include "support/kill_run.h"
+#include "support/program_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using receive::kPageRecordBytes;
+using testing_support::FailedCall;
+using testing_support::FailRun;
+using testing_support::read_file;
+using testing_support::write_file;
+
+const std::string kClock = "CONSOLE_CLOCK=12-15-2026 09:05:00";
+
+// A page record of invoice `invoice`, page 1, vendor V, whose line 1 is stock number 42 with
+// `pieces` thousandths of pieces.
+std::string PageRecord(int invoice, int pieces) {
+    receive::PageSummary s;
+    s.invoice = invoice;
+    s.page = 1;
+    s.vendor = "V" + std::string(35, ' ');
+    s.date = "12-15-2026";
+    s.time = " 9:05a";
+    std::string rec(kPageRecordBytes, '\0');
+    receive::PutPageSummary(rec, s);
+    receive::LineStocks stock{};
+    receive::LinePiecesArray pieces_of{};
+    stock[1] = 42;
+    pieces_of[1] = pieces;
+    receive::PutPageLines(rec, stock, pieces_of);
+    return rec;
+}
+
+std::string ReceivingHeader() {
+    return receive::PageFileHeaderRecord(false, "12-15-2026", " 9:05a");
+}
+
+// The page file as the test lays it out before the run.
+enum class Before { Missing, Empty, OnePage, TwoPages };
+const char* NameOf(Before before) {
+    switch (before) {
+        case Before::Missing: return "no page file";
+        case Before::Empty: return "an empty page file";
+        case Before::OnePage: return "one page in the file";
+        case Before::TwoPages: break;
+    }
+    return "two pages in the file";
+}
+
+class PageSaveFailRun : public testing_support::ProgramRunTest {
+protected:
+    PageSaveFailRun() : ProgramRunTest("receive") {}
+
+    // The store MYSTORE, its stock table and page file in the data folder F:\DATA\, or beside
+    // the program without one; the page file as `before` says.
+    void lay_out(bool data_folder, Before before, bool inventory = false) {
+        for (const auto& e : fs::directory_iterator(work_))
+            if (e.path().filename() != "receive") fs::remove_all(e.path());
+        // strace's -P matches the path the kernel names for a descriptor.
+        folder_ = fs::canonical(work_).string() + (data_folder ? "/DATA" : "");
+        fs::create_directories(folder_);
+        testing_support::StockTableImage table;
+        table.size_code = 11;
+        table.items = {testing_support::stock_item(1, 42, "BLUE WIDGET", 199)};
+        testing_support::write_stock_table(folder_, "MYSTORE", table);
+        testing_support::StoreFileImage store;
+        if (data_folder) store.data_folder = "F:\\DATA\\";
+        testing_support::write_store_file(work("MYSTORE.POS"), store);
+        page_file_ = folder_ + (inventory ? "/MYSTORE.INV" : "/MYSTORE.RCV");
+        if (inventory) {
+            const std::string header = receive::PageFileHeaderRecord(true, "12-15-2026", " 9:05a");
+            std::string count = header + header;
+            count.resize(size_t(receive::kCountFileBytes), '\0');
+            write_file(page_file_, count);
+            return;
+        }
+        switch (before) {
+            case Before::Missing: break;
+            case Before::Empty: write_file(page_file_, ""); break;
+            case Before::OnePage:
+                write_file(page_file_, ReceivingHeader() + PageRecord(7, 1000));
+                break;
+            case Before::TwoPages:
+                write_file(page_file_,
+                           ReceivingHeader() + PageRecord(7, 1000) + PageRecord(8, 2000));
+                break;
+        }
+    }
+
+    // Runs receive with `keys`, the first of each of the `failed` calls on the page file
+    // failing once.
+    testing_support::FailOutcome run(const std::vector<FailedCall>& failed, const std::string& keys,
+                                     bool inventory = false) {
+        write_file(work("keys.txt"), keys);
+        return testing_support::run_failing_each_once(
+            failed, 1, program_,
+            inventory ? std::vector<std::string>{"INV"} : std::vector<std::string>{}, work_,
+            {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock,
+             "CONSOLE_DRIVES=F=" + fs::canonical(work_).string()},
+            60, page_file_);
+    }
+
+    std::string folder_, page_file_;
+};
+
+// The banner, the welcome and the reminder shown while the page file is read.
+const char* const kOpening = "x{ENTER}x";
+
+// From the file status to a new page of invoice 1, page 1, vendor V with line 1 of 42 and 5
+// pieces, then its save, the dialog answered with `answer` ("1", or "2{F3}"), and the end.
+std::string NewPageKeys(Before before, const std::string& answer) {
+    const bool pages_in_file = before == Before::OnePage;
+    return std::string(before == Before::Missing ? "x{ENTER}" : kOpening) +
+           "{UNTIL \"FILE STATUS\" 10}3{ENTER}" +
+           (pages_in_file ? "{UNTIL \"[TAB]\" 10}{TAB}" : "") +  // the page list: a new page
+           "v{ENTER}1{ENTER}1{TAB}42{ENTER}5{ENTER}"
+           "{F3}{UNTIL \"DISK ERROR\" 10}" +
+           answer +
+           "{UNTIL \"PAGE SAVED\" 10}x"
+           "{ESC}{ESC}x"  // the next page's header, the page list, the status key
+           "{UNTIL \"FILE STATUS\" 10}8{ENTER}{UNTIL \"Goodbye.\" 10}x";
+}
+
+const char* const kAnswers[] = {"1", "2{F3}"};
+
+class NewPageFailRun : public PageSaveFailRun {
+protected:
+    // A new page saved with the first of each of `failed` on the page file failing once,
+    // the dialog answered with `answer`: the file holds what it held and the page once.
+    void expect_page_once(bool data_folder, Before before, const char* answer,
+                          const std::vector<FailedCall>& failed) {
+        lay_out(data_folder, before);
+        const auto outcome = run(failed, NewPageKeys(before, answer));
+        ASSERT_EQ(outcome.run, FailRun::Failed) << outcome.status << read_file(work("screen.txt"));
+        ASSERT_EQ(outcome.status, 0) << read_file(work("screen.txt"));
+        const std::string expected = ReceivingHeader() +
+                                     (before == Before::OnePage ? PageRecord(7, 1000) : "") +
+                                     PageRecord(1, 5000);
+        EXPECT_EQ(read_file(page_file_), expected) << read_file(page_file_).size() << " bytes";
+    }
+};
+
+TEST_F(NewPageFailRun, ARetriedSaveWhoseSyncFailedAppendsThePageOnce) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    for (const bool data_folder : {false, true})
+        for (const Before before : {Before::Missing, Before::Empty, Before::OnePage})
+            for (const char* answer : kAnswers)
+                for (const char* error : {"EIO", "ENOSPC"}) {
+                    SCOPED_TRACE(std::string(data_folder ? "data folder" : "no data folder") +
+                                 ", " + NameOf(before) + ", answer " + answer + ", " + error);
+                    expect_page_once(data_folder, before, answer, {{"fsync", error}});
+                }
+}
+
+// The cut that undoes the failed save fails too (or, for a file the save made, its delete):
+// the retry writes the page over the record it left instead of after it.
+TEST_F(NewPageFailRun, WhenTheFailedSaveCannotBeUndoneTheRetryWritesOverIt) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    for (const bool data_folder : {false, true})
+        for (const Before before : {Before::Missing, Before::Empty, Before::OnePage})
+            for (const char* answer : kAnswers) {
+                SCOPED_TRACE(std::string(data_folder ? "data folder" : "no data folder") + ", " +
+                             NameOf(before) + ", answer " + answer);
+                // strace's -P matches a path argument as the program writes it: the page file
+                // beside the program is deleted by a relative name that cannot be aimed at.
+                if (before == Before::Missing && !data_folder) continue;
+                const FailedCall undo = before == Before::Missing ? FailedCall{"unlink", "EIO"}
+                                                                  : FailedCall{"ftruncate", "EIO"};
+                expect_page_once(data_folder, before, answer, {{"fsync", "EIO"}, undo});
+            }
+}
+
+// A listed page rewritten in place goes over the same record again on the retry.
+TEST_F(PageSaveFailRun, ARetriedRewriteOfAListedPageKeepsItsPlace) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    for (const bool data_folder : {false, true})
+        for (const char* answer : kAnswers) {
+            SCOPED_TRACE(std::string(data_folder ? "data folder" : "no data folder") + ", answer " +
+                         answer);
+            lay_out(data_folder, Before::TwoPages);
+            // The list's first page opened and its line 1 saved with a 9 typed after its 1
+            // piece.
+            const std::string keys = std::string(
+                                         "x{ENTER}x{UNTIL \"FILE STATUS\" 10}3{ENTER}"
+                                         "{UNTIL \"[TAB]\" 10}{ENTER}{ENTER}9{ENTER}"
+                                         "{F3}{UNTIL \"DISK ERROR\" 10}") +
+                                     answer +
+                                     "{UNTIL \"PAGE SAVED\" 10}x"
+                                     "{UNTIL \"[TAB]\" 10}{ESC}x"  // the page list, the status
+                                     "{UNTIL \"FILE STATUS\" 10}8{ENTER}{UNTIL \"Goodbye.\" 10}x";
+            const auto outcome = run({{"fsync", "EIO"}}, keys);
+            ASSERT_EQ(outcome.run, FailRun::Failed)
+                << outcome.status << read_file(work("screen.txt"));
+            ASSERT_EQ(outcome.status, 0) << read_file(work("screen.txt"));
+            const std::string bytes = read_file(page_file_);
+            ASSERT_EQ(bytes.size(), 3u * kPageRecordBytes);
+            EXPECT_EQ(bytes.substr(0, kPageRecordBytes), ReceivingHeader());
+            const std::string first = bytes.substr(kPageRecordBytes, kPageRecordBytes);
+            EXPECT_EQ(receive::GetPageSummary(first).invoice, 7);
+            receive::LineStocks stock{};
+            receive::LinePiecesArray pieces{};
+            receive::GetPageLines(first, stock, pieces);
+            EXPECT_EQ(stock[1], 42);
+            EXPECT_EQ(pieces[1], 19000);
+            EXPECT_EQ(bytes.substr(2 * kPageRecordBytes), PageRecord(8, 2000));
+        }
+}
+
+// Inventory: a slip whose lines could not be synced keeps its flag unset (the lines as
+// written, whole); the retry sets it over the synced lines.
+TEST_F(PageSaveFailRun, ASlipsFlagIsSetOnlyOverSyncedLines) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    for (const bool data_folder : {false, true})
+        for (const bool retry : {false, true}) {
+            SCOPED_TRACE(std::string(data_folder ? "data folder" : "no data folder") +
+                         (retry ? ", retried" : ", given up"));
+            lay_out(data_folder, Before::Missing, true);
+            // Slip 1 with line 1 of 42 and 5 pieces; given up, the run ends at the editor as
+            // its key script runs out.
+            const std::string keys =
+                std::string(
+                    "x{ENTER}x{UNTIL \"FILE STATUS\" 10}3{ENTER}{ENTER}42{ENTER}5{ENTER}"
+                    "{F3}{UNTIL \"DISK ERROR\" 10}") +
+                (retry ? "1{UNTIL \"PAGE SAVED\" 10}x{ESC}"
+                         "{UNTIL \"FILE STATUS\" 10}8{ENTER}{UNTIL \"Goodbye.\" 10}x"
+                       : "2");
+            const auto outcome = run({{"fsync", "EIO"}}, keys, true);
+            ASSERT_EQ(outcome.run, FailRun::Failed)
+                << outcome.status << read_file(work("screen.txt"));
+            ASSERT_EQ(outcome.status, retry ? 0 : 3) << read_file(work("screen.txt"));
+            const std::string bytes = read_file(page_file_);
+            ASSERT_EQ(bytes.size(), size_t(receive::kCountFileBytes));
+            EXPECT_EQ(bytes[size_t(receive::SlipFlagByte(1) - 1)], retry ? 1 : 0);
+            const std::string slip = bytes.substr(
+                size_t(receive::CountSlipRecord(1) - 1) * kPageRecordBytes, kPageRecordBytes);
+            receive::LineStocks stock{};
+            receive::LinePiecesArray pieces{};
+            receive::GetPageLines(slip, stock, pieces);
+            EXPECT_EQ(stock[1], 42);
+            EXPECT_EQ(pieces[1], 5000);
+            for (int k = 2; k <= receive::kLinesPerPage; ++k) EXPECT_EQ(pieces[size_t(k)], 0);
+        }
+}
+
+}  // namespace
