@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "common/shared.h"
 #include "console/bounded_open.h"
@@ -15,6 +16,7 @@
 #include "console/keyboard.h"
 #include "console/runtime.h"
 #include "console/state_registry.h"
+#include "console/unique_fd.h"
 
 namespace common {
 
@@ -31,10 +33,10 @@ std::optional<LockIdentity> identity_of(const std::string& dos_path) {
 
 // A lock this process holds. No identity: the file was written but could not be looked at
 // afterwards, so it is never deleted as ours. The anchor lock is held as long as the entry
-// lives (none where the folder takes no byte-range locks).
+// owns its open (none where the folder takes no byte-range locks).
 struct HeldLock {
     std::optional<LockIdentity> identity;
-    int anchor = -1;
+    con::UniqueFd anchor;
 };
 
 // The locks this process holds, by lock file name.
@@ -64,8 +66,9 @@ void follow_held_count() {
 
 void ensure_exit_hook();
 
-void note_held(const std::string& lock, std::optional<LockIdentity> identity, int anchor) {
-    held_locks()[lock] = HeldLock{identity, anchor};
+void note_held(const std::string& lock, std::optional<LockIdentity> identity,
+               con::UniqueFd anchor) {
+    held_locks()[lock] = HeldLock{identity, std::move(anchor)};
     follow_held_count();
     ensure_exit_hook();
 }
@@ -75,13 +78,13 @@ void note_held(const std::string& lock, std::optional<LockIdentity> identity, in
 void release_lock(std::string lock) {  // a copy: the caller's text may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
-    const HeldLock held = it->second;
+    HeldLock held = std::move(it->second);
     held_locks().erase(it);
     if (held.identity) {
         const std::optional<LockIdentity> now = identity_of(lock);
         if (now && *now == *held.identity) con::file_delete(lock);
     }
-    con::anchor_release(held.anchor);
+    held.anchor.reset();
     follow_held_count();
 }
 
@@ -137,22 +140,26 @@ enum class Claim {
     Failed,   // the lock file could not be written
 };
 
-// Takes the anchor of `anchor_path`: its handle (-1 where no lock can be placed), or
-// nullopt while another station holds it.
-std::optional<int> take_anchor(const std::string& anchor_path) {
-    int handle = -1;
-    if (con::anchor_try_lock(anchor_path, handle) == con::ByteLock::Busy) return std::nullopt;
-    return handle;
+// Takes the anchor of `anchor_path`: the open that holds it (none where no lock can be
+// placed), or nullopt while another station holds it.
+std::optional<con::UniqueFd> take_anchor(const std::string& anchor_path) {
+    con::UniqueFd holder;
+    if (con::anchor_try_lock(anchor_path, holder) == con::ByteLock::Busy) return std::nullopt;
+    return holder;
 }
 
 // The anchor for a lock file this station has just made. A station that releases its lock
 // deletes its lock file, then lets its anchor go: a station that made the new file in
-// between finds the anchor busy for that moment, so it looks again a few times over a few
-// milliseconds of real time (on no program clock: a virtual one stands still meanwhile).
-std::optional<int> take_anchor_of_created(const std::string& anchor_path) {
-    constexpr int kLooks = 5;
-    std::optional<int> anchor = take_anchor(anchor_path);
-    for (int look = 1; !anchor && look < kLooks; ++look) {
+// between finds the anchor busy for that moment, so it looks again every millisecond for
+// one poll period of real time (on no program clock: a virtual one stands still meanwhile),
+// however slowly a loaded machine runs the looks.
+std::optional<con::UniqueFd> take_anchor_of_created(const std::string& anchor_path) {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point until =
+        Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                            std::chrono::duration<double>(kLockPollSeconds));
+    std::optional<con::UniqueFd> anchor = take_anchor(anchor_path);
+    while (!anchor && Steady::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         anchor = take_anchor(anchor_path);
     }
@@ -164,13 +171,13 @@ std::optional<int> take_anchor_of_created(const std::string& anchor_path) {
 // deleted it): the one just made is taken back.
 Claim claim_created(const std::string& lock, const std::string& anchor_path) {
     const std::optional<LockIdentity> written = identity_of(lock);
-    const std::optional<int> anchor = take_anchor_of_created(anchor_path);
+    std::optional<con::UniqueFd> anchor = take_anchor_of_created(anchor_path);
     if (!anchor) {
         const std::optional<LockIdentity> now = identity_of(lock);
         if (written && now && *now == *written) con::file_delete(lock);
         return Claim::Live;
     }
-    note_held(lock, written, *anchor);
+    note_held(lock, written, std::move(*anchor));
     return Claim::Held;
 }
 
@@ -181,19 +188,14 @@ Claim claim_created(const std::string& lock, const std::string& anchor_path) {
 // took the lock over at the same moment wrote over it).
 Claim take_over(const std::string& lock, const std::string& anchor_path,
                 const std::optional<LockIdentity>& counted, bool held) {
-    const std::optional<int> anchor = take_anchor(anchor_path);
+    std::optional<con::UniqueFd> anchor = take_anchor(anchor_path);
     if (!anchor) return Claim::Live;
-    if (identity_of(lock) != counted) {
-        con::anchor_release(*anchor);
-        return Claim::Changed;
-    }
-    if (!con::file_replace(lock, kLockContent)) {
-        con::anchor_release(*anchor);
-        return Claim::Failed;
-    }
+    // Returned without note_held: the anchor goes with `anchor`.
+    if (identity_of(lock) != counted) return Claim::Changed;
+    if (!con::file_replace(lock, kLockContent)) return Claim::Failed;
     const std::optional<LockIdentity> written = identity_of(lock);
     // Held from here, so that a way out during the pause deletes it as ours.
-    note_held(lock, written, *anchor);
+    note_held(lock, written, std::move(*anchor));
     if (!held) return Claim::Held;
     con::sleep_seconds(kLockRecheckSeconds);
     if (identity_of(lock) == written) return Claim::Held;
@@ -425,14 +427,11 @@ bool AdoptDataLock(const std::string& extension, const std::string& base,
     if (held != held_locks().end()) {
         // Held already (with its anchor): still ours while it is that file.
         adopted = held->second.identity == identity && identity_of(lock) == identity;
-    } else if (const std::optional<int> anchor = take_anchor(AnchorFilePath(extension, base))) {
-        // With the anchor no station of ours can take the file over meanwhile.
+    } else if (std::optional<con::UniqueFd> anchor = take_anchor(AnchorFilePath(extension, base))) {
+        // With the anchor no station of ours can take the file over meanwhile (it goes with
+        // `anchor` when the file is another).
         adopted = identity_of(lock) == identity;
-        if (adopted) {
-            note_held(lock, identity, *anchor);
-        } else {
-            con::anchor_release(*anchor);
-        }
+        if (adopted) note_held(lock, identity, std::move(*anchor));
     }
     disarm_handlers();
     return adopted;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "console/file_identity.h"
+#include "console/unique_fd.h"
 
 #include <cstdint>
 #include <optional>
@@ -122,13 +123,19 @@ bool file_still_named(int number);
 // ---- anchor locks (no file number) ----
 // Tries once to lock the first byte of the anchor file `path` for an open of its own, which
 // holds the lock until anchor_release(handle) or the end of the process, against every
-// other open of the file. A missing anchor file is made empty by an exclusive create; an
+// other open of the file. A missing anchor file is made empty; an
 // anchor file is never written, replaced or deleted. Granted: `handle` names the holding
 // open. Busy: another open holds the lock. Unsupported: no lock can be placed (the file
-// system takes none, the name is no regular file or cannot be opened). Raises nothing.
+// system takes none, the name is no regular file or cannot be opened). A new anchor file is
+// readable and writable by all, whatever the umask. Every failure but the file system's
+// answer that it takes no byte-range locks (EINVAL, ENOLCK, EOPNOTSUPP) is said once per
+// anchor on standard error: which anchor could not be used, and why. Raises nothing.
 ByteLock anchor_try_lock(const std::string& path, int& handle);
 // Releases the lock of a Granted anchor_try_lock (a negative handle is none).
 void anchor_release(int handle);
+// anchor_try_lock whose Granted lock is held by `holder`: letting it go (or its end) releases
+// the lock.
+ByteLock anchor_try_lock(const std::string& path, UniqueFd& holder);
 
 // ---- whole files and folders (no file number) ----
 bool file_delete(const std::string& path);

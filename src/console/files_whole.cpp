@@ -19,13 +19,6 @@
 namespace con {
 namespace {
 
-std::string parent_of(const std::string& host) {
-    size_t slash = host.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return host.substr(0, slash);
-}
-
 std::string base_of(const std::string& host) {
     size_t slash = host.find_last_of('/');
     return slash == std::string::npos ? host : host.substr(slash + 1);
@@ -138,17 +131,17 @@ int sync_host_file(const std::string& host) {
 }
 
 int sync_folder_of(const std::string& host) {
-    // A folder that cannot be opened for reading cannot be synced either; the entry is
-    // then as durable as the file system makes it by itself.
-    UniqueFd fd(open(parent_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return 0;
+    // A folder that cannot be opened cannot be synced: its entries are not known to be on
+    // the disk, so that counts as a failure of the sync.
+    UniqueFd fd(open(parent_folder_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return errno;
     return sync_fd(fd.get());
 }
 
 int host_error(int e, const std::string& host) {
     if (e == ENOENT) {
         struct stat st;
-        std::string parent = parent_of(host);
+        std::string parent = parent_folder_of(host);
         if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err::PathNotFound;
         return err::FileNotFound;
     }
@@ -170,6 +163,13 @@ bool write_fully(int fd, const char* data, size_t size) {
         size -= size_t(n);
     }
     return true;
+}
+
+std::string parent_folder_of(const std::string& host) {
+    size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return host.substr(0, slash);
 }
 
 std::string temp_beside(const std::string& host) {
@@ -263,9 +263,7 @@ bool file_delete(const std::string& path) {
 bool file_delete_durable(const std::string& path) {
     std::string host;
     if (!resolve(path, host, "KILL " + path) || !file_delete(path)) return false;
-    UniqueFd folder(open(parent_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    int e = folder ? sync_fd(folder.get()) : errno;
-    if (e != 0) return fail(error_from_errno(e), "KILL " + path);
+    if (int e = sync_folder_of(host)) return fail(error_from_errno(e), "KILL " + path);
     return true;
 }
 
@@ -384,66 +382,126 @@ long long file_size(const std::string& path) {
     return st.st_size;
 }
 
+namespace {
+
+// One file of a copy set: its source, its target, the synced copy beside the target and a
+// hard link to the target's old file (none when there was none, or no link could be made).
+struct SetCopy {
+    std::string from, to, tmp, backup;
+    bool had_old = false;
+};
+
+// Names the link that keeps the old file of `c.to` until the set is whole, when there is one.
+void name_old_file(SetCopy& c) {
+    struct stat st;
+    if (lstat(c.to.c_str(), &st) != 0) return;
+    c.had_old = true;
+    c.backup = temp_beside(c.to);
+}
+
+// Keeps the old file under that name, so that a set that fails half-way can be put back.
+// Where no link can be made, the set cannot go back.
+void keep_old_file(SetCopy& c) {
+    if (!c.backup.empty() && link(c.to.c_str(), c.backup.c_str()) != 0) c.backup.clear();
+}
+
+void drop_temporaries(const std::vector<SetCopy>& copies, size_t first) {
+    for (size_t i = first; i < copies.size(); ++i) {
+        if (!copies[i].tmp.empty()) unlink(copies[i].tmp.c_str());
+        if (!copies[i].backup.empty()) unlink(copies[i].backup.c_str());
+    }
+}
+
+// The set's renames as a list.
+std::string forward_list(const std::vector<SetCopy>& copies) {
+    std::vector<ListedRename> lines;
+    for (const SetCopy& c : copies)
+        lines.push_back({base_of(c.tmp), base_of(c.to), c.backup.empty() ? "" : base_of(c.backup)});
+    return rename_list_text(lines);
+}
+
+// Puts back the old files of the first `done` copies, which are in place already: a list
+// that says so replaces the set's list first, so that a start after a crash in between puts
+// them back too. False when the set cannot go back (an old file without a link, or the new
+// list could not be written); nothing is changed then.
+bool roll_back(const std::vector<SetCopy>& copies, size_t done, const std::string& list,
+               const std::string& owner) {
+    std::vector<ListedRename> lines;
+    for (size_t i = 0; i < done; ++i) {
+        const SetCopy& c = copies[i];
+        if (c.had_old && c.backup.empty()) return false;
+        lines.push_back({c.had_old ? base_of(c.backup) : "", base_of(c.to), ""});
+    }
+    if (!lines.empty() && host_replace(list, rename_list_text(lines)) != 0) return false;
+    drop_temporaries(copies, done);
+    if (lines.empty()) {
+        // Nothing was put in place: the list only goes.
+        if (unlink(list.c_str()) == 0) sync_folder_of(list);
+        return true;
+    }
+    // A change that cannot be made now is made by the next start.
+    run_rename_list(list, owner);
+    return true;
+}
+
+}  // namespace
+
 int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files) {
-    struct Copy {
-        std::string from, to, tmp;
-    };
-    std::vector<Copy> copies;
+    std::vector<SetCopy> copies;  // the files that are copied (not those onto themselves)
+    std::vector<size_t> index;    // their places in `files`
     const auto place = [&](size_t i) { return "COPY " + files[i].first + " " + files[i].second; };
-    const auto drop_copies = [&](size_t first) {
-        for (size_t i = first; i < copies.size(); ++i)
-            if (!copies[i].tmp.empty()) unlink(copies[i].tmp.c_str());
-    };
+    std::string folder;
     for (size_t i = 0; i < files.size(); ++i) {
-        Copy c;
+        SetCopy c;
         if (!resolve(files[i].first, c.from, place(i)) ||
             !resolve(files[i].second, c.to, place(i))) {
-            drop_copies(0);
+            drop_temporaries(copies, 0);
             return int(i);
         }
         // The list of renames lies beside the targets: they share one folder.
-        if (!copies.empty() && parent_of(c.to) != parent_of(copies.front().to)) {
-            drop_copies(0);
+        if (i == 0) folder = parent_folder_of(c.to);
+        if (parent_folder_of(c.to) != folder) {
+            drop_temporaries(copies, 0);
             fail(err::BadFileName, place(i));
             return int(i);
         }
         if (int e = copy_to_temp(c.from, c.to, c.tmp)) {
-            drop_copies(0);
+            drop_temporaries(copies, 0);
             fail(e, place(i));
             return int(i);
         }
+        if (c.tmp.empty()) continue;  // copied onto itself
         copies.push_back(std::move(c));
+        index.push_back(i);
     }
-    std::string list_text;
-    for (const Copy& c : copies)
-        if (!c.tmp.empty()) list_text += base_of(c.tmp) + "/" + base_of(c.to) + "\n";
-    if (list_text.empty()) return -1;  // every file copied onto itself
+    if (copies.empty()) return -1;
+    for (SetCopy& c : copies) name_old_file(c);
 
+    const std::string owner = temporary_owner();
     const std::string& first = copies.front().to;
-    const std::string list = parent_of(first) + "/" + new_temporary_name(base_of(first), "ren");
-    if (int e = host_replace(list, list_text)) {
-        drop_copies(0);
-        fail(e, place(0));
-        return 0;
-    }
-    for (size_t i = 0; i < copies.size(); ++i) {
-        const Copy& c = copies[i];
-        if (c.tmp.empty()) continue;
-        if (rename(c.tmp.c_str(), c.to.c_str()) == 0) continue;
-        const int e = errno;
-        struct stat st;
-        // Another start-up of this program found the list and put the copies in place.
-        if (e == ENOENT && lstat(list.c_str(), &st) != 0) return -1;
-        drop_copies(i);
-        sync_folder_of(list);
+    const std::string list = folder + "/" + new_temporary_name(base_of(first), "ren");
+    if (int e = host_replace(list, forward_list(copies))) {
+        drop_temporaries(copies, 0);
         unlink(list.c_str());
-        fail(host_error(e, c.to), place(i));
-        return int(i);
+        fail(e, place(index.front()));
+        return int(index.front());
     }
-    // Every file is in place. A folder that could not be synced keeps the list, so that the
-    // next sweep syncs the renames before it deletes it.
-    if (sync_folder_of(list) == 0) unlink(list.c_str());
-    return -1;
+    // Once the list names them, a start after a crash removes them with it.
+    for (SetCopy& c : copies) keep_old_file(c);
+    RenameListRun run = run_rename_list(list, owner);
+    if (run.failed < 0) return -1;  // every file in place (a list that could not go stays)
+    struct stat st;
+    // Another start-up of this program found the list and put the copies in place.
+    if (run.error == ENOENT && lstat(list.c_str(), &st) != 0) return -1;
+    const size_t failed = size_t(run.failed);
+    const int error = host_error(run.error, copies[failed].to);
+    if (!roll_back(copies, failed, list, owner)) {
+        // Neither back nor (so far) forward: once more forward, else the list stays for the
+        // next start, which finishes the set.
+        if (run_rename_list(list, owner).failed < 0) return -1;
+    }
+    fail(error, place(index[failed]));
+    return int(index[failed]);
 }
 
 }  // namespace con

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/files.h"
 #include "console/unique_fd.h"
@@ -38,6 +39,30 @@ int sync_folder_of(const std::string& host);
 
 // A name for a temporary file in the same folder as `host`, unique to this process.
 std::string temp_beside(const std::string& host);
+// The folder part of `host` ("." when it has none).
+std::string parent_folder_of(const std::string& host);
+
+// ---- the list of renames of a copy set (temporaries.cpp) ----
+// One line of the list, by names in the list's own folder.
+struct ListedRename {
+    std::string from;    // a temporary of the owner put in place as `to`; "" removes `to`
+    std::string to;      // a plain name
+    std::string backup;  // a temporary holding the old `to` until the set is whole; "" none
+};
+std::string rename_list_text(const std::vector<ListedRename>& renames);
+struct RenameListRun {
+    int renamed = 0;
+    int failed = -1;  // the line whose change could not be made (its errno in `error`)
+    int error = 0;
+    bool removed = false;           // every change made and synced, backups and list removed
+    std::vector<std::string> kept;  // names the kept list still needs
+};
+// Carries out the list of renames at host path `list` in order, as far as it goes: lines
+// that move anything but the owner's temporaries onto plain names are passed over, a
+// temporary already gone counts as put in place. Once every change is made and the folder
+// synced, the backups go and then the list, durably. A list that cannot be read fails at
+// line 0.
+RenameListRun run_rename_list(const std::string& list, const std::string& owner);
 
 // The descriptor and host path of the file open under `number`; false when none is open
 // there (or a NoCreate file that is still missing).

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -122,9 +123,9 @@ std::vector<std::pair<std::string, TemporaryFields>> own_temporaries(const std::
     return out;
 }
 
-// Reads the list of renames `list` (lines "temporary/final"); false when it is no list.
-bool read_rename_list(const std::string& list,
-                      std::vector<std::pair<std::string, std::string>>& renames) {
+// Reads the list of renames `list`; false when it is no list. Lines "FROM/TO" or
+// "FROM/TO/BACKUP"; a line whose FROM is empty removes TO.
+bool read_rename_list(const std::string& list, std::vector<ListedRename>& renames) {
     // Never waits on something that is no file (a pipe of the same name).
     UniqueFd fd(open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (!fd) return false;
@@ -144,34 +145,107 @@ bool read_rename_list(const std::string& list,
         at = end + 1;
         const size_t slash = line.find('/');
         if (slash == std::string::npos) continue;
-        renames.emplace_back(line.substr(0, slash), line.substr(slash + 1));
+        ListedRename r;
+        r.from = line.substr(0, slash);
+        r.to = line.substr(slash + 1);
+        if (const size_t second = r.to.find('/'); second != std::string::npos) {
+            r.backup = r.to.substr(second + 1);
+            r.to.resize(second);
+        }
+        renames.push_back(std::move(r));
     }
     return true;
 }
 
-// Puts in place the copies that the list `list_name` names and deletes the list. Only
-// temporaries of the owner are renamed, and only onto plain names of the same folder.
-int finish_rename_list(const std::string& folder, const std::string& list_name,
-                       const std::string& owner) {
-    const std::string list = joined(folder, list_name);
-    std::vector<std::pair<std::string, std::string>> renames;
-    if (!read_rename_list(list, renames)) return 0;
-    int renamed = 0;
-    for (const auto& [temporary, final_name] : renames) {
-        TemporaryFields parts;
-        if (!parse_temporary_name(temporary, parts) || parts.owner != owner ||
-            parts.ending != "tmp" || !plain_name(final_name))
-            continue;
-        const std::string from = joined(folder, temporary);
-        struct stat st;
-        if (!regular_file(from, st)) continue;  // put in place before the program ended
-        if (rename(from.c_str(), joined(folder, final_name).c_str()) == 0) ++renamed;
-        else unlink(from.c_str());
+// Whether `name` is a temporary file name of the owner's (not a list).
+bool owners_temporary(const std::string& name, const std::string& owner) {
+    TemporaryFields parts;
+    return parse_temporary_name(name, parts) && parts.owner == owner && parts.ending == "tmp";
+}
+
+// Whether the line may be carried out: it moves only the owner's temporaries, onto plain
+// names of the list's own folder.
+bool usable_line(const ListedRename& r, const std::string& owner) {
+    if (!plain_name(r.to)) return false;
+    if (!r.from.empty() && !owners_temporary(r.from, owner)) return false;
+    return r.backup.empty() || owners_temporary(r.backup, owner);
+}
+
+// Makes one line's change; false when it could not be made (errno set).
+bool carry_out(const std::string& folder, const ListedRename& r, int& renamed) {
+    const std::string to = joined(folder, r.to);
+    struct stat st;
+    if (r.from.empty()) {
+        // A file the set made where there was none before.
+        if (unlink(to.c_str()) == 0 || errno == ENOENT) return true;
+        return false;
     }
-    // The new names are on the disk before the list that would put them there goes.
-    sync_folder_of(list);
-    unlink(list.c_str());
-    return renamed;
+    const std::string from = joined(folder, r.from);
+    if (!regular_file(from, st)) return true;  // put in place before
+    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    ++renamed;
+    return true;
+}
+
+}  // namespace
+
+std::string rename_list_text(const std::vector<ListedRename>& renames) {
+    std::string text;
+    for (const ListedRename& r : renames) {
+        text += r.from + "/" + r.to;
+        if (!r.backup.empty()) text += "/" + r.backup;
+        text += "\n";
+    }
+    return text;
+}
+
+RenameListRun run_rename_list(const std::string& list, const std::string& owner) {
+    RenameListRun run;
+    std::vector<ListedRename> renames;
+    if (!read_rename_list(list, renames)) {
+        run.failed = 0;
+        run.error = ENOENT;
+        return run;
+    }
+    const std::string folder = parent_folder_of(list);
+    for (size_t i = 0; i < renames.size(); ++i) {
+        const ListedRename& r = renames[i];
+        if (!usable_line(r, owner)) continue;
+        if (carry_out(folder, r, run.renamed)) continue;
+        run.failed = int(i);
+        run.error = errno;
+        break;
+    }
+    if (run.failed >= 0) {
+        // Kept for the next start: nothing it still needs is removed meanwhile.
+        for (const ListedRename& r : renames) {
+            if (!r.from.empty()) run.kept.push_back(r.from);
+            if (!r.backup.empty()) run.kept.push_back(r.backup);
+        }
+        return run;
+    }
+    // The new names are on the disk before the list that would put them there goes; a
+    // folder that cannot be synced keeps the list.
+    if (sync_folder_of(list) != 0) {
+        for (const ListedRename& r : renames)
+            if (!r.backup.empty()) run.kept.push_back(r.backup);
+        return run;
+    }
+    for (const ListedRename& r : renames)
+        if (!r.backup.empty() && usable_line(r, owner)) unlink(joined(folder, r.backup).c_str());
+    run.removed = unlink(list.c_str()) == 0 && sync_folder_of(list) == 0;
+    return run;
+}
+
+namespace {
+
+// Finishes the list of renames `list_name` of an interrupted copy set. The names it still
+// needs, when it could not be finished, go into `kept`.
+int finish_rename_list(const std::string& folder, const std::string& list_name,
+                       const std::string& owner, std::vector<std::string>& kept) {
+    const RenameListRun run = run_rename_list(joined(folder, list_name), owner);
+    kept.insert(kept.end(), run.kept.begin(), run.kept.end());
+    return run.renamed;
 }
 
 }  // namespace
@@ -231,11 +305,14 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
     if (!folder_clock(folder, now)) return count;
 
     const auto found = own_temporaries(folder, owner);
-    // Interrupted copy sets first: their copies may be old, and are wanted.
+    // Interrupted copy sets first: their copies may be old, and are wanted. A set that could
+    // not be finished keeps its files for the next start.
+    std::vector<std::string> kept;
     for (const auto& [name, parts] : found)
-        if (parts.ending == "ren") count.renamed += finish_rename_list(folder, name, owner);
+        if (parts.ending == "ren") count.renamed += finish_rename_list(folder, name, owner, kept);
     for (const auto& [name, parts] : found) {
         if (parts.ending != "tmp") continue;
+        if (std::find(kept.begin(), kept.end(), name) != kept.end()) continue;
         const std::string host = joined(folder, name);
         if (!regular_file(host, st)) continue;
         if (seconds_between(st.st_mtim, now) < options.older_than_seconds) continue;

@@ -49,7 +49,9 @@ struct SweepCount {
 
 // Sweeps the folder `dos_folder` ("" = the working folder) of the owner's temporaries:
 //   - a list of renames left by an interrupted copy set is finished first, whatever its age
-//     (its copies were complete before it was written), and then deleted;
+//     (its copies were complete before it was written), and then deleted with the old
+//     files it kept; one that cannot be finished stays, with the files it names, for the
+//     next sweep;
 //   - a temporary file older than `older_than_seconds` is deleted.
 // Ages are read off the folder's own clock: the modification time of a scratch file (itself
 // of the form) just created there, so a share whose clock differs from ours is judged by its
@@ -65,10 +67,14 @@ bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
                               const SweepOptions& options = {});
 
 // Copies each `from` onto its `to` as one change: every file first to a temporary beside
-// its target (synced), then a list of the renames, then the renames, then the list is
-// deleted. A copy that fails leaves every old file as it was; a program ended after the list
-// was written has its renames finished by the next sweep. All targets lie in one folder; a
-// file copied onto itself stays as it is. Returns -1 when every file is in place, else the
+// its target (synced), then a list of the renames, then each old target is kept under a
+// temporary name (a hard link), then the renames; once every file is in place the kept old files
+// and the list are deleted. A copy that fails leaves every old file as it was. A rename
+// that fails puts the old files back (a list of those renames replaces the first one
+// before, so a program ended meanwhile has them put back by the next sweep); where they
+// cannot go back the set is finished instead, at once or by the next sweep, which a program
+// ended after the list was written leaves to as well. All targets lie in one folder; a file
+// copied onto itself stays as it is. Returns -1 when every file is in place, else the
 // index of the pair that failed (the failure is raised).
 int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files);
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -320,6 +321,59 @@ TEST_F(TakeOverTest, AStopAskedForWhileALockIsHeldWaitsForItsRelease) {
     EXPECT_NO_THROW(con::inkey_string());
     close_file();
     EXPECT_THROW(con::inkey_string(), con::ProgramExit);
+}
+
+// Every station must open the anchor for writing to lock it: a new one is readable and
+// writable by all, whatever the umask of the station that made it.
+TEST_F(TakeOverTest, ANewAnchorIsReadableAndWritableByAll) {
+    const mode_t before = umask(022);
+    const bool opened = open();
+    umask(before);
+    ASSERT_TRUE(opened);
+    close_file();
+    EXPECT_EQ(fs::status(anchor()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+}
+
+// An anchor that cannot be used for a reason other than the folder's lack of byte-range
+// locks is named on standard error, once; the take-over goes on as without it.
+TEST_F(TakeOverTest, AnAnchorThatCannotBeUsedIsNamedOnceOnStandardError) {
+    ASSERT_TRUE(open());
+    close_file();
+    fs::remove(anchor());
+    fs::create_directory(anchor());
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        write_foreign_lock(lock());
+        ASSERT_TRUE(open());
+        close_file();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const size_t first = said.find(anchor());
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(anchor(), first + 1), std::string::npos) << said;
+}
+
+// In real time: the station that releases its lock deletes its lock file and lets the
+// anchor go a little later. A station that made a new lock file in between holds it once
+// the anchor comes free within one poll period, on a loaded machine too.
+class LateAnchorRelease : public TakeOverTest {};
+
+TEST_F(LateAnchorRelease, ALockFileMadeBeforeTheReleaserLetsTheAnchorGoIsHeld) {
+    OtherStation releaser(anchor());
+    ASSERT_TRUE(releaser.holds());
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        releaser.end();
+    });
+    const bool opened = open(LiveHolder::EndWait);
+    late.join();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(read_file(lock()), kStop);
+    EXPECT_FALSE(anchor_free(anchor()));
+    close_file();
+    EXPECT_TRUE(anchor_free(anchor()));
 }
 
 }  // namespace

@@ -222,3 +222,54 @@ TEST_F(Temporaries, AFailedCopySetLeavesEveryOldFile) {
 }
 
 }  // namespace
+
+TEST_F(Temporaries, ACopySetWhoseRenameFailsPutsTheOldFilesBack) {
+    make_folder("SRC");
+    write("SRC/A.IDX", "new index");
+    write("SRC/A.CAT", "new categories");
+    write("SRC/A.TBL", "new table");
+    write("WORK/A.IDX", "old index");
+    make_folder("WORK/A.TBL");  // not empty: a rename of a file onto it fails
+    make_folder("WORK/A.TBL/held");
+    EXPECT_EQ(file_copy_set({{"C:\\SRC\\A.IDX", "A.IDX"},
+                             {"C:\\SRC\\A.CAT", "A.CAT"},
+                             {"C:\\SRC\\A.TBL", "A.TBL"}}),
+              2);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(read("WORK/A.IDX"), "old index");
+    EXPECT_EQ(names_in("WORK"), (Names{"A.IDX", "A.TBL"}));  // no A.CAT: there was none
+}
+
+TEST_F(Temporaries, TheSweepPutsBackTheOldFilesOfACopySetThatWentBack) {
+    write("WORK/A.IDX", "new index");
+    write("WORK/A.CAT", "new categories");
+    write_aged("WORK/.~A.IDX.receive.7.4.tmp", "old index", 60);
+    write("WORK/.~A.IDX.receive.7.5.ren", ".~A.IDX.receive.7.4.tmp/A.IDX\n/A.CAT\n");
+    EXPECT_EQ(sweep_temporaries("").renamed, 1);
+    EXPECT_EQ(read("WORK/A.IDX"), "old index");
+    EXPECT_EQ(names_in("WORK"), Names{"A.IDX"});
+}
+
+TEST_F(Temporaries, AListThatCannotBeFinishedStaysWithItsFilesForTheNextSweep) {
+    write("WORK/A.IDX", "old index");
+    make_folder("WORK/A.TBL");
+    make_folder("WORK/A.TBL/held");
+    write_aged("WORK/.~A.IDX.receive.7.0.tmp", "new index", 60);
+    write_aged("WORK/.~A.TBL.receive.7.1.tmp", "new table", 60);
+    write_aged("WORK/.~A.IDX.receive.7.2.tmp", "old index", 60);  // the old one kept
+    const std::string list =
+        ".~A.IDX.receive.7.0.tmp/A.IDX/.~A.IDX.receive.7.2.tmp\n"
+        ".~A.TBL.receive.7.1.tmp/A.TBL\n";
+    write("WORK/.~A.IDX.receive.7.3.ren", list);
+    sweep_temporaries("");
+    const Names kept = {".~A.IDX.receive.7.2.tmp", ".~A.IDX.receive.7.3.ren",
+                        ".~A.TBL.receive.7.1.tmp", "A.IDX", "A.TBL"};
+    EXPECT_EQ(names_in("WORK"), kept);
+    EXPECT_EQ(read("WORK/A.IDX"), "new index");
+
+    // The folder is free again: the next sweep finishes the set.
+    stdfs::remove_all(at("WORK/A.TBL"));
+    sweep_temporaries("");
+    EXPECT_EQ(names_in("WORK"), (Names{"A.IDX", "A.TBL"}));
+    EXPECT_EQ(read("WORK/A.TBL"), "new table");
+}

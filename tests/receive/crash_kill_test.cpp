@@ -220,6 +220,56 @@ TEST_F(TableCopyKillRun, ARestartSoonAfterKeepsTheYoungCopiesOfACopyNotAllMade) 
     EXPECT_EQ(tables(), old_);
 }
 
+// A call of the copy that fails once (the program goes on): the working folder holds the old
+// table or the new one, the screen says which, and a start after that keeps it so.
+TEST_F(TableCopyKillRun, ACallThatFailsOnceLeavesTheOldTableOrTheNewOneAndSaysWhich) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const testing_support::FailedCall calls[] = {
+        {"rename", "EIO"}, {"unlink", "EIO"}, {"link", "EIO"}, {"fsync", "EIO"}};
+    for (const testing_support::FailedCall& failed : calls) {
+        int said_old = 0;
+        const int runs = testing_support::fail_each_call(
+            [&](int n) {
+                lay_out();
+                // Either result ends the wait.
+                write_file(
+                    work("keys.txt"),
+                    "x{ENTER}{UNTIL \"Use arrow keys\" 10}{TAB}3{ENTER}"
+                    "{UNTIL \"Enter the drive letter\" 10}B{ENTER}{UNTIL \"copied.\" 10}{SNAP}x");
+                return testing_support::run_failing_once(
+                    failed, n, program_, {}, work_,
+                    {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock,
+                     "CONSOLE_DRIVES=B=" + drive_b_});
+            },
+            [&](int n) {
+                const std::string at = failed.call + " #" + std::to_string(n);
+                const std::vector<std::string> left = tables();
+                ASSERT_TRUE(left == old_ || left == new_)
+                    << at << ": an index beside another table";
+                const std::string screen = read_file(work("screen.txt"));
+                const bool said_copied =
+                    screen.find("Files have been copied.") != std::string::npos;
+                const bool said_failed = screen.find("was not copied.") != std::string::npos;
+                // Neither: the call that failed was another step's, which says so itself.
+                if (said_copied || said_failed) {
+                    EXPECT_NE(said_copied, said_failed) << at;
+                    EXPECT_EQ(said_copied, left == new_) << at;
+                    said_old += said_failed ? 1 : 0;
+                }
+                age_temporaries(work_, 11);
+                EXPECT_EQ(restart(""), 3) << at;
+                EXPECT_EQ(tables(), left) << at << ": changed by the next start";
+                EXPECT_EQ(temporaries_in(work_), std::vector<std::string>{}) << at;
+            },
+            60);
+        EXPECT_GT(runs, 0) << failed.call;
+        // A failed rename of a copy puts the old files back.
+        if (failed.call == "rename") {
+            EXPECT_GT(said_old, 1);
+        }
+    }
+}
+
 // ---- the creation of a count file ----------------------------------------------------------------
 
 class CountFileKillRun : public ReceiveKillRun {
