@@ -7,6 +7,9 @@
 // an end mark. --kitchen2 writes STORE.KT1 instead of STORE.KIT. Every --interval seconds a
 // burst of --burst orders is appended in one hold of the lock; every --hold-every-th burst
 // keeps the lock --hold seconds longer. A missing file is started with record 1.
+// The lock is taken as a register takes it, through the lock file alone (no anchor of the
+// suite's stations): made when there is none, waited for while it is there, and written over
+// once the wait has lasted 5 seconds, so a station that is alive but slow loses it too.
 // Transaction numbers run from --first (default 1); the customer is "ORDER" and the number.
 #include <chrono>
 #include <cstdio>
@@ -82,21 +85,49 @@ TransferOrder MakeOrder(long number, std::mt19937& random) {
     return order;
 }
 
+// The register's update lock on `lock` (under the silent handler): the lock file made when
+// there is none; while it is there, waited for, and after 5 seconds of waiting written over
+// in place. False when it could be neither made nor written.
+bool TakeRegisterLock(const std::string& lock) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto wait = std::chrono::duration<double>(common::kLockWaitSeconds);
+    for (;;) {
+        bool existed = false;
+        if (con::file_create_exclusive(lock, common::kLockContent, &existed)) return true;
+        if (!existed) return false;
+        if (std::chrono::steady_clock::now() - start >= wait) {
+            const bool taken =
+                con::file_open(2, lock, con::OpenMode::Output) && con::file_print(2, "\"STOP\"");
+            con::file_close(2);
+            return taken;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // Appends the orders in one hold of the update lock; false when the lock or a write failed.
 bool AppendBurst(const std::vector<TransferOrder>& orders, const std::string& extension,
                  double hold) {
-    if (!common::OpenDataFile(1, 80, 4, extension, "")) return false;
     common::arm_silent_handler();
     auto& sh = common::shared();
+    const std::string lock = common::LockFilePath(extension, "");
+    if (!TakeRegisterLock(lock)) {
+        common::disarm_handlers();
+        return false;
+    }
     sh.ErrorFlag = 0;
+    bool written = con::file_open(1, common::DataFilePath(extension, ""), con::OpenMode::Random, 80,
+                                  con::Access::ReadWrite);
     std::string bytes;
-    long next = con::record_count(1) + 1;
+    long next = written ? con::record_count(1) + 1 : 1;
     if (next == 1) bytes = testing_support::transfer_record_1();
     for (const auto& order : orders)
         for (const auto& r : testing_support::transfer_records(order)) bytes += r;
-    const bool written = sh.ErrorFlag == 0 && con::write_records(1, next, bytes);
+    written = written && sh.ErrorFlag == 0 && con::write_records(1, next, bytes);
     if (hold > 0) std::this_thread::sleep_for(std::chrono::duration<double>(hold));
-    common::CloseDataFile(1, extension, "");
+    con::file_close(1);
+    con::file_delete(lock);  // as the register does: whoever's file it is by now
+    common::disarm_handlers();
     return written;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "common/datafile.h"
@@ -98,6 +99,7 @@ public:
         journal_.transfer = true;
         journal_.transfer_path = TransferFilePath();
         journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
+        journal_.prints = PendingPrints();  // orders left unprinted stay until filed
     }
     bool Intent(const TakeRound& round, size_t orders) override {
         intent_.Add(orders);
@@ -117,14 +119,25 @@ private:
     OrderJournal journal_;
 };
 
+// Whether the journal names a take whose transfer file is still to be finished.
+bool TakeWaiting() {
+    const std::optional<OrderJournal>& j = CurrentOrderJournal();
+    return j && j->transfer && j->round.start != j->round.length;
+}
+
 // Files the orders a print-only station's journal left unprinted, as a pass would, in
 // their order; what finds no slot stays in the journal.
 void FileLeftPrints() {
+    if (PendingPrints().empty()) return;
+    // A take of print-only mode not finished yet goes first, once the data folder is there.
+    if (TakeWaiting()) {
+        common::arm_silent_handler();
+        FinishOrderJournal();
+        common::disarm_handlers();
+        if (TakeWaiting()) return;
+    }
     std::vector<JournalPrint> prints = PendingPrints();
     if (prints.empty()) return;
-    // A take of print-only mode not finished yet goes first (this pass, when it finds it).
-    const TakeRound& round = CurrentOrderJournal()->round;
-    if (CurrentOrderJournal()->transfer && round.start != round.length) return;
     std::vector<TransferOrderLines> waiting;
     std::vector<size_t> from;  // the print of each waiting order
     for (size_t i = 0; i < prints.size(); ++i) {
@@ -189,7 +202,7 @@ void RunImportPass() {
     const std::string time8 = con::time_text();
     const TransferProbe probe = ProbeTransferFile();
     const double t = std::fabs(con::timer() - st.LastPollTime);
-    if (t < kPollHoldSeconds) return;
+    if (t < kPollHoldSeconds || !SettleUnreadJournal()) return;
     FileLeftPrints();
     if (common::shared().ErrorFlag != 0 || !TransferFileReady(probe)) return;
     ImportFoundFile(time8);

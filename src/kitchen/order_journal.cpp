@@ -29,9 +29,16 @@ std::optional<OrderJournal>& current() {
     return j;
 }
 
+// The last read found a journal it could not read.
+bool& unread() {
+    static bool u = false;
+    return u;
+}
+
 [[maybe_unused]] const bool kJournalRegistered = con::register_state(con::StateGroup::Program, [] {
     on_disk().clear();
     current().reset();
+    unread() = false;
 });
 
 std::string Hex(std::string_view bytes) {
@@ -225,10 +232,15 @@ bool WriteOrderJournal(const OrderJournal& journal) {
 std::optional<OrderJournal> ReadOrderJournal() {
     on_disk().clear();
     current().reset();
+    unread() = false;
     const std::string name = OrderJournalName();
-    if (!con::file_exists(name)) return std::nullopt;
+    if (con::file_size(name) < 0) return std::nullopt;
     std::string bytes;
-    if (!con::file_read_all(name, bytes)) return std::nullopt;
+    if (!con::file_read_all(name, bytes)) {
+        // It is there: neither acted on nor written over until it can be read.
+        unread() = true;
+        return std::nullopt;
+    }
     std::optional<OrderJournal> j = DecodeOrderJournal(bytes);
     if (!j) {
         // Not a journal this program wrote whole: nothing in it can be acted on.
@@ -249,5 +261,7 @@ void RemoveOrderJournal() {
 }
 
 const std::optional<OrderJournal>& CurrentOrderJournal() { return current(); }
+
+bool OrderJournalUnread() { return unread(); }
 
 }  // namespace kitchen

@@ -24,6 +24,10 @@ bool RestoreJournalSlots(const std::vector<JournalSlot>& slots);
 // Start-up, right after the station holds its store, before the store is checked or its
 // slot states are loaded: settles a journal a crash left (under the silent handler).
 void SettleOrderJournal();
+// When the journal found at start-up could not be read: reads and settles it now, as the
+// start-up does (on the loaded store). False while it still cannot be read: until then a
+// pass takes nothing, so that no journal is written over it.
+bool SettleUnreadJournal();
 // The orders a crash left in print-only mode's journal, not printed yet.
 std::vector<JournalPrint> PendingPrints();
 // Finishes a journal still naming a transfer file (its take done, the file not yet

@@ -174,14 +174,14 @@ void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status)
 void MoveSlotsDown(int slot) {
     auto& states = state().SlotStates;
     // The slots that move: slot + 1 up to the first one left empty (or the spare records
-    // after slot 160), all read and written in one go.
+    // after slot 160), all read and written in one go. Slot 160 is emptied only when the
+    // move reaches it; a move that stopped earlier leaves its order in place.
     int last = slot;
     for (int k = slot; k <= kSlots; ++k) {
         last = k;
         states[size_t(k)] = k < kSlots ? states[size_t(k + 1)] : slot_state::Empty;
         if (!SlotInUse(states[size_t(k)])) break;
     }
-    states[kSlots] = slot_state::Empty;
     if (slot < 1 || slot > kSlots) return;
     OpenStoreFile();
     const long count = long(last - slot + 1) * kRecordsPerSlot;

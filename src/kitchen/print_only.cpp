@@ -124,6 +124,14 @@ void PrintOnlyLoop() {
             sh.ErrorFlag = 9;
             return;
         }
+        if (OrderJournalUnread()) {
+            // Nothing is taken over a journal not read yet; once read, its orders first.
+            if (!SettleUnreadJournal()) {
+                PauseAfterProbe();
+                continue;
+            }
+            PrintJournalOrders(PendingPrints());
+        }
         if (sh.ErrorFlag != 0 || !TransferFileReady(probe)) {
             PauseAfterProbe();
             continue;

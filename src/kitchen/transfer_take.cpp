@@ -10,6 +10,7 @@
 #include "console/files.h"
 #include "console/errors.h"
 #include "console/state_registry.h"
+#include "console/temporaries.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
@@ -245,35 +246,77 @@ private:
         return false;
     }
 
+    // Whether the file may still be changed as read: the lock file is the one this take
+    // wrote (a register takes a lock over after 5 seconds, also from a station that is only
+    // slow) and the transfer file is the one read, no longer than the bytes read. Looked at
+    // right before each change; what happens between the look and the call is the file
+    // system's.
+    bool AsRead() const {
+        if (!common::shared().DataPath.empty()) {
+            const std::optional<con::FileIdentity> lock =
+                con::file_identity(common::LockFilePath(state().TransferExtension, ""));
+            if (!round_.lock || lock != round_.lock) return false;
+        }
+        const std::optional<con::FileIdentity> id = con::file_identity(path_);
+        return id && id->device == round_.device && id->inode == round_.inode && id->size == End();
+    }
+
+    // The file stays as it is, remembered durably as taken up to what was read: the next
+    // take reads only what lies past it (the records from `left_from` on were left for it).
+    void KeepAsRead(long long left_from) {
+        remembered() = {true, true, round_.device, round_.inode, End(), hash_, left_from};
+    }
+
     // Some orders could not be taken: the file keeps them (and record 1), or stays whole
-    // when none was taken.
+    // when none was taken. A file that could not be replaced stays as it is, remembered.
     TakeOutcome LeaveOrders() {
         if (!any_taken_) return failed_ ? TakeOutcome::Failed : TakeOutcome::Kept;
-        if (!con::file_replace(path_, Record1() + left_)) return TakeOutcome::Failed;
-        remembered() = {};
+        if (Replace()) remembered() = {};
+        else KeepAsRead(round_.next);
         return failed_ ? TakeOutcome::Failed : TakeOutcome::Done;
     }
 
-    // Deletes the file (gone already counts as deleted); cuts it in place to record 1 when
-    // it cannot be deleted, and remembers it: as cut, or (when even that failed) as it is,
-    // then durably.
+    // Writes record 1 and the orders left beside the file, then renames that over it (the
+    // folder synced); false when the file was not replaced as it was read, or not durably.
+    bool Replace() {
+        const size_t name_at = path_.find_last_of("\\/:") + 1;  // npos + 1: the whole path
+        const std::string temp =
+            path_.substr(0, name_at) + con::new_temporary_name(path_.substr(name_at));
+        if (!con::file_replace(temp, Record1() + left_)) return false;
+        con::file_close(how_.file_number);
+        const bool replaced = AsRead() && con::file_rename_over(temp, path_);
+        // Not renamed, or renamed without the folder synced: a file of another identity is
+        // read whole, the old one (should it come back) past what was read.
+        if (!replaced && con::file_size(temp) >= 0) con::file_delete(temp);
+        return replaced;
+    }
+
+    // Deletes the file, durably (gone already counts as deleted); cuts it in place to record
+    // 1 when it cannot be deleted, and remembers it: as cut, or (when even that failed, the
+    // delete was not made durable, or the file is no longer as read) as it is, durably.
     void Delete() {
         std::string first;
         const long long cut = std::min(kRecord, End());
         if (start_ == 0) first = bytes_.substr(0, size_t(cut));
         else if (!ReadBytes(how_.file_number, 0, cut, first)) first.clear();
         con::file_close(how_.file_number);
-        if (con::file_delete(path_) || con::last_error() == con::err::FileNotFound) {
+        if (!con::file_identity(path_)) {
             remembered() = {};
             return;
         }
-        if (first.size() == size_t(cut) && con::file_truncate(path_, cut)) {
+        if (!AsRead()) return KeepAsRead(End());
+        if (con::file_delete_durable(path_) || con::last_error() == con::err::FileNotFound) {
+            remembered() = {};
+            return;
+        }
+        if (!con::file_identity(path_)) return KeepAsRead(End());  // gone, the folder not synced
+        if (first.size() == size_t(cut) && AsRead() && con::file_truncate(path_, cut)) {
             remembered() = {true,         false, round_.device,
                             round_.inode, cut,   ContinueHash(kEmptyHash, first),
                             cut};
             return;
         }
-        remembered() = {true, true, round_.device, round_.inode, End(), hash_, End()};
+        KeepAsRead(End());
     }
 
     std::string Record1() {

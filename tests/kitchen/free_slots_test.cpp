@@ -89,14 +89,14 @@ TEST_F(ImportTest, AFilledOrMovedSlotTakesItsFirstHeadingLineAlong) {
     put_slot(5, 2, "TRANS B");  // a done order
     put_slot(6, 2, "");         // done, holding no order
     put_slot(7, 0);
-    // [DEL] at slot 4: 5-7 move down to 4-6, 7 stays empty, and 160 counts as empty.
+    // [DEL] at slot 4: 5-7 move down to 4-6, 7 stays empty, and 160 keeps its order.
     run("", [] { kitchen::MoveSlotsDown(4); });
     write_transfer({Order("1"), Order("2"), Order("3"), Order("4"), Order("5")});
     ASSERT_EQ(import(), 0);
     const std::vector<std::string> trans = trans_in_slots(160);
     EXPECT_EQ(std::vector<std::string>(trans.begin(), trans.begin() + 8),
               (std::vector<std::string>{"1", "X", "X", "B", "2", "3", "4", "X"}));
-    EXPECT_EQ(trans[159], "5");
+    EXPECT_EQ(trans[159], "X");
 
     // Order 2, once all its lines are done, still holds its slot.
     state().SlotStates[5] = 2;
@@ -104,6 +104,24 @@ TEST_F(ImportTest, AFilledOrMovedSlotTakesItsFirstHeadingLineAlong) {
     ASSERT_EQ(import(), 0);
     EXPECT_EQ(trans_in_slots(5)[4], "2");
     EXPECT_TRUE(file_present(transfer_path()));
+}
+
+TEST_F(ImportTest, ADeleteThatStopsAtAnEmptySlotLeavesSlot160ItsOrder) {
+    // Used slots that do not form one run from slot 1: 1-2 and 4-160, slot 3 empty.
+    put_slots(1, 160, 1, "TRANS X");
+    put_slot(1, 1, "TRANS A");
+    put_slot(3, 0);
+    put_slot(160, 1, "TRANS Z");
+    run("", [] { kitchen::MoveSlotsDown(1); });  // slot 2 moves down, the move stops at 3
+    EXPECT_EQ(state().SlotStates[160], 1);
+    write_transfer({Order("1"), Order("2"), Order("3")});
+    ASSERT_EQ(import(), 0);
+    const std::vector<std::string> trans = trans_in_slots(160);
+    EXPECT_EQ(std::vector<std::string>(trans.begin(), trans.begin() + 4),
+              (std::vector<std::string>{"X", "1", "2", "X"}));
+    EXPECT_EQ(trans[159], "Z");
+    EXPECT_EQ(testing_support::read_file(transfer_path()),
+              testing_support::transfer_file_bytes({Order("3")}));  // no slot for it
 }
 
 TEST_F(ImportTest, ABuiltStoreHoldsNoOrderInAnySlot) {

@@ -8,13 +8,16 @@
 #include <filesystem>
 
 #include "common/datafile.h"
+#include "common/shared.h"
 #include "console/clock.h"
 #include "console/files.h"
+#include "file_rights.h"
 #include "import_fixture.h"
 #include "kitchen/order_journal.h"
 #include "kitchen/order_journal_settle.h"
 #include "kitchen/order_store_setup.h"
 #include "kitchen/transfer_take.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ using kitchen_test::ImportTest;
 using kitchen_test::Order;
 using testing_support::file_present;
 using testing_support::read_file;
+using testing_support::transfer_file_bytes;
 
 TEST(OrderJournalFormat, WhatIsWrittenIsReadBackAndNothingElse) {
     OrderJournal j;
@@ -232,6 +236,129 @@ TEST_F(SettleTest, OrdersAPrintOnlyStationLeftUnprintedAreFiledWhenItNoLongerPri
     EXPECT_EQ(trimmed_text(1, 4), "  1     SOUP");
     EXPECT_EQ(state().RefreshFlag, 1);
     EXPECT_FALSE(file_present(journal_path()));
+}
+
+TEST_F(SettleTest, OrdersAPrintOnlyStationLeftUnprintedOutliveAStartWithoutTheDataFolder) {
+    // Killed after it deleted the transfer file of orders 4 and 5, before it printed them;
+    // started again in normal mode, with the data folder there or away at first.
+    for (const bool away_at_start : {false, true}) {
+        fresh_store();
+        write_transfer({Order("4"), Order("5")});
+        crashed_take(true, false, {});
+        run("", [] {
+            OrderJournal j = *kitchen::ReadOrderJournal();
+            for (const char* trans : {"4", "5"}) {
+                kitchen::JournalPrint p;
+                p.lines[1] = std::string("TRANS ") + trans + "     PARK 0001";
+                p.lines[4] = "  1     SOUP";
+                j.prints.push_back(p);
+            }
+            ASSERT_TRUE(kitchen::WriteOrderJournal(j));
+        });
+        std::filesystem::remove(transfer_path());
+        restart("12-15-2026 10:00:00");
+        const std::string away = data().path() + ".away";
+        if (away_at_start) std::filesystem::rename(data().path(), away);
+        settle();
+        if (away_at_start) std::filesystem::rename(away, data().path());
+        write_transfer({Order("7")});
+        ASSERT_EQ(import(), 0);
+        h().clock().advance(2.0);
+        ASSERT_EQ(import(), 0);
+        EXPECT_EQ(trans_in_slots(4), (std::vector<std::string>{"4", "5", "7", ""}))
+            << away_at_start;
+        EXPECT_FALSE(file_present(journal_path()));
+        EXPECT_FALSE(file_present(transfer_path()));
+    }
+}
+
+TEST_F(SettleTest, ASlotWhoseHeaderCannotBePutBackKeepsItsState) {
+    filed({"1", "2"});
+    state().SlotStates[1] = state().SlotStates[2] = 1;
+    bool restored = true;
+    {
+        // The store cannot grow: slot 2's header lies past the limit, slot 1's before it.
+        testing_support::FileSizeLimit limit(size_t(kitchen::SlotHeaderRecord(2) - 1) * 40);
+        std::filesystem::resize_file(store_path(), size_t(kitchen::SlotHeaderRecord(2) - 1) * 40);
+        ASSERT_EQ(run("", [&] {
+            common::arm_silent_handler();
+            ASSERT_TRUE(kitchen::OpenStoreFile());
+            restored = kitchen::RestoreJournalSlots(
+                {{1, kitchen::CreatedHeaderRecord()}, {2, kitchen::CreatedHeaderRecord()}});
+            kitchen::CloseStoreFile();
+            common::disarm_handlers();
+        }), 0);
+    }
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(state().SlotStates[1], 0);
+    EXPECT_EQ(state().SlotStates[2], 1);  // still the order it may hold
+}
+
+TEST_F(SettleTest, AJournalThatCannotBeReadHoldsThePassesOffUntilItCanBe) {
+    write_transfer({Order("1"), Order("2")});
+    crashed_take(false, false,
+                 {{1, kitchen::CreatedHeaderRecord()}, {2, kitchen::CreatedHeaderRecord()}});
+    filed({"1", "2"});  // by the crashed take, whose intent is not done
+    const std::string journal = read_file(journal_path());
+    const std::string before = read_file(transfer_path());
+    chmod(journal_path().c_str(), 0);
+    {
+        kitchen_test::OrdinaryFileRights rights;
+        if (!rights.active()) GTEST_SKIP() << "file permissions cannot be put in force";
+        settle();
+        ASSERT_EQ(import(), 0);
+        h().clock().advance(2.0);
+        ASSERT_EQ(import(), 0);
+    }
+    EXPECT_EQ(read_file(transfer_path()), before);  // nothing taken
+    chmod(journal_path().c_str(), 0644);
+    EXPECT_EQ(read_file(journal_path()), journal);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
+
+    // Readable again: the intent's slots go back, and the orders come once.
+    h().clock().advance(2.0);
+    ASSERT_EQ(import(), 0);
+    h().clock().advance(2.0);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(4), (std::vector<std::string>{"1", "2", "", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(file_present(journal_path()));
+}
+
+TEST_F(SettleTest, ADeleteThatCannotBeMadeDurableKeepsTheJournal) {
+    write_transfer({Order("1")});
+    // A folder that cannot be opened to be synced: files can be made and removed in it.
+    chmod(data().path().c_str(), 0333);
+    {
+        kitchen_test::OrdinaryFileRights rights;
+        if (!rights.active()) {
+            chmod(data().path().c_str(), 0755);
+            GTEST_SKIP() << "file permissions cannot be put in force";
+        }
+        ASSERT_EQ(import(), 0);
+    }
+    chmod(data().path().c_str(), 0755);
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"1", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    const auto journal = kitchen::DecodeOrderJournal(read_file(journal_path()));
+    ASSERT_TRUE(journal);
+    EXPECT_TRUE(journal->done && journal->transfer);
+    EXPECT_EQ(journal->round.length, (long long)transfer_file_bytes({Order("1")}).size());
+
+    // After a restart the file, gone, is not taken again; the journal goes.
+    restart("12-15-2026 10:00:00");
+    settle();
+    EXPECT_FALSE(file_present(journal_path()));
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"1", ""}));
+}
+
+TEST_F(SettleTest, AJournalThatReadsButDoesNotDecodeIsRemoved) {
+    testing_support::write_file(journal_path(), "KITCHEN ORDER JOURNAL 1\nmark\n");
+    write_transfer({Order("1")});
+    settle();
+    EXPECT_FALSE(file_present(journal_path()));
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"1", ""}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -136,6 +137,64 @@ TEST_F(TakeTest, WhatCannotBeMadeDurableKeepsTheFileWhole) {
     const std::string before = read_file(transfer_path());
     EXPECT_EQ(take(-1, false, false), TakeOutcome::Failed);
     EXPECT_EQ(read_file(transfer_path()), before);
+}
+
+// A register that took the lock over from a slow station (after 5 seconds) and appended to
+// the file: the station changes nothing of the file then, and the next take reads only what
+// lies past the bytes it read.
+class TakenOverTest : public TakeTest {
+protected:
+    std::string lock() const { return data() / "_ILLSIDE.KIT"; }
+    // The register writes its lock over the station's, then appends `orders`.
+    void register_takes_over(const std::vector<TransferOrder>& orders) {
+        write_file(lock(), common::kLockContent);
+        std::filesystem::last_write_time(
+            lock(), std::filesystem::last_write_time(lock()) - std::chrono::seconds(10));
+        if (!orders.empty()) testing_support::append_transfer_orders(transfer_path(), orders);
+    }
+    bool temporaries_left() const {
+        for (const auto& e : std::filesystem::directory_iterator(data().path()))
+            if (e.path().filename().string().rfind(".~", 0) == 0) return true;
+        return false;
+    }
+};
+
+TEST_F(TakenOverTest, TheFileIsNotDeletedAndOnlyItsGrowthIsTakenNext) {
+    write_transfer({Order("1"), Order("2")});
+    on_take = [&] { register_takes_over({Order("3")}); };
+    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(read_file(transfer_path()),
+              transfer_file_bytes({Order("1"), Order("2"), Order("3")}));
+    const kitchen::TakenPrefix& kept = kitchen::RememberedTransferFile();
+    EXPECT_TRUE(kept.set && kept.durable);
+    EXPECT_EQ(kept.length, (long long)read_file(transfer_path()).size());
+    EXPECT_TRUE(lock_left());  // the register's, not the station's to delete
+
+    std::filesystem::remove(lock());  // the register releases it
+    testing_support::append_transfer_orders(transfer_path(), {Order("4")});
+    EXPECT_EQ(take(), TakeOutcome::Done);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
+}
+
+TEST_F(TakenOverTest, TheFileIsNotReplacedAndItsOrdersLeftStayForIt) {
+    write_transfer({Order("1"), Order("2"), Order("3")});
+    const std::string before = read_file(transfer_path());
+    on_take = [&] { register_takes_over({}); };
+    EXPECT_EQ(take(1), TakeOutcome::Done);
+    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_FALSE(temporaries_left());
+
+    std::filesystem::remove(lock());
+    take();  // nothing new: the orders left get a file of their own
+    EXPECT_EQ(taken, std::vector<std::string>{"1"});
+    EXPECT_EQ(read_file(transfer_path()), transfer_file_bytes({Order("2"), Order("3")}));
+    EXPECT_FALSE(temporaries_left());
+    take();
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_FALSE(file_present(transfer_path()));
 }
 
 TEST_F(ImportTest, AnOrderWhoseLinesCannotBeWrittenGetsNoHeader) {

@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using kitchen_process::FiledOrders;
 using kitchen_process::OrdersLeftIn;
+using kitchen_process::WaitFor;
 using testing_support::Process;
 using testing_support::TempFolder;
 
@@ -46,17 +47,6 @@ std::vector<testing_support::TransferOrder> Orders() {
                           {testing_support::transfer_item("CHEESEBURGER", 1000, 1 + n % 5)}});
     }
     return orders;
-}
-
-// Waits at most `seconds` for `done`.
-template <class Done>
-bool WaitFor(double seconds, Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 enum class Register { Dead, HoldsSixSeconds };

@@ -4,9 +4,11 @@
 // stations started.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -56,5 +58,16 @@ struct TwoStations {
     testing_support::TempFolder station1, station2;
     std::unique_ptr<testing_support::Process> kitchen1, kitchen2;
 };
+
+// Waits at most `seconds` (real time) for `done`; whether it came.
+template <class Done>
+bool WaitFor(double seconds, Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 }  // namespace kitchen_process
