@@ -80,8 +80,10 @@ public:
         return testing_support::fail_each_call(
             [&](int n) {
                 LayOut();
+                // A whole run takes well under a second: one that is still going after 15 s
+                // hangs, and breaks the sweep.
                 return testing_support::run_failing_once(failed, n, RESTART_WORKER, Args(),
-                                                         prog_.path(), Env());
+                                                         prog_.path(), Env(), 15);
             },
             [&](int n) {
                 const std::string where =
