@@ -38,6 +38,17 @@ std::string CreatedStore() {
     return store;
 }
 
+// A new station's files in `station` (its DATA folder made): its settings and the store
+// file; no order store.
+void WriteStationFiles(const std::string& station) {
+    testing_support::write_kitchen_settings(station,
+                                            testing_support::kitchen_settings("DATA\\", "SHOP", 1));
+    testing_support::StoreFileImage store;
+    store.kitchen1_first = 1;
+    store.kitchen1_last = 5;
+    testing_support::write_store_file(station + "/DATA/SHOP.POS", store);
+}
+
 class KitchenStoreCreationKillRun : public testing_support::WorkFolderTest {
 protected:
     // A new kitchen station: the program, its settings and the store file; no order store.
@@ -46,12 +57,7 @@ protected:
         fs::create_directories(station_ + "/DATA");
         program_ = testing_support::install_program("kitchen", station_);
         ASSERT_FALSE(program_.empty());
-        testing_support::write_kitchen_settings(
-            station_, testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-        testing_support::StoreFileImage store;
-        store.kitchen1_first = 1;
-        store.kitchen1_last = 5;
-        testing_support::write_store_file(station_ + "/DATA/SHOP.POS", store);
+        WriteStationFiles(station_);
     }
 
     // A whole run of the program (no kill, no limit): its exit status.
@@ -137,12 +143,7 @@ TEST(KitchenStoreCreationFailRun, AFailedCallLeavesNoPartMadeStoreAndIsShown) {
         },
         [](const std::string& station) {
             fs::create_directories(station + "/DATA");
-            testing_support::write_kitchen_settings(
-                station, testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-            testing_support::StoreFileImage store;
-            store.kitchen1_first = 1;
-            store.kitchen1_last = 5;
-            testing_support::write_store_file(station + "/DATA/SHOP.POS", store);
+            WriteStationFiles(station);
         },
         "SHOP.KT2",
         "",
