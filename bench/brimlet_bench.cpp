@@ -1,10 +1,11 @@
 // One pass of the pole display's list mode over an idle register's POLE.DAT (the counter,
 // unchanged, and the totals record, not asking to be shown): what the display costs the
 // machine 50 times a second while nothing is rung up. The same two preads on a plain file
-// descriptor are its baseline. And what the pixel modes draw, each beside one clear of the
-// 800 x 600 surface (goal: within 20 x): a full mode-5 list (19 rows of the 28-pixel bold
-// face), a mode-1 redraw with its totals (65-pixel face) and what the colour setup draws for
-// an arrow key (the six bars and the sample).
+// descriptor are its baseline; the pass as the modes make it runs on the follower's worker.
+// And what the pixel modes draw, each beside one clear of the 800 x 600 surface (goal:
+// within 20 x): a full mode-5 list (19 rows of the 28-pixel bold face), a mode-1 redraw with
+// its totals (65-pixel face) and what the colour setup draws for an arrow key (the six bars
+// and the sample).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include "brimlet/pixel_handles.h"
 #include "brimlet/pixel_screens.h"
 #include "brimlet/pole_follow.h"
+#include "brimlet/pole_follower.h"
 #include "brimlet/state.h"
 #include "brimlet/texts.h"
 #include "console/console.h"
@@ -70,6 +72,19 @@ void BM_IdleListPass(benchmark::State& state) {
     con::file_close_all();
 }
 BENCHMARK(BM_IdleListPass)->Unit(benchmark::kMicrosecond);
+
+// The same pass as the modes make it: the reads on the follower's worker, the program thread
+// asking and waiting for the answer.
+void BM_IdleFollowerPass(benchmark::State& state) {
+    brimlet::PoleFollower pole(pole_path(), brimlet::TotalsRead::EveryPass);
+    int last = 4711;
+    for (auto _ : state) {
+        brimlet::PoleRead read;
+        if (pole.Pass(last, read) != brimlet::PoleStep::NoChange || !read.totals_read)
+            state.SkipWithError("the register is not idle or did not answer");
+    }
+}
+BENCHMARK(BM_IdleFollowerPass)->Unit(benchmark::kMicrosecond);
 
 // A fresh console with the surface shown, white on dark blue, and the mode's face loaded.
 bool show_surface(const brimlet::FaceRequest& face) {

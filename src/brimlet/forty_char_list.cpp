@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "brimlet/list_rows.h"
-#include "brimlet/pole_follow.h"
+#include "brimlet/pole_follower.h"
 #include "brimlet/pole_open.h"
 #include "brimlet/state.h"
 #include "console/files.h"
@@ -34,13 +34,13 @@ void FollowFortyCharList(FortyCharScreen& screen, int rows) {
     FortyCharList list(rows - 2);
     if (!OpenPoleFile()) return;
     screen.reset(rows);
-    con::NumberRangeReader file(kPoleFile);
+    PoleFollower pole(PolePath(), TotalsRead::EveryPass);
     const auto show_totals = [&](const common::PoleTotals& t) {
         screen.write_row(rows, ListTotalsRow(t));
     };
     while (!PassEndsTheMode()) {
         PoleRead read;
-        const PoleStep step = PollPoleLines(file, state().LastCounter, false, read);
+        const PoleStep step = pole.Pass(state().LastCounter, read);
         if (step == PoleStep::Failed) return PoleFileFailed(read.error);
         if (step == PoleStep::Changed) {
             if (StartsNewSale(read.lines.PoleLine1)) {
@@ -50,7 +50,7 @@ void FollowFortyCharList(FortyCharScreen& screen, int rows) {
             list.push(read.lines.PoleLine1 + read.lines.PoleLine2);
             for (int j = 1; j <= list.N; ++j) screen.write_row(j, list.row_text(j));
         }
-        if (!ShowTotalsWhenAsked(file, show_totals)) return;
+        if (!ShowTotalsWhenAsked(read, show_totals)) return;
     }
     con::file_close_all();
 }

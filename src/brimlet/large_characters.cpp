@@ -1,10 +1,9 @@
 #include "brimlet/large_characters.h"
 
 #include "brimlet/money.h"
-#include "brimlet/pole_follow.h"
+#include "brimlet/pole_follower.h"
 #include "brimlet/pole_open.h"
 #include "brimlet/state.h"
-#include "console/errors.h"
 #include "console/files.h"
 
 namespace brimlet {
@@ -40,17 +39,17 @@ std::string PoleFaceFile(const std::string& system_root, int font_flag) {
 
 void FollowLargeCharacters(LargeCharacterScreen& screen, const std::function<void()>& setup_again) {
     if (!OpenPoleFile(setup_again)) return;
-    con::NumberRangeReader file(kPoleFile);
+    PoleFollower pole(PolePath(), TotalsRead::AfterChange);
     State& st = state();
     while (!PassEndsTheMode()) {
         PoleRead read;
-        const PoleStep step = PollPoleLines(file, st.LastCounter, true, read);
+        const PoleStep step = pole.Pass(st.LastCounter, read);
         if (step == PoleStep::Failed) return PoleFileFailed(read.error);
         if (step == PoleStep::NoChange) continue;
         screen.redraw(LargeCharacterRows(st.DisplayMode, read.lines, read.totals));
         if (read.totals.ShowTotals == common::pole::kShowTotalsOn &&
-            ClearShowTotals(file, read.totals_bytes) == PoleStep::Failed)
-            return PoleFileFailed(con::last_error());
+            !MarkTotalsShown(read.totals_bytes))
+            return;
     }
     con::file_close_all();
 }

@@ -1,5 +1,7 @@
 #include "brimlet/pole_follow.h"
 
+#include <optional>
+
 #include "common/shared.h"
 #include "console/clock.h"
 
@@ -35,6 +37,7 @@ PoleStep read_totals(con::RangeReader& file, PoleRead& out) {
     std::string bytes;
     if (const int e = file.read(pole::kTotalsOffset, pole::kTotalsLength, bytes))
         return failed(out, e);
+    out.totals_read = true;
     out.totals_bytes = bytes;
     out.totals = common::DecodePoleTotals(bytes);
     return out.totals.ShowTotals == pole::kShowTotalsOn ? PoleStep::Changed : PoleStep::NoChange;
@@ -42,26 +45,34 @@ PoleStep read_totals(con::RangeReader& file, PoleRead& out) {
 
 }  // namespace
 
-PoleStep PollPoleLines(con::RangeReader& file, int& last_counter, bool with_totals, PoleRead& out) {
-    SilentScope silent;
+PoleStep ReadPolePass(con::RangeReader& file, int last_counter, TotalsRead totals,
+                      const std::function<void()>& settle, PoleRead& out) {
     std::string two;
     if (const int e = file.read(pole::kCounterOffset, pole::kCounterLength, two))
         return failed(out, e);
+    PoleStep step = PoleStep::NoChange;
     const std::optional<int> counter = common::DecodePoleCounter(two);
-    if (!counter || *counter == last_counter) return PoleStep::NoChange;
-
-    settle();
-    const common::PoleLinesRead read = common::ReadPoleLines(file, settle);
-    switch (read.outcome) {
-        case common::PoleLinesRead::Failed: return failed(out, read.error);
-        case common::PoleLinesRead::Short:
-        case common::PoleLinesRead::Unsettled: return PoleStep::NoChange;
-        case common::PoleLinesRead::Lines: break;
+    if (counter && *counter != last_counter) {
+        settle();
+        const common::PoleLinesRead read = common::ReadPoleLines(file, settle);
+        if (read.outcome == common::PoleLinesRead::Failed) return failed(out, read.error);
+        if (read.outcome == common::PoleLinesRead::Lines) {
+            step = PoleStep::Changed;
+            out.lines = read.lines;
+        }
     }
+    const bool with_totals = totals == TotalsRead::EveryPass ||
+                             (totals == TotalsRead::AfterChange && step == PoleStep::Changed);
     if (with_totals && read_totals(file, out) == PoleStep::Failed) return PoleStep::Failed;
-    out.lines = read.lines;
-    last_counter = read.lines.PoleCounter;
-    return PoleStep::Changed;
+    return step;
+}
+
+PoleStep PollPoleLines(con::RangeReader& file, int& last_counter, bool with_totals, PoleRead& out) {
+    SilentScope silent;
+    const PoleStep step = ReadPolePass(
+        file, last_counter, with_totals ? TotalsRead::AfterChange : TotalsRead::Never, settle, out);
+    if (step == PoleStep::Changed) last_counter = out.lines.PoleCounter;
+    return step;
 }
 
 PoleStep ReadPoleTotals(con::RangeReader& file, PoleRead& out) {

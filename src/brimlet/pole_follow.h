@@ -3,6 +3,7 @@
 // totals byte cleared without undoing a record the register wrote meanwhile.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/pole_file.h"
@@ -12,8 +13,13 @@ namespace brimlet {
 
 enum class PoleStep { NoChange, Changed, Failed };
 
+// Which passes read record 4: none, those that found new lines (the large characters), or
+// every pass (the lists).
+enum class TotalsRead { Never, AfterChange, EveryPass };
+
 struct PoleRead {
     common::PoleLines lines;    // Changed
+    bool totals_read = false;   // record 4 was read in this pass
     common::PoleTotals totals;  // record 4 as decoded
     std::string totals_bytes;   // record 4 as read (20 bytes), for the write-back check
     int error = 0;              // Failed: console error number
@@ -23,7 +29,14 @@ struct PoleRead {
 // before each further try of the read.
 inline constexpr double kSettleSeconds = 0.030;
 
-// One pass: the counter (2 bytes at 58, one fresh read). Another value than last_counter:
+// The reads of one pass, in their order, without the error dispatch (so they may run on a
+// worker thread): the counter (2 bytes at 58, one fresh read); another value than
+// last_counter: `settle`, ReadPoleLines with `settle` between tries; then record 4 as `totals`
+// says. Changed: out.lines holds the new pair. Short file or counters that never agreed:
+// NoChange.
+PoleStep ReadPolePass(con::RangeReader& file, int last_counter, TotalsRead totals,
+                      const std::function<void()>& settle, PoleRead& out);
+// One pass on the program thread, the settle on the program's clock: the counter (2 bytes at 58, one fresh read). Another value than last_counter:
 // sleep 30 ms, ReadPoleLines with 30 ms between tries, then record 4 when with_totals.
 // Changed sets last_counter to the counter the lines came with; short file or counters that
 // never agreed: NoChange, last_counter unchanged.

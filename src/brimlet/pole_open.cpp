@@ -5,11 +5,11 @@
 #include "brimlet/data_folder_entry.h"
 #include "brimlet/key_reader.h"
 #include "brimlet/pixel_modes.h"
-#include "brimlet/pole_follow.h"
 #include "common/keys.h"
 #include "common/pole_file.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
+#include "console/bounded_open.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/keyboard.h"
@@ -26,23 +26,33 @@ bool open_guarded() {
     common::Shared& sh = common::shared();
     sh.ErrorFlag = 0;
     common::arm_silent_handler();
-    con::file_open(kPoleFile, sh.DataPath + "POLE.DAT", con::OpenMode::Random,
-                   common::pole::kRecordLength);
+    con::file_open_bounded(kPoleFile, PolePath(), con::OpenMode::Random,
+                           common::pole::kRecordLength);
     common::disarm_handlers();
     return sh.ErrorFlag == 0;
 }
 
+// The open of the mode's start, only to see that the file opens (the follow reads it): 0 or
+// the open's error.
+int open_and_close() {
+    const int error = open_guarded() ? 0 : con::last_error();
+    con::file_close_all();
+    return error;
+}
+
 }  // namespace
 
+std::string PolePath() { return common::shared().DataPath + "POLE.DAT"; }
+
 bool OpenPoleFile(const std::function<void()>& setup_again) {
-    if (open_guarded()) return true;
-    con::file_close_all();
+    if (open_and_close() == 0) return true;
     ShowTextScreen();
     common::shared().ErrorFlag = 1;
     EnterPolePath();
     if (setup_again) setup_again();
-    if (open_guarded()) return true;
-    PoleFileFailed(con::last_error());
+    const int error = open_and_close();
+    if (error == 0) return true;
+    PoleFileFailed(error);
     return false;
 }
 
@@ -63,16 +73,25 @@ bool PassEndsTheMode() {
     return con::wait_key(kPassWait) == con::KeyString(1, static_cast<char>(common::ctl::Esc));
 }
 
-bool ShowTotalsWhenAsked(con::RangeReader& file,
-                         const std::function<void(const common::PoleTotals&)>& show) {
-    PoleRead read;
-    const PoleStep step = ReadPoleTotals(file, read);
-    if (step == PoleStep::Failed) return PoleFileFailed(read.error), false;
-    if (step == PoleStep::NoChange) return true;
-    show(read.totals);
-    if (ClearShowTotals(file, read.totals_bytes) == PoleStep::Failed)
-        return PoleFileFailed(con::last_error()), false;
+bool MarkTotalsShown(const std::string& shown_totals_bytes) {
+    if (!open_guarded()) {
+        const int error = con::last_error();
+        if (error == con::err::DiskNotReady) return true;
+        return PoleFileFailed(error), false;
+    }
+    con::NumberRangeReader file(kPoleFile);
+    const bool failed = ClearShowTotals(file, shown_totals_bytes) == PoleStep::Failed;
+    const int error = con::last_error();
+    con::file_close(kPoleFile);
+    if (failed) return PoleFileFailed(error), false;
     return true;
+}
+
+bool ShowTotalsWhenAsked(const PoleRead& read,
+                         const std::function<void(const common::PoleTotals&)>& show) {
+    if (!read.totals_read || read.totals.ShowTotals != common::pole::kShowTotalsOn) return true;
+    show(read.totals);
+    return MarkTotalsShown(read.totals_bytes);
 }
 
 }  // namespace brimlet

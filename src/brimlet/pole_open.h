@@ -1,21 +1,28 @@
-// The pole file of a display mode: DataPath + "POLE.DAT" open as file 1 (20-byte records,
-// shared) for the whole run of the mode, and the one way a mode gives up on it.
+// The pole file of a display mode: DataPath + "POLE.DAT", opened as file 1 (20-byte records,
+// shared) by the bounded open when the mode starts and for each write-back of the show-
+// totals byte (a share that does not answer fails the open with error 71 within 2 s), and
+// followed between those by a PoleFollower; and the one way a mode gives up on it.
 #pragma once
 
 #include <functional>
+#include <string>
 
+#include "brimlet/pole_follow.h"
 #include "common/pole_file.h"
-#include "console/range_reader.h"
 
 namespace brimlet {
 
 inline constexpr int kPoleFile = 1;
 
+// DataPath + "POLE.DAT".
+std::string PolePath();
+
 // Opens the pole file under the silent handler (a missing POLE.DAT in a folder that exists
-// is created empty). When that fails: the files are closed, the data folder entry runs on
-// the 80 x 25 text screen with its invalid-path line, `setup_again` draws the mode's set-up
-// screen again, and the file is opened in the folder saved there. False when that second
-// open fails too: the failure was shown (PoleFileFailed) and the mode goes back to the menu.
+// is created empty) and closes it again: the mode then follows the file. When the open
+// fails: the files are closed, the data folder entry runs on the 80 x 25 text screen with
+// its invalid-path line, `setup_again` draws the mode's set-up screen again, and the file is
+// opened in the folder saved there. False when that second open fails too: the failure was
+// shown (PoleFileFailed) and the mode goes back to the menu.
 bool OpenPoleFile(const std::function<void()>& setup_again = {});
 
 // A failed open, read or write of the pole file while a mode runs: files closed, the 80 x 25
@@ -27,9 +34,15 @@ void PoleFileFailed(int error);
 // other key is dropped.
 bool PassEndsTheMode();
 
-// The list modes' totals, every pass: record 4 read; when it asks for the totals, `show`
-// draws them and the show-totals byte is cleared. False when the pole file failed (shown).
-bool ShowTotalsWhenAsked(con::RangeReader& file,
+// After the totals of `shown_totals_bytes` were drawn: file 1 opened, ClearShowTotals over
+// it, closed. An open that fails with error 71 (the share does not answer) writes nothing:
+// the byte stays and the totals are asked for again. False when the pole file failed
+// otherwise (shown).
+bool MarkTotalsShown(const std::string& shown_totals_bytes);
+
+// The list modes' totals, every pass: when record 4 of the pass asks for them, `show` draws
+// them and the show-totals byte is cleared. False when the pole file failed (shown).
+bool ShowTotalsWhenAsked(const PoleRead& read,
                          const std::function<void(const common::PoleTotals&)>& show);
 
 }  // namespace brimlet

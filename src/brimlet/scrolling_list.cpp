@@ -3,7 +3,7 @@
 #include <string>
 
 #include "brimlet/list_rows.h"
-#include "brimlet/pole_follow.h"
+#include "brimlet/pole_follower.h"
 #include "brimlet/pole_open.h"
 #include "brimlet/state.h"
 #include "console/files.h"
@@ -31,12 +31,12 @@ void show_totals(const common::PoleTotals& totals) {
 }
 
 // One pass after the key: false when the pole file failed (already shown).
-bool follow_pass(con::RangeReader& file) {
+bool follow_pass(PoleFollower& pole) {
     PoleRead read;
-    const PoleStep step = PollPoleLines(file, state().LastCounter, false, read);
+    const PoleStep step = pole.Pass(state().LastCounter, read);
     if (step == PoleStep::Failed) return PoleFileFailed(read.error), false;
     if (step == PoleStep::Changed) add_pair(read.lines);
-    return ShowTotalsWhenAsked(file, show_totals);
+    return ShowTotalsWhenAsked(read, show_totals);
 }
 
 }  // namespace
@@ -57,10 +57,10 @@ void ResetScrollingList() {
 void ScrollingListMode() {
     if (!OpenPoleFile()) return;
     ResetScrollingList();
-    con::NumberRangeReader file(kPoleFile);
+    PoleFollower pole(PolePath(), TotalsRead::EveryPass);
     for (;;) {
         if (PassEndsTheMode()) break;
-        if (!follow_pass(file)) return;
+        if (!follow_pass(pole)) return;
     }
     con::file_close_all();
 }

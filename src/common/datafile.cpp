@@ -115,13 +115,16 @@ void ensure_exit_hook() {
     con::on_program_exit([token] { release_all_locks(); });
 }
 
-enum class LockRead { Missing, Unreadable, Empty, Item };
+enum class LockRead { Missing, Unreadable, Empty, Item, NotReady };
 
-// Reads the first text item of the lock file through `file_number`.
+// Reads the first text item of the lock file through `file_number`. NotReady: the folder
+// did not answer the open in time (error 71 raised), so it is looked at no further.
 LockRead read_lock(int file_number, const std::string& lock, std::string& item) {
     item.clear();
-    if (!con::file_open(file_number, lock, con::OpenMode::Input, 128, con::Access::Read))
+    if (!con::file_open_bounded(file_number, lock, con::OpenMode::Input, 128, con::Access::Read)) {
+        if (con::last_error() == con::err::DiskNotReady) return LockRead::NotReady;
         return identity_of(lock) ? LockRead::Unreadable : LockRead::Missing;
+    }
     const bool got = con::input_item(file_number, item);
     const long long length = con::file_length(file_number);
     con::file_close(file_number);
@@ -218,6 +221,7 @@ bool take_lock(int file_number, const std::string& lock, const std::string& anch
         bool claimed = false;
         std::string item;
         const LockRead read = read_lock(file_number, lock, item);
+        if (read == LockRead::NotReady) return false;
         const std::optional<LockIdentity> seen =
             read == LockRead::Missing ? std::nullopt : identity_of(lock);
         if (seen != counted) {
@@ -229,7 +233,7 @@ bool take_lock(int file_number, const std::string& lock, const std::string& anch
         const bool waited_out = std::fabs(con::timer() - start) >= kLockWaitSeconds;
         if (read == LockRead::Missing) {
             bool existed = false;
-            if (con::file_create_exclusive(lock, kLockContent, &existed)) {
+            if (con::file_create_exclusive_bounded(lock, kLockContent, &existed)) {
                 claim = claim_created(lock, anchor_path);
                 claimed = true;
             } else if (!existed) {
@@ -278,6 +282,20 @@ bool open_record_file(int file_number, const std::string& path, int record_lengt
     return con::file_open(file_number, path, con::OpenMode::Random, record_length, access, create);
 }
 
+DataFileReads& data_file_reads() {
+    static DataFileReads reads = DataFileReads::Bounded;
+    return reads;
+}
+
+// An open of a file of the data folder: through the bounded open, so that a folder that does
+// not answer fails it with error 71 instead of holding up the station.
+bool open_in_data_folder(int file_number, const std::string& path, con::OpenMode mode,
+                         int record_length, con::Access access, con::Create create) {
+    if (data_file_reads() == DataFileReads::Bounded)
+        return con::file_open_bounded(file_number, path, mode, record_length, access, create);
+    return con::file_open(file_number, path, mode, record_length, access, create);
+}
+
 // Takes the lock of an open without a data folder, trying again with growing pauses until
 // kLockWaitSeconds after `start`. False when it was not granted in time or the file takes
 // no locks: the open then goes on as after a taken-over update lock.
@@ -313,13 +331,8 @@ bool open_locked(int file_number, const std::string& path, int record_length, co
 
 namespace {
 
-DataFileReads& data_file_reads() {
-    static DataFileReads reads = DataFileReads::Direct;
-    return reads;
-}
-
 [[maybe_unused]] const bool kReadsRegistered = con::register_state(
-    con::StateGroup::Program, [] { data_file_reads() = DataFileReads::Direct; });
+    con::StateGroup::Program, [] { data_file_reads() = DataFileReads::Bounded; });
 
 }  // namespace
 
@@ -358,19 +371,19 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
         con::raise_error(con::err::IllegalFunctionCall, "OpenDataFile");
         mode = 1;
     }
+    // Without a data folder the files are the program folder's: opened on this thread.
+    const auto open = no_folder ? con::file_open : open_in_data_folder;
     switch (mode) {
         case 2:
-            return con::file_open(file_number, data, con::OpenMode::Output, 128,
-                                  con::Access::Write);
+            return open(file_number, data, con::OpenMode::Output, 128, con::Access::Write,
+                        con::Create::Yes);
         case 3:
-            return con::file_open(file_number, data, con::OpenMode::Input, 128, con::Access::Read);
+            return open(file_number, data, con::OpenMode::Input, 128, con::Access::Read,
+                        con::Create::Yes);
         case 4: break;
         default:
-            if (!no_folder && data_file_reads() == DataFileReads::Bounded)
-                return con::file_open_bounded(file_number, data, con::OpenMode::Random,
-                                              record_length, con::Access::Read, create);
-            return open_record_file(file_number, data, record_length,
-                                    no_folder ? con::Access::ReadWrite : con::Access::Read, create);
+            return open(file_number, data, con::OpenMode::Random, record_length,
+                        no_folder ? con::Access::ReadWrite : con::Access::Read, create);
     }
 
     if (no_folder) {
@@ -381,16 +394,17 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
 
     const std::string lock = LockFilePath(extension, base);
     arm_silent_handler();
-    bool open = false;
+    bool opened = false;
     if (con::file_is_open(file_number)) {
         // The lock file is read through this number, so it has to be free.
         con::raise_error(con::err::FileAlreadyOpen, "OpenDataFile");
     } else if (take_lock(file_number, lock, AnchorFilePath(extension, base), live)) {
-        open = open_record_file(file_number, data, record_length, con::Access::ReadWrite, create);
-        if (!open) release_lock(lock);
+        opened = open_in_data_folder(file_number, data, con::OpenMode::Random, record_length,
+                                     con::Access::ReadWrite, create);
+        if (!opened) release_lock(lock);
     }
     disarm_handlers();
-    return open;
+    return opened;
 }
 
 void CloseDataFile(int file_number, const std::string& extension, const std::string& base) {

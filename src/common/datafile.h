@@ -85,10 +85,11 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
                   const std::string& base, con::Create create = con::Create::Yes,
                   LiveHolder live = LiveHolder::EndWait);
 
-// How mode 1 opens a file of the data folder: Direct at once (the default), or Bounded
-// through the console's bounded open, which fails with error 71 ("Disk not ready") when the
-// folder has not answered within 2 seconds, so a dead share never freezes the station. A
-// program sets it at start-up; a reset of the program's state makes it Direct.
+// How the opens of the data folder's files are made (every mode, the lock file's included):
+// Bounded (the default, and what a reset of the program's state restores) through the
+// console's bounded open, which fails with error 71 ("Disk not ready") when the folder has
+// not answered within 2 seconds, so a dead share never freezes the station; Direct at once
+// on the calling thread. Without a data folder the files are opened at once either way.
 enum class DataFileReads { Direct, Bounded };
 void SetDataFileReads(DataFileReads reads);
 
@@ -99,7 +100,7 @@ void CloseDataFile(int file_number, const std::string& extension, const std::str
 
 // Deletes every lock file this process still holds (the exit hook; tests).
 void ReleaseAllDataLocks();
-// Number of lock files this process holds.
+// Number of lock files this process holds (tests).
 int HeldDataLockCount();
 
 // The identity of the lock file of `extension` and `base` as this process wrote it, while it

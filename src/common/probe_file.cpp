@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/shared.h"
+#include "console/bounded_open.h"
 #include "console/errors.h"
 #include "console/files.h"
 
@@ -29,7 +30,7 @@ std::string CreateProbeFile(const std::string& prefix, const std::string& name, 
     for (int n = 0; n <= kOtherNames; ++n) {
         const std::string candidate = prefix + ProbeFileName(name, n);
         bool existed = false;
-        if (con::file_create_exclusive(candidate, "", &existed)) {
+        if (con::file_create_exclusive_bounded(candidate, "", &existed)) {
             created = true;
             return candidate;
         }

@@ -8,6 +8,7 @@
 #include "common/bytes.h"
 #include "common/datafile.h"
 #include "common/shared.h"
+#include "console/bounded_open.h"
 #include "console/files.h"
 #include "console/numtext.h"
 #include "console/state_registry.h"
@@ -120,9 +121,9 @@ bool OpenStockTable() {
     con::file_close(kStockFile);
     bool open;
     if (s.DataPath.empty())
-        open =
-            con::file_open(kStockFile, s.DataDrive + s.DataFileName + ".TBL", con::OpenMode::Random,
-                           kStockRecordLength, con::Access::ReadWrite, con::Create::NoCreate);
+        open = con::file_open_bounded(kStockFile, s.DataDrive + s.DataFileName + ".TBL",
+                                      con::OpenMode::Random, kStockRecordLength,
+                                      con::Access::ReadWrite, con::Create::NoCreate);
     else
         open = OpenDataFile(kStockFile, kStockRecordLength, 1, ".TBL", s.DataFileName,
                             con::Create::NoCreate);

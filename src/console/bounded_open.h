@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/files.h"
 
@@ -25,7 +26,22 @@ inline constexpr double kBoundedOpenSeconds = 2.0;
 bool file_open_bounded(int number, const std::string& path, OpenMode mode, int record_length = 128,
                        Access access = Access::ReadWrite, Create create = Create::Yes);
 
-// Whether the worker of `path` still waits for an open that nobody waits for any more.
+// file_create_exclusive (files.h), with the name's resolution and the create on a thread of
+// its own, waited for at most kBoundedOpenSeconds: a folder that does not answer fails it
+// with error 71 ("Disk not ready"). A file that the create makes after nobody waits for it
+// any more is deleted again by that thread, so a late lock file or probe neither stays nor
+// holds anybody up. While such a create of `path` is still out, a new one fails with error
+// 71 at once. A file that exists already: false without an error, `*existed` set.
+bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
+                                   bool* existed = nullptr);
+
+// dir_exists (files.h), with the look at the folder on a thread of its own: a folder that
+// has not answered within kBoundedOpenSeconds (or whose earlier look is still out) is false
+// with error 71 raised; otherwise nothing is raised.
+bool dir_exists_bounded(const std::string& path);
+
+// Tests: whether the worker of `path` still waits for an open that nobody waits for any
+// more.
 bool bounded_open_stuck(const std::string& path);
 
 }  // namespace con

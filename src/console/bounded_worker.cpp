@@ -239,8 +239,19 @@ void Hub::finished(uint32_t pass) {
 
 void start_worker(const std::shared_ptr<Worker>& worker) {
     std::thread t(worker_loop, worker);
-    keep_on_the_workers_processor(t);
+    worker->thread = t.native_handle();
+    if (!worker->opens) keep_on_the_workers_processor(t);
     t.detach();
+}
+
+void run_beside_the_caller(Worker& worker) {
+    const int processor = sched_getcpu();
+    if (processor < 0 || processor == worker.processor) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    // Where the system refuses, the worker runs wherever the scheduler puts it.
+    if (pthread_setaffinity_np(worker.thread, sizeof set, &set) == 0) worker.processor = processor;
 }
 
 }  // namespace con::bounded

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <pthread.h>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -87,9 +88,20 @@ struct Worker {
     // opened is closed and the worker takes the next request.
     bool unwanted = false;
     Outcome outcome;
+
+    // Set at the start: the thread, and the processor a worker of the bounded open was last
+    // put on (-1: none yet).
+    pthread_t thread{};
+    int processor = -1;
 };
 
 // Starts the worker's thread (detached). Throws std::system_error when no thread can start.
 void start_worker(const std::shared_ptr<Worker>& worker);
+
+// Program thread, before it hands a worker of the bounded open a request and waits: puts the
+// worker on the caller's processor, so that the hand-off and the answer pass between two
+// threads of one processor (the caller's wait lets the worker run at once) instead of waking
+// an idle processor each way. Only for a worker whose thread still runs (not abandoned).
+void run_beside_the_caller(Worker& worker);
 
 }  // namespace con::bounded

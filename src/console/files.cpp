@@ -9,7 +9,12 @@
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "console/dospath.h"
 #include "console/errors.h"
@@ -71,11 +76,64 @@ int refusal_of(OpenMode mode, HostOpen& opened) {
     return err::PathAccess;
 }
 
+// The descriptors that a thread of their own closes, one after the other.
+struct LateCloses {
+    std::mutex mu;
+    std::condition_variable wake;
+    std::deque<int> fds;
+    bool running = false;
+};
+
+LateCloses& late_closes() {
+    static LateCloses* c = new LateCloses;  // the thread may outlive the statics
+    return *c;
+}
+
+void close_late_ones() {
+    LateCloses& c = late_closes();
+    std::unique_lock lock(c.mu);
+    for (;;) {
+        c.wake.wait(lock, [&] { return !c.fds.empty(); });
+        const int fd = c.fds.front();
+        c.fds.pop_front();
+        lock.unlock();
+        ::close(fd);
+        lock.lock();
+    }
+}
+
+// Closes a descriptor that only reads off the calling thread: on a share that stopped
+// answering the close waits for the server, and nothing of a read-only file is lost by it.
+// Without a thread it is closed here.
+void close_off_thread(UniqueFd fd) {
+    LateCloses& c = late_closes();
+    {
+        std::lock_guard lock(c.mu);
+        if (!c.running) {
+            try {
+                std::thread(close_late_ones).detach();
+                c.running = true;
+            } catch (const std::system_error&) {
+            }
+        }
+        if (c.running) {
+            c.fds.push_back(fd.release());
+            c.wake.notify_one();
+            return;
+        }
+    }
+    fd.close();
+}
+
 // Closes the file under `number`; 0 or the error number of writing its pending text.
 int close_number(int number) {
     std::unique_ptr<OpenFile> f = std::move(files[number]);
     if (!f) return 0;
     if (!f->fd) return 0;
+    if (f->on_share && !writable(*f)) {
+        close_off_thread(std::move(f->fd));
+        return 0;
+    }
     int code = flush_text(*f);
     const int closed = f->fd.close();
     if (closed != 0 && !code && closed != EINTR) code = error_from_errno(closed);
@@ -196,7 +254,7 @@ HostOpen open_host_file(const std::string& host, OpenMode mode, Access access, C
         opened.regular = S_ISREG(st.st_mode);
         opened.folder = S_ISDIR(st.st_mode);
     }
-    // Reads and writes of the file wait for it as they always did.
+    // Only the open is at once: reads and writes of the file block until they are done.
     if (at_once) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return opened;
 }
@@ -233,7 +291,12 @@ int bind_under(int number, const std::string& path, const std::string& host, Ope
 
 bool bind_open_file(int number, const std::string& path, const std::string& host, OpenMode mode,
                     int record_length, Access access, Create create, HostOpen opened) {
-    const int code = bind_under(number, path, host, mode, record_length, access, create, opened);
+    int code = 0;
+    {
+        std::lock_guard lock(files_mutex());
+        code = bind_under(number, path, host, mode, record_length, access, create, opened);
+        if (OpenFile* f = code ? nullptr : find(number)) f->on_share = true;
+    }
     opened.fd.reset();  // not taken: closed before the error is raised
     return raise_unless_ok(code, "OPEN " + path);
 }

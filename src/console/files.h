@@ -42,7 +42,9 @@ constexpr int kMaxFileNumber = 255;
 // Access::Write): error 75.
 bool file_open(int number, const std::string& path, OpenMode mode, int record_length = 128,
                Access access = Access::ReadWrite, Create create = Create::Yes);
-// Closing a number that is not open is no error.
+// Closing a number that is not open is no error. A file that file_open_bounded opened for
+// reading only is closed off the calling thread (a close on a share that stopped answering
+// waits for it); the number is free at once.
 void file_close(int number);
 void file_close_all();
 bool file_is_open(int number);

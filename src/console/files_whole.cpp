@@ -74,13 +74,18 @@ int rename_into_place(const std::string& tmp, const std::string& host) {
 // temporary is left then).
 int copy_to_temp(const std::string& from, const std::string& to, std::string& tmp) {
     tmp.clear();
-    UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in) return host_error(errno, from);
+    // The source is opened as a record file is: at once, and only a regular file (a FIFO
+    // would hold the copy up, a device would never end it).
+    HostOpen source = open_host_file(from, OpenMode::Input, Access::Read, Create::NoCreate);
+    if (!source.fd) return source.error;
+    if (!source.regular) return err::PathAccess;
+    UniqueFd in = std::move(source.fd);
     struct stat src;
-    if (fstat(in.get(), &src) != 0 || S_ISDIR(src.st_mode)) return err::PathAccess;
+    if (fstat(in.get(), &src) != 0) return err::PathAccess;
     struct stat dst;
-    if (stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
-        return 0;
+    const bool target_there = stat(to.c_str(), &dst) == 0;
+    if (target_there && !S_ISREG(dst.st_mode)) return err::PathAccess;
+    if (target_there && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return 0;
     tmp = temp_beside(to);
     UniqueFd out(open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!out) return host_error(errno, to);

@@ -92,7 +92,8 @@ int open_request_error(int number, OpenMode mode, int record_length);
 // counts for record files only.
 HostOpen open_host_file(const std::string& host, OpenMode mode, Access access, Create create,
                         OpenWait wait = OpenWait::AtOnce);
-// Takes `opened` under `number` as file_open does after its open: a failed open, a missing
+// Takes `opened` under `number` as file_open does after its open (a file that only reads is
+// closed off the calling thread then, see file_close): a failed open, a missing
 // NoCreate record file (bound as reading zero bytes), and what the mode does not take (error
 // 75: input and record files must be regular files, output files no folders; the descriptor
 // is closed). Failures raise at "OPEN `path`" and return false.

@@ -165,13 +165,12 @@ void KeyQueue::reset() {
     passes_ = 0;
 }
 
+// Never destroyed: the detached signal-reader thread (runtime.cpp) may use it while the
+// process exits.
 KeyQueue& keyboard() {
-    static KeyQueue q;
-    return q;
+    static KeyQueue* q = new KeyQueue;
+    return *q;
 }
-
-PassScope::PassScope() { keyboard().enter_pass(); }
-PassScope::~PassScope() { keyboard().leave_pass(); }
 
 namespace {
 // Platform state: no pending keys, no script feeder, no interrupt.

@@ -84,11 +84,13 @@ public:
     void interrupt();
 
     // Asks the program to stop outside a pass (a SIGTERM, SIGHUP or SIGINT): as interrupt(),
-    // but while a PassScope lives its waits, polls and pauses go on as usual, and the first
-    // one after the outermost scope has ended ends the program. Safe from any thread.
+    // but while a pass is entered its waits, polls and pauses go on as usual, and the first
+    // one after the outermost pass has been left ends the program. Safe from any thread.
     void request_stop();
     bool stop_requested() const;
-    // The PassScope count (program thread).
+    // A pass of work that must not be cut off by a stop that a signal asked for (files
+    // changed under an update lock). Passes nest; a closed window still ends the program at
+    // once (program thread).
     void enter_pass();
     void leave_pass();
 
@@ -111,17 +113,6 @@ private:
 };
 
 KeyQueue& keyboard();
-
-// A pass of work that must not be cut off by a stop that a signal asked for (files changed
-// under an update lock): while one lives, the stop waits for the first key wait, poll or
-// pause after it. Scopes nest. A closed window still ends the program at once.
-class PassScope {
-public:
-    PassScope();
-    ~PassScope();
-    PassScope(const PassScope&) = delete;
-    PassScope& operator=(const PassScope&) = delete;
-};
 
 // Short forms.
 inline KeyString inkey_string() { return keyboard().inkey_string(); }

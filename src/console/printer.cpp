@@ -243,6 +243,27 @@ int status_of(int fd) {
     return ioctl(fd, LPGETSTATUS, &status) == 0 ? (status & 0xFF) : 0;
 }
 
+// Opens `port` as file `number` under the ports' lock: 0, or the error to raise once the
+// lock is released (a handler may print or open files of its own).
+int open_port(int number, const std::string& port) {
+    std::lock_guard lock(ports_mutex);
+    if (ports[number] || file_is_open(number)) return err::FileAlreadyOpen;
+    const DeviceEntry e = entry_of(port);
+    UniqueFd opened(open(e.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_APPEND | O_CLOEXEC));
+    if (!opened) return error_from_errno(errno);
+    const int fd = opened.get();
+    auto p = std::make_unique<Port>();
+    p->fd = std::move(opened);
+    p->kind = kind_of(fd);
+    p->port = port;
+    p->timeout = timeout_from_environment();
+    if (p->kind == Kind::Tty && !set_up_line(fd, port, e)) return error_from_errno(errno);
+    // Without this an off-line printer holds the driver 10 s inside every write.
+    if (p->kind == Kind::Lp) ioctl(fd, LPABORT, 1);
+    ports[number] = std::move(p);
+    return 0;
+}
+
 }  // namespace
 
 bool printer_port_valid(std::string_view port) {
@@ -258,26 +279,8 @@ bool printer_open(int number, const std::string& port) {
     const std::string place = "OPEN " + port;
     if (number < 1 || number > kMaxFileNumber || !printer_port_valid(port))
         return fail(err::BadFileNameOrNumber, place);
-    std::lock_guard lock(ports_mutex);
-    if (ports[number] || file_is_open(number)) return fail(err::FileAlreadyOpen, place);
-    const DeviceEntry e = entry_of(port);
-    UniqueFd opened(open(e.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_APPEND | O_CLOEXEC));
-    if (!opened) return fail(error_from_errno(errno), place);
-    const int fd = opened.get();
-    auto p = std::make_unique<Port>();
-    p->fd = std::move(opened);
-    p->kind = kind_of(fd);
-    p->port = port;
-    p->timeout = timeout_from_environment();
-    if (p->kind == Kind::Tty && !set_up_line(fd, port, e)) {
-        const int code = error_from_errno(errno);
-        p.reset();
-        return fail(code, place);
-    }
-    // Without this an off-line printer holds the driver 10 s inside every write.
-    if (p->kind == Kind::Lp) ioctl(fd, LPABORT, 1);
-    ports[number] = std::move(p);
-    return true;
+    const int code = open_port(number, port);
+    return code == 0 || fail(code, place);
 }
 
 bool printer_is_open(int number) {

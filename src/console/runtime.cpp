@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -77,6 +80,14 @@ bool ends_with_ci(const std::string& s, const char* tail) {
     return s.size() > n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
 }
 
+// The stop signals: SIGTERM, SIGHUP, SIGINT.
+sigset_t stop_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&set, signal);
+    return set;
+}
+
 // Replaces this process by the next program; returns only when that failed.
 int exec_next(const ProgramExit& how) {
     std::string path = how.restart ? join_path(program_folder(), program_name()) : how.exec_program;
@@ -87,6 +98,9 @@ int exec_next(const ProgramExit& how) {
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     std::fflush(nullptr);
+    // The next program takes the stop signals on its own threads.
+    const sigset_t stops = stop_signal_set();
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
     execv(path.c_str(), argv.data());
     std::fprintf(stderr, "%s: cannot start %s: %s\n", program_name().c_str(), path.c_str(),
                  std::strerror(errno));
@@ -111,10 +125,23 @@ void anchor_environment_paths() {
 
 // SIGTERM, SIGHUP and SIGINT ask the program to stop: the handler only writes a byte into a
 // pipe, and a thread of its own passes the request on to the key queue, so the program
-// ends at its next key wait or pause outside a pass, through its exit hooks.
+// ends at its next key wait or pause outside a pass, through its exit hooks. A second one
+// ends the process at once, by the signal itself: the program thread may be stuck in a call
+// that never returns (a share that stopped answering). Only that thread takes the three
+// signals (every other thread blocks them), so that a thread stuck in such a call never
+// holds one undelivered.
 int stop_pipe[2] = {-1, -1};
+std::atomic<int> stop_signals{0};
 
-extern "C" void on_stop_signal(int) {
+extern "C" void on_stop_signal(int signal) {
+    if (stop_signals.fetch_add(1) >= 1) {
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        raise(signal);  // delivered when the handler returns: the signal's own end
+        return;
+    }
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = write(stop_pipe[1], &byte, 1);
@@ -126,7 +153,11 @@ void watch_stop_signals() {
     if (pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     // The reading end blocks; the handler's end never does (a full pipe has said it all).
     fcntl(stop_pipe[0], F_SETFL, 0);
-    std::thread([] {
+    // Blocked here before any other thread starts, so every later thread inherits the mask.
+    const sigset_t stops = stop_signal_set();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::thread([stops] {
+        pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
         char byte = 0;
         for (;;) {
             const ssize_t n = read(stop_pipe[0], &byte, 1);

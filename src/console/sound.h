@@ -28,7 +28,7 @@ void sound_tone(double frequency, double ticks);
 
 // Installs the player (nullptr: silent).
 void set_sound_player(SoundPlayer p);
-// Everything played since the last clear.
+// Everything played since the last clear (tests).
 std::vector<SoundEvent> sound_log();
 void sound_log_clear();
 

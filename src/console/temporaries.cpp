@@ -30,14 +30,16 @@ constexpr size_t kMostDigits = 19;
 // A list of renames is a few lines; anything longer is no list of ours.
 constexpr long long kLongestRenameList = 64 * 1024;
 
-std::mutex& owner_mutex() {
-    static std::mutex m;
-    return m;
-}
+// The owner a program set. Never destroyed: a sweep thread left running at exit may still
+// read it while the statics go.
+struct Owner {
+    std::mutex mu;
+    std::string set;
+};
 
-std::string& owner_set() {
-    static std::string owner;
-    return owner;
+Owner& owner_state() {
+    static Owner* o = new Owner;
+    return *o;
 }
 
 // Letters and digits in lower case: an owner never holds the dots that part the name.
@@ -251,14 +253,16 @@ int finish_rename_list(const std::string& folder, const std::string& list_name,
 }  // namespace
 
 void set_temporary_owner(const std::string& owner) {
-    std::lock_guard<std::mutex> lock(owner_mutex());
-    owner_set() = owner.empty() ? std::string() : owner_form(owner);
+    Owner& o = owner_state();
+    std::lock_guard<std::mutex> lock(o.mu);
+    o.set = owner.empty() ? std::string() : owner_form(owner);
 }
 
 std::string temporary_owner() {
     {
-        std::lock_guard<std::mutex> lock(owner_mutex());
-        if (!owner_set().empty()) return owner_set();
+        Owner& o = owner_state();
+        std::lock_guard<std::mutex> lock(o.mu);
+        if (!o.set.empty()) return o.set;
     }
     return owner_form(program_name());
 }

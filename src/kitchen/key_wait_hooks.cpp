@@ -14,7 +14,7 @@ bool RefreshPending() { return state().RefreshFlag != 0; }
 bool WaitPass(bool key_taken) {
     if (state().ImportEnabled == 1) {
         ImportOrders();
-        if (common::shared().ErrorFlag == 9) return true;
+        if (common::shared().ErrorFlag == kQuitRequested) return true;
     }
     return RefreshPending() && !key_taken;
 }

@@ -15,6 +15,7 @@
 #include "common/shared.h"
 #include "common/store_name.h"
 #include "common/windows.h"
+#include "console/bounded_open.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "kitchen/cutter_screen.h"
@@ -279,8 +280,8 @@ bool StoreFileFound() {
     if (sh.DataFileName.empty() || !common::IsStoreName(sh.DataFileName)) return false;
     sh.ErrorFlag = 0;
     common::arm_silent_handler();
-    if (con::file_open(file::StoreFile, sh.DataPath + sh.DataFileName + ".POS",
-                       con::OpenMode::Input))
+    if (con::file_open_bounded(file::StoreFile, sh.DataPath + sh.DataFileName + ".POS",
+                               con::OpenMode::Input))
         con::file_close(file::StoreFile);
     common::disarm_handlers();
     return sh.ErrorFlag == 0;

@@ -129,7 +129,7 @@ bool Act(int key) {
     return true;
 }
 
-bool QuitRequested() { return common::shared().ErrorFlag == 9; }
+bool QuitRequested() { return common::shared().ErrorFlag == kQuitRequested; }
 
 }  // namespace
 

@@ -197,10 +197,4 @@ void MoveSlotsDown(int slot) {
     }
 }
 
-void FileOrderInSlot(int slot, const PrintLines& lines) {
-    OpenStoreFile();
-    WriteSlotText(slot, [&](int k) -> std::string_view { return lines[size_t(k)]; });
-    CloseStoreFile();
-}
-
 }  // namespace kitchen

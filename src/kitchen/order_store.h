@@ -68,10 +68,6 @@ void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status)
 // SlotStates[k] = SlotStates[k+1] (0 for k = 160), stopping after the first k left 0;
 // SlotStates[160] = 0. SlotHeadingBlank of the slots copied onto follows their new text.
 void MoveSlotsDown(int slot);
-// The import's write: records 3-205 of the slot from lines 1-203 (FiledLineRecord; empty
-// entries blank with status '0'), then the header (FiledHeaderRecord). No sync; SlotStates
-// is left to the caller, SlotHeadingBlank follows the write.
-void FileOrderInSlot(int slot, const PrintLines& lines);
 
 // The store open for a run of steps, for the store's own steps, the start-up and the
 // import pass. Opens / closes OrderStoreName() as file::OrderStore (40-byte records,

@@ -16,6 +16,7 @@
 #include "kitchen/order_journal.h"
 #include "kitchen/order_journal_settle.h"
 #include "kitchen/print_order.h"
+#include "kitchen/state.h"
 #include "kitchen/transfer_take.h"
 
 namespace kitchen {
@@ -121,7 +122,7 @@ void PrintOnlyLoop() {
         const TransferProbe probe = ProbeTransferFile();
         const con::KeyString key = con::inkey_string();
         if (key == con::KeyString(1, static_cast<char>(common::ctl::Esc))) {
-            sh.ErrorFlag = 9;
+            sh.ErrorFlag = kQuitRequested;
             return;
         }
         if (OrderJournalUnread()) {

@@ -80,7 +80,6 @@ common::Profile KitchenProfile() {
     common::WelcomeOptions& w = p.opening.welcome;
     w.set_mono = 15;
     w.tab_mono = std::nullopt;  // black and white keeps the bright white text
-    w.main_window.foreground = 15;
     w.title = "Marrowick";
     w.intro_label = "KitchenWelcome";
     w.version.column = 8;

@@ -24,6 +24,9 @@ inline constexpr int PrintReceipts = 1, PrintOnly = 2, PaperKind = 3, BlankLines
     ReadyCode = 19, CutterCode1 = 20, LineFeedSwitch = 24, SaverMark = 32;
 }
 
+// ErrorFlag after [ESC] in print-only mode: the station is to quit.
+inline constexpr int kQuitRequested = 9;
+
 // File numbers.
 namespace file {
 inline constexpr int Settings = 1, PrintOnlyProbe = 2, Transfer = 3, StoreFile = 3, OrderStore = 4,

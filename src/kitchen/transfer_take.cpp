@@ -6,6 +6,7 @@
 
 #include "common/datafile.h"
 #include "common/shared.h"
+#include "console/bounded_open.h"
 #include "console/clock.h"
 #include "console/files.h"
 #include "console/errors.h"
@@ -106,8 +107,8 @@ private:
                                         state().TransferExtension, "", con::Create::NoCreate);
         common::arm_silent_handler();
         const bool open =
-            con::file_open(how_.file_number, path_, con::OpenMode::Random, int(kRecord),
-                           con::Access::ReadWrite, con::Create::NoCreate);
+            con::file_open_bounded(how_.file_number, path_, con::OpenMode::Random, int(kRecord),
+                                   con::Access::ReadWrite, con::Create::NoCreate);
         common::disarm_handlers();
         return open;
     }

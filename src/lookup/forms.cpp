@@ -51,17 +51,15 @@ void ShowNoPathMessage() {
 }
 
 common::FieldDescription StationField(int column, int row, int length) {
-    common::FieldDescription spec;
-    spec.column = column;
-    spec.row = row;
-    spec.length = length;
-    spec.back = 3;
-    spec.fore = 0;
-    spec.key_map = "JU";
-    spec.upper_case = true;
-    spec.ending_keys = {common::ending::Tab, common::ending::Esc};
-    spec.vertical_move_ends = true;
-    return spec;
+    return {.column = column,
+            .row = row,
+            .length = length,
+            .fore = 0,
+            .back = 3,
+            .key_map = "JU",
+            .upper_case = true,
+            .ending_keys = {common::ending::Tab, common::ending::Esc},
+            .vertical_move_ends = true};
 }
 
 FieldEnd EditTextField(const common::FieldDescription& field, std::string& text) {

@@ -8,6 +8,7 @@
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
+#include "console/bounded_open.h"
 #include "console/files.h"
 #include "console/numtext.h"
 #include "console/screen.h"
@@ -28,12 +29,17 @@ std::string card_folder() {
 }
 
 std::string card_id_field() {
-    common::FieldDescription spec = StationField(30, 12, 20);
-    spec.back = 5;
-    spec.fore = 15;
-    spec.key_map = "I";
-    // One edit call: whatever key ends it ends the entry.
-    common::ScreenField field(spec, std::string(16, ' '));
+    // The station's field in 15 on 5 with the key map I. One edit call: whatever key ends
+    // it ends the entry.
+    common::ScreenField field({.column = 30,
+                               .row = 12,
+                               .length = 20,
+                               .back = 5,
+                               .key_map = "I",
+                               .upper_case = true,
+                               .ending_keys = {common::ending::Tab, common::ending::Esc},
+                               .vertical_move_ends = true},
+                              std::string(16, ' '));
     field.EditOnce();
     field.Finish();
     return field.text;
@@ -87,7 +93,7 @@ GiftCard GiftCardLookup(const std::string& card_id) {
     GiftCard card;
     std::string key = card_id;
     common::CleanFieldText(key);
-    if (key.empty() || !con::dir_exists(card_folder())) return card;
+    if (key.empty() || !con::dir_exists_bounded(card_folder())) return card;
     const std::string name = common::shared().DataFileName;
     if (!OpenStationFile(kFile, kGiftCardRecordLength, 1, ".GFT", name + "\\" + name,
                          con::Create::NoCreate)) {

@@ -31,7 +31,7 @@ std::array<std::optional<uint8_t>, 7> ReadPanelLetters();
 // The monitor screen was left: results held for the passes are dropped.
 void ForgetPanelReads();
 
-// Real seconds a pass waits for its reads (0.05; tests of a loaded machine give more).
+// Tests: real seconds a pass waits for its reads (0.05; tests of a loaded machine give more).
 void SetPassBudget(double seconds);
 
 }  // namespace monitor

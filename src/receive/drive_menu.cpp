@@ -16,6 +16,7 @@
 #include "common/textblock.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
+#include "console/bounded_open.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/screen.h"
@@ -55,12 +56,8 @@ bool CheckDrive(const std::string& drive, const std::string& name) {
 // A one-character drive field at (column, row), edited in 15 on `background` until
 // [ENTER] or [ESC].
 common::ScreenField DriveField(int column, int row, int background, const char* key_map) {
-    common::FieldDescription spec;
-    spec.column = column;
-    spec.row = row;
-    spec.back = background;
-    spec.key_map = key_map;
-    return common::ScreenField(spec);
+    return common::ScreenField(
+        {.column = column, .row = row, .back = background, .key_map = key_map});
 }
 
 // ---- the drive menu ------------------------------------------------------------------
@@ -166,7 +163,7 @@ bool ProbeSourceDrive(const std::string& source) {
 void FindTableName(const std::string& source) {
     auto& sh = Sh();
     con::shell_dir(source + "*.TBL", source + kTableListing, false);
-    if (con::file_open(kListingFile, source + kTableListing, con::OpenMode::Input)) {
+    if (con::file_open_bounded(kListingFile, source + kTableListing, con::OpenMode::Input)) {
         std::string item;
         while (!con::file_eof(kListingFile)) {
             if (!con::input_item(kListingFile, item)) break;
@@ -184,7 +181,8 @@ std::string MissingFile(const std::string& source) {
     common::arm_silent_handler();
     sh.ErrorFlag = 0;
     for (const char* extension : {".IDX", ".TBL"}) {
-        con::file_open(kListingFile, source + sh.DataFileName + extension, con::OpenMode::Input);
+        con::file_open_bounded(kListingFile, source + sh.DataFileName + extension,
+                               con::OpenMode::Input);
         con::file_close(kListingFile);
         if (sh.ErrorFlag != 0) return extension;
     }

@@ -25,6 +25,7 @@
 #include "common/textblock.h"
 #include "common/videopages.h"
 #include "common/windows.h"
+#include "console/bounded_open.h"
 #include "console/console.h"
 #include "receive/disk_errors.h"
 #include "receive/drive_menu.h"
@@ -181,9 +182,9 @@ void ReadStockTableHeader() {
     common::arm_disk_error_handler();
     con::file_close(common::kStockFile);
     if (sh.DataPath.empty())
-        con::file_open(common::kStockFile, sh.DataDrive + sh.DataFileName + ".TBL",
-                       con::OpenMode::Random, common::kStockRecordLength, con::Access::Read,
-                       con::Create::NoCreate);
+        con::file_open_bounded(common::kStockFile, sh.DataDrive + sh.DataFileName + ".TBL",
+                               con::OpenMode::Random, common::kStockRecordLength, con::Access::Read,
+                               con::Create::NoCreate);
     else
         common::OpenDataFile(common::kStockFile, common::kStockRecordLength, 1, ".TBL",
                              sh.DataFileName, con::Create::NoCreate);

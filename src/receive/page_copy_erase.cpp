@@ -14,6 +14,7 @@
 #include "common/temporaries.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
+#include "console/bounded_open.h"
 #include "console/console.h"
 #include "receive/disk_errors.h"
 #include "receive/page_file.h"
@@ -26,20 +27,15 @@ void ClearInScreenColours() { common::ClearScreenIn(0, 7); }
 
 // A one-row text field in 15 on 5, edited until [ENTER] or [ESC].
 common::ScreenField OneField(int column, int row, int width) {
-    common::FieldDescription spec;
-    spec.column = column;
-    spec.row = row;
-    spec.length = width;
-    spec.back = 5;
-    spec.key_map = "JU";
-    return common::ScreenField(spec);
+    return common::ScreenField(
+        {.column = column, .row = row, .length = width, .back = 5, .key_map = "JU"});
 }
 
 bool ExistsSilently(const std::string& path) {
     auto& sh = common::shared();
     common::arm_silent_handler();
     sh.ErrorFlag = 0;
-    con::file_open(1, path, con::OpenMode::Input);
+    con::file_open_bounded(1, path, con::OpenMode::Input);
     con::file_close(1);
     common::disarm_handlers();
     return sh.ErrorFlag == 0;

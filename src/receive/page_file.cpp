@@ -14,6 +14,7 @@
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
+#include "console/bounded_open.h"
 #include "console/console.h"
 #include "receive/disk_errors.h"
 
@@ -247,7 +248,7 @@ bool PageFileExists() {
     common::arm_silent_handler();
     sh.ErrorFlag = 0;
     common::SetNormalColours();
-    con::file_open(1, PageFilePath(), con::OpenMode::Input);
+    con::file_open_bounded(1, PageFilePath(), con::OpenMode::Input);
     con::file_close(1);
     common::disarm_handlers();
     return sh.ErrorFlag == 0;

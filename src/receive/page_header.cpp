@@ -61,16 +61,15 @@ struct FieldOutcome {
 FieldOutcome EditHeaderField(int f) {
     auto& st = state();
     const HeaderField& field = kFields[f];
-    common::FieldDescription spec;
-    spec.column = kFieldColumn;
-    spec.row = FieldRow(f);
-    spec.length = field.width;
-    spec.back = 5;
-    spec.key_map = "JU";
-    spec.picture = field.picture;
-    spec.ending_keys = {common::ending::Esc, common::ending::Tab};
-    spec.vertical_move_ends = true;
-    common::ScreenField edit(spec, st.HeaderFields[size_t(f)]);
+    common::ScreenField edit({.column = kFieldColumn,
+                              .row = FieldRow(f),
+                              .length = field.width,
+                              .back = 5,
+                              .key_map = "JU",
+                              .picture = field.picture,
+                              .ending_keys = {common::ending::Esc, common::ending::Tab},
+                              .vertical_move_ends = true},
+                             st.HeaderFields[size_t(f)]);
     FieldOutcome out;
     out.key = edit.Edit();
     out.move = edit.MoveVertical();

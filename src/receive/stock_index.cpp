@@ -5,6 +5,7 @@
 #include "common/datafile.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
+#include "console/bounded_open.h"
 #include "console/files.h"
 #include "console/screen.h"
 
@@ -26,7 +27,8 @@ bool open_index(std::string& byte_text, int record_length) {
     s.ErrorFlag = 0;
     common::arm_silent_handler();
     if (no_folder)
-        con::file_open(kIndexFile, index_path(), con::OpenMode::Input, 128, con::Access::Read);
+        con::file_open_bounded(kIndexFile, index_path(), con::OpenMode::Input, 128,
+                               con::Access::Read);
     else common::OpenDataFile(kIndexFile, 0, 3, ".IDX", s.DataFileName);
     con::file_close(kIndexFile);
     common::disarm_handlers();
@@ -35,8 +37,8 @@ bool open_index(std::string& byte_text, int record_length) {
     common::arm_disk_error_handler();
     bool open;
     if (no_folder)
-        open = con::file_open(kIndexFile, index_path(), con::OpenMode::Random, record_length,
-                              con::Access::ReadWrite, con::Create::NoCreate);
+        open = con::file_open_bounded(kIndexFile, index_path(), con::OpenMode::Random,
+                                      record_length, con::Access::ReadWrite, con::Create::NoCreate);
     else
         open = common::OpenDataFile(kIndexFile, record_length, 1, ".IDX", s.DataFileName,
                                     con::Create::NoCreate);

@@ -132,17 +132,16 @@ void ChooseStockTable(std::string& selected_name, std::vector<std::string>& name
 
     int column = kGridLeft, row = kGridTop;
     // The highlight: a display field of 8 in 15 on 3 that [TAB], [ESC] and every move end.
-    common::FieldDescription spec;
-    spec.column = column;
-    spec.row = row;
-    spec.length = 8;
-    spec.editable = false;
-    spec.back = 3;
-    spec.key_map = "J";
-    spec.ending_keys = {common::ending::Tab, common::ending::Esc};
-    spec.vertical_move_ends = true;
-    spec.horizontal_move_ends = true;
-    common::ScreenField field(spec, selected_name);
+    common::ScreenField field({.column = column,
+                               .row = row,
+                               .length = 8,
+                               .editable = false,
+                               .back = 3,
+                               .key_map = "J",
+                               .ending_keys = {common::ending::Tab, common::ending::Esc},
+                               .vertical_move_ends = true,
+                               .horizontal_move_ends = true},
+                              selected_name);
 
     for (;;) {
         const int t = (column - kGridLeft) / kGridStep * kGridRows + (row - kGridTop);

@@ -74,15 +74,14 @@ void DrawStart() {
 
 // The search text: 30 characters in two rows of 15 from column 4, row 6, in 15 on 3.
 common::ScreenField SearchField(const std::string& search) {
-    common::FieldDescription spec;
-    spec.column = 4;
-    spec.row = 6;
-    spec.length = 30;
-    spec.row_width = 15;
-    spec.rows = 2;
-    spec.back = 3;
-    spec.key_map = "I";
-    return common::ScreenField(spec, search);
+    return common::ScreenField({.column = 4,
+                                .row = 6,
+                                .length = 30,
+                                .row_width = 15,
+                                .rows = 2,
+                                .back = 3,
+                                .key_map = "I"},
+                               search);
 }
 
 // The first slot from `from` on whose vendor stock number holds `search`, or 0. The slot

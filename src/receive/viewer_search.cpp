@@ -100,12 +100,11 @@ void search_text(ViewerState& v) {
         if (description) common::PutClippedText(22, 30, "Enter description");
         else common::PutClippedText(22, 26, "Enter vendor stock number");
         // The search text in 15 on 3 until [ENTER] or [ESC].
-        common::FieldDescription spec;
-        spec.column = description ? 27 : 24;
-        spec.row = 21;
-        spec.length = description ? 24 : 30;
-        spec.back = 3;
-        common::ScreenField field(spec, v.searchText);
+        common::ScreenField field({.column = description ? 27 : 24,
+                                   .row = 21,
+                                   .length = description ? 24 : 30,
+                                   .back = 3},
+                                  v.searchText);
         const int ending = field.EditAndFinish();
         v.searchText = common::TrimBlanks(field.text);
         v.lastSearchText = v.searchText;

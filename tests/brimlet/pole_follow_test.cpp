@@ -2,6 +2,7 @@
 // the write-back of the show-totals byte, over a stand-in file that changes between reads.
 #include "brimlet/pole_follow.h"
 
+#include "brimlet/pole_follower.h"
 #include "brimlet_fixture.h"
 #include "console/errors.h"
 
@@ -155,6 +156,31 @@ TEST_F(PoleFollowTest, TotalsTheRegisterWroteAfterTheReadSurvive) {
     EXPECT_EQ(file.bytes, newer);
     ASSERT_EQ(brimlet::ReadPoleTotals(file, read), PoleStep::Changed);  // shown next pass
     EXPECT_EQ(read.totals.TotalAmount, 2500);
+}
+
+// The follower's worker: a pass reads what a pass on the program thread reads, and a file it
+// cannot open fails the pass with the open's error.
+TEST_F(PoleFollowTest, TheFollowerReadsThePassesOnItsWorker) {
+    testing_support::ring_pole_item(reg("POLE.DAT"), pole_lines("ITEM A", "LINE 2", 7),
+                                    pole_totals(1, 2, 3, '1'));
+    brimlet::PoleFollower pole("REG\\POLE.DAT", brimlet::TotalsRead::EveryPass);
+    int last = 0;
+    PoleRead read;
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
+    EXPECT_EQ(read.lines.PoleLine1.substr(0, 6), "ITEM A");
+    EXPECT_EQ(last, 7);
+    EXPECT_TRUE(read.totals_read);
+    EXPECT_EQ(read.totals.TotalAmount, 3);
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::NoChange);
+    EXPECT_TRUE(read.totals_read);  // every pass in the lists
+    testing_support::ring_pole_item(reg("POLE.DAT"), pole_lines("ITEM B", "LINE 2", 8));
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
+    EXPECT_EQ(read.lines.PoleLine1.substr(0, 6), "ITEM B");
+
+    brimlet::PoleFollower gone("NOWHERE\\POLE.DAT", brimlet::TotalsRead::AfterChange);
+    int none = 0;
+    EXPECT_EQ(gone.Pass(none, read), PoleStep::Failed);
+    EXPECT_EQ(read.error, con::err::PathNotFound);
 }
 
 }  // namespace

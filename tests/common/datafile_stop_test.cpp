@@ -8,12 +8,14 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "lock_worker_run.h"
+#include "support/dead_share.h"
 #include "support/fixtures.h"
 #include "support/process.h"
 
@@ -78,5 +80,37 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignals,
                          [](const ::testing::TestParamInfo<StopCase>& info) {
                              return info.param.name;
                          });
+
+// A station whose program thread is stuck in a call on a share that stopped answering: the
+// first stop signal cannot be acted on, the second ends the process at once by the signal.
+TEST(DeadShareStopSignals, ASecondSignalEndsAStationStuckOnTheShareAtOnce) {
+    testing_support::TempFolder backing, dir;
+    std::optional<Process> station;  // ended after the share answers again
+    testing_support::DeadShare share(backing.path());
+    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    const std::string log = dir / "worker.log";
+    testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
+    // It opens its data file on the share, then pauses under the lock; the share dies in the
+    // pause, so the counter's read or write after it waits for ever.
+    Process& worker =
+        station.emplace(Worker(), std::vector<std::string>{share.path() + "/", "hold", "0.3", log},
+                        dir.path(), std::vector<std::string>{"CONSOLE_KEYS=" + (dir / "keys.txt")});
+    ASSERT_TRUE(worker.started());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (read_file(log) != "held\n" && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(read_file(log), "held\n");
+    share.block();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    ::kill(worker.pid(), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(worker.running()) << "the station ended while stuck on the share";
+    ::kill(worker.pid(), SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(worker.wait(5, status)) << "a second SIGTERM left the station running";
+    EXPECT_EQ(worker.end_signal(), SIGTERM);
+    EXPECT_EQ(read_file(log), "held\n");
+}
 
 }  // namespace

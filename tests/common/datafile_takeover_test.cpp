@@ -266,7 +266,7 @@ TEST_F(TakeOverTest, AWayOutDuringTheLookAfterTheTakeOverReleasesTheLock) {
 
 // Where no byte-range lock can be placed beside the lock file, the take-over is made as
 // without the anchor.
-TEST_F(TakeOverTest, WhereNoAnchorCanBeLockedTheTakeOverStaysAsBefore) {
+TEST_F(TakeOverTest, WhereNoAnchorCanBeLockedTheTakeOverIsMadeWithoutOne) {
     const std::vector<std::pair<std::string, std::function<void()>>> anchors = {
         {"a folder", [&] { fs::create_directory(anchor()); }},
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(anchor().c_str(), 0666), 0); }},

@@ -359,8 +359,8 @@ TEST_F(Files, InputAndRecordOpensTakeRegularFilesOnlyAndNeverWait) {
     alarm(0);
 }
 
-// Output opens go to devices as before (the spool file, NULL, a full disk in tests).
-TEST_F(Files, TextOutputStillWritesToADevice) {
+// Output opens go to devices too (the spool file, NULL, a full disk in tests).
+TEST_F(Files, TextOutputWritesToADevice) {
     ASSERT_TRUE(file_open(1, "/dev/null", OpenMode::Output));
     EXPECT_TRUE(file_print(1, "receipt"));
     file_close(1);

@@ -17,6 +17,15 @@ using con::ext_key;
 using con::keyboard;
 using con::KeyQueue;
 
+// A pass for the life of the object (a program is in one while it holds an update lock).
+class PassScope {
+public:
+    PassScope() { keyboard().enter_pass(); }
+    ~PassScope() { keyboard().leave_pass(); }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+};
+
 class KeyQueueTest : public ::testing::Test {
 protected:
     void SetUp() override { con::reset_all_state(); }
@@ -157,9 +166,9 @@ TEST_F(KeyQueueTest, AStopRequestEndsAWaitOrAPauseOutsideAPass) {
 TEST_F(KeyQueueTest, AStopRequestWaitsForTheEndOfAPass) {
     keyboard().request_stop();
     {
-        con::PassScope pass;
+        PassScope pass;
         {
-            con::PassScope nested;
+            PassScope nested;
             const auto start = std::chrono::steady_clock::now();
             EXPECT_NO_THROW(con::sleep_seconds(0.05));
             EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
@@ -173,7 +182,7 @@ TEST_F(KeyQueueTest, AStopRequestWaitsForTheEndOfAPass) {
     }
     keyboard().reset();
     keyboard().request_stop();
-    { con::PassScope pass; }
+    { PassScope pass; }
     EXPECT_THROW(keyboard().inkey_string(), con::ProgramExit);
     EXPECT_THROW(con::sleep_seconds(0.5), con::ProgramExit);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kitchen/order_store.h"
 #include "kitchen/order_store_setup.h"
@@ -92,12 +93,16 @@ protected:
     // An order in slot s whose lines 1..n read "LINE k" (status 1) and whose header view
     // is top 1, cursor 1.
     void file_order(int s, const std::string& trans, int n) {
-        kitchen::PrintLines lines{};
+        std::vector<std::string> lines(size_t(4 + n));
         lines[1] = "TRANS " + trans;
         lines[2] = "CUSTOMER";
         lines[3] = "     TIME IN 10:00:00";
         for (int k = 1; k <= n; ++k) lines[size_t(3 + k)] = "LINE " + std::to_string(k);
-        run("", [&] { kitchen::FileOrderInSlot(s, lines); });
+        run("", [&] {
+            kitchen::OpenStoreFile();
+            kitchen::WriteFiledOrder(s, lines);
+            kitchen::CloseStoreFile();
+        });
         kitchen::state().SlotStates[size_t(s)] = 1;
     }
 };

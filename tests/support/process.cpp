@@ -79,6 +79,7 @@ bool Process::wait(double seconds, int& status) {
         if (done == pid_) {
             pid_ = -1;
             status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            end_signal_ = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
             return true;
         }
         if (done < 0 || std::chrono::steady_clock::now() >= deadline) return false;

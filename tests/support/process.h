@@ -41,10 +41,13 @@ public:
     int end_status(double seconds = 60);
     // Ends it (SIGKILL) and reaps it.
     void kill();
+    // The signal that ended it, once a wait reaped it; 0 when it exited by itself.
+    int end_signal() const { return end_signal_; }
 
 private:
     pid_t pid_ = -1;
     std::optional<int> ended_;  // the status of a process reaped by running()
+    int end_signal_ = 0;
 };
 
 // Runs the program to its end, at most `seconds`; its exit status, or -1 when it did not

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kitchen_process::EachOrderOnce;
 using kitchen_process::Increasing;
 using kitchen_process::OrdersLeftIn;
 using testing_support::Process;
@@ -61,14 +61,7 @@ TEST(ImportProcessTest, EveryOrderReachesExactlyOneStation) {
     EXPECT_TRUE(Increasing(filed1));
     EXPECT_TRUE(Increasing(filed2));
     EXPECT_TRUE(Increasing(left));
-    std::multiset<long> all(filed1.begin(), filed1.end());
-    all.insert(filed2.begin(), filed2.end());
-    all.insert(left.begin(), left.end());
-    EXPECT_EQ(all.size(), size_t(kOrders));
-    std::set<long> distinct(all.begin(), all.end());
-    EXPECT_EQ(distinct.size(), size_t(kOrders));
-    EXPECT_EQ(*distinct.begin(), 1);
-    EXPECT_EQ(*distinct.rbegin(), kOrders);
+    EXPECT_TRUE(EachOrderOnce({filed1, filed2, left}, kOrders));
     EXPECT_FALSE(filed1.empty());
     EXPECT_FALSE(filed2.empty());
 

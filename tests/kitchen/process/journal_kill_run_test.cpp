@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "filed_orders.h"
-#include "kitchen/order_store.h"
 #include "support/fixtures.h"
 #include "support/fixtures_transfer.h"
 #include "support/kill_run.h"
@@ -99,16 +98,9 @@ public:
 
     // Transaction numbers of the orders filed in the store, slot by slot.
     std::vector<std::string> Filed() const {
-        const std::string store = testing_support::read_file(prog_ / "HILLSIDE.KT2");
         std::vector<std::string> out;
-        for (int s = 1; s <= kitchen::kSlots; ++s) {
-            const size_t header = size_t(kitchen::SlotHeaderRecord(s) - 1) * 40;
-            const size_t heading = size_t(kitchen::SlotTextRecord(s, 1) - 1) * 40;
-            if (heading + 40 > store.size() || store[header] != '1') continue;
-            std::string trans = store.substr(heading + 6, 5);
-            trans.erase(trans.find_last_not_of(' ') + 1);
-            out.push_back(trans);
-        }
+        for (long trans : kitchen_process::FiledOrders(prog_ / "HILLSIDE.KT2"))
+            out.push_back(std::to_string(trans));
         return out;
     }
     // Transaction numbers printed, in the order printed.

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kitchen_process::EachOrderOnce;
 using kitchen_process::FiledOrders;
 using kitchen_process::OrdersLeftIn;
 using kitchen_process::WaitFor;
@@ -81,13 +81,7 @@ TEST_P(LockTakeOverProcessTest, OneStationTakesTheLockOverAndEveryOrderIsFiledOn
     const std::vector<long> filed1 = FiledOrders(station1 / "SHOP.KT2");
     const std::vector<long> filed2 = FiledOrders(station2 / "SHOP.KT2");
     const std::vector<long> left = OrdersLeftIn(data / "SHOP.KIT");
-    std::multiset<long> all(filed1.begin(), filed1.end());
-    all.insert(filed2.begin(), filed2.end());
-    all.insert(left.begin(), left.end());
-    const std::set<long> distinct(all.begin(), all.end());
-    EXPECT_EQ(all.size(), size_t(kOrders))
-        << filed1.size() << " + " << filed2.size() << " + " << left.size() << " (a doubled take)";
-    EXPECT_EQ(distinct.size(), size_t(kOrders));
+    EXPECT_TRUE(EachOrderOnce({filed1, filed2, left}, kOrders));
     // One station took the whole file.
     EXPECT_TRUE(filed1.empty() != filed2.empty());
     EXPECT_FALSE(fs::exists(lock));

@@ -4,9 +4,7 @@
 // transfer file, filed in the order it was appended.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kitchen_process::EachOrderOnce;
 using kitchen_process::FiledOrders;
 using kitchen_process::Increasing;
 using kitchen_process::OrdersLeftIn;
@@ -62,14 +61,7 @@ TEST(TwoStationsProcessTest, EveryOrderIsFiledOnceAcrossTheStations) {
     EXPECT_TRUE(Increasing(filed1));
     EXPECT_TRUE(Increasing(filed2));
     EXPECT_TRUE(Increasing(left));
-    std::multiset<long> all(filed1.begin(), filed1.end());
-    all.insert(filed2.begin(), filed2.end());
-    all.insert(left.begin(), left.end());
-    EXPECT_EQ(all.size(), size_t(kOrders));
-    const std::set<long> distinct(all.begin(), all.end());
-    ASSERT_EQ(distinct.size(), size_t(kOrders));
-    EXPECT_EQ(*distinct.begin(), 1);
-    EXPECT_EQ(*distinct.rbegin(), kOrders);
+    EXPECT_TRUE(EachOrderOnce({filed1, filed2, left}, kOrders));
     EXPECT_FALSE(filed1.empty() && filed2.empty());
 }
 

@@ -1,0 +1,113 @@
+#include "brimlet/pole_follower.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "console/errors.h"
+
+namespace brimlet {
+
+// Guarded by its lock.
+struct PoleMailbox {
+    std::mutex mu;
+    std::condition_variable changed;
+    bool asked = false;     // program thread: make the reads of a pass
+    int last_counter = 0;   // of that pass
+    bool answered = false;  // worker: the reads of the pass asked for are done
+    PoleStep step = PoleStep::NoChange;
+    PoleRead read;
+    bool stop = false;  // program thread: the mode has ended
+};
+
+namespace {
+
+void settle_real_time() {
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+}
+
+// The worker's job: it runs as long as the mode, with the file open, one pass for each ask.
+con::RangeJob follow_job(std::shared_ptr<PoleMailbox> box, TotalsRead totals) {
+    return [box = std::move(box), totals](con::RangeReader& file, std::string&) -> int {
+        for (;;) {
+            int last = 0;
+            {
+                std::unique_lock lock(box->mu);
+                box->changed.wait(lock, [&] { return box->asked || box->stop; });
+                if (box->stop) return 0;
+                box->asked = false;
+                last = box->last_counter;
+            }
+            PoleRead read;
+            const PoleStep step = ReadPolePass(file, last, totals, settle_real_time, read);
+            const int error = read.error;
+            {
+                std::lock_guard lock(box->mu);
+                box->step = step;
+                box->read = std::move(read);
+                box->answered = true;
+            }
+            box->changed.notify_all();
+            if (step == PoleStep::Failed) return error;
+        }
+    };
+}
+
+}  // namespace
+
+PoleFollower::PoleFollower(std::string dos_path, TotalsRead totals)
+    : path_(std::move(dos_path)),
+      box_(std::make_shared<PoleMailbox>()),
+      reader_(follow_job(box_, totals), con::Create::Yes) {
+    reader_.request(path_);
+    reader_.wait(0);  // starts the worker: it opens the file and waits for the first ask
+}
+
+PoleFollower::~PoleFollower() {
+    {
+        std::lock_guard lock(box_->mu);
+        box_->stop = true;
+    }
+    box_->changed.notify_all();
+}
+
+PoleStep PoleFollower::Pass(int& last_counter, PoleRead& out) {
+    std::unique_lock lock(box_->mu);
+    double budget = 0;
+    if (!asked_) {
+        box_->asked = true;
+        box_->last_counter = last_counter;
+        asked_ = true;
+        budget = kPassBudgetSeconds;
+        lock.unlock();
+        box_->changed.notify_all();
+        lock.lock();
+    }
+    if (!box_->changed.wait_for(lock, std::chrono::duration<double>(budget),
+                                [&] { return box_->answered; })) {
+        lock.unlock();
+        return no_answer(out);
+    }
+    box_->answered = false;
+    asked_ = false;
+    out = std::move(box_->read);
+    const PoleStep step = box_->step;
+    if (step == PoleStep::Changed) last_counter = out.lines.PoleCounter;
+    return step;
+}
+
+// The worker has not answered: it is still at the open or a read (NoChange), or its open
+// failed and the job never ran (Failed, with the open's error when it is still held).
+PoleStep PoleFollower::no_answer(PoleRead& out) {
+    out = PoleRead{};
+    reader_.wait(0);  // takes what the worker handed back, waits for nothing
+    const con::BoundedAnswer a = reader_.answer(path_);
+    if (a.status == con::BoundedAnswer::Pending) return PoleStep::NoChange;
+    out.error =
+        a.status == con::BoundedAnswer::Ready && a.error != 0 ? a.error : con::err::DiskNotReady;
+    return PoleStep::Failed;
+}
+
+}  // namespace brimlet

@@ -1,0 +1,43 @@
+// Following the register's POLE.DAT off the program thread. A worker thread opens the file
+// once (a missing file in an existing folder is created empty), keeps it open while the mode
+// runs and makes the reads of a pass when the program thread asks for them. A share that
+// stops answering then holds up only the worker: the pass finds no answer, the display keeps
+// what it shows, keys are answered, and the answer is taken on the pass after it has come.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "brimlet/pole_follow.h"
+#include "console/bounded_reader.h"
+
+namespace brimlet {
+
+// Real seconds a pass waits for the worker's answer; a pass that finds an earlier one still
+// out does not wait.
+inline constexpr double kPassBudgetSeconds = 0.5;
+
+struct PoleMailbox;  // what the program thread and the worker hand each other
+
+class PoleFollower {
+public:
+    PoleFollower(std::string dos_path, TotalsRead totals);
+    ~PoleFollower();  // the worker ends once its read in flight has come back
+    PoleFollower(const PoleFollower&) = delete;
+    PoleFollower& operator=(const PoleFollower&) = delete;
+
+    // One pass (ReadPolePass on the worker, its settle on the real clock). Changed sets
+    // last_counter to the counter the lines came with. No answer in time: NoChange with
+    // nothing read. Failed: the open or a read failed, out.error says how.
+    PoleStep Pass(int& last_counter, PoleRead& out);
+
+private:
+    PoleStep no_answer(PoleRead& out);
+
+    const std::string path_;
+    std::shared_ptr<PoleMailbox> box_;
+    con::BoundedReader reader_;
+    bool asked_ = false;  // a pass asked and its answer has not been taken
+};
+
+}  // namespace brimlet

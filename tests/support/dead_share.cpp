@@ -1,0 +1,189 @@
+#include "support/dead_share.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "support/installed.h"
+#include "support/process.h"
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAnswerMs = 10000;  // how long the file system may take to mount or to answer
+
+std::mutex reason_mu;
+std::string last_reason = "FUSE cannot mount here";
+
+void note_reason(const std::string& reason) {
+    std::lock_guard lock(reason_mu);
+    last_reason = reason;
+}
+
+// The next byte the file system writes, or 0 when it wrote none within kAnswerMs.
+char next_answer(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    int rc;
+    while ((rc = poll(&p, 1, kAnswerMs)) < 0 && errno == EINTR) {
+    }
+    if (rc <= 0) return 0;
+    char c = 0;
+    ssize_t n;
+    while ((n = read(fd, &c, 1)) < 0 && errno == EINTR) {
+    }
+    return n == 1 ? c : 0;
+}
+
+// Whether `path` is the root of a mount other than its parent's.
+bool is_mount_point(const std::string& path) {
+    struct stat here, parent;
+    if (lstat(path.c_str(), &here) != 0) return errno == ENOTCONN;  // a dead FUSE mount
+    if (lstat(fs::path(path).parent_path().c_str(), &parent) != 0) return false;
+    return here.st_dev != parent.st_dev;
+}
+
+// Detaches the mount at `path` (the system call where permitted, else fusermount3).
+void detach(const std::string& path) {
+    if (umount2(path.c_str(), MNT_DETACH) == 0 || !is_mount_point(path)) return;
+    std::vector<std::string> words{"fusermount3", "-u", "-z", "-q", path};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "fusermount3", nullptr, nullptr, argv.data(), environ) != 0) return;
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// Waits at most `ms` for `pid` to end; true when it was reaped.
+bool reaped_within(pid_t pid, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
+DeadShare::DeadShare(const std::string& backing) {
+    const std::string program = (fs::path(built_programs_folder()) / "dead_share_fs").string();
+    if (!fs::exists(program)) {
+        const std::string what =
+            "dead_share_fs was not built: libfuse3 (packages fuse3 and libfuse3-dev)";
+        note_reason(what + " is missing");
+        if (ci_run()) ADD_FAILURE() << what << " is missing; scripts/setup installs it";
+        return;
+    }
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+        note_reason(std::string("FUSE cannot mount here: /dev/fuse: ") + std::strerror(errno));
+        return;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dead_share.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        note_reason(std::string("no temporary folder for the mount: ") + std::strerror(errno));
+        return;
+    }
+    path_ = pattern;
+
+    // One socket both ways: a write to a file system that is gone fails instead of raising
+    // SIGPIPE in the test.
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        note_reason(std::string("no control socket: ") + std::strerror(errno));
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    std::vector<std::string> words{program, backing, path_};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    control_ = ends[0];
+    if (spawned != 0) {
+        note_reason(std::string("dead_share_fs did not start: ") + std::strerror(spawned));
+        return;
+    }
+    pid_ = pid;
+    mounted_ = next_answer(control_) == 'm';
+    if (!mounted_)
+        note_reason("FUSE cannot mount here: dead_share_fs did not mount " + path_ +
+                    " (see its message above)");
+}
+
+DeadShare::~DeadShare() {
+    if (mounted_) command('u');
+    end_file_system();
+    if (!path_.empty()) {
+        if (is_mount_point(path_)) detach(path_);
+        rmdir(path_.c_str());
+    }
+}
+
+void DeadShare::end_file_system() {
+    // The end of its control: it unblocks and unmounts.
+    if (control_ >= 0) close(control_);
+    control_ = -1;
+    if (pid_ > 0 && !reaped_within(pid_, kAnswerMs)) {
+        if (!path_.empty()) detach(path_);
+        kill(pid_, SIGKILL);
+        reaped_within(pid_, kAnswerMs);
+    }
+    pid_ = -1;
+}
+
+bool DeadShare::mounted() const { return mounted_; }
+
+const std::string& DeadShare::path() const { return path_; }
+
+bool DeadShare::command(char c) {
+    if (control_ < 0) return false;
+    ssize_t n;
+    while ((n = send(control_, &c, 1, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+    return n == 1 && next_answer(control_) == 'k';
+}
+
+void DeadShare::block() {
+    if (mounted_ && !command('b')) ADD_FAILURE() << "the dead share did not block";
+}
+
+void DeadShare::unblock() {
+    if (mounted_ && !command('u')) ADD_FAILURE() << "the dead share did not unblock";
+}
+
+std::string dead_share_skip_reason() {
+    std::lock_guard lock(reason_mu);
+    return last_reason;
+}
+
+}  // namespace testing_support
