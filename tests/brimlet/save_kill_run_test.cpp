@@ -9,6 +9,7 @@
 
 #include "support/fixtures.h"
 #include "support/kill_run.h"
+#include "support/save_fail_run.h"
 #include "support/save_kill_run.h"
 
 namespace brimlet_test {
@@ -53,6 +54,13 @@ std::vector<testing_support::SaveKillRun> Saves() {
 TEST(BrimletSaveKillRun, EachSaveIsOldOrWholeAfterACrashAndAFailedSyncShowsTheBox) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     testing_support::expect_durable_saves(Saves(), "SYNC #2");
+}
+
+// Each file-changing call of each save fails once in turn: the save says so, the file is old
+// or new, and the save made again leaves the new bytes.
+TEST(BrimletSaveFailRun, EachSaveIsOldOrNewAfterAFailedCallAndAFailureIsShown) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    testing_support::expect_saves_survive_failed_calls(Saves());
 }
 
 }  // namespace

@@ -67,4 +67,39 @@ TEST(DataLockKillRun, AStationKilledAtAnyCallLeavesALockTheNextStationTakes) {
     }
 }
 
+// Each file-changing call of a take-over fails once in turn while the station goes on: it
+// adds one to the counter or says it failed (its status), and the next station still gets
+// the lock, adds its one and leaves no lock behind.
+TEST(DataLockFailRun, AStationWhoseCallFailsSaysSoAndLeavesALockTheNextStationTakes) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    testing_support::TempFolder dir;
+    const std::string data = dir / "MYSTORE.RCV", lock = dir / "_YSTORE.RCV";
+    const std::vector<std::string> env = {"CONSOLE=headless", "CONSOLE_CLOCK=12-15-2026 10:00:00"};
+    const std::vector<std::string> once = {dir.data_path(), "once"};
+    testing_support::FailOutcome last;
+    const int failed = testing_support::fail_each_file_write(
+        [&](const testing_support::FailedCall& call, int n) {
+            for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry);
+            testing_support::write_file(lock + ".tmp", "\"STOP\"\r\n");
+            fs::last_write_time(lock + ".tmp",
+                                fs::file_time_type::clock::now() - std::chrono::seconds(30));
+            fs::rename(lock + ".tmp", lock);
+            return last =
+                       testing_support::run_failing_once(call, n, Worker(), once, dir.path(), env);
+        },
+        [&](const testing_support::FailedCall& call, int n) {
+            const std::string at = call.call + " " + call.error + " #" + std::to_string(n);
+            const long long before = Counter(data);
+            EXPECT_LE(before, 1) << at;
+            if (before == 0) {
+                EXPECT_NE(last.status, 0) << at << ": nothing added, and no word of it";
+            }
+            EXPECT_EQ(testing_support::run_process(Worker(), once, dir.path(), env), 0) << at;
+            EXPECT_EQ(Counter(data), before + 1) << at;
+            EXPECT_FALSE(file_present(lock)) << at;
+        },
+        50);
+    EXPECT_GT(failed, 0);
+}
+
 }  // namespace

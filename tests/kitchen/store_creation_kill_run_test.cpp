@@ -14,6 +14,7 @@
 #include "support/kill_run.h"
 #include "support/process.h"
 #include "support/program_test.h"
+#include "support/save_fail_run.h"
 
 namespace kitchen_test {
 namespace {
@@ -37,6 +38,17 @@ std::string CreatedStore() {
     return store;
 }
 
+// A new station's files in `station` (its DATA folder made): its settings and the store
+// file; no order store.
+void WriteStationFiles(const std::string& station) {
+    testing_support::write_kitchen_settings(station,
+                                            testing_support::kitchen_settings("DATA\\", "SHOP", 1));
+    testing_support::StoreFileImage store;
+    store.kitchen1_first = 1;
+    store.kitchen1_last = 5;
+    testing_support::write_store_file(station + "/DATA/SHOP.POS", store);
+}
+
 class KitchenStoreCreationKillRun : public testing_support::WorkFolderTest {
 protected:
     // A new kitchen station: the program, its settings and the store file; no order store.
@@ -45,12 +57,7 @@ protected:
         fs::create_directories(station_ + "/DATA");
         program_ = testing_support::install_program("kitchen", station_);
         ASSERT_FALSE(program_.empty());
-        testing_support::write_kitchen_settings(
-            station_, testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-        testing_support::StoreFileImage store;
-        store.kitchen1_first = 1;
-        store.kitchen1_last = 5;
-        testing_support::write_store_file(station_ + "/DATA/SHOP.POS", store);
+        WriteStationFiles(station_);
     }
 
     // A whole run of the program (no kill, no limit): its exit status.
@@ -121,6 +128,27 @@ TEST_F(KitchenStoreCreationKillRun, ACreationStoppedByAFullDiskLeavesNoStoreAndS
 
     ASSERT_EQ(StartAndQuit(), 0) << read_file(screen_);
     EXPECT_TRUE(read_file(store_) == CreatedStore());
+}
+
+// Each file-changing call of the creation fails once in turn: the box says so, no part-made
+// store is left, and the next start builds it whole.
+TEST(KitchenStoreCreationFailRun, AFailedCallLeavesNoPartMadeStoreAndIsShown) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    testing_support::SaveKillRun creation{
+        "the order store's creation",
+        "kitchen",
+        [](const std::string& box) {
+            return "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}" + box +
+                   "{UNTIL \"[  1]\" 10}{ESC}{UNTIL \"Restart program.\" 10}1x";
+        },
+        [](const std::string& station) {
+            fs::create_directories(station + "/DATA");
+            WriteStationFiles(station);
+        },
+        "SHOP.KT2",
+        "",
+        CreatedStore()};
+    testing_support::expect_saves_survive_failed_calls({creation});
 }
 
 }  // namespace

@@ -108,6 +108,19 @@ protected:
             {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock,
              "CONSOLE_DRIVES=B=" + drive_b_});
     }
+    // The copy with the nth call of `failed.call` failing once; the key script runs out at
+    // the copy's result, which the last snapshot shows.
+    testing_support::FailOutcome failed_copy(const testing_support::FailedCall& failed, int n) {
+        lay_out();
+        write_file(work("keys.txt"),
+                   "x{ENTER}{UNTIL \"Use arrow keys\" 3}{TAB}3{ENTER}"
+                   "{UNTIL \"Enter the drive letter\" 3}B{ENTER}");
+        fs::remove(work("screen.txt"));
+        return testing_support::run_failing_once(
+            failed, n, program_, {}, work_,
+            {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock,
+             "CONSOLE_DRIVES=B=" + drive_b_});
+    }
     std::vector<std::string> tables() const {
         std::vector<std::string> out;
         for (const std::string& e : kExtensions) out.push_back(read_file(work("MAIN") + e));
@@ -148,6 +161,40 @@ TEST_F(TableCopyKillRun, TheNextStartHasTheOldTableOrTheNewOneWholeAndNoCopyLeft
             EXPECT_GT(mixed, 0);
         }
     }
+}
+
+// Each file-changing call of the copy fails once in turn: the working folder then holds the
+// old table or the new one, before and after a restart, and the screen says which.
+TEST_F(TableCopyKillRun, AFailedCallLeavesTheOldTableOrTheNewOneAndSaysWhich) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const int failed = testing_support::fail_each_file_write(
+        [&](const testing_support::FailedCall& call, int n) { return failed_copy(call, n); },
+        [&](const testing_support::FailedCall& call, int n) {
+            const std::string at = call.call + " " + call.error + " #" + std::to_string(n);
+            const std::vector<std::string> left = tables();
+            const std::string shown = read_file(work("screen.txt"));
+            EXPECT_TRUE(left == old_ || left == new_) << at << ": an index beside another table";
+            // An empty screen: the failed call was the write of the snapshot itself.
+            if (left == old_ && !shown.empty()) {
+                EXPECT_TRUE(shown.find("was not copied") != std::string::npos ||
+                            shown.find("DISK ERROR") != std::string::npos)
+                    << at << "\n"
+                    << shown;
+            } else if (left == new_ && !shown.empty()) {
+                EXPECT_NE(shown.find("Files have been copied."), std::string::npos) << at << "\n"
+                                                                                    << shown;
+            }
+            age_temporaries(work_, 11);
+            EXPECT_EQ(restart(""), 3) << at;
+            const std::vector<std::string> now = tables();
+            EXPECT_TRUE(now == old_ || now == new_) << at << ": a mix after the restart";
+            if (left == old_ || left == new_) {
+                EXPECT_TRUE(now == left) << at << ": the restart changed the tables";
+            }
+            EXPECT_EQ(temporaries_in(work_), std::vector<std::string>{}) << at;
+        },
+        60);
+    EXPECT_GT(failed, 0);
 }
 
 TEST_F(TableCopyKillRun, ARestartSoonAfterKeepsTheYoungCopiesOfACopyNotAllMade) {
@@ -268,6 +315,32 @@ TEST_F(CountFileKillRun, TheNextStartCompletesTheCountFile) {
             EXPECT_GT(cut_short, 50);  // one kill before each block
         }
     }
+}
+
+TEST_F(CountFileKillRun, AFailedCallIsShownAndTheNextStartCompletesTheCountFile) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string whole = whole_count_file();
+    const std::string file = work("MAIN.INV");
+    const int failed = testing_support::fail_each_file_write(
+        [&](const testing_support::FailedCall& call, int n) {
+            lay_out();
+            // The count file's own calls: the start's listing is written and read back
+            // silently (its text is kept in memory), whatever its sync says.
+            return testing_support::run_failing_once(
+                call, n, program_, {"INV"}, work_,
+                {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock}, 60, file);
+        },
+        [&](const testing_support::FailedCall& call, int n) {
+            const std::string at = call.call + " " + call.error + " #" + std::to_string(n);
+            const std::string shown = read_file(work("screen.txt"));
+            if (read_file(file) != whole || call.call == "fsync") {
+                EXPECT_NE(shown.find("DISK ERROR"), std::string::npos) << at << "\n" << shown;
+            }
+            EXPECT_EQ(restart("x{ENTER}", {"INV"}), 3) << at;
+            EXPECT_TRUE(read_file(file) == whole) << at;
+        },
+        100);
+    EXPECT_GT(failed, 0);
 }
 
 }  // namespace

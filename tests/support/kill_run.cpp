@@ -73,10 +73,25 @@ FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string&
     return run_failing_each_once({failed}, n, program, args, folder, env, seconds, path);
 }
 
+FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string& program,
+                             const std::vector<std::string>& args, const std::string& folder,
+                             const std::vector<std::string>& env, double seconds,
+                             const std::vector<std::string>& paths) {
+    return run_failing_each_once({failed}, n, program, args, folder, env, seconds, paths);
+}
+
 FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
                                   const std::string& program, const std::vector<std::string>& args,
                                   const std::string& folder, const std::vector<std::string>& env,
                                   double seconds, const std::string& path) {
+    return run_failing_each_once(failed, n, program, args, folder, env, seconds,
+                                 path.empty() ? std::vector<std::string>{} : std::vector{path});
+}
+
+FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
+                                  const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& folder, const std::vector<std::string>& env,
+                                  double seconds, const std::vector<std::string>& paths) {
     // strace's own log of the traced calls tells whether the injections were made: a run with
     // fewer than n such calls ends without one.
     char log_name[] = "/tmp/fail_run.XXXXXX";
@@ -84,7 +99,7 @@ FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
     if (log_fd < 0) return {};
     close(log_fd);
     std::vector<std::string> words{"-qq", "-f", "-E", kNoLeakCheck, "-o", log_name};
-    if (!path.empty()) words.insert(words.end(), {"-P", path});
+    for (const std::string& path : paths) words.insert(words.end(), {"-P", path});
     std::string traced;
     for (const FailedCall& f : failed) traced += (traced.empty() ? "" : ",") + f.call;
     words.insert(words.end(), {"-e", "trace=" + traced});

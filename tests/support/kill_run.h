@@ -95,6 +95,15 @@ FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
                                   const std::string& folder,
                                   const std::vector<std::string>& env = {}, double seconds = 60,
                                   const std::string& path = "");
+// Either with only calls on one of `paths` counted and failed (each a -P of strace).
+FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string& program,
+                             const std::vector<std::string>& args, const std::string& folder,
+                             const std::vector<std::string>& env, double seconds,
+                             const std::vector<std::string>& paths);
+FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
+                                  const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& folder, const std::vector<std::string>& env,
+                                  double seconds, const std::vector<std::string>& paths);
 
 // Fails the nth call once in turn, n = 1, 2, ..., until a run ends without a failure or `limit`
 // runs were made. `run(n)` lays out the files and makes the run; `check(n)` then looks at

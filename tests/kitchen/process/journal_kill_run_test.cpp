@@ -27,6 +27,7 @@ using testing_support::TempFolder;
 using testing_support::TransferOrder;
 
 const std::vector<std::string> kOrders = {"1", "2", "3"};
+const std::string kMore = "4";  // a register's order after a fail run's restart
 
 // A station's program folder and the data folder it takes its orders from.
 class Station {
@@ -71,6 +72,54 @@ public:
             },
             300);
     }
+
+    // The same with the nth call of `failed.call` failing once instead (the station goes
+    // on), from a station whose order store is made already: a failed creation of the store
+    // brings the error box, which waits for its answer (the store's own fail run answers
+    // it). The number of runs in which a call failed, -1 when a run broke.
+    int FailEach(const testing_support::FailedCall& failed,
+                 const std::function<void(const std::string& where)>& check) {
+        const std::string store = MadeStore();
+        return testing_support::fail_each_call(
+            [&](int n) {
+                LayOut();
+                testing_support::write_file(prog_ / "HILLSIDE.KT2", store);
+                // A whole run takes well under a second: one that is still going after 15 s
+                // hangs, and breaks the sweep.
+                return testing_support::run_failing_once(failed, n, RESTART_WORKER, Args(),
+                                                         prog_.path(), Env(), 15);
+            },
+            [&](int n) {
+                const std::string where =
+                    failed.call + " " + failed.error + " #" + std::to_string(n);
+                ASSERT_EQ(
+                    testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), Env(), 60),
+                    0)
+                    << where;
+                check(where);
+            },
+            300);
+    }
+
+    // The store a first start makes, with nothing to file.
+    std::string MadeStore() {
+        LayOut();
+        fs::remove(transfer());
+        if (testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), Env(), 60) != 0)
+            return "";
+        return testing_support::read_file(prog_ / "HILLSIDE.KT2");
+    }
+
+    // A lock file whose delete failed stays until the next pass that has orders to file
+    // takes it over (after its 5 s, as a register's): a register orders once more and the
+    // station runs again. False when that run failed.
+    bool OrderOnceMoreAndRunAgain() {
+        const TransferOrder more{
+            kMore, "GUEST " + kMore, "0001", {testing_support::transfer_item("SOUP", 1000, 1)}};
+        testing_support::write_file(transfer(), testing_support::transfer_file_bytes({more}));
+        return testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), Env(), 60) == 0;
+    }
+    bool LockLeft() const { return fs::exists(data_ / "_ILLSIDE.KIT"); }
 
     // Transaction numbers of the orders filed in the store, slot by slot.
     std::vector<std::string> Filed() const {
@@ -134,6 +183,24 @@ private:
     TempFolder data_, prog_;
 };
 
+// Print-only: every order printed, none more than twice and only one of them twice (the one
+// in flight); nothing filed, nothing left waiting.
+void ExpectPrintedOnceOrInFlightTwice(const Station& station, const std::string& where,
+                                      const std::vector<std::string>& orders = kOrders) {
+    std::map<std::string, int> times;
+    for (const auto& trans : station.Printed()) ++times[trans];
+    int twice = 0;
+    for (const auto& trans : orders) {
+        EXPECT_GE(times[trans], 1) << where << ": order " << trans;
+        EXPECT_LE(times[trans], 2) << where << ": order " << trans;
+        twice += times[trans] == 2 ? 1 : 0;
+    }
+    EXPECT_LE(twice, 1) << where;
+    EXPECT_EQ(times.size(), orders.size()) << where;
+    EXPECT_TRUE(station.Filed().empty()) << where;
+    station.ExpectNothingLeft(where);
+}
+
 class ImportPassKillRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ImportPassKillRun, EveryOrderIsFiledOnceAfterARestart) {
@@ -171,22 +238,61 @@ TEST_P(PrintOnlyKillRun, EveryOrderIsPrintedAndOnlyTheOneInFlightTwice) {
     Station station;
     station.print_only = true;
     const int killed = station.KillBeforeEach(GetParam(), [&](const std::string& where) {
-        std::map<std::string, int> times;
-        for (const auto& trans : station.Printed()) ++times[trans];
-        int twice = 0;
-        for (const auto& trans : kOrders) {
-            EXPECT_GE(times[trans], 1) << where << ": order " << trans;
-            EXPECT_LE(times[trans], 2) << where << ": order " << trans;
-            twice += times[trans] == 2 ? 1 : 0;
-        }
-        EXPECT_LE(twice, 1) << where;
-        EXPECT_EQ(times.size(), kOrders.size()) << where;
-        EXPECT_TRUE(station.Filed().empty()) << where;
-        station.ExpectNothingLeft(where);
+        ExpectPrintedOnceOrInFlightTwice(station, where);
     });
     EXPECT_NE(killed, -1) << "a run failed or did not end";
 }
 
+// Each file-changing call of a pass fails once in turn, the station goes on and starts
+// again: every order is filed once, or printed and only the one in flight twice. Where the
+// failed call was the delete of the lock file, the lock stays until the next pass with
+// orders to file takes it over, and that pass files the new order once.
+class ImportPassFailRun : public ::testing::TestWithParam<testing_support::FailedCall> {
+protected:
+    // Runs `check(where, orders)` on what the restart left; when it left the lock file of
+    // a failed delete, a register orders once more, the station runs again and `check`
+    // looks at the orders with the new one.
+    static void CheckAfterTakeOver(
+        Station& station, const std::string& where,
+        const std::function<void(const std::string&, const std::vector<std::string>&)>& check) {
+        if (GetParam().call == "unlink" && station.LockLeft()) {
+            ASSERT_TRUE(station.OrderOnceMoreAndRunAgain()) << where;
+            std::vector<std::string> orders = kOrders;
+            orders.push_back(kMore);
+            check(where + ", after the lock's take-over", orders);
+            return;
+        }
+        check(where, kOrders);
+    }
+};
+
+TEST_P(ImportPassFailRun, EveryOrderIsFiledOnceAfterAFailedCall) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    Station station;
+    const int failed = station.FailEach(GetParam(), [&](const std::string& where) {
+        CheckAfterTakeOver(station, where, [&](const auto& at, const auto& orders) {
+            EXPECT_EQ(station.Filed(), orders) << at;
+            station.ExpectNothingLeft(at);
+        });
+    });
+    EXPECT_NE(failed, -1) << "a run broke or did not end";
+}
+
+TEST_P(ImportPassFailRun, PrintOnlyPrintsEveryOrderAfterAFailedCall) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    Station station;
+    station.print_only = true;
+    const int failed = station.FailEach(GetParam(), [&](const std::string& where) {
+        CheckAfterTakeOver(station, where, [&](const auto& at, const auto& orders) {
+            ExpectPrintedOnceOrInFlightTwice(station, at, orders);
+        });
+    });
+    EXPECT_NE(failed, -1) << "a run broke or did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ImportPassFailRun,
+                         ::testing::ValuesIn(testing_support::kFailedFileWrites),
+                         [](const auto& info) { return info.param.call + "_" + info.param.error; });
 INSTANTIATE_TEST_SUITE_P(Calls, ImportPassKillRun,
                          ::testing::ValuesIn(testing_support::kFileWriteCalls),
                          [](const auto& info) { return info.param; });

@@ -52,11 +52,17 @@ int main(int argc, char** argv) {
         kitchen::OpenOrderStore();
         if (!log.empty()) {
             st.KitchenOptions[kitchen::opt::PrintOnly] = 1;
+            // The log stands for the paper, which no failed file call of the station
+            // touches: a record whose write failed (a fail run hits the log too) is made
+            // again. A failed write writes nothing, so nothing is recorded twice.
             kitchen::SetPrintOrderRecorder([&](kitchen::PrintLines& lines) {
-                std::FILE* f = std::fopen(log.c_str(), "ab");
-                if (!f) return;
-                std::fputs((lines[1].substr(6, 5) + "\n").c_str(), f);
-                std::fclose(f);
+                const std::string record = lines[1].substr(6, 5) + "\n";
+                for (int tries = 0; tries < 3; ++tries) {
+                    std::FILE* f = std::fopen(log.c_str(), "ab");
+                    if (!f) continue;
+                    const bool put = std::fputs(record.c_str(), f) >= 0;
+                    if (std::fclose(f) == 0 && put) return;
+                }
             });
             // One key per probe: the first is dropped, the second ([ESC]) ends the loop.
             con::keyboard().push(con::KeyString(1, 'x'));
