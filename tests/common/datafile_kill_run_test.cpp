@@ -71,7 +71,8 @@ TEST(DataLockKillRun, AStationKilledAtAnyCallLeavesALockTheNextStationTakes) {
 // adds one to the counter or says it failed (its status), and the next station still gets
 // the lock, adds its one and leaves no lock behind.
 TEST(DataLockFailRun, AStationWhoseCallFailsSaysSoAndLeavesALockTheNextStationTakes) {
-    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    if (!testing_support::unaimed_fail_runs_possible())
+        GTEST_SKIP() << testing_support::kUnaimedFailRunsSkip;
     testing_support::TempFolder dir;
     const std::string data = dir / "MYSTORE.RCV", lock = dir / "_YSTORE.RCV";
     const std::vector<std::string> env = {"CONSOLE=headless", "CONSOLE_CLOCK=12-15-2026 10:00:00"};

@@ -133,7 +133,8 @@ TEST_F(KitchenStoreCreationKillRun, ACreationStoppedByAFullDiskLeavesNoStoreAndS
 // Each file-changing call of the creation fails once in turn: the box says so, no part-made
 // store is left, and the next start builds it whole.
 TEST(KitchenStoreCreationFailRun, AFailedCallLeavesNoPartMadeStoreAndIsShown) {
-    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    if (!testing_support::unaimed_fail_runs_possible())
+        GTEST_SKIP() << testing_support::kUnaimedFailRunsSkip;
     testing_support::SaveKillRun creation{
         "the order store's creation",
         "kitchen",

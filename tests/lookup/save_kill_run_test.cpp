@@ -84,7 +84,8 @@ TEST(LookupSaveKillRun, EachSaveIsOldOrWholeAfterACrashAndAFailedSyncShowsTheBox
 // Each file-changing call of each save fails once in turn: the save says so, the file is old
 // or new, and the save made again leaves the new bytes.
 TEST(LookupSaveFailRun, EachSaveIsOldOrNewAfterAFailedCallAndAFailureIsShown) {
-    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    if (!testing_support::unaimed_fail_runs_possible())
+        GTEST_SKIP() << testing_support::kUnaimedFailRunsSkip;
     testing_support::expect_saves_survive_failed_calls(Saves());
 }
 

@@ -33,6 +33,14 @@ bool kill_runs_possible() {
     return possible;
 }
 
+bool unaimed_fail_runs_possible() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return kill_runs_possible();
+#endif
+}
+
 KillOutcome run_killed_before(const std::string& call, int n, const std::string& program,
                               const std::vector<std::string>& args, const std::string& folder,
                               const std::vector<std::string>& env, double seconds) {

@@ -17,6 +17,16 @@ inline const std::vector<std::string> kFileWriteCalls = {"pwrite64", "write", "u
 // skip where it is not.
 bool kill_runs_possible();
 
+// Whether a run may fail calls that are not aimed at the program's own files (no paths): a
+// program built with AddressSanitizer makes calls of its own (its checks of memory write
+// into a pipe and stop the program on any answer but their own), which such failures would
+// meet. Runs aimed at files by their paths are possible wherever kill runs are.
+bool unaimed_fail_runs_possible();
+
+// Why a test of unaimed fail runs skips where they are not possible.
+inline constexpr const char* kUnaimedFailRunsSkip =
+    "strace cannot trace here, or a sanitizer's own calls would meet the failures";
+
 enum class KillRun {
     Killed,  // stopped before the nth call
     Ended,   // ended by itself: it makes fewer than n such calls
