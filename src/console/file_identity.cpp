@@ -2,21 +2,50 @@
 // its place since.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "console/dospath.h"
+#include "console/errors.h"
 #include "console/files.h"
 
 namespace con {
 
-std::optional<FileIdentity> file_identity(const std::string& path) {
-    const HostPath hp = host_path(path);
-    struct stat st;
-    if (hp.error || stat(hp.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+namespace {
+
+FileIdentity file_identity_of(const struct stat& st) {
     FileIdentity id;
     id.device = st.st_dev;
     id.inode = st.st_ino;
     id.size = st.st_size;
     id.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     return id;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> file_identity(const std::string& path) {
+    const HostPath hp = host_path(path);
+    struct stat st;
+    if (hp.error || stat(hp.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return file_identity_of(st);
+}
+
+bool FileLook::gone() const { return error == err::FileNotFound; }
+
+FileLook file_look(const std::string& path) {
+    const HostPath hp = host_path(path);
+    FileLook look;
+    if (hp.error) {
+        look.error = hp.error;
+        return look;
+    }
+    struct stat st;
+    if (stat(hp.path.c_str(), &st) != 0) {
+        look.error = error_from_errno(errno);
+        return look;
+    }
+    if (S_ISREG(st.st_mode)) look.identity = file_identity_of(st);
+    return look;
 }
 
 }  // namespace con

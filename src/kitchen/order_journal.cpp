@@ -234,9 +234,11 @@ std::optional<OrderJournal> ReadOrderJournal() {
     current().reset();
     unread() = false;
     const std::string name = OrderJournalName();
-    if (con::file_size(name) < 0) return std::nullopt;
+    // Only a missing journal is none: one whose look failed may be there.
+    const con::FileLook look = con::file_look(name);
+    if (look.gone() || (!look.identity && look.error == 0)) return std::nullopt;
     std::string bytes;
-    if (!con::file_read_all(name, bytes)) {
+    if (!look.identity || !con::file_read_all(name, bytes)) {
         // It is there: neither acted on nor written over until it can be read.
         unread() = true;
         return std::nullopt;

@@ -53,8 +53,9 @@ std::optional<OrderJournal> DecodeOrderJournal(std::string_view bytes);
 // The file steps; failures go to the armed handler. Writing skips a journal that is on the
 // disk as it stands already.
 bool WriteOrderJournal(const OrderJournal& journal);
-// Reads the journal of the store (none when missing; one that cannot be decoded is removed;
-// one that is there but cannot be read is none for now, and OrderJournalUnread says so).
+// Reads the journal of the store (none when missing, or no regular file; one that cannot be
+// decoded is removed; one that may be there but cannot be looked at or read is none for now,
+// and OrderJournalUnread says so).
 std::optional<OrderJournal> ReadOrderJournal();
 // Whether the last ReadOrderJournal found a journal it could not read.
 bool OrderJournalUnread();

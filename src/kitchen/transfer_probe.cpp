@@ -54,7 +54,8 @@ TransferProbe ProbeTransferFile(double budget_seconds) {
         probe.identity = answer.identity;
     } else {
         const bool answered = answer.status == con::BoundedAnswer::Ready;
-        con::raise_error(answered ? answer.error : con::err::DiskNotReady, path);
+        probe.error = answered ? answer.error : con::err::DiskNotReady;
+        con::raise_error(probe.error, path);
     }
     common::disarm_handlers();
     return probe;

@@ -13,6 +13,7 @@ namespace kitchen {
 struct TransferProbe {
     bool found = false;
     std::optional<con::FileIdentity> identity;  // when found
+    int error = 0;  // when not found: err::FileNotFound only when the file is missing
 };
 
 // Looks for DataPath + DataFileName + TransferExtension (never creating it) under the

@@ -37,14 +37,21 @@ bool SameFile(const TakenPrefix& p, const con::FileIdentity& id) {
     return p.set && p.device == id.device && p.inode == id.inode;
 }
 
-// When the last take failed (absolute seconds of the clock).
-double& failed_at() {
+// Every look of the take at the transfer file and at its lock file. Only a missing name is
+// gone: a look that fails (EIO, ESTALE, ETIMEDOUT of a share that stopped answering, a
+// folder on the way that is no folder) says nothing about the file, which then stays
+// remembered as it was read.
+con::FileLook LookAt(const std::string& path) { return con::file_look(path); }
+
+// When the last take failed, or left the file remembered as read (absolute seconds of the
+// clock): the next take waits 2 seconds from then.
+double& held_off_from() {
     static double t = -1e18;
     return t;
 }
 
 [[maybe_unused]] const bool kHoldOffRegistered =
-    con::register_state(con::StateGroup::Program, [] { failed_at() = -1e18; });
+    con::register_state(con::StateGroup::Program, [] { held_off_from() = -1e18; });
 
 // Bytes [from, to) of the open record file `number`.
 bool ReadBytes(int number, long long from, long long to, std::string& out) {
@@ -114,8 +121,9 @@ private:
     }
 
     TakeOutcome Locked() {
-        const std::optional<con::FileIdentity> id = con::file_identity(path_);
-        if (!id) return TakeOutcome::Gone;
+        const con::FileLook look = LookAt(path_);
+        if (!look.identity) return look.gone() ? TakeOutcome::Gone : TakeOutcome::Failed;
+        const con::FileIdentity* id = &*look.identity;
         round_.device = id->device;
         round_.inode = id->inode;
         // Another file, or one that no longer begins with the bytes taken: read it whole.
@@ -254,11 +262,10 @@ private:
     // system's.
     bool AsRead() const {
         if (!common::shared().DataPath.empty()) {
-            const std::optional<con::FileIdentity> lock =
-                con::file_identity(common::LockFilePath(state().TransferExtension, ""));
-            if (!round_.lock || lock != round_.lock) return false;
+            const con::FileLook lock = LookAt(common::LockFilePath(state().TransferExtension, ""));
+            if (!round_.lock || lock.identity != round_.lock) return false;
         }
-        const std::optional<con::FileIdentity> id = con::file_identity(path_);
+        const std::optional<con::FileIdentity> id = LookAt(path_).identity;
         return id && id->device == round_.device && id->inode == round_.inode && id->size == End();
     }
 
@@ -301,7 +308,7 @@ private:
         if (start_ == 0) first = bytes_.substr(0, size_t(cut));
         else if (!ReadBytes(how_.file_number, 0, cut, first)) first.clear();
         con::file_close(how_.file_number);
-        if (!con::file_identity(path_)) {
+        if (LookAt(path_).gone()) {
             remembered() = {};
             return;
         }
@@ -310,7 +317,7 @@ private:
             remembered() = {};
             return;
         }
-        if (!con::file_identity(path_)) return KeepAsRead(End());  // gone, the folder not synced
+        if (!LookAt(path_).identity) return KeepAsRead(End());  // gone, the folder not synced
         if (first.size() == size_t(cut) && AsRead() && con::file_truncate(path_, cut)) {
             remembered() = {true,         false, round_.device,
                             round_.inode, cut,   ContinueHash(kEmptyHash, first),
@@ -367,12 +374,16 @@ void ForgetUndeletableTransferFile() { remembered() = {}; }
 
 bool TransferFileReady(const TransferProbe& probe) {
     if (!probe.found || !probe.identity) {
-        if (!probe.found) remembered() = {};
+        // A probe that failed otherwise says nothing about the file remembered.
+        if (!probe.found && probe.error == con::err::FileNotFound) remembered() = {};
         return probe.found;
     }
-    if (SameFile(remembered(), *probe.identity) && probe.identity->size == remembered().length)
+    // A file cut to record 1 holds nothing new until it grows; one kept as read is taken
+    // again (after the hold-off), so that its delete is tried again.
+    const TakenPrefix& p = remembered();
+    if (SameFile(p, *probe.identity) && probe.identity->size == p.length && !p.durable)
         return false;
-    return std::fabs(con::clock().absolute_seconds() - failed_at()) >= kHoldOffSeconds;
+    return std::fabs(con::clock().absolute_seconds() - held_off_from()) >= kHoldOffSeconds;
 }
 
 TakeOutcome TakeTransferFile(const TransferTake& how, const TakeOrders& take,
@@ -380,7 +391,8 @@ TakeOutcome TakeTransferFile(const TransferTake& how, const TakeOrders& take,
     const TakeOutcome outcome = Take(how, take, secure).Run();
     ForgetTransferProbe();
     if (outcome == TakeOutcome::Gone) remembered() = {};
-    if (outcome == TakeOutcome::Failed) failed_at() = con::clock().absolute_seconds();
+    if (outcome == TakeOutcome::Failed || (remembered().set && remembered().durable))
+        held_off_from() = con::clock().absolute_seconds();
     return outcome;
 }
 

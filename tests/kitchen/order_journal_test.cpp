@@ -328,6 +328,27 @@ TEST_F(SettleTest, AJournalThatCannotBeReadHoldsThePassesOffUntilItCanBe) {
     EXPECT_FALSE(file_present(journal_path()));
 }
 
+TEST_F(SettleTest, AJournalWhoseLookFailsHoldsThePassesOffAsAnUnreadableOne) {
+    write_transfer({Order("1")});
+    const std::string before = read_file(transfer_path());
+    // A name that leads to itself: every look at it fails (ELOOP), though it is no missing
+    // journal.
+    std::filesystem::create_symlink("HILLSIDE.KTJ", journal_path());
+    settle();
+    ASSERT_EQ(import(), 0);
+    h().clock().advance(2.0);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_EQ(state().SlotStates[1], 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(journal_path()));  // not written over
+
+    std::filesystem::remove(journal_path());
+    h().clock().advance(2.0);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"1", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+}
+
 TEST_F(SettleTest, ADeleteThatCannotBeMadeDurableKeepsTheJournal) {
     write_transfer({Order("1")});
     // A folder that cannot be opened to be synced: files can be made and removed in it.

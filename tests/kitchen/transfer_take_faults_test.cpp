@@ -197,6 +197,53 @@ TEST_F(TakenOverTest, TheFileIsNotReplacedAndItsOrdersLeftStayForIt) {
     EXPECT_FALSE(file_present(transfer_path()));
 }
 
+// A look at the transfer file that fails (here the data folder is a plain file for a moment,
+// so every look into it answers ENOTDIR, as a soft mount whose server stopped answers EIO or
+// ESTALE) is no "gone": what was taken stays remembered as read, and no later take files the
+// same orders again.
+class FailedLookTest : public TakeTest {
+protected:
+    ~FailedLookTest() override {
+        if (std::filesystem::exists(away())) mend_folder();
+    }
+    void break_folder() {
+        std::filesystem::rename(data().path(), away());
+        write_file(data().path(), "");
+    }
+    void mend_folder() {
+        std::filesystem::remove(data().path());
+        std::filesystem::rename(away(), data().path());
+    }
+    std::string away() const { return data().path() + ".away"; }
+};
+
+TEST_F(FailedLookTest, AFailedLookBeforeTheDeleteKeepsTheFileAsReadAndNothingComesTwice) {
+    write_transfer({Order("1"), Order("2")});
+    const std::string before = read_file(transfer_path());
+    on_take = [&] { break_folder(); };
+    EXPECT_EQ(take(), TakeOutcome::Taken);
+    mend_folder();
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(read_file(transfer_path()), before);
+    const kitchen::TakenPrefix& kept = kitchen::RememberedTransferFile();
+    EXPECT_TRUE(kept.set && kept.durable);
+    EXPECT_EQ(kept.length, (long long)before.size());
+
+    // A probe that fails the same way forgets nothing either.
+    break_folder();
+    ASSERT_EQ(import(), 0);
+    mend_folder();
+    EXPECT_TRUE(kitchen::RememberedTransferFile().set);
+
+    // Once the folder answers again, a pass deletes the file and files none of it again.
+    h().clock().advance(10.0);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
+    EXPECT_FALSE(kitchen::RememberedTransferFile().set);
+}
+
 TEST_F(ImportTest, AnOrderWhoseLinesCannotBeWrittenGetsNoHeader) {
     // A store that ends before slot 1: its header record could still be written, the
     // order's lines after it cannot.
