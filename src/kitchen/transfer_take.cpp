@@ -33,7 +33,9 @@ TakenPrefix& remembered() {
 [[maybe_unused]] const bool kRememberedRegistered =
     con::register_state(con::StateGroup::Process, [] { remembered() = {}; });
 
-bool SameFile(const TakenPrefix& p, const con::FileIdentity& id) {
+// Whether `id` is the remembered file by its device and inode: enough to pass over an
+// unchanged file, never to take one as the remembered file (Resume).
+bool SameInode(const TakenPrefix& p, const con::FileIdentity& id) {
     return p.set && p.device == id.device && p.inode == id.inode;
 }
 
@@ -135,10 +137,13 @@ private:
         return TakeOutcome::Taken;
     }
 
-    // Goes on after the bytes a remembered take took, when this is still that file.
+    // Goes on after the bytes a remembered take took, when this is still that file: one that
+    // begins with exactly those bytes, whatever its device and inode (a share mounted again
+    // gives other ones). Registers only append to the file, and a new one begins with new
+    // orders.
     bool Resume(const con::FileIdentity& id) {
         const TakenPrefix p = remembered();
-        if (!SameFile(p, id) || id.size < p.length) return false;
+        if (!p.set || id.size < p.length) return false;
         std::string prefix;
         if (!ReadBytes(how_.file_number, 0, p.length, prefix) ||
             ContinueHash(kEmptyHash, prefix) != p.hash)
@@ -381,7 +386,7 @@ bool TransferFileReady(const TransferProbe& probe) {
     // A file cut to record 1 holds nothing new until it grows; one kept as read is taken
     // again (after the hold-off), so that its delete is tried again.
     const TakenPrefix& p = remembered();
-    if (SameFile(p, *probe.identity) && probe.identity->size == p.length && !p.durable)
+    if (SameInode(p, *probe.identity) && probe.identity->size == p.length && !p.durable)
         return false;
     return std::fabs(con::clock().absolute_seconds() - held_off_from()) >= kHoldOffSeconds;
 }

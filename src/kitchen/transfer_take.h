@@ -29,9 +29,11 @@ inline constexpr std::uint64_t kEmptyHash = 0xcbf29ce484222325ull;
 std::uint64_t ContinueHash(std::uint64_t hash, std::string_view bytes);
 
 // A transfer file whose first `length` bytes were taken already (hashing to `hash`): one
-// that could not be deleted, or one a crashed take left. While it is this file (device and
-// inode) and still begins with those bytes, only what lies past them is read; the records
-// from `untaken_from` to `length` are orders that were not taken, left for the file.
+// that could not be deleted, or one a crashed take left. While the file of its name begins
+// with exactly those bytes it is this file (whatever its device and inode now: a share
+// mounted again gives other ones), and only what lies past them is read; the records from
+// `untaken_from` to `length` are orders that were not taken, left for the file. The device
+// and inode only let a probe pass over a file cut to record 1 that has not grown.
 struct TakenPrefix {
     bool set = false;
     bool durable = false;  // kept in the station's journal too, so it outlives a restart

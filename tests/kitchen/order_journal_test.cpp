@@ -149,6 +149,38 @@ TEST_F(SettleTest, ADoneTakeIsFinishedUnderItsOwnLockOrAfterTakingTheLock) {
     }
 }
 
+TEST_F(SettleTest, AFileOfAnotherIdentityThatBeginsWithTheBytesTakenIsTheSameFile) {
+    // The data folder mounted again after the crash: the transfer file, as it was read and
+    // with an order appended since, has another device and inode than the journal names.
+    write_transfer({Order("1"), Order("2")});
+    crashed_take(true, false, {});
+    filed({"1", "2"});
+    run("", [] {
+        std::optional<OrderJournal> j = kitchen::ReadOrderJournal();
+        ASSERT_TRUE(j);
+        j->round.device += 7;
+        j->round.inode += 1000;
+        ASSERT_TRUE(kitchen::WriteOrderJournal(*j));
+    });
+    restart("12-15-2026 10:00:00");
+    testing_support::append_transfer_orders(transfer_path(), {Order("3")});
+    settle();
+    ASSERT_EQ(import(), 0);
+    h().clock().advance(2.0);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(4), (std::vector<std::string>{"1", "2", "3", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(file_present(journal_path()));
+
+    // A file that does not begin with those bytes is another one: read whole.
+    write_transfer({Order("4")});
+    crashed_take(true, false, {});
+    testing_support::write_file(transfer_path(), transfer_file_bytes({Order("5")}));
+    settle();
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(5), (std::vector<std::string>{"1", "2", "3", "5", ""}));
+}
+
 TEST_F(SettleTest, OrdersLeftByTheCrashedTakeStayInTheFileAlone) {
     const std::vector<testing_support::TransferOrder> orders = {Order("1"), Order("2"), Order("3")};
     write_transfer(orders);
