@@ -88,7 +88,20 @@ bool reaped_within(pid_t pid, int ms) {
 
 }  // namespace
 
-DeadShare::DeadShare(const std::string& backing) {
+namespace {
+
+const char* DurabilityWord(Durability d) {
+    switch (d) {
+        case Durability::Strict: return "strict";
+        case Durability::Mild: return "mild";
+        case Durability::Kept: break;
+    }
+    return "kept";
+}
+
+}  // namespace
+
+DeadShare::DeadShare(const std::string& backing, Durability durability) {
     const std::string program = (fs::path(built_programs_folder()) / "dead_share_fs").string();
     if (!fs::exists(program)) {
         const std::string what =
@@ -120,7 +133,7 @@ DeadShare::DeadShare(const std::string& backing) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    std::vector<std::string> words{program, backing, path_};
+    std::vector<std::string> words{program, backing, path_, DurabilityWord(durability)};
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -179,6 +192,10 @@ void DeadShare::block() {
 
 void DeadShare::unblock() {
     if (mounted_ && !command('u')) ADD_FAILURE() << "the dead share did not unblock";
+}
+
+void DeadShare::power_cut() {
+    if (mounted_ && !command('c')) ADD_FAILURE() << "the dead share did not cut the power";
 }
 
 std::string dead_share_skip_reason() {

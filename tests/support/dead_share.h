@@ -12,9 +12,17 @@ namespace testing_support {
 // read, write, fsync, rename, unlink, readdir, ...) waits until it is unblocked, as on a
 // hard-mounted share whose server stopped answering; SIGTERM does not end the wait, SIGKILL
 // does (as with FUSE's killable waits).
+//
+// Its durability says what power_cut() keeps of the backing folder: Kept keeps everything
+// (a server that stays up); Strict keeps a file's bytes as of its last fsync and a folder's
+// names as of the folder's last fsync; Mild keeps every name change as made (in order) and
+// a file's bytes as of its last fsync, as most journalling file systems do.
+enum class Durability { Kept, Strict, Mild };
+
 class DeadShare {
 public:
-    explicit DeadShare(const std::string& backing);  // mounts at a fresh temporary folder
+    // Mounts at a fresh temporary folder.
+    explicit DeadShare(const std::string& backing, Durability durability = Durability::Kept);
     ~DeadShare();  // unblocks, unmounts, ends the file system process
     DeadShare(const DeadShare&) = delete;
     DeadShare& operator=(const DeadShare&) = delete;
@@ -22,6 +30,9 @@ public:
     const std::string& path() const;  // the mount point: use it as the share
     void block();                     // from now on every operation waits
     void unblock();                   // the waiting operations go on
+    // The power goes and comes back: what was not durable is gone. Call it while no process
+    // uses the share (one killed is gone once reaped).
+    void power_cut();
 
 private:
     bool command(char c);

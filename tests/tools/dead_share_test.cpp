@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::dead_share_skip_reason;
 using testing_support::DeadShare;
+using testing_support::Durability;
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -147,5 +148,62 @@ TEST_F(DeadShareTest, TheEndUnmountsWhileAnOperationWaits) {
     EXPECT_FALSE(fs::exists(mount)) << "the mount point stays";
     EXPECT_EQ(read_file(backing_ / "COUNT.DAT"), "12");
 }
+
+// What a power cut keeps, for each durability: a synced file, a file written but not synced,
+// a name made by a rename before and after its folder was synced.
+struct CutCase {
+    const char* name;
+    Durability durability;
+    bool unsynced_bytes_kept, unsynced_rename_kept;
+};
+
+class PowerCutTest : public DeadShareTest, public ::testing::WithParamInterface<CutCase> {};
+
+void sync_path(const fs::path& p, int flags) {
+    const int fd = open(p.c_str(), flags);
+    ASSERT_GE(fd, 0) << p;
+    EXPECT_EQ(fsync(fd), 0) << p;
+    close(fd);
+}
+
+TEST_P(PowerCutTest, KeepsWhatWasDurable) {
+    const CutCase& c = GetParam();
+    write_file(backing_ / "OLD.DAT", "there before the mount");
+    DeadShare share(backing_, c.durability);
+    if (!share.mounted()) GTEST_SKIP() << dead_share_skip_reason();
+    const fs::path mount = share.path();
+
+    // Bytes synced, then the name made durable by the folder's sync.
+    write_file(mount / "SYNCED.DAT", "synced");
+    sync_path(mount / "SYNCED.DAT", O_RDONLY);
+    sync_path(mount, O_RDONLY | O_DIRECTORY);
+    write_file(mount / "SYNCED.DAT", "synced, then written again");
+    write_file(mount / "GONE.DAT", "gone");
+    sync_path(mount, O_RDONLY | O_DIRECTORY);
+    // From here on the folder is not synced: a replace (the new file synced and renamed
+    // over) and a delete.
+    write_file(mount / "NEW.TMP", "replaced");
+    sync_path(mount / "NEW.TMP", O_RDONLY);
+    fs::rename(mount / "NEW.TMP", mount / "OLD.DAT");
+    fs::remove(mount / "GONE.DAT");
+
+    share.power_cut();
+    EXPECT_EQ(read_file(mount / "SYNCED.DAT"),
+              c.unsynced_bytes_kept ? "synced, then written again" : "synced");
+    EXPECT_EQ(read_file(mount / "OLD.DAT"),
+              c.unsynced_rename_kept ? "replaced" : "there before the mount");
+    EXPECT_FALSE(fs::exists(mount / "NEW.TMP"));  // renamed away, or never synced
+    EXPECT_EQ(fs::exists(mount / "GONE.DAT"), !c.unsynced_rename_kept);
+    // The cut is the backing folder's too, and the share goes on from there.
+    EXPECT_EQ(read_file(backing_ / "SYNCED.DAT"), read_file(mount / "SYNCED.DAT"));
+    write_file(mount / "AFTER.DAT", "after");
+    EXPECT_EQ(read_file(backing_ / "AFTER.DAT"), "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PowerCutTest,
+                         ::testing::Values(CutCase{"Kept", Durability::Kept, true, true},
+                                           CutCase{"Strict", Durability::Strict, false, false},
+                                           CutCase{"Mild", Durability::Mild, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

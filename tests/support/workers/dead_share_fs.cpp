@@ -3,11 +3,17 @@
 // while the share is blocked each one waits until it is unblocked, as on a hard-mounted share
 // whose server stopped answering.
 //
-//   dead_share_fs BACKING MOUNTPOINT
+//   dead_share_fs BACKING MOUNTPOINT [kept|strict|mild]
 //
-// Standard input is the control: 'b' blocks, 'u' unblocks, each answered with one byte 'k'
-// on standard output once it holds; the end of standard input unblocks and unmounts. The
-// byte 'm' on standard output says that the mount answers.
+// Standard input is the control: 'b' blocks, 'u' unblocks, 'c' cuts the power, each
+// answered with one byte 'k' on standard output once it holds; the end of standard input
+// unblocks and unmounts. The byte 'm' on standard output says that the mount answers.
+//
+// The durability says what a power cut keeps: "kept" (the default) keeps everything, as a
+// server that stays up; "strict" keeps a file's bytes as they were at its last fsync and a
+// folder's names as they were at the folder's last fsync; "mild" keeps every name change
+// (in order, as a journalling file system does) but a file's bytes only as of its last
+// fsync. A cut puts the backing folder back to what it keeps.
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -19,14 +25,18 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -86,6 +96,173 @@ std::string real(const char* path) { return backing + path; }
 
 int result(int rc) { return rc < 0 ? -errno : rc; }
 
+// --- what a power cut keeps ------------------------------------------------------------------
+
+enum class Durability { Kept, Strict, Mild };
+Durability durability = Durability::Kept;
+
+// The durable image: one object per file or folder as the disk holds it after a cut. Every
+// model step runs under model_mu together with the call it follows, so calls and steps come
+// in one order.
+struct Durable {
+    bool folder = false;
+    std::string bytes;                 // a file's bytes as of its last sync
+    std::map<std::string, int> names;  // a folder's names as of its last sync
+};
+std::mutex model_mu;
+std::map<int, Durable> durable;  // by object
+std::map<ino_t, int> live;       // the backing file's inode -> its object
+int next_object = 1;
+int root_object = 0;
+
+bool modelled() { return durability != Durability::Kept; }
+
+std::string parent_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+bool read_whole(const std::string& path, std::string& out) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+    close(fd);
+    return n == 0;
+}
+
+// A fresh object for the backing file at `path` (just made, or found at the start).
+int new_object(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return 0;
+    const int id = next_object++;
+    durable[id].folder = S_ISDIR(st.st_mode);
+    live[st.st_ino] = id;
+    return id;
+}
+
+// The object of the backing file at `path`; a new, empty one when it has none.
+int object_of(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return 0;
+    const auto it = live.find(st.st_ino);
+    return it != live.end() ? it->second : new_object(path);
+}
+
+// The folder's names as they are now become its durable names.
+void sync_names(const std::string& folder) {
+    const int id = object_of(folder);
+    DIR* dir = opendir(folder.c_str());
+    if (id == 0 || !dir) {
+        if (dir) closedir(dir);
+        return;
+    }
+    std::map<std::string, int> names;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (const int child = object_of(folder + "/" + name)) names[name] = child;
+    }
+    closedir(dir);
+    durable[id].names = std::move(names);
+}
+
+// Everything under `folder` as it is now is durable (the start, and after a cut).
+void take_all(const std::string& folder) {
+    const int id = object_of(folder);
+    sync_names(folder);
+    for (const auto& [name, child] : durable[id].names) {
+        const std::string path = folder + "/" + name;
+        if (durable[child].folder) take_all(path);
+        else read_whole(path, durable[child].bytes);
+    }
+}
+
+void start_model() {
+    durable.clear();
+    live.clear();
+    root_object = object_of(backing);
+    take_all(backing);
+}
+
+// A name `path` is about to lose its file: a file of one link is gone with it, and an
+// inode number the backing folder hands out again is another file.
+void losing_name(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || st.st_nlink <= 1))
+        live.erase(st.st_ino);
+}
+
+// After a call that changed the names of `folder`: "mild" keeps them at once.
+void names_changed(const std::string& folder) {
+    if (durability == Durability::Mild) sync_names(folder);
+}
+
+void remove_tree(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    for (const auto& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            remove_tree(path);
+            rmdir(path.c_str());
+        } else {
+            unlink(path.c_str());
+        }
+    }
+}
+
+// Writes the durable image of folder `id` at `folder`; a file with two names gets a link.
+void put_back(int id, const std::string& folder, std::map<int, std::string>& written) {
+    for (const auto& [name, child] : durable[id].names) {
+        const std::string path = folder + "/" + name;
+        const Durable& d = durable[child];
+        if (d.folder) {
+            mkdir(path.c_str(), 0755);
+            put_back(child, path, written);
+        } else if (const auto w = written.find(child); w != written.end()) {
+            link(w->second.c_str(), path.c_str());
+        } else {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0) continue;
+            size_t at = 0;
+            while (at < d.bytes.size()) {
+                const ssize_t n = write(fd, d.bytes.data() + at, d.bytes.size() - at);
+                if (n <= 0) break;
+                at += size_t(n);
+            }
+            close(fd);
+            written[child] = path;
+        }
+    }
+}
+
+// The power goes: the backing folder keeps only what was durable.
+void power_cut() {
+    std::lock_guard lock(model_mu);
+    if (!modelled()) return;
+    remove_tree(backing);
+    std::map<int, std::string> written;
+    put_back(root_object, backing, written);
+    start_model();
+}
+
+// Holds the model while a call and its step run; empty for "kept".
+std::unique_lock<std::mutex> model_lock() {
+    return modelled() ? std::unique_lock(model_mu) : std::unique_lock<std::mutex>();
+}
+
+// --- end of the model ------------------------------------------------------------------------
+
 void answer(char c) {
     while (write(STDOUT_FILENO, &c, 1) < 0 && errno == EINTR) {
     }
@@ -137,41 +314,75 @@ int fs_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, fuse_fi
     return 0;
 }
 
+// After a call that made `path` (rc 0): a new object, and its folder's names changed.
+int made(int rc, const std::string& path) {
+    if (rc == 0 && modelled()) {
+        new_object(path);
+        names_changed(parent_of(path));
+    }
+    return rc;
+}
+
+// After a call that changed the names of the folders of `a` and `b` (rc 0).
+int renamed(int rc, const std::string& a, const std::string& b) {
+    if (rc == 0) {
+        names_changed(parent_of(a));
+        if (parent_of(b) != parent_of(a)) names_changed(parent_of(b));
+    }
+    return rc;
+}
+
 int fs_mknod(const char* path, mode_t mode, dev_t rdev) {
     if (int rc = gate()) return rc;
+    const auto lock = model_lock();
     const std::string p = real(path);
-    if (S_ISFIFO(mode)) return result(mkfifo(p.c_str(), mode));
-    return result(mknod(p.c_str(), mode, rdev));
+    if (S_ISFIFO(mode)) return made(result(mkfifo(p.c_str(), mode)), p);
+    return made(result(mknod(p.c_str(), mode, rdev)), p);
 }
 
 int fs_mkdir(const char* path, mode_t mode) {
     if (int rc = gate()) return rc;
-    return result(mkdir(real(path).c_str(), mode));
+    const auto lock = model_lock();
+    const std::string p = real(path);
+    return made(result(mkdir(p.c_str(), mode)), p);
 }
 
 int fs_unlink(const char* path) {
     if (int rc = gate()) return rc;
-    return result(unlink(real(path).c_str()));
+    const auto lock = model_lock();
+    const std::string p = real(path);
+    if (modelled()) losing_name(p);
+    return renamed(result(unlink(p.c_str())), p, p);
 }
 
 int fs_rmdir(const char* path) {
     if (int rc = gate()) return rc;
-    return result(rmdir(real(path).c_str()));
+    const auto lock = model_lock();
+    const std::string p = real(path);
+    if (modelled()) losing_name(p);
+    return renamed(result(rmdir(p.c_str())), p, p);
 }
 
 int fs_symlink(const char* target, const char* path) {
     if (int rc = gate()) return rc;
-    return result(symlink(target, real(path).c_str()));
+    const auto lock = model_lock();
+    const std::string p = real(path);
+    return made(result(symlink(target, p.c_str())), p);
 }
 
 int fs_rename(const char* from, const char* to, unsigned int flags) {
     if (int rc = gate()) return rc;
-    return result(renameat2(AT_FDCWD, real(from).c_str(), AT_FDCWD, real(to).c_str(), flags));
+    const auto lock = model_lock();
+    const std::string a = real(from), b = real(to);
+    if (modelled() && !(flags & RENAME_EXCHANGE)) losing_name(b);
+    return renamed(result(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), flags)), a, b);
 }
 
 int fs_link(const char* from, const char* to) {
     if (int rc = gate()) return rc;
-    return result(link(real(from).c_str(), real(to).c_str()));
+    const auto lock = model_lock();
+    const std::string a = real(from), b = real(to);
+    return renamed(result(link(a.c_str(), b.c_str())), b, b);
 }
 
 int fs_chmod(const char* path, mode_t mode, fuse_file_info* fi) {
@@ -200,9 +411,14 @@ int fs_utimens(const char* path, const timespec tv[2], fuse_file_info* fi) {
 
 int fs_create(const char* path, mode_t mode, fuse_file_info* fi) {
     if (int rc = gate()) return rc;
-    int fd = open(real(path).c_str(), fi->flags, mode);
+    const auto lock = model_lock();
+    const std::string p = real(path);
+    struct stat before {};
+    const bool existed = lstat(p.c_str(), &before) == 0;
+    int fd = open(p.c_str(), fi->flags, mode);
     if (fd < 0) return -errno;
     fi->fh = uint64_t(fd);
+    if (!existed) made(0, p);
     return 0;
 }
 
@@ -240,9 +456,29 @@ int fs_release(const char*, fuse_file_info* fi) {
     return 0;
 }
 
-int fs_fsync(const char*, int datasync, fuse_file_info* fi) {
+int fs_fsync(const char* path, int datasync, fuse_file_info* fi) {
     if (int rc = gate()) return rc;
-    return result(datasync ? fdatasync(int(fi->fh)) : fsync(int(fi->fh)));
+    const auto lock = model_lock();
+    const int rc = result(datasync ? fdatasync(int(fi->fh)) : fsync(int(fi->fh)));
+    if (rc == 0 && modelled()) {
+        // The bytes as they are now, whatever name the file has by now.
+        struct stat st {};
+        if (fstat(int(fi->fh), &st) == 0) {
+            const auto it = live.find(st.st_ino);
+            const int id = it != live.end() ? it->second : object_of(real(path));
+            std::string bytes;
+            const std::string self = "/proc/self/fd/" + std::to_string(fi->fh);
+            if (id != 0 && read_whole(self, bytes)) durable[id].bytes = std::move(bytes);
+        }
+    }
+    return rc;
+}
+
+int fs_fsyncdir(const char* path, int, fuse_file_info*) {
+    if (int rc = gate()) return rc;
+    const auto lock = model_lock();
+    if (modelled()) sync_names(real(path));
+    return 0;
 }
 
 int fs_fallocate(const char*, int mode, off_t offset, off_t length, fuse_file_info* fi) {
@@ -250,16 +486,29 @@ int fs_fallocate(const char*, int mode, off_t offset, off_t length, fuse_file_in
     return result(fallocate(int(fi->fh), mode, offset, length));
 }
 
+// Written once the file system has ended: the control thread then ends too, before main
+// returns and the gate's condition variable is destroyed.
+int wake[2] = {-1, -1};
+
 // Reads the control until its end; then unblocks and ends the file system (its signal
-// handler unmounts).
+// handler unmounts). Ends without a word when the file system ended first.
 void control() {
     char c = 0;
     for (;;) {
+        pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake[0], POLLIN, 0}};
+        if (poll(p, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (p[1].revents) return;
         ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         if (c == 'b' || c == 'u') {
             set_blocked(c == 'b');
+            answer('k');
+        } else if (c == 'c') {
+            power_cut();
             answer('k');
         }
     }
@@ -270,10 +519,14 @@ void control() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: dead_share_fs BACKING MOUNTPOINT\n");
+    const std::string mode = argc == 4 ? argv[3] : "kept";
+    if ((argc != 3 && argc != 4) || (mode != "kept" && mode != "strict" && mode != "mild")) {
+        fprintf(stderr, "usage: dead_share_fs BACKING MOUNTPOINT [kept|strict|mild]\n");
         return 2;
     }
+    durability = mode == "strict" ? Durability::Strict
+                 : mode == "mild" ? Durability::Mild
+                                  : Durability::Kept;
     char* resolved = realpath(argv[1], nullptr);
     if (!resolved) {
         fprintf(stderr, "dead_share_fs: %s: %s\n", argv[1], strerror(errno));
@@ -281,6 +534,11 @@ int main(int argc, char** argv) {
     }
     backing = resolved;
     free(resolved);
+    if (modelled()) start_model();
+    if (pipe2(wake, O_CLOEXEC) != 0) {
+        fprintf(stderr, "dead_share_fs: pipe: %s\n", strerror(errno));
+        return 2;
+    }
 
     fuse_operations ops{};
     ops.init = fs_init;
@@ -307,6 +565,7 @@ int main(int argc, char** argv) {
     ops.flush = fs_flush;
     ops.release = fs_release;
     ops.fsync = fs_fsync;
+    ops.fsyncdir = fs_fsyncdir;
     ops.fallocate = fs_fallocate;
 
     // The control thread takes no stop signal: they go to the file system's own handlers.
@@ -316,7 +575,7 @@ int main(int argc, char** argv) {
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-    std::thread(control).detach();
+    std::thread controller(control);
     pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 
     char name[] = "dead_share_fs";
@@ -324,5 +583,10 @@ int main(int argc, char** argv) {
     char options[] = "-o";
     char fsname[] = "fsname=dead_share,subtype=dead_share,max_threads=64,max_idle_threads=8";
     char* args[] = {name, foreground, options, fsname, argv[2], nullptr};
-    return fuse_main(5, args, &ops, nullptr);
+    const int rc = fuse_main(5, args, &ops, nullptr);
+    const char end = 'e';
+    while (write(wake[1], &end, 1) < 0 && errno == EINTR) {
+    }
+    controller.join();
+    return rc;
 }
