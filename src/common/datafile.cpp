@@ -167,12 +167,30 @@ std::optional<con::UniqueFd> TakeAnchorWithinPollPeriod(const std::string& ancho
     return anchor;
 }
 
+// The anchor a claim holds the lock with: taken by the claim, or (`kept`) the one this
+// process kept with a lock that was taken over from it and that it takes again.
+struct AnchorSource {
+    const std::string& path;
+    HeldLock* kept = nullptr;
+};
+
+// Notes the lock file `written` as held with the anchor of `source`.
+void NoteClaimed(const std::string& lock, const AnchorSource& source,
+                 std::optional<LockIdentity> written, con::UniqueFd anchor) {
+    if (source.kept) source.kept->identity = written;
+    else NoteHeld(lock, written, std::move(anchor));
+}
+
 // The lock file this station has just made from nothing: held with the anchor. Without the
 // anchor a live station holds the update lock although its lock file is gone (someone else
 // deleted it): the one just made is taken back.
-Claim ClaimCreated(const std::string& lock, const std::string& anchor_path) {
+Claim ClaimCreated(const std::string& lock, const AnchorSource& source) {
     const std::optional<LockIdentity> written = IdentityOf(lock);
-    std::optional<con::UniqueFd> anchor = TakeAnchorWithinPollPeriod(anchor_path);
+    if (source.kept) {
+        NoteClaimed(lock, source, written, {});
+        return Claim::Held;
+    }
+    std::optional<con::UniqueFd> anchor = TakeAnchorWithinPollPeriod(source.path);
     if (!anchor) {
         const std::optional<LockIdentity> now = IdentityOf(lock);
         if (written && now && *now == *written) con::file_delete(lock);
@@ -187,20 +205,23 @@ Claim ClaimCreated(const std::string& lock, const std::string& anchor_path) {
 // only while the file is still that one. After a take-over of a held lock the new file
 // counts as ours only when it is still ours 0.1 s after it was written (a register that
 // took the lock over at the same moment wrote over it).
-Claim TakeOver(const std::string& lock, const std::string& anchor_path,
+Claim TakeOver(const std::string& lock, const AnchorSource& source,
                const std::optional<LockIdentity>& counted, bool held) {
-    std::optional<con::UniqueFd> anchor = TakeAnchor(anchor_path);
-    if (!anchor) return Claim::Live;
+    std::optional<con::UniqueFd> anchor;
+    if (!source.kept) anchor = TakeAnchor(source.path);
+    if (!source.kept && !anchor) return Claim::Live;
     // Returned without NoteHeld: the anchor goes with `anchor`.
     if (IdentityOf(lock) != counted) return Claim::Changed;
     if (!con::file_replace(lock, kLockContent)) return Claim::Failed;
     const std::optional<LockIdentity> written = IdentityOf(lock);
     // Held from here, so that a way out during the pause deletes it as ours.
-    NoteHeld(lock, written, std::move(*anchor));
+    NoteClaimed(lock, source, written, anchor ? std::move(*anchor) : con::UniqueFd());
     if (!held) return Claim::Held;
     con::sleep_seconds(kLockRecheckSeconds);
     if (IdentityOf(lock) == written) return Claim::Held;
-    ReleaseLock(lock);  // another file by now: left in place, the anchor let go
+    // Another file by now: left in place. A kept anchor stays kept; a taken one is let go.
+    if (source.kept) source.kept->identity.reset();
+    else ReleaseLock(lock);
     return Claim::Changed;
 }
 
@@ -210,7 +231,7 @@ Claim TakeOver(const std::string& lock, const std::string& anchor_path,
 // lock file leads to a claim (ClaimCreated, TakeOver) or to the next read a poll period
 // later: a missing lock file is made; a free one, or one held for the whole count, is
 // taken over.
-bool TakeLock(int file_number, const std::string& lock, const std::string& anchor_path,
+bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anchor,
               LiveHolder live) {
     LockWait wait(live);
     for (;;) {
@@ -223,7 +244,7 @@ bool TakeLock(int file_number, const std::string& lock, const std::string& ancho
         if (read == LockRead::Missing) {
             bool existed = false;
             if (con::file_create_exclusive_bounded(lock, kLockContent, &existed)) {
-                claim = ClaimCreated(lock, anchor_path);
+                claim = ClaimCreated(lock, anchor);
             } else if (!existed) {
                 return false;
             } else if (wait.FirstLostRace()) {
@@ -232,11 +253,11 @@ bool TakeLock(int file_number, const std::string& lock, const std::string& ancho
                 continue;
             } else if (waited_out) {
                 // Something that is no lock file holds the name: replacing it fails.
-                claim = TakeOver(lock, anchor_path, wait.Counted(), true);
+                claim = TakeOver(lock, anchor, wait.Counted(), true);
             }
         } else {
             const bool held = wait.Holds(read, item);
-            if (!held || waited_out) claim = TakeOver(lock, anchor_path, wait.Counted(), held);
+            if (!held || waited_out) claim = TakeOver(lock, anchor, wait.Counted(), held);
         }
         if (claim == Claim::Held) return true;
         if (claim == Claim::Failed) return false;
@@ -371,7 +392,8 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
     if (con::file_is_open(file_number)) {
         // The lock file is read through this number, so it has to be free.
         con::raise_error(con::err::FileAlreadyOpen, "OpenDataFile");
-    } else if (TakeLock(file_number, lock, AnchorFilePath(extension, base), live)) {
+    } else if (const std::string anchor = AnchorFilePath(extension, base);
+               TakeLock(file_number, lock, {anchor}, live)) {
         opened = OpenInDataFolder(file_number, data, con::OpenMode::Random, record_length,
                                   con::Access::ReadWrite, create);
         if (!opened) ReleaseLock(lock);
@@ -403,6 +425,34 @@ std::optional<con::FileIdentity> HeldDataLockIdentity(const std::string& extensi
     const auto it = held_locks().find(LockFilePath(extension, base));
     if (it == held_locks().end()) return std::nullopt;
     return it->second.identity;
+}
+
+bool DataLockStillHeld(const std::string& extension, const std::string& base) {
+    const auto it = held_locks().find(LockFilePath(extension, base));
+    if (it == held_locks().end() || !it->second.identity) return false;
+    arm_silent_handler();
+    const bool held = IdentityOf(it->first) == it->second.identity;
+    disarm_handlers();
+    return held;
+}
+
+bool RetakeDataLock(int file_number, const std::string& extension, const std::string& base) {
+    const std::string lock = LockFilePath(extension, base);
+    const auto it = held_locks().find(lock);
+    if (it == held_locks().end()) return false;
+    if (DataLockStillHeld(extension, base)) return true;
+    arm_silent_handler();
+    bool taken = false;
+    if (con::file_is_open(file_number)) {
+        con::raise_error(con::err::FileAlreadyOpen, "RetakeDataLock");
+    } else {
+        // Not ours any more: never deleted as ours, whatever becomes of the wait.
+        it->second.identity.reset();
+        const std::string anchor = AnchorFilePath(extension, base);
+        taken = TakeLock(file_number, lock, {anchor, &it->second}, LiveHolder::EndWait);
+    }
+    disarm_handlers();
+    return taken;
 }
 
 bool AdoptDataLock(const std::string& extension, const std::string& base,

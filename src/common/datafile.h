@@ -108,6 +108,20 @@ int HeldDataLockCount();
 std::optional<con::FileIdentity> HeldDataLockIdentity(const std::string& extension,
                                                       const std::string& base);
 
+// Whether the lock of `extension` and `base` that this process holds is still the lock file
+// it wrote (a register takes a lock over after 5 seconds, also from a station that is only
+// slow). Looks at the file; raises nothing.
+bool DataLockStillHeld(const std::string& extension, const std::string& base);
+
+// Takes the lock of `extension` and `base` again after it was taken over from this process,
+// which still holds it with its anchor: waits as a mode-4 open does while the lock file
+// holds STOP (reading it through the free `file_number`), at most 5 seconds on one lock file,
+// then writes its own. The anchor is kept all the while, so no station of ours takes the
+// lock meanwhile. True at once while the lock is still this process's; false when this
+// process does not hold it, or the lock file could not be written: it then stays noted as
+// held with its anchor (never deleted as ours), and CloseDataFile lets the anchor go.
+bool RetakeDataLock(int file_number, const std::string& extension, const std::string& base);
+
 // Takes the lock file of `extension` and `base` as held by this process when it is still the
 // file of `identity` (a lock that this station wrote before it was ended, found again at the
 // next start): CloseDataFile and the exit hook then delete it as one this process wrote.

@@ -20,6 +20,9 @@ namespace {
 
 constexpr long long kRecord = kTransferRecordBytes;
 constexpr double kHoldOffSeconds = 2.0;
+// How many times one take takes its lock again (each after a register took it over, 5
+// seconds at least) before it leaves the file as read.
+constexpr int kMostRetakes = 4;
 
 // The transfer file remembered as taken in part. It outlives the program group's reset on
 // purpose: an in-process restart leaves the file where it was (undeletable, or begun by a
@@ -45,15 +48,28 @@ bool SameInode(const TakenPrefix& p, const con::FileIdentity& id) {
 // remembered as it was read.
 con::FileLook LookAt(const std::string& path) { return con::file_look(path); }
 
-// When the last take failed, or left the file remembered as read (absolute seconds of the
-// clock): the next take waits 2 seconds from then.
-double& held_off_from() {
+// When the last take failed (absolute seconds of the clock): the next take waits 2 seconds
+// from then.
+double& failed_at() {
     static double t = -1e18;
     return t;
 }
 
-[[maybe_unused]] const bool kHoldOffRegistered =
-    con::register_state(con::StateGroup::Program, [] { held_off_from() = -1e18; });
+// When the last take left the file remembered as read: taken again unchanged, to try its
+// delete again, 2 seconds from then.
+double& kept_at() {
+    static double t = -1e18;
+    return t;
+}
+
+[[maybe_unused]] const bool kHoldOffRegistered = con::register_state(con::StateGroup::Program, [] {
+    failed_at() = -1e18;
+    kept_at() = -1e18;
+});
+
+bool TwoSecondsSince(double t) {
+    return std::fabs(con::clock().absolute_seconds() - t) >= kHoldOffSeconds;
+}
 
 // Bytes [from, to) of the open record file `number`.
 bool ReadBytes(int number, long long from, long long to, std::string& out) {
@@ -125,16 +141,36 @@ private:
     TakeOutcome Locked() {
         const con::FileLook look = LookAt(path_);
         if (!look.identity) return look.gone() ? TakeOutcome::Gone : TakeOutcome::Failed;
-        const con::FileIdentity* id = &*look.identity;
-        round_.device = id->device;
-        round_.inode = id->inode;
+        const con::FileIdentity& id = *look.identity;
+        round_.device = id.device;
+        round_.inode = id.inode;
         // Another file, or one that no longer begins with the bytes taken: read it whole.
-        if (!Resume(*id)) remembered() = {};
-        if (!ReadAll()) return TakeOutcome::Failed;
-        if (shrunk_ || secure_failed_) return TakeOutcome::Failed;
-        if (!left_.empty()) return LeaveOrders();
-        Delete();
-        return TakeOutcome::Taken;
+        if (!Resume(id)) remembered() = {};
+        for (int retakes = 0;; ++retakes) {
+            if (!ReadAll()) return TakeOutcome::Failed;
+            if (shrunk_ || secure_failed_) return TakeOutcome::Failed;
+            taken_over_ = false;
+            const TakeOutcome outcome = left_.empty() ? Delete() : LeaveOrders();
+            if (!taken_over_) return outcome;
+            // The lock was taken over (or the file grew) before the change could be made:
+            // with the anchor still held, so that no station of ours takes the file, the lock
+            // is taken again and what came meanwhile is read and handed over first.
+            if (retakes == kMostRetakes || !Retake()) {
+                KeepAsRead(left_.empty() ? End() : round_.untaken_from);
+                return outcome;
+            }
+        }
+    }
+
+    // Takes the update lock again after it was taken over, keeping the anchor (at once when
+    // it is still this take's).
+    bool Retake() {
+        if (common::shared().DataPath.empty()) return true;
+        const std::string& ext = state().TransferExtension;
+        const bool retaken = common::RetakeDataLock(how_.spare_number, ext, "");
+        common::arm_silent_handler();
+        round_.lock = common::HeldDataLockIdentity(ext, "");
+        return retaken && round_.lock;
     }
 
     // Goes on after the bytes a remembered take took, when this is still that file: one that
@@ -184,9 +220,11 @@ private:
     // more while it grows). The last order and a short last record are handed over only
     // once a length reading equals the bytes read.
     bool ReadAll() {
+        // From where the last read ended: the file's start (or the bytes taken before), or,
+        // after the lock was taken again, the bytes this take read already.
         const long long length = Length();
         std::string first;
-        if (length < 0 || !ReadBytes(how_.file_number, start_, length, first)) return false;
+        if (length < 0 || !ReadBytes(how_.file_number, End(), length, first)) return false;
         Read(std::move(first));
         for (bool final = false;;) {
             Hand(final);
@@ -260,18 +298,31 @@ private:
         return false;
     }
 
-    // Whether the file may still be changed as read: the lock file is the one this take
-    // wrote (a register takes a lock over after 5 seconds, also from a station that is only
-    // slow) and the transfer file is the one read, no longer than the bytes read. Looked at
-    // right before each change; what happens between the look and the call is the file
-    // system's.
+    // Whether the lock file is still the one this take wrote (a register takes a lock over
+    // after 5 seconds, also from a station that is only slow).
+    bool LockOurs() const {
+        if (common::shared().DataPath.empty()) return true;
+        const con::FileLook lock = LookAt(common::LockFilePath(state().TransferExtension, ""));
+        return round_.lock && lock.identity == round_.lock;
+    }
+
+    // Whether the file may still be changed as read: the lock is this take's and the transfer
+    // file is the one read, no longer than the bytes read. Looked at right before each change;
+    // what happens between the look and the call is the file system's.
     bool AsRead() const {
-        if (!common::shared().DataPath.empty()) {
-            const con::FileLook lock = LookAt(common::LockFilePath(state().TransferExtension, ""));
-            if (!round_.lock || lock.identity != round_.lock) return false;
-        }
+        if (!LockOurs()) return false;
         const std::optional<con::FileIdentity> id = LookAt(path_).identity;
         return id && id->device == round_.device && id->inode == round_.inode && id->size == End();
+    }
+
+    // Right before a change: whether the lock was taken over, or the file grew past the bytes
+    // read (the take then reads again, under its lock taken again: Locked).
+    bool TakenOver() {
+        const std::optional<con::FileIdentity> id = LookAt(path_).identity;
+        const bool grew =
+            id && id->device == round_.device && id->inode == round_.inode && id->size > End();
+        taken_over_ = grew || !LockOurs();
+        return taken_over_;
     }
 
     // The file stays as it is, remembered durably as taken up to what was read: the next
@@ -284,8 +335,11 @@ private:
     // when none was taken. A file that could not be replaced stays as it is, remembered.
     TakeOutcome LeaveOrders() {
         if (!any_taken_) return failed_ ? TakeOutcome::Failed : TakeOutcome::Kept;
-        if (Replace()) remembered() = {};
-        else KeepAsRead(round_.untaken_from);
+        if (Replace()) {
+            remembered() = {};
+        } else if (!taken_over_) {
+            KeepAsRead(round_.untaken_from);
+        }
         return failed_ ? TakeOutcome::Failed : TakeOutcome::Taken;
     }
 
@@ -296,8 +350,8 @@ private:
         const std::string temp =
             path_.substr(0, name_at) + con::new_temporary_name(path_.substr(name_at));
         if (!con::file_replace(temp, Record1() + left_)) return false;
-        con::file_close(how_.file_number);
-        const bool replaced = AsRead() && con::file_rename_over(temp, path_);
+        // The file stays open: a take whose lock was taken over reads on in it.
+        const bool replaced = !TakenOver() && AsRead() && con::file_rename_over(temp, path_);
         // Not renamed, or renamed without the folder synced: a file of another identity is
         // read whole, the old one (should it come back) past what was read.
         if (!replaced && con::file_size(temp) >= 0) con::file_delete(temp);
@@ -307,29 +361,40 @@ private:
     // Deletes the file, durably (gone already counts as deleted); cuts it in place to record
     // 1 when it cannot be deleted, and remembers it: as cut, or (when even that failed, the
     // delete was not made durable, or the file is no longer as read) as it is, durably.
-    void Delete() {
+    // Returns Taken.
+    TakeOutcome Delete() {
         std::string first;
         const long long cut = std::min(kRecord, End());
         if (start_ == 0) first = bytes_.substr(0, size_t(cut));
         else if (!ReadBytes(how_.file_number, 0, cut, first)) first.clear();
-        con::file_close(how_.file_number);
         if (LookAt(path_).gone()) {
             remembered() = {};
-            return;
+            return TakeOutcome::Taken;
         }
-        if (!AsRead()) return KeepAsRead(End());
+        if (TakenOver()) return TakeOutcome::Taken;
+        if (!AsRead()) {
+            KeepAsRead(End());
+            return TakeOutcome::Taken;
+        }
         if (con::file_delete_durable(path_) || con::last_error() == con::err::FileNotFound) {
             remembered() = {};
-            return;
+            return TakeOutcome::Taken;
         }
-        if (!LookAt(path_).identity) return KeepAsRead(End());  // gone, the folder not synced
-        if (first.size() == size_t(cut) && AsRead() && con::file_truncate(path_, cut)) {
+        if (!LookAt(path_).identity) {  // gone, the folder not synced
+            KeepAsRead(End());
+            return TakeOutcome::Taken;
+        }
+        // A cut in place leaves the moment between this look and the call: what a register
+        // that took the lock over appends then is cut with the file.
+        if (first.size() == size_t(cut) && !TakenOver() && AsRead() &&
+            con::file_truncate(path_, cut)) {
             remembered() = {true,         false, round_.device,
                             round_.inode, cut,   ContinueHash(kEmptyHash, first),
                             cut};
-            return;
+            return TakeOutcome::Taken;
         }
-        KeepAsRead(End());
+        if (!taken_over_) KeepAsRead(End());
+        return TakeOutcome::Taken;
     }
 
     std::string Record1() {
@@ -356,6 +421,7 @@ private:
     std::string left_;  // the records of the orders left for the file
     bool leaving_ = false, any_taken_ = false, unsecured_ = false;
     bool failed_ = false, secure_failed_ = false, shrunk_ = false;
+    bool taken_over_ = false;  // the last change was not made: the lock was taken over
 };
 
 }  // namespace
@@ -384,11 +450,11 @@ bool TransferFileReady(const TransferProbe& probe) {
         return probe.found;
     }
     // A file cut to record 1 holds nothing new until it grows; one kept as read is taken
-    // again (after the hold-off), so that its delete is tried again.
+    // again unchanged 2 seconds later, so that its delete is tried again.
     const TakenPrefix& p = remembered();
-    if (SameInode(p, *probe.identity) && probe.identity->size == p.length && !p.durable)
-        return false;
-    return std::fabs(con::clock().absolute_seconds() - held_off_from()) >= kHoldOffSeconds;
+    const bool unchanged = SameInode(p, *probe.identity) && probe.identity->size == p.length;
+    if (unchanged && (!p.durable || !TwoSecondsSince(kept_at()))) return false;
+    return TwoSecondsSince(failed_at());
 }
 
 TakeOutcome TakeTransferFile(const TransferTake& how, const TakeOrders& take,
@@ -396,8 +462,8 @@ TakeOutcome TakeTransferFile(const TransferTake& how, const TakeOrders& take,
     const TakeOutcome outcome = Take(how, take, secure).Run();
     ForgetTransferProbe();
     if (outcome == TakeOutcome::Gone) remembered() = {};
-    if (outcome == TakeOutcome::Failed || (remembered().set && remembered().durable))
-        held_off_from() = con::clock().absolute_seconds();
+    if (outcome == TakeOutcome::Failed) failed_at() = con::clock().absolute_seconds();
+    if (remembered().set && remembered().durable) kept_at() = con::clock().absolute_seconds();
     return outcome;
 }
 

@@ -140,8 +140,8 @@ TEST_F(TakeTest, WhatCannotBeMadeDurableKeepsTheFileWhole) {
 }
 
 // A register that took the lock over from a slow station (after 5 seconds) and appended to
-// the file: the station changes nothing of the file then, and the next take reads only what
-// lies past the bytes it read.
+// the file: the station keeps its anchor, takes the lock again once the register's lock file
+// has stood 5 seconds (or is gone), takes what was appended and only then changes the file.
 class TakenOverTest : public TakeTest {
 protected:
     std::string lock() const { return data() / "_ILLSIDE.KIT"; }
@@ -159,42 +159,55 @@ protected:
     }
 };
 
-TEST_F(TakenOverTest, TheFileIsNotDeletedAndOnlyItsGrowthIsTakenNext) {
+TEST_F(TakenOverTest, TheLockIsTakenAgainAndTheFileDeletedWithEveryOrderTakenOnce) {
     write_transfer({Order("1"), Order("2")});
     on_take = [&] { register_takes_over({Order("3")}); };
     EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(kitchen::RememberedTransferFile().set);
+    EXPECT_FALSE(lock_left());  // the lock taken again was the station's to delete
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
+}
+
+TEST_F(TakenOverTest, TheLockIsTakenAgainAndTheOrdersLeftGetTheFile) {
+    write_transfer({Order("1"), Order("2"), Order("3")});
+    on_take = [&] { register_takes_over({Order("4")}); };
+    EXPECT_EQ(take(1), TakeOutcome::Taken);
+    EXPECT_EQ(taken, std::vector<std::string>{"1"});
     EXPECT_EQ(read_file(transfer_path()),
-              transfer_file_bytes({Order("1"), Order("2"), Order("3")}));
+              transfer_file_bytes({Order("2"), Order("3"), Order("4")}));
+    EXPECT_FALSE(temporaries_left());
+    EXPECT_FALSE(lock_left());
+    EXPECT_FALSE(kitchen::RememberedTransferFile().set);
+
+    take();
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_FALSE(file_present(transfer_path()));
+}
+
+TEST_F(TakenOverTest, ALockThatCannotBeTakenAgainLeavesTheFileAsRead) {
+    write_transfer({Order("1"), Order("2")});
+    // The register's lock file is there for good and cannot be written over.
+    on_take = [&] {
+        std::filesystem::remove(lock());
+        std::filesystem::create_directory(lock());
+        testing_support::append_transfer_orders(transfer_path(), {Order("3")});
+    };
+    take();
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_TRUE(file_present(transfer_path()));
     const kitchen::TakenPrefix& kept = kitchen::RememberedTransferFile();
     EXPECT_TRUE(kept.set && kept.durable);
     EXPECT_EQ(kept.length, (long long)read_file(transfer_path()).size());
-    EXPECT_TRUE(lock_left());  // the register's, not the station's to delete
+    EXPECT_EQ(common::HeldDataLockCount(), 0);  // the anchor let go
 
-    std::filesystem::remove(lock());  // the register releases it
+    std::filesystem::remove(lock());
     testing_support::append_transfer_orders(transfer_path(), {Order("4")});
     EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_FALSE(file_present(transfer_path()));
     EXPECT_FALSE(lock_left());
-}
-
-TEST_F(TakenOverTest, TheFileIsNotReplacedAndItsOrdersLeftStayForIt) {
-    write_transfer({Order("1"), Order("2"), Order("3")});
-    const std::string before = read_file(transfer_path());
-    on_take = [&] { register_takes_over({}); };
-    EXPECT_EQ(take(1), TakeOutcome::Taken);
-    EXPECT_EQ(read_file(transfer_path()), before);
-    EXPECT_FALSE(temporaries_left());
-
-    std::filesystem::remove(lock());
-    take();  // nothing new: the orders left get a file of their own
-    EXPECT_EQ(taken, std::vector<std::string>{"1"});
-    EXPECT_EQ(read_file(transfer_path()), transfer_file_bytes({Order("2"), Order("3")}));
-    EXPECT_FALSE(temporaries_left());
-    take();
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_FALSE(file_present(transfer_path()));
 }
 
 // A look at the transfer file that fails (here the data folder is a plain file for a moment,
