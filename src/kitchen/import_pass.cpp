@@ -101,7 +101,10 @@ public:
         journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
         journal_.prints = PendingPrints();  // pending until they are filed
     }
+    // The intent is written over a synced store: what the screen changed is on the disk,
+    // so the slots it names are as the disk holds them.
     bool Intent(const TakeRound& round, size_t orders) override {
+        if (!SyncStoreSteps()) return false;
         intent_.Add(orders);
         journal_.done = false;
         journal_.round = round;
@@ -154,7 +157,7 @@ void FilePendingPrints() {
         OrderJournal journal = *CurrentOrderJournal();
         journal.done = false;
         journal.slots = intent.slots();
-        if (!journal.slots.empty() && WriteOrderJournal(journal)) {
+        if (!journal.slots.empty() && SyncStoreSteps() && WriteOrderJournal(journal)) {
             bool failed = false;
             const size_t filed = FileOrders(waiting, slots, cursor, failed);
             for (size_t k = 0; k < filed; ++k) prints[from[k]].delivered = true;  // in the store

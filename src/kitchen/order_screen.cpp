@@ -142,6 +142,8 @@ void OrderScreen() {
     DrawOrderPanes();
     DrawSlotStrip();
     for (;;) {
+        // What the last key changed in the store is on the disk before the next one.
+        SyncStoreSteps();
         common::GetKeyPolling(0);
         if (QuitRequested()) return;
         if (state().RefreshFlag != 0) {
@@ -149,8 +151,9 @@ void OrderScreen() {
             LoadShownOrders();
             DrawOrderPanes();
         }
-        if (!Act(common::shared().KeyCode)) return;
+        if (!Act(common::shared().KeyCode)) break;
     }
+    SyncStoreSteps();
 }
 
 }  // namespace kitchen

@@ -5,6 +5,7 @@
 
 #include "common/shared.h"
 #include "console/files.h"
+#include "console/state_registry.h"
 #include "kitchen/order_states.h"
 
 namespace kitchen {
@@ -46,6 +47,18 @@ void PutRecordByte(long record, size_t at, char value) {
     std::string r = ReadRecord(record);
     r[at] = value;
     con::write_record(file::OrderStore, record, r);
+}
+
+// A step wrote the store since its last sync.
+struct SyncOwed {
+    bool owed = false;
+};
+bool& sync_owed() { return con::registered_state<SyncOwed>().owed; }
+
+// Closes the store after a step that wrote it.
+void CloseWrittenStore() {
+    sync_owed() = true;
+    CloseStoreFile();
 }
 
 }  // namespace
@@ -123,6 +136,14 @@ bool WriteFiledOrder(int slot, const std::vector<std::string>& lines) {
 
 std::string SlotHeaderBytes(int slot) { return ReadRecord(SlotHeaderRecord(slot)); }
 
+std::string SlotHeadingBytes(int slot) {
+    return ReadRecord(SlotTextRecord(slot, 1)).substr(kTextAt, kTextWidth);
+}
+
+std::string FiledHeadingBytes(std::string_view text) {
+    return FiledLineRecord(text).substr(kTextAt, kTextWidth);
+}
+
 bool WriteFreedSlot(int slot, const std::string& header) {
     std::string records = header;
     records.resize(kRecord, ' ');
@@ -153,13 +174,13 @@ void WriteSlotView(int slot, int top_line, int cursor_line) {
     header[kTopLineAt] = static_cast<char>(top_line);
     header[kCursorLineAt] = static_cast<char>(cursor_line);
     con::write_record(file::OrderStore, SlotHeaderRecord(slot), header);
-    CloseStoreFile();
+    CloseWrittenStore();
 }
 
 void WriteSlotState(int slot, int state) {
     OpenStoreFile();
     PutRecordByte(SlotHeaderRecord(slot), kStateAt, StoredDigit(state));
-    CloseStoreFile();
+    CloseWrittenStore();
 }
 
 void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status) {
@@ -168,7 +189,7 @@ void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status)
     for (int n = 1; n <= kOrderLines; ++n)
         lines[size_t(n - 1) * kRecord + kStatusAt] = StoredDigit(status[size_t(n)]);
     con::write_records(file::OrderStore, OrderLineRecord(slot, 1), lines);
-    CloseStoreFile();
+    CloseWrittenStore();
 }
 
 void MoveSlotsDown(int slot) {
@@ -187,7 +208,7 @@ void MoveSlotsDown(int slot) {
     const long count = long(last - slot + 1) * kRecordsPerSlot;
     const std::string moved = ReadRecords(SlotHeaderRecord(slot + 1), count);
     con::write_records(file::OrderStore, SlotHeaderRecord(slot), moved);
-    CloseStoreFile();
+    CloseWrittenStore();
     // Each slot written takes the first heading line it was given.
     const long heading_in_slot = SlotTextRecord(0, 1) - SlotHeaderRecord(0);
     for (int k = slot; k <= last; ++k) {
@@ -195,6 +216,16 @@ void MoveSlotsDown(int slot) {
         state().SlotHeadingBlank[size_t(k)] =
             BlankLineText(std::string_view(moved).substr(at + kTextAt, kTextWidth));
     }
+}
+
+bool SyncStoreSteps() {
+    if (!sync_owed()) return true;
+    const bool open = con::file_is_open(file::OrderStore);
+    if (!open) OpenStoreFile();
+    const bool synced = con::file_sync(file::OrderStore);
+    if (!open) CloseStoreFile();
+    if (synced) sync_owed() = false;
+    return synced;
 }
 
 }  // namespace kitchen

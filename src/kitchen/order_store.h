@@ -58,7 +58,7 @@ struct SlotContents {
 // Each step opens OrderStoreName() as file::OrderStore (40-byte records, created when
 // missing), does its reads and writes and closes it. No handler is armed: a failure shows
 // the console's unhandled-error box. A header change reads the record, replaces its bytes
-// and writes it back.
+// and writes it back. A step that writes leaves a sync owed (SyncStoreSteps).
 SlotContents ReadSlot(int slot);                              // header + 203 text records
 void WriteSlotView(int slot, int top_line, int cursor_line);  // bytes 2-3
 void WriteSlotState(int slot, int state);                     // byte 1 = '0' + state
@@ -68,6 +68,11 @@ void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status)
 // SlotStates[k] = SlotStates[k+1] (0 for k = 160), stopping after the first k left 0;
 // SlotStates[160] = 0. SlotHeadingBlank of the slots copied onto follows their new text.
 void MoveSlotsDown(int slot);
+// Puts what the steps wrote since the last sync on the disk: once per key of the order
+// screen, and before the import writes an intent over the store, so that a power cut
+// never brings back what the screen showed changed. Opens and closes the store when it is
+// not open; no handler is armed. True when nothing was owed.
+bool SyncStoreSteps();
 
 // The store open for a run of steps, for the store's own steps, the start-up and the
 // import pass. Opens / closes OrderStoreName() as file::OrderStore (40-byte records,
@@ -80,6 +85,10 @@ void CloseStoreFile();
 bool WriteFiledOrder(int slot, const std::vector<std::string>& lines);
 // The header record of `slot` in the open store (40 bytes).
 std::string SlotHeaderBytes(int slot);
+// The first heading line of `slot` in the open store: bytes 1-35 of its record, as stored.
+std::string SlotHeadingBytes(int slot);
+// The first heading line as WriteFiledOrder stores `text` (bytes 1-35).
+std::string FiledHeadingBytes(std::string_view text);
 // Makes `slot` of the open store a free slot again in one write: `header` as its header,
 // its spare record as it is, its 203 text records blank with status '0'.
 bool WriteFreedSlot(int slot, const std::string& header);
