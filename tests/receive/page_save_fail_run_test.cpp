@@ -5,13 +5,19 @@
 // set only over lines that are on the disk.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "receive/page_file.h"
 #include "support/fixtures.h"
 #include "support/kill_run.h"
+#include "support/process.h"
 #include "support/program_test.h"
 
 namespace {
@@ -111,6 +117,32 @@ protected:
             {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", clock_,
              "CONSOLE_DRIVES=F=" + fs::canonical(work_).string()},
             60, path.empty() ? page_file_ : path);
+    }
+
+    // The syncs of the folder `folder_` itself in a run of `keys` under strace (none fails).
+    int folder_syncs(const std::string& keys) {
+        write_file(work("keys.txt"), keys);
+        char log_name[] = "/tmp/folder_syncs.XXXXXX";
+        const int log_fd = mkstemp(log_name);
+        if (log_fd < 0) return -1;
+        close(log_fd);
+        const int status = testing_support::run_process(
+            "/usr/bin/strace",
+            {"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log_name, "-P", folder_, "-e",
+             "trace=fsync", program_},
+            work_,
+            {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", clock_,
+             "CONSOLE_DRIVES=F=" + fs::canonical(work_).string()},
+            60);
+        std::ifstream in(log_name);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        unlink(log_name);
+        if (status < 0) return -1;
+        int syncs = 0;
+        for (size_t at = log.find("fsync("); at != std::string::npos;
+             at = log.find("fsync(", at + 1))
+            ++syncs;
+        return syncs;
     }
 
     std::string folder_, page_file_;
@@ -280,6 +312,31 @@ TEST_F(PageSaveFailRun, ASlipsFlagIsSetOnlyOverSyncedLines) {
             EXPECT_EQ(stock[1], retry ? 42 : 0);
             EXPECT_EQ(pieces[1], retry ? 5000 : 0);
             for (int k = 2; k <= receive::kLinesPerPage; ++k) EXPECT_EQ(pieces[size_t(k)], 0);
+        }
+}
+
+// The erase syncs the page file's folder after the delete; where that sync fails, the DISK
+// ERROR dialog, and the page file gone whether the erase is tried again or given up.
+TEST_F(PageSaveFailRun, AnEraseWhoseFolderCannotBeSyncedSaysSo) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string to_the_menu = std::string(kOpening) + "{UNTIL \"FILE STATUS\" 10}";
+    for (const bool data_folder : {false, true})
+        for (const char* answer : {"1", "2"}) {
+            SCOPED_TRACE(std::string(data_folder ? "data folder" : "no data folder") + ", answer " +
+                         answer);
+            lay_out(data_folder, Before::OnePage);
+            // The folder's syncs up to the main menu; the erase's comes next.
+            const int before_erase = folder_syncs(to_the_menu);
+            ASSERT_GE(before_erase, 0);
+            lay_out(data_folder, Before::OnePage);
+            const std::string keys = to_the_menu + "6{ENTER}ERASE{ENTER}{UNTIL \"DISK ERROR\" 10}" +
+                                     answer +
+                                     "{UNTIL \"FILE STATUS\" 10}8{ENTER}{UNTIL \"Goodbye.\" 10}x";
+            const auto outcome = run({{"fsync", "EIO"}}, keys, false, before_erase + 1, folder_);
+            ASSERT_EQ(outcome.run, FailRun::Failed)
+                << outcome.status << read_file(work("screen.txt"));
+            ASSERT_EQ(outcome.status, 0) << read_file(work("screen.txt"));
+            EXPECT_FALSE(fs::exists(page_file_));
         }
 }
 
