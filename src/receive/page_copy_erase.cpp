@@ -131,9 +131,11 @@ void CopyFileToDrive() {
 namespace {
 
 // Deletes the page file while holding the update lock (without a data folder, the lock of
-// the open file: it stays open until the file is gone). Nothing here shows the unhandled
-// error box: a failed delete shows the disk-error dialog, choice 1 tries again, anything
-// else gives up.
+// the open file: it stays open until the file is gone), and syncs its folder, so that a power
+// cut after the erase cannot bring the pages back to be copied again. Nothing here shows the
+// unhandled error box: a failed delete or folder sync shows the disk-error dialog, choice 1
+// tries again (a file that is gone already is made again under the lock and deleted with
+// its folder synced), anything else gives up.
 void DeletePageFileLocked() {
     auto& st = state();
     for (;;) {
@@ -142,7 +144,7 @@ void DeletePageFileLocked() {
         const bool locked = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "",
                                                  con::Create::Yes, common::LiveHolder::WaitMore);
         common::arm_silent_handler();
-        const bool deleted = locked && con::file_delete(PageFilePath());
+        const bool deleted = locked && con::file_delete_durable(PageFilePath());
         common::CloseDataFile(1, st.PageExtension, "");
         common::disarm_handlers();
         if (deleted || DiskErrorDialog() != 1) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/bytes.h"
 #include "common/datafile.h"
@@ -21,6 +22,48 @@ namespace receive {
 
 namespace {
 
+// Bytes a save writes over in place (`first` is 1-based in the record) and what it wrote
+// there. A save that fails puts the old bytes back, where the file still holds its own, so
+// that a save not tried again leaves the file as it was.
+struct Overwritten {
+    long record = 0;
+    int first = 1;
+    std::string before, written;
+};
+using OverwriteList = std::vector<Overwritten>;
+
+// The bytes of a failed save that could not be put back: what a retry writes over there is
+// still to be put back to what the file held before the first try.
+OverwriteList& not_put_back() {
+    return con::registered_state<OverwriteList, con::StateGroup::Process>();
+}
+
+// Notes that `written` goes over `before` at `first` of `record`. Where an earlier failed
+// save's bytes still stand there, the file held that save's `before` before it.
+void NoteOverwrite(OverwriteList& list, long record, int first, std::string before,
+                   std::string written) {
+    for (const Overwritten& left : not_put_back())
+        if (left.record == record && left.first == first && left.written == before)
+            before = left.before;
+    list.push_back({record, first, std::move(before), std::move(written)});
+}
+
+// Puts back the old bytes of `list` on file 1, the last written first, each synced before
+// the next, so that a slip's flag is back before its lines. Bytes that another save has
+// changed since are left as they are.
+bool PutBack(const OverwriteList& list) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        std::string rec;
+        if (!con::read_record(1, it->record, rec)) return false;
+        rec = WholeRecord(std::move(rec));
+        const size_t at = size_t(it->first - 1);
+        if (rec.compare(at, it->written.size(), it->written) != 0) continue;
+        rec.replace(at, it->before.size(), it->before);
+        if (!con::write_record(1, it->record, rec) || !con::file_sync(1)) return false;
+    }
+    return true;
+}
+
 long long SlipTotal(const State& st) {
     long long total = 0;
     for (int k = 1; k <= kLinesPerPage; ++k) total += st.LinePieces[size_t(k)];
@@ -29,14 +72,16 @@ long long SlipTotal(const State& st) {
 
 // Inventory: the slip's lines into its record, synced, then its flag byte alone into the
 // header record that holds it. Bytes 1-72 of the slip record stay as they are.
-bool WriteCountSlip(State& st, PageWrite& w) {
+bool WriteCountSlip(State& st, PageWrite& w, OverwriteList& overwritten) {
     const int slip = st.CurrentPage;
     if (slip < 1 || slip > kCountSlips) return false;
     w.record = CountSlipRecord(slip);
     std::string rec;
     if (!con::read_record(1, w.record, rec)) return false;
     rec = WholeRecord(std::move(rec));
+    std::string before = rec;
     PutPageLines(rec, st.LineStock, st.LinePieces);
+    NoteOverwrite(overwritten, w.record, 1, std::move(before), rec);
     // The flag is the slip's commit: it goes out only once the lines are on the disk.
     if (!con::write_record(1, w.record, rec) || !con::file_sync(1)) return false;
 
@@ -45,7 +90,12 @@ bool WriteCountSlip(State& st, PageWrite& w) {
     std::string header;
     if (!con::read_record(1, flag_record, header)) return false;
     header = WholeRecord(std::move(header));
+    const size_t flag_at = size_t(SlipFlagByte(slip) - 1);
+    std::string flag_before = header.substr(flag_at, 1);
     common::PutByteAt(header, SlipFlagByte(slip), entered ? 1 : 0);
+    // Only the slip's own byte: the record holds the flags of other stations' slips too.
+    NoteOverwrite(overwritten, flag_record, SlipFlagByte(slip), std::move(flag_before),
+                  header.substr(flag_at, 1));
     if (!con::write_record(1, flag_record, header)) return false;
     st.SlipEntered[size_t(slip)] = entered ? 1 : 0;
     return true;
@@ -55,7 +105,7 @@ bool WriteCountSlip(State& st, PageWrite& w) {
 // from or after the last complete record. A file without a complete record gets its header
 // in the same write as its first page, so a crash never leaves a header without the page.
 bool WriteReceivingPage(const State& st, int& records, const std::string& date,
-                        const std::string& time6, PageWrite& w) {
+                        const std::string& time6, PageWrite& w, OverwriteList& overwritten) {
     std::string header;
     if (records == 0) {
         header = PageFileHeaderRecord(false, date, time6);
@@ -72,6 +122,12 @@ bool WriteReceivingPage(const State& st, int& records, const std::string& date,
     PutPageSummary(rec, s);
     PutPageLines(rec, st.LineStock, st.LinePieces);
     bool written = false;
+    if (header.empty() && w.record <= records) {
+        // A page saved again in place: its old bytes are kept for a failed save to put back.
+        std::string before;
+        if (!con::read_record(1, w.record, before)) return false;
+        NoteOverwrite(overwritten, w.record, 1, WholeRecord(std::move(before)), rec);
+    }
     if (header.empty()) written = con::write_record(1, w.record, rec);
     else if (w.record == 2) written = con::write_records(1, 1, header + rec);
     else  // a page loaded from the list of a file that has lost its records since
@@ -110,11 +166,19 @@ long long LengthForSave(const std::string& path, long long length) {
     return length;
 }
 
-// After a save under the update lock: a failed save that added to the file leaves it as it
-// was before (a file it made is removed, one it grew is cut back), so that trying again
-// appends the page once; where that fails too, the file's state is remembered.
-void SettleSave(bool ok, bool created, bool appended, long long length) {
+// After a save under the update lock: a failed save leaves the file as it was before (a file
+// it made is removed, one it grew is cut back, bytes it wrote over in place are put back), so
+// that trying again writes the page once and giving up changes nothing; where that fails
+// too, the file's state is remembered. Returns false when bytes written over in place could
+// not be put back.
+bool SettleSave(bool ok, bool created, bool appended, long long length,
+                const OverwriteList& overwritten) {
     const std::string path = PageFilePath();
+    if (ok) not_put_back().clear();
+    else if (!appended && !overwritten.empty()) {
+        if (PutBack(overwritten)) not_put_back().clear();
+        else not_put_back() = overwritten;
+    }
     auto& left = unsynced_append();
     if (ok && appended) {
         left.reset();  // the page went over any record a failed save left
@@ -129,6 +193,7 @@ void SettleSave(bool ok, bool created, bool appended, long long length) {
         // A page rewritten in place: a failed save's record stays past the length.
         RememberUnsyncedAppend(path, left->length);
     }
+    return not_put_back().empty();
 }
 
 }  // namespace
@@ -150,6 +215,7 @@ PageWrite WriteCurrentPage() {
     int records =
         length > 0 ? static_cast<int>(std::min<long long>(length / kPageRecordBytes, 1 << 30)) : 0;
     w.records_before = records;
+    OverwriteList overwritten;
     std::string date = con::date_text(), time6;
     Clock12Text(time6);
     if (ok) {
@@ -157,9 +223,9 @@ PageWrite WriteCurrentPage() {
             // A missing inventory file is created in full, never with a receiving header.
             // In one write, so a crash leaves no file cut short.
             if (records == 0) ok = con::write_records(1, 1, CountFileImage(date, time6));
-            ok = ok && WriteCountSlip(st, w);
+            ok = ok && WriteCountSlip(st, w, overwritten);
         } else {
-            ok = WriteReceivingPage(st, records, date, time6, w);
+            ok = WriteReceivingPage(st, records, date, time6, w, overwritten);
         }
     }
     // On the disk before PAGE SAVED shows, and so is the name of a file this save made.
@@ -167,11 +233,24 @@ PageWrite WriteCurrentPage() {
     // Whether the save wrote at or past the end of the file (a new file's header and page,
     // a whole count file, a page after the last).
     const bool appended = w.records_before == 0 || (!inventory && w.record > w.records_before);
-    if (opened) SettleSave(ok, created, appended, length);
+    if (opened) w.not_put_back = !SettleSave(ok, created, appended, length, overwritten);
     common::CloseDataFile(1, st.PageExtension, "");
     common::disarm_handlers();
     w.ok = ok;
     return w;
+}
+
+bool PutBackFailedSave() {
+    if (not_put_back().empty()) return true;
+    const auto& st = state();
+    common::arm_silent_handler();
+    bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "",
+                                   con::Create::NoCreate, common::LiveHolder::WaitMore);
+    if (ok && PutBack(not_put_back())) not_put_back().clear();
+    else ok = false;
+    common::CloseDataFile(1, st.PageExtension, "");
+    common::disarm_handlers();
+    return ok;
 }
 
 namespace {
@@ -201,7 +280,12 @@ Step SavePage() {
         w = WriteCurrentPage();
         if (w.ok) break;
         // 1: the problem is fixed, save again; otherwise back to the page, lines kept.
-        if (DiskErrorDialog() != 1) return Step::EditorCommon;
+        if (DiskErrorDialog() == 1) continue;
+        // Given up, while the file may still hold what the failed save wrote over in place:
+        // the dialog again, until those bytes are back or the user gives that up too.
+        while (w.not_put_back && !PutBackFailedSave() && DiskErrorDialog() == 1) {
+        }
+        return Step::EditorCommon;
     }
     ShowSavedNotice();
 

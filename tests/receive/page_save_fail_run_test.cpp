@@ -5,13 +5,19 @@
 // set only over lines that are on the disk.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "receive/page_file.h"
 #include "support/fixtures.h"
 #include "support/kill_run.h"
+#include "support/process.h"
 #include "support/program_test.h"
 
 namespace {
@@ -100,20 +106,47 @@ protected:
         }
     }
 
-    // Runs receive with `keys`, the first of each of the `failed` calls on the page file
-    // failing once.
+    // Runs receive with `keys`, the nth of each of the `failed` calls on `path` (by default
+    // the page file) failing once.
     testing_support::FailOutcome run(const std::vector<FailedCall>& failed, const std::string& keys,
-                                     bool inventory = false) {
+                                     bool inventory = false, int n = 1, std::string path = "") {
         write_file(work("keys.txt"), keys);
         return testing_support::run_failing_each_once(
-            failed, 1, program_,
+            failed, n, program_,
             inventory ? std::vector<std::string>{"INV"} : std::vector<std::string>{}, work_,
-            {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock,
+            {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", clock_,
              "CONSOLE_DRIVES=F=" + fs::canonical(work_).string()},
-            60, page_file_);
+            60, path.empty() ? page_file_ : path);
+    }
+
+    // The syncs of the folder `folder_` itself in a run of `keys` under strace (none fails).
+    int folder_syncs(const std::string& keys) {
+        write_file(work("keys.txt"), keys);
+        char log_name[] = "/tmp/folder_syncs.XXXXXX";
+        const int log_fd = mkstemp(log_name);
+        if (log_fd < 0) return -1;
+        close(log_fd);
+        const int status = testing_support::run_process(
+            "/usr/bin/strace",
+            {"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log_name, "-P", folder_, "-e",
+             "trace=fsync", program_},
+            work_,
+            {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", clock_,
+             "CONSOLE_DRIVES=F=" + fs::canonical(work_).string()},
+            60);
+        std::ifstream in(log_name);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        unlink(log_name);
+        if (status < 0) return -1;
+        int syncs = 0;
+        for (size_t at = log.find("fsync("); at != std::string::npos;
+             at = log.find("fsync(", at + 1))
+            ++syncs;
+        return syncs;
     }
 
     std::string folder_, page_file_;
+    std::string clock_ = kClock;
 };
 
 // The banner, the welcome and the reminder shown while the page file is read.
@@ -219,8 +252,35 @@ TEST_F(PageSaveFailRun, ARetriedRewriteOfAListedPageKeepsItsPlace) {
         }
 }
 
-// Inventory: a slip whose lines could not be synced keeps its flag unset (the lines as
-// written, whole); the retry sets it over the synced lines.
+// The keys that open the list's first page, type a 9 after its line 1's 1 piece and save it,
+// the dialog then answered "2": the run ends at the editor as its key script runs out.
+const char* const kRewriteGivenUp =
+    "x{ENTER}x{UNTIL \"FILE STATUS\" 10}3{ENTER}"
+    "{UNTIL \"[TAB]\" 10}{ENTER}{ENTER}9{ENTER}"
+    "{F3}{UNTIL \"DISK ERROR\" 10}2";
+
+// A listed page saved again in place whose sync fails, given up: the page keeps its old
+// lines, date and time, byte for byte.
+TEST_F(PageSaveFailRun, ARewriteGivenUpLeavesTheFileAsItWas) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    for (const bool data_folder : {false, true})
+        for (const char* error : {"EIO", "ENOSPC"}) {
+            SCOPED_TRACE(std::string(data_folder ? "data folder" : "no data folder") + ", " +
+                         error);
+            lay_out(data_folder, Before::TwoPages);
+            const std::string before = read_file(page_file_);
+            // A later clock than the page's, so that a date or time left behind shows.
+            clock_ = "CONSOLE_CLOCK=12-16-2026 14:30:00";
+            const auto outcome = run({{"fsync", error}}, kRewriteGivenUp);
+            ASSERT_EQ(outcome.run, FailRun::Failed)
+                << outcome.status << read_file(work("screen.txt"));
+            ASSERT_EQ(outcome.status, 3) << read_file(work("screen.txt"));
+            EXPECT_EQ(read_file(page_file_), before);
+        }
+}
+
+// Inventory: a slip whose lines could not be synced keeps its flag unset; given up, its old
+// lines are put back; the retry sets the flag over the synced lines.
 TEST_F(PageSaveFailRun, ASlipsFlagIsSetOnlyOverSyncedLines) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     for (const bool data_folder : {false, true})
@@ -249,9 +309,55 @@ TEST_F(PageSaveFailRun, ASlipsFlagIsSetOnlyOverSyncedLines) {
             receive::LineStocks stock{};
             receive::LinePiecesArray pieces{};
             receive::GetPageLines(slip, stock, pieces);
-            EXPECT_EQ(stock[1], 42);
-            EXPECT_EQ(pieces[1], 5000);
+            EXPECT_EQ(stock[1], retry ? 42 : 0);
+            EXPECT_EQ(pieces[1], retry ? 5000 : 0);
             for (int k = 2; k <= receive::kLinesPerPage; ++k) EXPECT_EQ(pieces[size_t(k)], 0);
+        }
+}
+
+// The erase syncs the page file's folder after the delete; where that sync fails, the DISK
+// ERROR dialog, and the page file gone whether the erase is tried again or given up.
+TEST_F(PageSaveFailRun, AnEraseWhoseFolderCannotBeSyncedSaysSo) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string to_the_menu = std::string(kOpening) + "{UNTIL \"FILE STATUS\" 10}";
+    for (const bool data_folder : {false, true})
+        for (const char* answer : {"1", "2"}) {
+            SCOPED_TRACE(std::string(data_folder ? "data folder" : "no data folder") + ", answer " +
+                         answer);
+            lay_out(data_folder, Before::OnePage);
+            // The folder's syncs up to the main menu; the erase's comes next.
+            const int before_erase = folder_syncs(to_the_menu);
+            ASSERT_GE(before_erase, 0);
+            lay_out(data_folder, Before::OnePage);
+            const std::string keys = to_the_menu + "6{ENTER}ERASE{ENTER}{UNTIL \"DISK ERROR\" 10}" +
+                                     answer +
+                                     "{UNTIL \"FILE STATUS\" 10}8{ENTER}{UNTIL \"Goodbye.\" 10}x";
+            const auto outcome = run({{"fsync", "EIO"}}, keys, false, before_erase + 1, folder_);
+            ASSERT_EQ(outcome.run, FailRun::Failed)
+                << outcome.status << read_file(work("screen.txt"));
+            ASSERT_EQ(outcome.status, 0) << read_file(work("screen.txt"));
+            EXPECT_FALSE(fs::exists(page_file_));
+        }
+}
+
+// Inventory, given up after the sync of the lines (the first) or of the flag (the second)
+// failed: the count file byte for byte as before, its lines and flag both.
+TEST_F(PageSaveFailRun, ASlipGivenUpLeavesTheFileAsItWas) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    for (const bool data_folder : {false, true})
+        for (const int failing_sync : {1, 2}) {
+            SCOPED_TRACE(std::string(data_folder ? "data folder" : "no data folder") + ", sync " +
+                         std::to_string(failing_sync) + " failing");
+            lay_out(data_folder, Before::Missing, true);
+            const std::string before = read_file(page_file_);
+            const std::string keys =
+                "x{ENTER}x{UNTIL \"FILE STATUS\" 10}3{ENTER}{ENTER}42{ENTER}5{ENTER}"
+                "{F3}{UNTIL \"DISK ERROR\" 10}2";
+            const auto outcome = run({{"fsync", "EIO"}}, keys, true, failing_sync);
+            ASSERT_EQ(outcome.run, FailRun::Failed)
+                << outcome.status << read_file(work("screen.txt"));
+            ASSERT_EQ(outcome.status, 3) << read_file(work("screen.txt"));
+            EXPECT_EQ(read_file(page_file_), before);
         }
 }
 
