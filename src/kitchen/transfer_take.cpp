@@ -308,7 +308,7 @@ private:
 
     // Whether the file may still be changed as read: the lock is this take's and the transfer
     // file is the one read, no longer than the bytes read. Looked at right before each change;
-    // what happens between the look and the call is the file system's.
+    // what happens between the look and the call is the file system's (TakeBackLate).
     bool AsRead() const {
         if (!LockOurs()) return false;
         const std::optional<con::FileIdentity> id = LookAt(path_).identity;
@@ -325,6 +325,38 @@ private:
         return taken_over_;
     }
 
+    // After the file was deleted or replaced: a register that took the lock over before the
+    // call may have appended to it meanwhile, into the file this take still holds open. Once
+    // that register has let the lock go (the lock taken again), what lies past the bytes taken
+    // is written back into the transfer file for the next pass. Written back rather than
+    // handed over here: until it is filed and secured, a crash would lose it behind an intent,
+    // while in the transfer file it is as safe as any order a register appends.
+    void TakeBackLate() {
+        if (LockOurs()) return;
+        // Written back also when the lock cannot be taken: these orders are nowhere else.
+        Retake();
+        const long long length = Length();
+        std::string late;
+        if (length <= End() || !ReadBytes(how_.file_number, End(), length, late)) return;
+        WriteBack(WholeRecords(std::move(late)));
+    }
+
+    // Appends `records` to the transfer file of the name (made anew from record 1 when there
+    // is none), synced.
+    void WriteBack(const std::string& records) {
+        if (LookAt(path_).gone()) {
+            con::file_replace(path_, Record1() + records);
+            return;
+        }
+        const int n = how_.spare_number;
+        if (!con::file_open_bounded(n, path_, con::OpenMode::Random, int(kRecord),
+                                    con::Access::ReadWrite, con::Create::NoCreate))
+            return;
+        const long next = long((con::file_length(n) + kRecord - 1) / kRecord) + 1;
+        if (con::write_records(n, next, records)) con::file_sync(n);
+        con::file_close(n);
+    }
+
     // The file stays as it is, remembered durably as taken up to what was read: the next
     // take reads only what lies past it (the records from `untaken_from` on were left for it).
     void KeepAsRead(long long untaken_from) {
@@ -337,6 +369,7 @@ private:
         if (!any_taken_) return failed_ ? TakeOutcome::Failed : TakeOutcome::Kept;
         if (Replace()) {
             remembered() = {};
+            TakeBackLate();
         } else if (!taken_over_) {
             KeepAsRead(round_.untaken_from);
         }
@@ -350,7 +383,7 @@ private:
         const std::string temp =
             path_.substr(0, name_at) + con::new_temporary_name(path_.substr(name_at));
         if (!con::file_replace(temp, Record1() + left_)) return false;
-        // The file stays open: a take whose lock was taken over reads on in it.
+        // The file stays open across the rename: TakeBackLate reads it.
         const bool replaced = !TakenOver() && AsRead() && con::file_rename_over(temp, path_);
         // Not renamed, or renamed without the folder synced: a file of another identity is
         // read whole, the old one (should it come back) past what was read.
@@ -360,8 +393,8 @@ private:
 
     // Deletes the file, durably (gone already counts as deleted); cuts it in place to record
     // 1 when it cannot be deleted, and remembers it: as cut, or (when even that failed, the
-    // delete was not made durable, or the file is no longer as read) as it is, durably.
-    // Returns Taken.
+    // delete was not made durable, or the file is no longer as read) as it is, durably. The
+    // file stays open across the delete (TakeBackLate reads it). Returns Taken.
     TakeOutcome Delete() {
         std::string first;
         const long long cut = std::min(kRecord, End());
@@ -378,6 +411,7 @@ private:
         }
         if (con::file_delete_durable(path_) || con::last_error() == con::err::FileNotFound) {
             remembered() = {};
+            TakeBackLate();
             return TakeOutcome::Taken;
         }
         if (!LookAt(path_).identity) {  // gone, the folder not synced

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -31,36 +30,16 @@ namespace {
 namespace fs = std::filesystem;
 using kitchen_process::FiledOrders;
 using kitchen_process::OrdersLeftIn;
+using kitchen_process::TracedChild;
+using kitchen_process::TracedStation;
 using kitchen_process::WaitFor;
 using testing_support::Process;
 using testing_support::TempFolder;
 
-const char kStrace[] = "/usr/bin/strace";
 constexpr long kFirst = 4, kCount = 20;
 
 const char kKeys[] =
     "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
-
-// The station run under strace with `injection` on the calls of `call` on the file `path`.
-std::unique_ptr<Process> Traced(const TempFolder& station, const TempFolder& data,
-                                const std::string& path, const std::string& call,
-                                const std::string& injection) {
-    return std::make_unique<Process>(
-        kStrace,
-        std::vector<std::string>{"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
-                                 "/dev/null", "-P", path, "-e", "trace=" + call, "-e",
-                                 "inject=" + call + ":" + injection, station / "kitchen"},
-        station.path(), kitchen_process::StationEnvironment(station, data));
-}
-
-// The traced program: the child of strace.
-pid_t TracedChild(pid_t strace) {
-    std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) +
-                           "/children");
-    pid_t child = -1;
-    children >> child;
-    return child;
-}
 
 TEST(SlowStationProcessTest, OrdersAppendedWhileItIsSlowBeforeTheDeleteAreFiledOnce) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
@@ -77,7 +56,7 @@ TEST(SlowStationProcessTest, OrdersAppendedWhileItIsSlowBeforeTheDeleteAreFiledO
     const std::string transfer = data / "SHOP.KIT";
 
     {
-        auto killed = Traced(station, data, transfer, "unlink", "signal=KILL:when=1");
+        auto killed = TracedStation(station, data, transfer, "unlink", "signal=KILL:when=1");
         ASSERT_TRUE(killed->started());
         int status = 0;
         ASSERT_TRUE(killed->wait(60, status));
@@ -92,7 +71,7 @@ TEST(SlowStationProcessTest, OrdersAppendedWhileItIsSlowBeforeTheDeleteAreFiledO
                        std::to_string(kFirst), "--interval", "0.7"},
                       data.path());
     ASSERT_TRUE(registers.started());
-    auto slow = Traced(station, data, transfer, "close", "delay_enter=10000000:when=1");
+    auto slow = TracedStation(station, data, transfer, "close", "delay_enter=10000000:when=1");
     ASSERT_TRUE(slow->started());
     EXPECT_EQ(registers.end_status(60), 0);
     // The station's next passes take what is left.

@@ -4,8 +4,11 @@
 // stations started.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +61,28 @@ struct TwoStations {
     testing_support::TempFolder station1, station2;
     std::unique_ptr<testing_support::Process> kitchen1, kitchen2;
 };
+
+// The station in `station` run under strace with `injection` on its calls `call` on the
+// file `path` (strace's -P), e.g. "delay_enter=10000000:when=1".
+inline std::unique_ptr<testing_support::Process> TracedStation(
+    const testing_support::TempFolder& station, const testing_support::TempFolder& data,
+    const std::string& path, const std::string& call, const std::string& injection) {
+    return std::make_unique<testing_support::Process>(
+        "/usr/bin/strace",
+        std::vector<std::string>{"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                                 "/dev/null", "-P", path, "-e", "trace=" + call, "-e",
+                                 "inject=" + call + ":" + injection, station / "kitchen"},
+        station.path(), StationEnvironment(station, data));
+}
+
+// The traced program: the child of strace.
+inline pid_t TracedChild(pid_t strace) {
+    std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) +
+                           "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
+}
 
 // Waits at most `seconds` (real time) for `done`; whether it came.
 template <class Done>

@@ -1,0 +1,107 @@
+// Two stations of one kitchen and a register that honours the update lock and takes it over
+// after 5 seconds, appending an order every 0.7 seconds, while station 1 is held up for 10
+// seconds in its take (strace's delay at one exact call): at its first read of the transfer
+// file, right before its delete (its look at the lock file, the first step of the look before
+// the delete), and inside the unlink itself. Station 2 starts once station 1 holds the lock. Every
+// order ends in exactly one station's store once, or still waits in the transfer file; no
+// lock file and no journal is left.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "filed_orders.h"
+#include "stations.h"
+#include "support/fixtures.h"
+#include "support/fixtures_transfer.h"
+#include "support/kill_run.h"
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kitchen_process::EachOrderOnce;
+using kitchen_process::FiledOrders;
+using kitchen_process::OrdersLeftIn;
+using kitchen_process::WaitFor;
+using testing_support::Process;
+using testing_support::TempFolder;
+
+constexpr long kWaiting = 30, kAppended = 12;
+
+const char kKeys[] =
+    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+
+// Where station 1 is held up: strace's -P file, the call and which of its calls on it.
+struct HeldUp {
+    std::string file;  // in the data folder: SHOP.KIT, or the lock file _HOP.KIT
+    std::string call;
+    int when;
+};
+
+void RunRound(const HeldUp& held) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    TempFolder data, station1, station2;
+    kitchen_process::MakeShop(data);
+    kitchen_process::MakeStation(station1, kKeys);
+    kitchen_process::MakeStation(station2, kKeys);
+    std::vector<testing_support::TransferOrder> waiting;
+    for (long n = 1; n <= kWaiting; ++n) {
+        char trans[8];
+        std::snprintf(trans, sizeof trans, "%05ld", n);
+        waiting.push_back({trans,
+                           std::string("ORDER ") + trans,
+                           "0001",
+                           {testing_support::transfer_item("CHEESEBURGER", 1000, 1)}});
+    }
+    const std::string transfer = data / "SHOP.KIT";
+    testing_support::append_transfer_orders(transfer, waiting);
+
+    const std::string traced = data / held.file;
+    auto slow =
+        kitchen_process::TracedStation(station1, data, traced, held.call,
+                                       "delay_enter=10000000:when=" + std::to_string(held.when));
+    ASSERT_TRUE(slow->started());
+    ASSERT_TRUE(WaitFor(40, [&] { return fs::exists(data / "_HOP.KIT"); }));
+
+    Process registers(REGISTER_ORDERS_TOOL,
+                      {data.path(), "SHOP", "--count", std::to_string(kAppended), "--first",
+                       std::to_string(kWaiting + 1), "--interval", "0.7"},
+                      data.path());
+    ASSERT_TRUE(registers.started());
+    Process other(station2 / "kitchen", {}, station2.path(),
+                  kitchen_process::StationEnvironment(station2, data));
+    ASSERT_TRUE(other.started());
+    EXPECT_EQ(registers.end_status(60), 0);
+    // The stations' next passes take what is left.
+    EXPECT_TRUE(WaitFor(40, [&] { return !fs::exists(transfer); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
+    const pid_t kitchen = kitchen_process::TracedChild(slow->pid());
+    ASSERT_GT(kitchen, 0);
+    ::kill(kitchen, SIGTERM);
+    ::kill(other.pid(), SIGTERM);
+    EXPECT_EQ(slow->end_status(30), 0);
+    EXPECT_EQ(other.end_status(30), 0);
+
+    EXPECT_TRUE(EachOrderOnce({FiledOrders(station1 / "SHOP.KT2"),
+                               FiledOrders(station2 / "SHOP.KT2"), OrdersLeftIn(transfer)},
+                              kWaiting + kAppended));
+    EXPECT_FALSE(fs::exists(data / "_HOP.KIT"));
+    EXPECT_FALSE(fs::exists(station1 / "SHOP.KTJ"));
+    EXPECT_FALSE(fs::exists(station2 / "SHOP.KTJ"));
+}
+
+TEST(TakenOverProcessTest, AtTheRead) { RunRound({"SHOP.KIT", "pread64", 1}); }
+
+// The program thread looks at the lock file by name twice (a look at the name and the stat)
+// when it is missing, twice when it has made it, then at the look before the delete.
+TEST(TakenOverProcessTest, RightBeforeTheDelete) { RunRound({"_HOP.KIT", "newfstatat", 5}); }
+
+TEST(TakenOverProcessTest, InsideTheDelete) { RunRound({"SHOP.KIT", "unlink", 1}); }
+
+}  // namespace

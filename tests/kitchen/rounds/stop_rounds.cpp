@@ -1,0 +1,136 @@
+// Rounds of two kitchen stations of one kitchen, a data folder with 60 waiting orders and a
+// register that honours the update lock and takes it over after 5 seconds, appending 12
+// orders one every 0.7 seconds: station 1 is stopped (SIGSTOP) for 10 seconds at a random
+// moment of its pass once its journal appears. After each round every order must stand in
+// exactly one store once or still wait in the transfer file, with no lock file and no
+// journal left. Prints one line a round and the figures of all rounds; the status is the
+// number of rounds that failed. Run by scripts/kitchen_stop_rounds (not by CI: each round
+// takes about 20 seconds of real clock).
+//   kitchen_stop_rounds [ROUNDS] [SEED]
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../process/filed_orders.h"
+#include "../process/stations.h"
+#include "support/fixtures.h"
+#include "support/fixtures_transfer.h"
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kitchen_process::WaitFor;
+using testing_support::Process;
+using testing_support::TempFolder;
+
+constexpr long kWaiting = 60, kAppended = 12;
+
+const char kKeys[] =
+    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+
+struct Figures {
+    bool passed = false;
+    bool stopped_in_pass = false;  // the lock file was there when station 1 stopped
+    long filed1 = 0, filed2 = 0, left = 0, twice = 0, lost = 0;
+};
+
+Figures Round(std::mt19937& random) {
+    Figures f;
+    TempFolder data, station1, station2;
+    kitchen_process::MakeShop(data);
+    kitchen_process::MakeStation(station1, kKeys);
+    kitchen_process::MakeStation(station2, kKeys);
+    std::vector<testing_support::TransferOrder> waiting;
+    for (long n = 1; n <= kWaiting; ++n) {
+        char trans[8];
+        std::snprintf(trans, sizeof trans, "%05ld", n);
+        waiting.push_back({trans,
+                           std::string("ORDER ") + trans,
+                           "0001",
+                           {testing_support::transfer_item("CHEESEBURGER", 1000, 1)}});
+    }
+    const std::string transfer = data / "SHOP.KIT";
+    testing_support::append_transfer_orders(transfer, waiting);
+
+    Process first(station1 / "kitchen", {}, station1.path(),
+                  kitchen_process::StationEnvironment(station1, data));
+    // Its journal appears with the first round of its pass; the stop comes 0-40 ms later.
+    const auto start = std::chrono::steady_clock::now();
+    while (!fs::exists(station1 / "SHOP.KTJ") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(40))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+    ::kill(first.pid(), SIGSTOP);
+    f.stopped_in_pass = fs::exists(data / "_HOP.KIT");
+
+    Process registers(REGISTER_ORDERS_TOOL,
+                      {data.path(), "SHOP", "--count", std::to_string(kAppended), "--first",
+                       std::to_string(kWaiting + 1), "--interval", "0.7"},
+                      data.path());
+    Process second(station2 / "kitchen", {}, station2.path(),
+                   kitchen_process::StationEnvironment(station2, data));
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    ::kill(first.pid(), SIGCONT);
+    const int registered = registers.end_status(60);
+    WaitFor(40, [&] { return !fs::exists(transfer); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
+    ::kill(first.pid(), SIGTERM);
+    ::kill(second.pid(), SIGTERM);
+    const int status1 = first.end_status(30), status2 = second.end_status(30);
+
+    const std::vector<long> filed1 = kitchen_process::FiledOrders(station1 / "SHOP.KT2");
+    const std::vector<long> filed2 = kitchen_process::FiledOrders(station2 / "SHOP.KT2");
+    const std::vector<long> left = kitchen_process::OrdersLeftIn(transfer);
+    f.filed1 = long(filed1.size());
+    f.filed2 = long(filed2.size());
+    f.left = long(left.size());
+    std::vector<int> times(size_t(kWaiting + kAppended + 1), 0);
+    for (const auto* place : {&filed1, &filed2, &left})
+        for (long n : *place)
+            if (n >= 1 && n <= kWaiting + kAppended) ++times[size_t(n)];
+    for (long n = 1; n <= kWaiting + kAppended; ++n) {
+        if (times[size_t(n)] == 0) ++f.lost;
+        if (times[size_t(n)] > 1) f.twice += times[size_t(n)] - 1;
+    }
+    f.passed = f.lost == 0 && f.twice == 0 && registered == 0 && status1 == 0 && status2 == 0 &&
+               !fs::exists(data / "_HOP.KIT") && !fs::exists(station1 / "SHOP.KTJ") &&
+               !fs::exists(station2 / "SHOP.KTJ");
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const unsigned seed = argc > 2 ? unsigned(std::atol(argv[2])) : std::random_device()();
+    std::mt19937 random(seed);
+    std::printf("kitchen_stop_rounds: %d rounds, seed %u\n", rounds, seed);
+    int failed = 0, in_pass = 0;
+    long twice = 0, lost = 0;
+    for (int r = 1; r <= rounds; ++r) {
+        const Figures f = Round(random);
+        std::printf(
+            "round %2d: %s  stopped %s  filed %ld + %ld, left %ld, filed twice %ld, lost %ld\n", r,
+            f.passed ? "ok    " : "FAILED", f.stopped_in_pass ? "in its pass " : "after it    ",
+            f.filed1, f.filed2, f.left, f.twice, f.lost);
+        std::fflush(stdout);
+        failed += f.passed ? 0 : 1;
+        in_pass += f.stopped_in_pass ? 1 : 0;
+        twice += f.twice;
+        lost += f.lost;
+    }
+    std::printf(
+        "kitchen_stop_rounds: %d of %d rounds failed (%d stopped in the pass); %ld orders "
+        "filed twice, %ld lost\n",
+        failed, rounds, in_pass, twice, lost);
+    return failed;
+}
