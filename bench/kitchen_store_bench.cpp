@@ -3,12 +3,16 @@
 //     transfer file plus one buffered write of the same store records and the same number
 //     of syncs as the pass makes (goal: within 3x);
 //   - removing the order of slot 1 of a full store, and building a new store, against
-//     reading and writing the 1.3 MB store once (goal: within 3x).
+//     reading and writing the 1.3 MB store once (goal: within 3x);
+//   - the store steps of one key of the order screen ([DEL] in a run of 4 orders, the space
+//     bar, an arrow to the next slot), with the one sync each key ends with and without it:
+//     the cost of making each key's change durable.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -144,6 +148,41 @@ void BM_CreateStore(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateStore)->Unit(benchmark::kMillisecond);
+
+// The store steps of the key `range(0)` (0 [DEL], 1 space, 2 an arrow), then the key's sync
+// when range(1) is 1.
+void BM_OrderScreenKey(benchmark::State& state) {
+    folders();
+    kitchen::OpenOrderStore();
+    std::array<int, kitchen::kOrderLines + 1> status{};
+    status[1] = 2;
+    const bool sync = state.range(1) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int s = 1; s <= 4; ++s) kitchen::state().SlotStates[size_t(s)] = 1;
+        state.ResumeTiming();
+        switch (state.range(0)) {
+            case 0:
+                kitchen::MoveSlotsDown(3);
+                kitchen::WriteSlotView(3, 1, 1);
+                break;
+            case 1:
+                kitchen::WriteSlotView(3, 1, 1);
+                kitchen::WriteLineStatuses(3, status);
+                kitchen::WriteSlotState(3, 2);
+                break;
+            default:
+                kitchen::WriteLineStatuses(3, status);
+                kitchen::WriteSlotView(4, 1, 1);
+                break;
+        }
+        if (sync) kitchen::SyncStoreSteps();
+    }
+}
+BENCHMARK(BM_OrderScreenKey)
+    ->ArgNames({"key", "sync"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Reading and writing the whole store once.
 void BM_StoreBaseline(benchmark::State& state) {

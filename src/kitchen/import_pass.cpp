@@ -72,17 +72,22 @@ std::vector<int> SlotsAhead(const FreeSlots& slots, int cursor, size_t count) {
 }
 
 // The intent of the filing, on the open store: the slots a pass fills, each with its
-// header as it was before the pass.
+// header as it was before the pass and the first heading line it files there.
 class FilingIntent {
 public:
     FilingIntent(const FreeSlots& slots, const int& cursor) : slots_(slots), cursor_(cursor) {}
 
-    // Adds the slots of the next `count` orders.
-    void Add(size_t count) {
-        for (const int s : SlotsAhead(slots_, cursor_, count))
+    // Adds the slots of the next orders.
+    void Add(const std::vector<TransferOrderLines>& orders) {
+        const std::vector<int> ahead = SlotsAhead(slots_, cursor_, orders.size());
+        for (size_t i = 0; i < ahead.size(); ++i) {
+            const int s = ahead[i];
+            const std::vector<std::string>& lines = orders[i].lines;
             if (std::none_of(slots_of_.begin(), slots_of_.end(),
                              [&](const JournalSlot& j) { return j.slot == s; }))
-                slots_of_.push_back({s, SlotHeaderBytes(s)});
+                slots_of_.push_back(
+                    {s, SlotHeaderBytes(s), FiledHeadingBytes(lines.size() > 1 ? lines[1] : "")});
+        }
     }
     const std::vector<JournalSlot>& slots() const { return slots_of_; }
 
@@ -93,6 +98,8 @@ private:
 };
 
 // The journal of a pass: the intent anew before each round, done after its store sync.
+// The take tells of a round before it hands its orders over; the intent is written once
+// they are here (Filing), since it names the heading line each slot is to get.
 class ImportJournal : public TakeJournal {
 public:
     ImportJournal(const FreeSlots& slots, const int& cursor) : intent_(slots, cursor) {
@@ -101,13 +108,17 @@ public:
         journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
         journal_.prints = PendingPrints();  // pending until they are filed
     }
-    // The intent is written over a synced store: what the screen changed is on the disk,
-    // so the slots it names are as the disk holds them.
-    bool Intent(const TakeRound& round, size_t orders) override {
+    bool Intent(const TakeRound& round, size_t) override {
+        round_ = round;
+        return true;
+    }
+    // Before `orders` of the round are filed: the intent, over a synced store (what the
+    // screen changed is on the disk, so that the slots it names are as the disk holds them).
+    bool Filing(const std::vector<TransferOrderLines>& orders) {
         if (!SyncStoreSteps()) return false;
         intent_.Add(orders);
         journal_.done = false;
-        journal_.round = round;
+        journal_.round = round_;
         journal_.slots = intent_.slots();
         return WriteOrderJournal(journal_);
     }
@@ -120,6 +131,7 @@ public:
 private:
     FilingIntent intent_;
     OrderJournal journal_;
+    TakeRound round_;
 };
 
 // Whether the journal names a take whose transfer file is still to be finished.
@@ -153,7 +165,7 @@ void FilePendingPrints() {
         const FreeSlots slots;
         int cursor = 0;
         FilingIntent intent(slots, cursor);
-        intent.Add(waiting.size());
+        intent.Add(waiting);
         OrderJournal journal = *CurrentOrderJournal();
         journal.done = false;
         journal.slots = intent.slots();
@@ -185,6 +197,10 @@ void ImportFoundFile(const std::string& time8) {
     TakeTransferFile(
         {file::Transfer, file::Conversion, time8, &journal},
         [&](const std::vector<TransferOrderLines>& orders, bool& failed) {
+            if (!journal.Filing(orders)) {
+                failed = true;
+                return size_t(0);
+            }
             return FileOrders(orders, slots, cursor, failed);
         },
         [] { return con::file_sync(file::OrderStore); });

@@ -146,13 +146,16 @@ bool DecodeLine(OrderJournal& j, const std::vector<std::string_view>& w, Lines& 
         r.lock = id;
         return true;
     }
-    if (key == "slot" && w.size() == 3) {
+    if (key == "slot" && (w.size() == 3 || w.size() == 4)) {
         JournalSlot s;
         const auto header = Unhex(w[2]);
+        const auto filed = w.size() == 4 ? Unhex(w[3]) : std::optional<std::string>("");
         if (!Number(w[1], s.slot) || s.slot < 1 || s.slot > kSlots || !header ||
-            header->size() != kHeaderBytes)
+            header->size() != kHeaderBytes || !filed ||
+            (w.size() == 4 && filed->size() != size_t(kTextWidth)))
             return false;
         s.header = *header;
+        s.filed = *filed;
         j.slots.push_back(std::move(s));
         return true;
     }
@@ -193,7 +196,10 @@ std::string EncodeOrderJournal(const OrderJournal& j) {
             Put(out, {"lock", Text(r.lock->device), Text(r.lock->inode), Text(r.lock->size),
                       Text(r.lock->modified_ns)});
     }
-    for (const auto& s : j.slots) Put(out, {"slot", std::to_string(s.slot), Hex(s.header)});
+    for (const auto& s : j.slots) {
+        if (s.filed.empty()) Put(out, {"slot", std::to_string(s.slot), Hex(s.header)});
+        else Put(out, {"slot", std::to_string(s.slot), Hex(s.header), Hex(s.filed)});
+    }
     for (const auto& p : j.prints) {
         int count = kLineEntries - 1;
         while (count > 0 && p.lines[size_t(count)].empty()) --count;

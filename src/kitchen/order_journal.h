@@ -3,9 +3,10 @@
 // doubling an order. One small file beside the order store (store name + ".KTJ"), always
 // written whole under a temporary name, synced and renamed over.
 //
-// An intent (before a round of store writes) names the slots the take fills and their
-// header records as they were: while it is not marked done, the transfer file is
-// untouched, so settling puts those slots back and the orders come again once. A done
+// An intent (before a round of store writes) names the slots the take fills, their header
+// records as they were and the first heading line it files into each: while it is not
+// marked done, the transfer file is untouched, so settling puts back those slots that hold
+// nothing else and the orders come again once. A done
 // journal (the store synced) still names the transfer file as it was read: settling
 // finishes the take under the lock. Print-only mode keeps the lines of the orders it took
 // there until each is delivered: printed, or filed in the store once the station no longer
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kitchen/state.h"
@@ -23,8 +25,14 @@
 namespace kitchen {
 
 struct JournalSlot {
+    JournalSlot() = default;
+    JournalSlot(int s, std::string before, std::string heading = {})
+        : slot(s), header(std::move(before)), filed(std::move(heading)) {}
     int slot = 0;
     std::string header;  // the slot's header record before the take (40 bytes)
+    // The first heading line the take files there (35 bytes as stored); empty when not known
+    // (a journal of an earlier version).
+    std::string filed;
     bool operator==(const JournalSlot&) const = default;
 };
 

@@ -18,7 +18,8 @@ bool PruneOrderJournal(const std::vector<JournalPrint>& prints = {});
 void SettleTakeJournal();
 
 // On the open store: puts each slot of an intent back as it was before the take (one write
-// per slot), its SlotStates too, and syncs the store.
+// per slot), its SlotStates too, and syncs the store. A slot that holds an order other than
+// the one the take filed there is left as it is (its SlotStates as its header says).
 bool RestoreJournalSlots(const std::vector<JournalSlot>& slots);
 
 // Start-up, right after the station holds its store, before the store is checked or its

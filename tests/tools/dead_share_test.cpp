@@ -157,7 +157,7 @@ struct CutCase {
     bool unsynced_bytes_kept, unsynced_rename_kept;
 };
 
-class PowerCutTest : public DeadShareTest, public ::testing::WithParamInterface<CutCase> {};
+class DeadSharePowerCut : public DeadShareTest, public ::testing::WithParamInterface<CutCase> {};
 
 void sync_path(const fs::path& p, int flags) {
     const int fd = open(p.c_str(), flags);
@@ -166,7 +166,7 @@ void sync_path(const fs::path& p, int flags) {
     close(fd);
 }
 
-TEST_P(PowerCutTest, KeepsWhatWasDurable) {
+TEST_P(DeadSharePowerCut, KeepsWhatWasDurable) {
     const CutCase& c = GetParam();
     write_file(backing_ / "OLD.DAT", "there before the mount");
     DeadShare share(backing_, c.durability);
@@ -200,7 +200,7 @@ TEST_P(PowerCutTest, KeepsWhatWasDurable) {
     EXPECT_EQ(read_file(backing_ / "AFTER.DAT"), "after");
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PowerCutTest,
+INSTANTIATE_TEST_SUITE_P(Models, DeadSharePowerCut,
                          ::testing::Values(CutCase{"Kept", Durability::Kept, true, true},
                                            CutCase{"Strict", Durability::Strict, false, false},
                                            CutCase{"Mild", Durability::Mild, false, true}),
