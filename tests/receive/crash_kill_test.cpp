@@ -3,6 +3,7 @@
 // files it finds are whole, and nothing it began is left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -341,6 +342,51 @@ TEST_F(CountFileKillRun, AFailedCallIsShownAndTheNextStartCompletesTheCountFile)
         },
         100);
     EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A start that finds the list of renames of a copy cut short, and cannot look at the first
+// copy it names (its lstat fails with EIO): the list stays with every file it names, nothing
+// is put in place, and the next start finishes the set.
+TEST_F(TableCopyKillRun, ACopyThatCannotBeLookedAtKeepsTheListForTheNextStart) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    // Killed before the first rename after the list was put in place.
+    std::string list;
+    for (int n = 1; n <= 20 && list.empty(); ++n) {
+        ASSERT_EQ(killed_copy("rename", n).run, KillRun::Killed) << n;
+        for (const std::string& name : temporaries_in(work_))
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".ren") list = name;
+        if (!list.empty()) {
+            ASSERT_EQ(tables(), old_) << n;
+        }
+    }
+    ASSERT_FALSE(list.empty());
+    const std::string lines = read_file(work(list));
+    const std::string first_copy = lines.substr(0, lines.find('/'));
+    ASSERT_FALSE(first_copy.empty()) << lines;
+    const auto sorted_temporaries = [this] {
+        std::vector<std::string> names = temporaries_in(work_);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> names_before = sorted_temporaries();
+
+    write_file(work("restart-keys.txt"), "");
+    const testing_support::FailOutcome outcome = testing_support::run_failing_once(
+        {"newfstatat", "EIO"}, 1, program_, {}, work_,
+        {"CONSOLE_KEYS=restart-keys.txt", "CONSOLE_SCREEN=restart-screen.txt", kClock}, 60,
+        std::vector<std::string>{"./" + first_copy});
+    ASSERT_EQ(outcome.run, testing_support::FailRun::Failed);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(tables(), old_);
+    EXPECT_EQ(sorted_temporaries(), names_before);
+
+    EXPECT_EQ(restart(""), 3);
+    EXPECT_EQ(tables(), new_);
+    EXPECT_EQ(temporaries_in(work_), std::vector<std::string>{});
 }
 
 }  // namespace
