@@ -425,33 +425,57 @@ std::string forward_list(const std::vector<SetCopy>& copies) {
     return rename_list_text(lines);
 }
 
-// Puts back the old files of the first `done` copies, which are in place already: a list
-// that says so replaces the set's list first, so that a start after a crash in between puts
-// them back too. False when the set cannot go back (an old file without a link, or the new
-// list could not be written); nothing is changed then.
-bool roll_back(const std::vector<SetCopy>& copies, size_t done, const std::string& list,
-               const std::string& owner) {
+// Carries out the set's list `list` forward once more: New when every file is in place, else
+// the list stays and the next start finishes the set.
+CopySetEnd finish_forward(const std::string& list, const std::string& owner) {
+    return run_rename_list(list, owner).failed < 0 ? CopySetEnd::New : CopySetEnd::NextStart;
+}
+
+// Settles a set whose renames stopped after the first `done` copies were in place. Their old
+// files are put back: a list that says so replaces the set's list first, so that a start after
+// a crash in between puts them back too. Where they cannot go back (an old file without a
+// link, the new list not written, or the first put-back failing) the set is finished forward
+// instead, from the set's list; a put-back that fails after others went back is tried once
+// more. What the folder then holds: the old files, the new ones, or a mix that the list left
+// in place finishes at the next start.
+CopySetEnd settle_failed_set(const std::vector<SetCopy>& copies, size_t done,
+                             const std::string& list, const std::string& owner) {
+    if (done == 0) {
+        // Nothing was put in place: the list only goes.
+        drop_temporaries(copies, 0);
+        if (unlink(list.c_str()) == 0) sync_folder_of(list);
+        return CopySetEnd::Old;
+    }
     std::vector<ListedRename> lines;
+    bool can_go_back = true;
     for (size_t i = 0; i < done; ++i) {
         const SetCopy& c = copies[i];
-        if (c.had_old && c.backup.empty()) return false;
+        if (c.had_old && c.backup.empty()) can_go_back = false;
         lines.push_back({c.had_old ? base_of(c.backup) : "", base_of(c.to), ""});
     }
-    if (!lines.empty() && host_replace(list, rename_list_text(lines)) != 0) return false;
-    drop_temporaries(copies, done);
-    if (lines.empty()) {
-        // Nothing was put in place: the list only goes.
-        if (unlink(list.c_str()) == 0) sync_folder_of(list);
-        return true;
+    if (!can_go_back || host_replace(list, rename_list_text(lines)) != 0)
+        return finish_forward(list, owner);
+    const RenameListRun back = run_rename_list(list, owner);
+    if (back.failed == 0) {
+        // The first put-back failed, nothing went back: the copies not yet in place are still there, so the
+        // set goes forward, as its own list says (a list that cannot be written back leaves
+        // the put-back for the next start).
+        if (host_replace(list, forward_list(copies)) == 0) return finish_forward(list, owner);
+        drop_temporaries(copies, done);
+        return CopySetEnd::NextStart;
     }
-    // A change that cannot be made now is made by the next start.
-    run_rename_list(list, owner);
-    return true;
+    // Some old files are back: the copies not in place are not wanted any more.
+    drop_temporaries(copies, done);
+    if (back.failed < 0 || run_rename_list(list, owner).failed < 0) return CopySetEnd::Old;
+    return CopySetEnd::NextStart;
 }
 
 }  // namespace
 
-int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files) {
+int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files, CopySetEnd* end) {
+    CopySetEnd ignored;
+    CopySetEnd& left = end ? *end : ignored;
+    left = CopySetEnd::Old;
     std::vector<SetCopy> copies;  // the files that are copied (not those onto themselves)
     std::vector<size_t> index;    // their places in `files`
     const auto place = [&](size_t i) { return "COPY " + files[i].first + " " + files[i].second; };
@@ -479,7 +503,9 @@ int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files)
         copies.push_back(std::move(c));
         index.push_back(i);
     }
+    left = CopySetEnd::New;
     if (copies.empty()) return -1;
+    left = CopySetEnd::Old;
     for (SetCopy& c : copies) name_old_file(c);
 
     const std::string owner = temporary_owner();
@@ -494,17 +520,15 @@ int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files)
     // Once the list names them, a start after a crash removes them with it.
     for (SetCopy& c : copies) keep_old_file(c);
     RenameListRun run = run_rename_list(list, owner);
+    left = CopySetEnd::New;
     if (run.failed < 0) return -1;  // every file in place (a list that could not go stays)
     struct stat st;
     // Another start-up of this program found the list and put the copies in place.
     if (run.error == ENOENT && lstat(list.c_str(), &st) != 0) return -1;
     const size_t failed = size_t(run.failed);
     const int error = host_error(run.error, copies[failed].to);
-    if (!roll_back(copies, failed, list, owner)) {
-        // Neither back nor (so far) forward: once more forward, else the list stays for the
-        // next start, which finishes the set.
-        if (run_rename_list(list, owner).failed < 0) return -1;
-    }
+    left = settle_failed_set(copies, failed, list, owner);
+    if (left == CopySetEnd::New) return -1;
     fail(error, place(index[failed]));
     return int(index[failed]);
 }

@@ -183,7 +183,10 @@ bool carry_out(const std::string& folder, const ListedRename& r, int& renamed) {
         return false;
     }
     const std::string from = joined(folder, r.from);
-    if (!regular_file(from, st)) return true;  // put in place before
+    // Only a copy that is gone was put in place before; one that cannot be looked at keeps
+    // the list for the next start.
+    if (lstat(from.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode)) return true;  // no copy of ours
     if (rename(from.c_str(), to.c_str()) != 0) return false;
     ++renamed;
     return true;

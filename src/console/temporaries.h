@@ -66,16 +66,22 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
 bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
                               const SweepOptions& options = {});
 
+// What the targets of a copy set hold after file_copy_set: every new file, every old one, or
+// a mix that a list of renames left in the folder finishes at the next sweep.
+enum class CopySetEnd { New, Old, NextStart };
+
 // Copies each `from` onto its `to` as one change: every file first to a temporary beside
 // its target (synced), then a list of the renames, then each old target is kept under a
 // temporary name (a hard link), then the renames; once every file is in place the kept old files
 // and the list are deleted. A copy that fails leaves every old file as it was. A rename
 // that fails puts the old files back (a list of those renames replaces the first one
 // before, so a program ended meanwhile has them put back by the next sweep); where they
-// cannot go back the set is finished instead, at once or by the next sweep, which a program
-// ended after the list was written leaves to as well. All targets lie in one folder; a file
-// copied onto itself stays as it is. Returns -1 when every file is in place, else the
-// index of the pair that failed (the failure is raised).
-int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files);
+// cannot go back (no link, or the first put-back fails) the set is finished instead, at once
+// or by the next sweep, which a program ended after the list was written leaves to as well.
+// All targets lie in one folder; a file copied onto itself stays as it is. Returns -1 when
+// every file is in place, else the index of the pair that failed (the failure is raised);
+// `end`, when given, says what the targets hold.
+int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files,
+                  CopySetEnd* end = nullptr);
 
 }  // namespace con

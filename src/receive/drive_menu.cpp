@@ -218,8 +218,10 @@ bool Silently(Step step) {
 // into the working folder as one change (con::file_copy_set): a copy that fails half-way
 // (a full disk) leaves the old files whole, and one cut short between its renames is
 // finished at the next start, so an index never stays beside a table it was not made for.
-// Returns the name of the file that was not copied, "" when all were.
-std::string CopyTableFiles(const std::string& source, const std::string& name) {
+// Returns the name of the file that was not copied, "" when all were; `end` says what the
+// working folder holds.
+std::string CopyTableFiles(const std::string& source, const std::string& name,
+                           con::CopySetEnd& end) {
     std::vector<std::pair<std::string, std::string>> files;  // from, to
     for (const std::string extension : {".IDX", ".TBL", ".CAT"}) {
         const std::string from = source + name + extension;
@@ -228,7 +230,7 @@ std::string CopyTableFiles(const std::string& source, const std::string& name) {
     }
     int failed = -1;
     Silently([&] {
-        failed = con::file_copy_set(files);
+        failed = con::file_copy_set(files, &end);
         return failed < 0;
     });
     return failed < 0 ? std::string() : files[size_t(failed)].second;
@@ -247,13 +249,16 @@ void ReloadStockTable() {
     }
 }
 
-void ShowCopyResult(const std::string& failed_file) {
+void ShowCopyResult(const std::string& failed_file, con::CopySetEnd end) {
     if (failed_file.empty()) {
         common::DrawShadowWindow(20, 20, 40, 3, 1, 0);
         common::PutText(21, 29, "Files have been copied.");
     } else {
         common::DrawShadowWindow(20, 20, 40, 3, 4, 0);
-        const std::string text = "The file " + failed_file + " was not copied.";
+        // Neither the old files nor the new ones whole: the next start makes them one set.
+        const std::string text = end == con::CopySetEnd::NextStart
+                                     ? std::string("The copy finishes at next start.")
+                                     : "The file " + failed_file + " was not copied.";
         common::PutText(21, Centred(text), text);
         common::ErrorSound();
     }
@@ -309,10 +314,11 @@ void CopyStockTableFromDrive() {
         break;
     }
 
-    const std::string failed_file = CopyTableFiles(field.text + ":", sh.DataFileName);
+    con::CopySetEnd end = con::CopySetEnd::Old;
+    const std::string failed_file = CopyTableFiles(field.text + ":", sh.DataFileName, end);
     // A table in use is read again only from a complete copy.
     if (failed_file.empty()) ReloadStockTable();
-    ShowCopyResult(failed_file);
+    ShowCopyResult(failed_file, end);
 }
 
 }  // namespace receive

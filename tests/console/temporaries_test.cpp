@@ -186,7 +186,9 @@ TEST_F(Temporaries, ACopySetPutsEveryFileInPlaceAndLeavesNoTemporary) {
     write("SRC/A.IDX", "new index");
     write("SRC/A.TBL", "new table");
     write("WORK/A.IDX", "old index");
-    EXPECT_EQ(file_copy_set({{"C:\\SRC\\A.IDX", "A.IDX"}, {"C:\\SRC\\A.TBL", "A.TBL"}}), -1);
+    CopySetEnd end = CopySetEnd::Old;
+    EXPECT_EQ(file_copy_set({{"C:\\SRC\\A.IDX", "A.IDX"}, {"C:\\SRC\\A.TBL", "A.TBL"}}, &end), -1);
+    EXPECT_EQ(end, CopySetEnd::New);
     EXPECT_EQ(read("WORK/A.IDX"), "new index");
     EXPECT_EQ(read("WORK/A.TBL"), "new table");
     EXPECT_EQ(names_in("WORK"), (Names{"A.IDX", "A.TBL"}));
@@ -212,7 +214,9 @@ TEST_F(Temporaries, AFailedCopySetLeavesEveryOldFile) {
     for (const Case& c : cases) {
         errors.clear();
         const std::string target = c.files[1].second;
-        EXPECT_EQ(file_copy_set(c.files), c.failed) << target;
+        CopySetEnd end = CopySetEnd::New;
+        EXPECT_EQ(file_copy_set(c.files, &end), c.failed) << target;
+        EXPECT_EQ(end, CopySetEnd::Old) << target;
         EXPECT_EQ(errors.size(), 1u) << target;
         EXPECT_EQ(read("WORK/A.IDX"), "old index");
         EXPECT_EQ(read("WORK/A.TBL"), "old table");
@@ -231,10 +235,13 @@ TEST_F(Temporaries, ACopySetWhoseRenameFailsPutsTheOldFilesBack) {
     write("WORK/A.IDX", "old index");
     make_folder("WORK/A.TBL");  // not empty: a rename of a file onto it fails
     make_folder("WORK/A.TBL/held");
-    EXPECT_EQ(file_copy_set({{"C:\\SRC\\A.IDX", "A.IDX"},
-                             {"C:\\SRC\\A.CAT", "A.CAT"},
-                             {"C:\\SRC\\A.TBL", "A.TBL"}}),
-              2);
+    CopySetEnd end = CopySetEnd::New;
+    EXPECT_EQ(
+        file_copy_set(
+            {{"C:\\SRC\\A.IDX", "A.IDX"}, {"C:\\SRC\\A.CAT", "A.CAT"}, {"C:\\SRC\\A.TBL", "A.TBL"}},
+            &end),
+        2);
+    EXPECT_EQ(end, CopySetEnd::Old);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(read("WORK/A.IDX"), "old index");
     EXPECT_EQ(names_in("WORK"), (Names{"A.IDX", "A.TBL"}));  // no A.CAT: there was none

@@ -3,8 +3,14 @@
 // files it finds are whole, and nothing it began is left behind.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -120,6 +126,39 @@ protected:
             failed, n, program_, {}, work_,
             {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock,
              "CONSOLE_DRIVES=B=" + drive_b_});
+    }
+    // The copy with two of its renames, the `first` and the `second`, failing with EIO (the
+    // key script as failed_copy's): how many of them failed; -1 when the run did not end.
+    int copy_with_two_failed_renames(int first, int second) {
+        lay_out();
+        write_file(work("keys.txt"),
+                   "x{ENTER}{UNTIL \"Use arrow keys\" 3}{TAB}3{ENTER}"
+                   "{UNTIL \"Enter the drive letter\" 3}B{ENTER}");
+        fs::remove(work("screen.txt"));
+        char log_name[] = "/tmp/two_renames.XXXXXX";
+        const int log_fd = mkstemp(log_name);
+        if (log_fd < 0) return -1;
+        close(log_fd);
+        const std::string when = std::to_string(first) + ".." + std::to_string(second) + "+" +
+                                 std::to_string(second - first);
+        testing_support::Process p(
+            "/usr/bin/strace",
+            {"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log_name, "-e", "trace=rename",
+             "-e", "inject=rename:error=EIO:when=" + when, program_},
+            work_,
+            {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", kClock,
+             "CONSOLE_DRIVES=B=" + drive_b_});
+        int status = -1;
+        const bool ended = p.started() && p.wait(60, status);
+        std::ifstream in(log_name);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        unlink(log_name);
+        if (!ended || status < 0) return -1;
+        int injected = 0;
+        for (size_t at = log.find("(INJECTED)"); at != std::string::npos;
+             at = log.find("(INJECTED)", at + 1))
+            ++injected;
+        return injected;
     }
     std::vector<std::string> tables() const {
         std::vector<std::string> out;
@@ -341,6 +380,83 @@ TEST_F(CountFileKillRun, AFailedCallIsShownAndTheNextStartCompletesTheCountFile)
         },
         100);
     EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two renames of one copy failing (the copy's own and the put-back of the files before it,
+// say): the working folder holds the old table or the new one at once, the screen says which,
+// and a start after that keeps it so.
+TEST_F(TableCopyKillRun, ARenameAndAPutBackThatFailBothLeaveTheOldTableOrTheNewOne) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    int both_failed = 0;
+    for (const int apart : {1, 2})
+        for (int first = 1; first <= 40; ++first) {
+            const std::string at =
+                "renames #" + std::to_string(first) + " and #" + std::to_string(first + apart);
+            const int failed = copy_with_two_failed_renames(first, first + apart);
+            ASSERT_GE(failed, 0) << at;
+            if (failed == 0) break;  // the copy makes fewer renames
+            both_failed += failed == 2 ? 1 : 0;
+            const std::vector<std::string> left = tables();
+            ASSERT_TRUE(left == old_ || left == new_) << at << ": an index beside another table";
+            const std::string screen = read_file(work("screen.txt"));
+            const bool said_copied = screen.find("Files have been copied.") != std::string::npos;
+            const bool said_failed = screen.find("was not copied.") != std::string::npos;
+            // Neither: a call of another step failed, which says so itself.
+            if (said_copied || said_failed) {
+                EXPECT_EQ(said_copied, left == new_) << at << "\n" << screen;
+                EXPECT_EQ(said_failed, left == old_) << at << "\n" << screen;
+            }
+            age_temporaries(work_, 11);
+            EXPECT_EQ(restart(""), 3) << at;
+            EXPECT_EQ(tables(), left) << at << ": changed by the next start";
+            EXPECT_EQ(temporaries_in(work_), std::vector<std::string>{}) << at;
+        }
+    EXPECT_GT(both_failed, 0);
+}
+
+// A start that finds the list of renames of a copy cut short, and cannot look at the first
+// copy it names (its lstat fails with EIO): the list stays with every file it names, nothing
+// is put in place, and the next start finishes the set.
+TEST_F(TableCopyKillRun, ACopyThatCannotBeLookedAtKeepsTheListForTheNextStart) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    // Killed before the first rename after the list was put in place.
+    std::string list;
+    for (int n = 1; n <= 20 && list.empty(); ++n) {
+        ASSERT_EQ(killed_copy("rename", n).run, KillRun::Killed) << n;
+        for (const std::string& name : temporaries_in(work_))
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".ren") list = name;
+        if (!list.empty()) {
+            ASSERT_EQ(tables(), old_) << n;
+        }
+    }
+    ASSERT_FALSE(list.empty());
+    const std::string lines = read_file(work(list));
+    const std::string first_copy = lines.substr(0, lines.find('/'));
+    ASSERT_FALSE(first_copy.empty()) << lines;
+    const auto sorted_temporaries = [this] {
+        std::vector<std::string> names = temporaries_in(work_);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> names_before = sorted_temporaries();
+
+    write_file(work("restart-keys.txt"), "");
+    const testing_support::FailOutcome outcome = testing_support::run_failing_once(
+        {"newfstatat", "EIO"}, 1, program_, {}, work_,
+        {"CONSOLE_KEYS=restart-keys.txt", "CONSOLE_SCREEN=restart-screen.txt", kClock}, 60,
+        std::vector<std::string>{"./" + first_copy});
+    ASSERT_EQ(outcome.run, testing_support::FailRun::Failed);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(tables(), old_);
+    EXPECT_EQ(sorted_temporaries(), names_before);
+
+    EXPECT_EQ(restart(""), 3);
+    EXPECT_EQ(tables(), new_);
+    EXPECT_EQ(temporaries_in(work_), std::vector<std::string>{});
 }
 
 }  // namespace
