@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,5 +106,8 @@ int host_read_all(const std::string& host, std::string& out);
 int host_replace(const std::string& host, std::string_view content);
 int host_create_exclusive(const std::string& host, std::string_view content, bool* existed);
 int host_copy(const std::string& from, const std::string& to);
+
+// file_identity (files.h) of a host path.
+std::optional<FileIdentity> host_file_identity(const std::string& host);
 
 }  // namespace con

@@ -1,6 +1,7 @@
 // The bounded exclusive create and folder look on a share that stops answering: error 71
 // within the bound, at once while the earlier call is still out, and a file that the share
-// makes late deleted again, so that the create tried once the share is back makes one.
+// makes late deleted again, so that the create tried once the share is back makes one, and a
+// file that a late create finds there left alone.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -64,6 +65,27 @@ TEST_F(BoundedCallsOnADeadShare, ALateCreateIsDeletedAndTheCreateOnceTheShareIsB
     EXPECT_TRUE(made);  // the late file was gone: this create made the one lock file
     EXPECT_FALSE(existed);
     EXPECT_EQ(read("backing/_LOCK"), "STOP");
+    EXPECT_EQ(names_in("backing"), std::vector<std::string>{"_LOCK"});
+}
+
+// A late create that finds another station's lock file there leaves it alone: only what the
+// call itself made is undone.
+TEST_F(BoundedCallsOnADeadShare, ALateCreateThatFindsTheFileThereLeavesIt) {
+    share->block();
+    EXPECT_FALSE(file_create_exclusive_bounded(on_share("_LOCK"), "STOP"));
+    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    write("backing/_LOCK", "OTHER");  // another station's, made while this create waits
+    share->unblock();
+
+    bool existed = false;
+    bool made = false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(made = file_create_exclusive_bounded(on_share("_LOCK"), "STOP", &existed)) &&
+           !existed && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(read("backing/_LOCK"), "OTHER");
     EXPECT_EQ(names_in("backing"), std::vector<std::string>{"_LOCK"});
 }
 
