@@ -203,6 +203,10 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
         raise_error(code, place);
         return false;
     }
+    if (closes_pile_up(path)) {  // its folder does not answer closes: no more descriptors
+        raise_error(err::DiskNotReady, place);
+        return false;
+    }
     Outcome out;
     bool answered = false;
     {
