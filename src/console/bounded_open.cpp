@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -83,6 +84,15 @@ bool open_on_worker(Opens& o, const std::string& path, const OpenAsked& asked, O
     return false;
 }
 
+// What one call of a thread of its own did, as that thread saw it.
+struct CallResult {
+    int error = 0;
+    bool existed = false;  // the name was taken (a create), or is a folder (a look)
+    // The file this call made (a create that succeeded): the one thing an answer that comes
+    // after the caller gave up puts right again. A file the call found is never touched.
+    std::optional<FileIdentity> made;
+};
+
 // One call of a thread of its own (an exclusive create, a look at a folder), shared by the
 // program thread and that thread.
 struct CallJob {
@@ -90,8 +100,7 @@ struct CallJob {
     std::condition_variable done_cv;
     bool done = false;      // the call has ended (and what it made late is gone again)
     bool given_up = false;  // nobody waits for it any more
-    int error = 0;
-    bool existed = false;
+    CallResult result;
 };
 
 // The calls given up while still out, by path.
@@ -119,27 +128,30 @@ bool call_still_out(const std::string& path) {
     return false;
 }
 
-// What a bounded call does on the host name: its error (0 when it did it) and whether the
-// name was taken; `undo` puts right what a call that came too late did.
-using HostCall = std::function<int(const std::string& host, bool& existed)>;
-using HostUndo = std::function<void(const std::string& host)>;
+// What a bounded call does on the host name.
+using HostCall = std::function<CallResult(const std::string& host)>;
 
-void run_call(const std::shared_ptr<CallJob>& job, const std::string& path, const HostCall& call,
-              const HostUndo& undo) {
+// A late answer's undo: the file the call made goes again, but only while its name still
+// leads to that very file (a station that took the name over since keeps its own).
+void remove_made_file(const std::string& host, const FileIdentity& made) {
+    if (host_file_identity(host) == made) unlink(host.c_str());
+}
+
+void run_call(const std::shared_ptr<CallJob>& job, const std::string& path, const HostCall& call) {
     const HostPath hp = host_path(path);
-    bool existed = false;
-    const int error = hp.error ? hp.error : call(hp.path, existed);
+    CallResult result;
+    if (hp.error) result.error = hp.error;
+    else result = call(hp.path);
     {
         std::lock_guard lock(job->mu);
-        job->error = error;
-        job->existed = existed;
+        job->result = result;
         if (!job->given_up) {
             job->done = true;
             job->done_cv.notify_all();
             return;
         }
     }
-    if (!hp.error && undo) undo(hp.path);
+    if (result.made) remove_made_file(hp.path, *result.made);
     std::lock_guard lock(job->mu);
     job->done = true;
 }
@@ -147,7 +159,7 @@ void run_call(const std::shared_ptr<CallJob>& job, const std::string& path, cons
 // Runs `call` on the name of `path` on a thread of its own and waits at most
 // kBoundedOpenSeconds for it. False (error 71 raised at `place`) when it did not answer, or
 // while an earlier call on `path` is still out; else true with its outcome in `job`.
-bool call_bounded(const std::string& path, const std::string& place, HostCall call, HostUndo undo,
+bool call_bounded(const std::string& path, const std::string& place, HostCall call,
                   std::shared_ptr<CallJob>& job) {
     if (call_still_out(path)) {
         raise_error(err::DiskNotReady, place);
@@ -155,7 +167,7 @@ bool call_bounded(const std::string& path, const std::string& place, HostCall ca
     }
     job = std::make_shared<CallJob>();
     try {
-        std::thread(run_call, job, path, std::move(call), std::move(undo)).detach();
+        std::thread(run_call, job, path, std::move(call)).detach();
     } catch (const std::system_error&) {
         raise_error(err::DiskNotReady, place);
         return false;
@@ -191,6 +203,10 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
         raise_error(code, place);
         return false;
     }
+    if (closes_pile_up(path)) {  // its folder does not answer closes: no more descriptors
+        raise_error(err::DiskNotReady, place);
+        return false;
+    }
     Outcome out;
     bool answered = false;
     {
@@ -215,18 +231,19 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
     if (existed) *existed = false;
     const std::string place = "OPEN " + path;
     std::shared_ptr<CallJob> job;
-    const auto create = [text = std::string(content)](const std::string& host, bool& taken) {
-        return host_create_exclusive(host, text, &taken);
+    const auto create = [text = std::string(content)](const std::string& host) {
+        CallResult result;
+        result.error = host_create_exclusive(host, text, &result.existed);
+        if (!result.error) result.made = host_file_identity(host);
+        return result;
     };
-    // Made after the caller gave up: the file is nobody's, so it goes again.
-    const auto remove = [](const std::string& host) { unlink(host.c_str()); };
-    if (!call_bounded(path, place, create, remove, job)) return false;
-    if (job->existed) {
+    if (!call_bounded(path, place, create, job)) return false;
+    if (job->result.existed) {
         if (existed) *existed = true;
         return false;
     }
-    if (job->error) {
-        raise_error(job->error, place);
+    if (job->result.error) {
+        raise_error(job->result.error, place);
         return false;
     }
     return true;
@@ -234,12 +251,13 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
 
 bool dir_exists_bounded(const std::string& path) {
     std::shared_ptr<CallJob> job;
-    const auto look = [](const std::string& host, bool& there) {
+    const auto look = [](const std::string& host) {
         struct stat st;
-        there = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        return 0;
+        CallResult result;
+        result.existed = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return result;
     };
-    return call_bounded(path, "DIR " + path, look, nullptr, job) && job->existed;
+    return call_bounded(path, "DIR " + path, look, job) && job->result.existed;
 }
 
 bool bounded_open_stuck(const std::string& path) {

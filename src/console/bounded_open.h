@@ -28,9 +28,10 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
 // file_create_exclusive (files.h), with the name's resolution and the create on a thread of
 // its own, waited for at most kBoundedOpenSeconds: a folder that does not answer fails it
 // with error 71 ("Disk not ready"). A file that the create makes after nobody waits for it
-// any more is deleted again by that thread, so a late lock file or probe neither stays nor
-// holds anybody up. While such a create of `path` is still out, a new one fails with error
-// 71 at once. A file that exists already: false without an error, `*existed` set.
+// any more is deleted again by that thread while its name still leads to it, so a late lock
+// file or probe neither stays nor holds anybody up; a file that a late create finds there
+// (another station's) is left alone. While such a create of `path` is still out, a new one
+// fails with error 71 at once. A file that exists already: false without an error, `*existed` set.
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
                                    bool* existed = nullptr);
 

@@ -7,6 +7,7 @@
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/files.h"
+#include "console/fs_host.h"
 
 namespace con {
 
@@ -23,11 +24,16 @@ FileIdentity file_identity_of(const struct stat& st) {
 
 }  // namespace
 
+std::optional<FileIdentity> host_file_identity(const std::string& host) {
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return file_identity_of(st);
+}
+
 std::optional<FileIdentity> file_identity(const std::string& path) {
     const HostPath hp = host_path(path);
-    struct stat st;
-    if (hp.error || stat(hp.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return file_identity_of(st);
+    if (hp.error) return std::nullopt;
+    return host_file_identity(hp.path);
 }
 
 bool FileLook::gone() const { return error == err::FileNotFound; }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,10 +101,26 @@ HostOpen open_host_file(const std::string& host, OpenMode mode, Access access, C
 bool bind_open_file(int number, const std::string& path, const std::string& host, OpenMode mode,
                     int record_length, Access access, Create create, HostOpen opened);
 
+// A file that file_open_bounded opened for reading only is closed by a closer thread of its
+// folder (file_close). At most kMaxWaitingCloses closes wait in one folder whose close has
+// not returned for 2 s (its share stopped answering): while they do, the bounded open
+// refuses that folder's files with error 71 at once, so the descriptors held by a dead share
+// stay few.
+inline constexpr int kMaxWaitingCloses = 32;
+// Whether kMaxWaitingCloses closes wait in the folder of the DOS path `dos_path` behind one
+// that is stuck.
+bool closes_pile_up(const std::string& dos_path);
+// The folder of a DOS path as one name for all its spellings: upper case, "\" separators, up
+// to the last separator or drive colon ("" for a bare name).
+std::string folder_key(const std::string& dos_path);
+
 // Whole-file operations on host paths. Each returns 0 or the console error number.
 int host_read_all(const std::string& host, std::string& out);
 int host_replace(const std::string& host, std::string_view content);
 int host_create_exclusive(const std::string& host, std::string_view content, bool* existed);
 int host_copy(const std::string& from, const std::string& to);
+
+// file_identity (files.h) of a host path.
+std::optional<FileIdentity> host_file_identity(const std::string& host);
 
 }  // namespace con

@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "console/files.h"
@@ -88,25 +91,6 @@ sigset_t stop_signal_set() {
     return set;
 }
 
-// Replaces this process by the next program; returns only when that failed.
-int exec_next(const ProgramExit& how) {
-    std::string path = how.restart ? join_path(program_folder(), program_name()) : how.exec_program;
-    std::vector<std::string> words;
-    words.push_back(path);
-    words.insert(words.end(), how.exec_args.begin(), how.exec_args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    // The next program takes the stop signals on its own threads.
-    const sigset_t stops = stop_signal_set();
-    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
-    execv(path.c_str(), argv.data());
-    std::fprintf(stderr, "%s: cannot start %s: %s\n", program_name().c_str(), path.c_str(),
-                 std::strerror(errno));
-    return exit_status::Failure;
-}
-
 // Names of files and folders given in the environment are relative to the folder the
 // program was started from, not to the program's own folder it moves to.
 // CONSOLE_FONTS is a list of folders; each is anchored. Anchored once, the names stay right
@@ -132,6 +116,22 @@ void anchor_environment_paths() {
 // holds one undelivered.
 int stop_pipe[2] = {-1, -1};
 std::atomic<int> stop_signals{0};
+std::atomic<int> first_stop_signal{0};  // the one the watcher passed on, if any
+
+// The pipe's bytes: a stop came; the watcher is to block the signals (an exec is next).
+constexpr char kStopByte = 1;
+constexpr char kQuietByte = 2;
+
+struct WatcherQuiet {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool quiet = false;
+};
+
+WatcherQuiet& watcher_quiet() {
+    static WatcherQuiet* q = new WatcherQuiet;  // the watcher may outlive the statics
+    return *q;
+}
 
 extern "C" void on_stop_signal(int signal) {
     if (stop_signals.fetch_add(1) >= 1) {
@@ -142,10 +142,18 @@ extern "C" void on_stop_signal(int signal) {
         raise(signal);  // delivered when the handler returns: the signal's own end
         return;
     }
+    first_stop_signal.store(signal);
     const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = write(stop_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t n = write(stop_pipe[1], &kStopByte, 1);
     errno = saved;
+}
+
+void install_stop_handler() {
+    struct sigaction action = {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
 }
 
 void watch_stop_signals() {
@@ -154,22 +162,74 @@ void watch_stop_signals() {
     // The reading end blocks; the handler's end never does (a full pipe has said it all).
     fcntl(stop_pipe[0], F_SETFL, 0);
     // Blocked here before any other thread starts, so every later thread inherits the mask.
+    // A program started by one of ours has them blocked already, and may have one pending
+    // that came while it started: the handler is in place before the watcher takes it.
     const sigset_t stops = stop_signal_set();
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    install_stop_handler();
     std::thread([stops] {
         pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
         char byte = 0;
         for (;;) {
             const ssize_t n = read(stop_pipe[0], &byte, 1);
-            if (n == 1) keyboard().request_stop();
+            if (n == 1 && byte == kStopByte) keyboard().request_stop();
+            if (n == 1 && byte == kQuietByte) {
+                pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+                WatcherQuiet& q = watcher_quiet();
+                std::lock_guard lock(q.mu);
+                q.quiet = true;
+                q.cv.notify_all();
+            }
             if (n == 0 || (n < 0 && errno != EINTR)) return;
         }
     }).detach();
-    struct sigaction action = {};
-    action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+// Has the watcher block the stop signals too and waits (briefly) until it has: from then on
+// a stop signal stays pending for the whole process.
+void quiet_the_watcher() {
+    if (stop_pipe[1] < 0) return;
+    if (write(stop_pipe[1], &kQuietByte, 1) != 1) return;
+    WatcherQuiet& q = watcher_quiet();
+    std::unique_lock lock(q.mu);
+    q.cv.wait_for(lock, std::chrono::seconds(1), [&] { return q.quiet; });
+}
+
+// Before the exec: a stop signal that comes from now on, or that the watcher took already
+// and the exec would lose with this process's key queue, is left pending for the next
+// program. One of ours (a restart) starts with the three blocked and takes it at its start.
+// Another program gets them unblocked, as a program expects them, with the default action:
+// one that comes before the exec ends this process by the signal, as it would have ended
+// the next program (the exit hooks have run).
+void hand_stop_signals_on(bool next_is_ours) {
+    const sigset_t stops = stop_signal_set();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    quiet_the_watcher();
+    if (!next_is_ours) {
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+    }
+    if (const int taken = first_stop_signal.load()) kill(getpid(), taken);
+    if (!next_is_ours) pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+// Replaces this process by the next program; returns only when that failed.
+int exec_next(const ProgramExit& how) {
+    std::string path = how.restart ? join_path(program_folder(), program_name()) : how.exec_program;
+    std::vector<std::string> words;
+    words.push_back(path);
+    words.insert(words.end(), how.exec_args.begin(), how.exec_args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    hand_stop_signals_on(how.restart);
+    execv(path.c_str(), argv.data());
+    std::fprintf(stderr, "%s: cannot start %s: %s\n", program_name().c_str(), path.c_str(),
+                 std::strerror(errno));
+    return exit_status::Failure;
 }
 
 bool wants_headless() {

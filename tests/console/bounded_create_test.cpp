@@ -1,6 +1,10 @@
 // The bounded exclusive create and folder look on a share that stops answering: error 71
 // within the bound, at once while the earlier call is still out, and a file that the share
-// makes late deleted again, so that the create tried once the share is back makes one.
+// makes late deleted again, so that the create tried once the share is back makes one, and a
+// file that a late create finds there left alone; a close stuck on the share holds up no
+// other folder's closes.
+#include <dirent.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -8,6 +12,7 @@
 
 #include "console/bounded_open.h"
 #include "console/errors.h"
+#include "console/fs_host.h"
 #include "console/state_registry.h"
 #include "fs_fixture.h"
 #include "support/dead_share.h"
@@ -36,6 +41,24 @@ protected:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     std::string on_share(const std::string& name) const { return share->path() + "/" + name; }
+    // Descriptors this process has open.
+    static int open_descriptors() {
+        int count = 0;
+        DIR* dir = opendir("/proc/self/fd");
+        if (dir == nullptr) return -1;
+        while (const dirent* e = readdir(dir)) count += e->d_name[0] != '.';
+        closedir(dir);
+        return count - 1;  // the listing's own
+    }
+    // Waits (at most 5 s) until at most `most` descriptors are open; how many are.
+    static int settle_descriptors(int most) {
+        int now = open_descriptors();
+        for (int i = 0; i < 5000 && now > most; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            now = open_descriptors();
+        }
+        return now;
+    }
 
     std::unique_ptr<testing_support::DeadShare> share;
 };
@@ -67,6 +90,27 @@ TEST_F(BoundedCallsOnADeadShare, ALateCreateIsDeletedAndTheCreateOnceTheShareIsB
     EXPECT_EQ(names_in("backing"), std::vector<std::string>{"_LOCK"});
 }
 
+// A late create that finds another station's lock file there leaves it alone: only what the
+// call itself made is undone.
+TEST_F(BoundedCallsOnADeadShare, ALateCreateThatFindsTheFileThereLeavesIt) {
+    share->block();
+    EXPECT_FALSE(file_create_exclusive_bounded(on_share("_LOCK"), "STOP"));
+    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    write("backing/_LOCK", "OTHER");  // another station's, made while this create waits
+    share->unblock();
+
+    bool existed = false;
+    bool made = false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(made = file_create_exclusive_bounded(on_share("_LOCK"), "STOP", &existed)) &&
+           !existed && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(read("backing/_LOCK"), "OTHER");
+    EXPECT_EQ(names_in("backing"), std::vector<std::string>{"_LOCK"});
+}
+
 TEST_F(BoundedCallsOnADeadShare, AFolderThatDoesNotAnswerIsNoFolderWithDiskNotReady) {
     make_folder("backing/CARDS");
     EXPECT_TRUE(dir_exists_bounded(on_share("CARDS")));
@@ -87,6 +131,62 @@ TEST_F(BoundedCallsOnADeadShare, AFileOpenedForReadingIsClosedAtOnceWhileTheShar
     EXPECT_FALSE(file_is_open(1));
     EXPECT_TRUE(errors.empty());
     share->unblock();
+}
+
+// One close stuck on the dead share holds up no close of another folder: 200 local files
+// opened and closed after it leave no descriptor open.
+TEST_F(BoundedCallsOnADeadShare, AStuckCloseHoldsUpOnlyTheClosesOfItsFolder) {
+    write("backing/MAIN.TBL", std::string(256, 'r'));
+    make_folder("local");
+    for (int i = 0; i < 200; ++i) write("local/F" + std::to_string(i), "x");
+    const int before = open_descriptors();
+    ASSERT_TRUE(file_open_bounded(1, on_share("MAIN.TBL"), OpenMode::Random, 128, Access::Read,
+                                  Create::NoCreate));
+    share->block();
+    file_close(1);  // its close waits for the share
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(file_open_bounded(2, at("local/F" + std::to_string(i)), OpenMode::Random, 128,
+                                      Access::Read, Create::NoCreate));
+        file_close(2);
+    }
+    EXPECT_LE(settle_descriptors(before), before + 1);  // the stuck close's at most
+    EXPECT_TRUE(errors.empty());
+    share->unblock();
+}
+
+// While as many closes as a folder may hold wait for a dead share, an open of a file of that
+// folder fails at once (the 2 s after which a close counts as stuck once passed), and once the
+// share answers the closes go through and opens work.
+TEST_F(BoundedCallsOnADeadShare, AFolderWhoseClosesPileUpRefusesOpensAtOnce) {
+    write("backing/MORE.TBL", "m");
+    for (int n = 1; n <= kMaxWaitingCloses; ++n) {
+        write("backing/F" + std::to_string(n), "x");
+        ASSERT_TRUE(file_open_bounded(n, on_share("F" + std::to_string(n)), OpenMode::Random, 128,
+                                      Access::Read, Create::NoCreate));
+    }
+    share->block();
+    EXPECT_LT(seconds_of([] {
+                  for (int n = 1; n <= kMaxWaitingCloses; ++n) file_close(n);
+              }),
+              0.5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    bool opened = true;
+    EXPECT_LT(seconds_of([&] {
+                  opened = file_open_bounded(1, on_share("MORE.TBL"), OpenMode::Random, 128,
+                                             Access::Read, Create::NoCreate);
+              }),
+              0.5);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+
+    share->unblock();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(opened = file_open_bounded(1, on_share("MORE.TBL"), OpenMode::Random, 128,
+                                        Access::Read, Create::NoCreate)) &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(opened);
+    file_close(1);
 }
 
 }  // namespace

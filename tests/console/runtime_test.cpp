@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -349,6 +350,55 @@ TEST_F(RuntimeTest, ConsoleMainExecsTheNextProgram) {
     });
     EXPECT_EQ(status, 4);
     EXPECT_EQ(read_text(out), "one two\n");
+}
+
+// Whether the "Name:" line of a /proc status copy holds `signal` in its mask.
+bool mask_has(const std::string& status, const std::string& name, int signal) {
+    const size_t at = status.find(name + ":");
+    if (at == std::string::npos) return false;
+    const unsigned long long mask = std::stoull(status.substr(at + name.size() + 1), nullptr, 16);
+    return (mask >> (signal - 1)) & 1;
+}
+
+// A stop signal that comes as the program restarts is not lost with the old process: the
+// restarted program starts with it blocked and pending.
+TEST_F(RuntimeTest, AStopSignalThatComesAtARestartIsPendingInTheRestartedProgram) {
+    const fs::path out = dir_ / "status.txt";
+    write_text(dir_ / "prog",
+               "#!/bin/sh\nwhile read -r line; do echo \"$line\"; done < /proc/$$/status > '" +
+                   out.string() + "'\n",
+               true);
+    setenv("CONSOLE", "headless", 1);
+    const int status = run_child([&] {
+        return con::console_main(1, kArgv, "test", [&] {
+            con::set_program_path(dir_.string(), "prog");
+            kill(getpid(), SIGTERM);  // taken by the program's watcher, or still on its way
+            con::program_restart();
+        });
+    });
+    EXPECT_EQ(status, 0);
+    const std::string seen = read_text(out);
+    EXPECT_TRUE(mask_has(seen, "SigBlk", SIGTERM)) << seen;
+    EXPECT_TRUE(mask_has(seen, "ShdPnd", SIGTERM) || mask_has(seen, "SigPnd", SIGTERM)) << seen;
+}
+
+// A program that starts with a stop signal pending (one of ours restarted it) takes it as
+// a stop: a normal end at its first key wait.
+TEST_F(RuntimeTest, AProgramThatStartsWithAStopSignalPendingEndsAtItsFirstKeyWait) {
+    write_text(dir_ / "keys.txt", "{WAIT 30}{ENTER}");
+    setenv("CONSOLE_KEYS", (dir_ / "keys.txt").c_str(), 1);
+    const int status = run_child([&] {
+        sigset_t stops;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGTERM);
+        sigprocmask(SIG_BLOCK, &stops, nullptr);
+        kill(getpid(), SIGTERM);
+        return con::console_main(1, kArgv, "test", [&] {
+            con::wait_key();
+            con::end_program_now(7);  // the key came: the stop was lost
+        });
+    });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
