@@ -56,12 +56,6 @@ bool folder_of_exists(const std::string& host) {
     return folder_stamp_of(folder_of(host)).has_value();
 }
 
-FileIdentity identity_of(const struct stat& st) {
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-            static_cast<long long>(st.st_size),
-            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
-
 // Read-only first, so read-only mounts work; only a file missing from an existing folder is
 // created. Returns the descriptor, or none with the error in `out`.
 UniqueFd open_file(const std::string& host, Create create, Outcome& out) {
