@@ -28,8 +28,12 @@ namespace {
 // size and modification time still match.
 using LockIdentity = con::FileIdentity;
 
+// A look that fails or does not answer in time counts as no file (a lock file is never
+// deleted unless it was seen to be ours).
 std::optional<LockIdentity> IdentityOf(const std::string& dos_path) {
-    return con::file_identity(dos_path);
+    const con::IdentityLook look = con::file_identity_bounded(dos_path);
+    if (look.kind != con::IdentityLook::Found) return std::nullopt;
+    return look.identity;
 }
 
 // A lock this process holds. No identity: the file was written but could not be looked at
@@ -74,7 +78,8 @@ void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, con
 }
 
 // Deletes `lock` when this process holds it and it is still the file it wrote; then lets
-// the anchor go.
+// the anchor go (its byte-range lock is on its own open, which only its close lets go; a
+// share that does not answer the close keeps it until it does).
 void ReleaseLock(std::string lock) {  // a copy: the caller's text may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
@@ -84,7 +89,7 @@ void ReleaseLock(std::string lock) {  // a copy: the caller's text may be the ma
         const std::optional<LockIdentity> now = IdentityOf(lock);
         if (now && *now == *held.identity) con::file_delete(lock);
     }
-    held.anchor.reset();
+    con::close_bounded(std::move(held.anchor));
     FollowHeldCount();
 }
 

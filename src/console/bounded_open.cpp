@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -157,19 +158,14 @@ void run_call(const std::shared_ptr<CallJob>& job, const std::string& path, cons
 }
 
 // Runs `call` on the name of `path` on a thread of its own and waits at most
-// kBoundedOpenSeconds for it. False (error 71 raised at `place`) when it did not answer, or
-// while an earlier call on `path` is still out; else true with its outcome in `job`.
-bool call_bounded(const std::string& path, const std::string& place, HostCall call,
-                  std::shared_ptr<CallJob>& job) {
-    if (call_still_out(path)) {
-        raise_error(err::DiskNotReady, place);
-        return false;
-    }
+// kBoundedOpenSeconds for it. False when it did not answer, or while an earlier call on
+// `path` is still out; else true with its outcome in `job`. Raises nothing.
+bool call_answered(const std::string& path, HostCall call, std::shared_ptr<CallJob>& job) {
+    if (call_still_out(path)) return false;
     job = std::make_shared<CallJob>();
     try {
         std::thread(run_call, job, path, std::move(call)).detach();
     } catch (const std::system_error&) {
-        raise_error(err::DiskNotReady, place);
         return false;
     }
     std::unique_lock lock(job->mu);
@@ -181,6 +177,13 @@ bool call_bounded(const std::string& path, const std::string& place, HostCall ca
     Calls& c = calls();
     std::lock_guard guard(c.mu);
     c.out[path] = job;
+    return false;
+}
+
+// call_answered, with error 71 raised at `place` when the call gave no answer.
+bool call_bounded(const std::string& path, const std::string& place, HostCall call,
+                  std::shared_ptr<CallJob>& job) {
+    if (call_answered(path, std::move(call), job)) return true;
     raise_error(err::DiskNotReady, place);
     return false;
 }
@@ -258,6 +261,57 @@ bool dir_exists_bounded(const std::string& path) {
         return result;
     };
     return call_bounded(path, "DIR " + path, look, job) && job->result.existed;
+}
+
+IdentityLook file_identity_bounded(const std::string& path) {
+    IdentityLook look;
+    // Written by the call's thread before it says it is done; read only once it has.
+    auto found = std::make_shared<FileIdentity>();
+    const auto look_at = [found](const std::string& host) {
+        CallResult result;
+        struct stat st;
+        if (stat(host.c_str(), &st) != 0) {
+            if (errno != ENOENT) result.error = error_from_errno(errno);
+            return result;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            result.error = err::PathAccess;
+            return result;
+        }
+        *found = identity_of(st);
+        result.existed = true;
+        return result;
+    };
+    std::shared_ptr<CallJob> job;
+    if (!call_answered(path, look_at, job)) {
+        look.error = err::DiskNotReady;
+    } else if (job->result.error) {
+        look.error = job->result.error;
+    } else if (job->result.existed) {
+        look.kind = IdentityLook::Found;
+        look.identity = *found;
+    } else {
+        look.kind = IdentityLook::Gone;
+    }
+    return look;
+}
+
+void close_bounded(UniqueFd fd) {
+    if (!fd) return;
+    auto job = std::make_shared<CallJob>();
+    try {
+        std::thread([job, fd = std::move(fd)]() mutable {
+            fd.reset();
+            std::lock_guard lock(job->mu);
+            job->done = true;
+            job->done_cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return;  // no thread to spare: the descriptor was closed here with the call
+    }
+    std::unique_lock lock(job->mu);
+    job->done_cv.wait_for(lock, std::chrono::duration<double>(kBoundedOpenSeconds),
+                          [&] { return job->done; });
 }
 
 bool bounded_open_stuck(const std::string& path) {

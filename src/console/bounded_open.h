@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/file_identity.h"
 #include "console/files.h"
+#include "console/unique_fd.h"
 
 namespace con {
 
@@ -39,6 +41,26 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
 // has not answered within kBoundedOpenSeconds (or whose earlier look is still out) is false
 // with error 71 raised; otherwise nothing is raised.
 bool dir_exists_bounded(const std::string& path);
+
+// What file_identity_bounded found.
+struct IdentityLook {
+    enum Kind { Found, Gone, Failed } kind = Failed;
+    FileIdentity identity;  // Found
+    int error = 0;          // Failed: the console error number
+};
+
+// file_identity (files.h), with the name's resolution and the look on a thread of its own,
+// waited for at most kBoundedOpenSeconds. Found: a regular file. Gone only when the system
+// says the name does not exist (ENOENT). Failed otherwise: no regular file (error 75), a
+// name that cannot be mapped or looked at (its error), a folder that has not answered in time
+// or whose earlier call on the name is still out (71). Raises no error.
+IdentityLook file_identity_bounded(const std::string& path);
+
+// Closes `fd`, an open of a file that only read or held a byte-range lock, on a thread of its own, and waits at most kBoundedOpenSeconds for the close: the
+// locks of its open are let go when the close ends, so a close that answers has let them go
+// on return. One that does not answer in time is left to that thread (the open's locks go
+// when the share answers). Raises no error.
+void close_bounded(UniqueFd fd);
 
 // Tests: whether the worker of `path` still waits for an open that nobody waits for any
 // more.

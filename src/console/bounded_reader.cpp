@@ -38,6 +38,7 @@ struct BoundedReader::Impl {
         unsigned long generation = 0;
         bool held = false;  // a result, stamped with held_at
         double held_at = 0;
+        unsigned long answers_wait = 0;  // the wait() whose end it came in by
         BoundedAnswer result;
         double backoff_until = kNever;
         double next_backoff = 0;
@@ -71,6 +72,8 @@ struct BoundedReader::Impl {
     // between two requests.
     std::vector<std::shared_ptr<Worker>> to_wake;
     unsigned long generation = 0;
+    unsigned long waits = 0;        // wait() calls ended
+    bool asked_since_wait = false;  // a request() since the last wait(): the next pass began
 };
 
 namespace {
@@ -138,6 +141,7 @@ void BoundedReader::Impl::take(PathState& s, Outcome out, double t) {
     }
     if (s.generation != generation) return;  // forgotten while in flight
     s.held = true;
+    s.answers_wait = waits + 1;
     // A read that took longer than the reuse time still counts once, from its arrival.
     s.held_at = t - s.requested_at < timing.reuse - kSlack ? s.requested_at : t;
     s.result = BoundedAnswer{};
@@ -175,6 +179,7 @@ BoundedReader::~BoundedReader() {
 }
 
 void BoundedReader::request(const std::string& dos_path) {
+    impl_->asked_since_wait = true;
     impl_->collect();
     const double t = now();
     auto found = impl_->paths.find(dos_path);
@@ -200,6 +205,8 @@ void BoundedReader::wait(double budget_seconds) {
     impl_->hub->wait_until(deadline);
     impl_->hub->next_pass();
     impl_->collect();
+    ++impl_->waits;
+    impl_->asked_since_wait = false;
 }
 
 BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {
@@ -207,7 +214,8 @@ BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {
     if (found == impl_->paths.end()) return {};
     const Impl::PathState& s = found->second;
     const double t = now();
-    if (impl_->fresh(s, t)) return s.result;
+    const bool of_last_pass = s.answers_wait == impl_->waits && !impl_->asked_since_wait;
+    if (s.held && (of_last_pass || impl_->fresh(s, t))) return s.result;
     BoundedAnswer a;
     if (s.in_flight) a.status = BoundedAnswer::Pending;
     else if (impl_->backing_off(s, t)) a.status = BoundedAnswer::BackingOff;

@@ -11,8 +11,9 @@
 //
 // A worker keeps the name's resolution from one read to the next until an open fails; a
 // missing file keeps it while its folder's modification time stays the same (and is older
-// than 2 seconds), so looking for a file that is not there lists no folder. All workers
-// run on one processor: a pass wakes that one, not one processor for each file.
+// than 2 seconds), so looking for a file that is not there lists no folder. The workers run
+// wherever the scheduler puts them: on a loaded machine one processor shared by all of them
+// would hold a pass's reads up behind the load on it.
 //
 // Used on the program thread only. It never uses files by number or the error dispatch: the
 // caller reports a failed answer itself.
@@ -67,9 +68,12 @@ public:
     // waited for.
     void wait();
     void wait(double budget_seconds);
-    // Ready: a result younger than `reuse` (counted from the request that opened the file, or
-    // from its arrival when it came later than that). Pending: a read in flight. BackingOff:
-    // no open until the back-off ends. None: nothing requested or nothing fresh.
+    // Ready: a result that came in by the end of the last wait(), until the next request(),
+    // however long ago that wait ended (a loaded machine may hold the program thread up past
+    // `reuse` between the wait and this call); or a result younger than `reuse`
+    // (counted from the request that opened the file, or from its arrival when it came later
+    // than that). Pending: a read in flight. BackingOff: no open until the back-off ends.
+    // None: nothing requested or nothing fresh.
     BoundedAnswer answer(const std::string& dos_path) const;
     // Drops the held results; answers of reads in flight are dropped when they come.
     void forget();

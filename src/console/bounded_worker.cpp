@@ -4,7 +4,6 @@
 #include "console/bounded_worker.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,12 +54,6 @@ std::optional<long long> folder_stamp_of(const std::string& folder) {
 
 bool folder_of_exists(const std::string& host) {
     return folder_stamp_of(folder_of(host)).has_value();
-}
-
-FileIdentity identity_of(const struct stat& st) {
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-            static_cast<long long>(st.st_size),
-            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
 // Read-only first, so read-only mounts work; only a file missing from an existing folder is
@@ -205,19 +198,6 @@ void worker_loop(std::shared_ptr<Worker> w) {
     }
 }
 
-// Every worker runs on one processor, the one the program thread was on when the first
-// started: a pass then wakes one processor instead of one for each file (waking an idle
-// processor costs far more than a worker's few system calls, which mostly wait on the disk or
-// the network). Where the system refuses, a worker runs wherever the scheduler puts it.
-void keep_on_the_workers_processor(std::thread& t) {
-    static const int processor = sched_getcpu();
-    if (processor < 0) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(processor, &set);
-    pthread_setaffinity_np(t.native_handle(), sizeof set, &set);
-}
-
 // How long each side of the bounded open polls before it sleeps: the thread after an
 // answer, for the next open (the table's, then its index's, come one after the other); the
 // program thread for the answer, which an open that answers gives within microseconds. A
@@ -303,9 +283,7 @@ void Hub::finished(uint32_t pass) {
 }
 
 void start_worker(const std::shared_ptr<Worker>& worker) {
-    std::thread t(worker_loop, worker);
-    keep_on_the_workers_processor(t);
-    t.detach();
+    std::thread(worker_loop, worker).detach();
 }
 
 void start_open_worker(const std::shared_ptr<OpenWorker>& worker) {

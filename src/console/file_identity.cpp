@@ -11,9 +11,7 @@
 
 namespace con {
 
-namespace {
-
-FileIdentity file_identity_of(const struct stat& st) {
+FileIdentity identity_of(const struct stat& st) {
     FileIdentity id;
     id.device = st.st_dev;
     id.inode = st.st_ino;
@@ -22,12 +20,10 @@ FileIdentity file_identity_of(const struct stat& st) {
     return id;
 }
 
-}  // namespace
-
 std::optional<FileIdentity> host_file_identity(const std::string& host) {
     struct stat st;
     if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return file_identity_of(st);
+    return identity_of(st);
 }
 
 std::optional<FileIdentity> file_identity(const std::string& path) {
@@ -50,7 +46,7 @@ FileLook file_look(const std::string& path) {
         look.error = error_from_errno(errno);
         return look;
     }
-    if (S_ISREG(st.st_mode)) look.identity = file_identity_of(st);
+    if (S_ISREG(st.st_mode)) look.identity = identity_of(st);
     return look;
 }
 

@@ -9,10 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "console/file_identity.h"
 #include "console/files.h"
 #include "console/unique_fd.h"
 
+struct stat;
+
 namespace con {
+
+// The identity of the file that `st` describes.
+FileIdentity identity_of(const struct stat& st);
 
 // The folder as a directory listing names it: its DOS form by the drive table, else its
 // "\\HOST\SHARE\..." form, else the host path with backslashes.

@@ -144,6 +144,19 @@ TEST_F(BoundedReads, AResultYoungerThanTheReuseTimeIsReusedWithoutAnOpen) {
     EXPECT_EQ(reads.answer("C:\\POLE.DAT").status, BoundedAnswer::Ready);
 }
 
+// A loaded machine may hold the program thread up between the wait and the answer for
+// longer than the reuse time: what came in by the end of the wait still answers that pass.
+TEST_F(BoundedReads, AReadThatCameInTimeAnswersItsPassHoweverLateItIsAskedFor) {
+    write("STORE.POS", "letter");
+    BoundedReader reads(job(), Create::NoCreate);
+    reads.request("C:\\STORE.POS");
+    reads.wait(5);
+    advance(0.5);
+    EXPECT_EQ(reads.answer("C:\\STORE.POS").bytes, "letter");
+    reads.wait(0);  // the next pass asked for nothing: the old result is too old to use
+    EXPECT_EQ(reads.answer("C:\\STORE.POS").status, BoundedAnswer::None);
+}
+
 TEST_F(BoundedReads, FailedOpensBackOffDoublingToEightSecondsAndASuccessResetsIt) {
     const std::string path = "C:\\REG2\\POLE.DAT";  // the folder is missing
     BoundedReader reads(job(), Create::Yes);

@@ -1,13 +1,19 @@
 // One whole run of the built monitor program on a new back-office PC, driven by a key script:
 // the register file name and two register folders typed, two panels assigned, the key help
 // page, the monitor screen while two registers ring up items, the end. DOVRANE.DAT and the
-// panels' cells are checked.
+// panels' cells are checked. Also the demo's registers, one of them dead, on a loaded machine.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/cp437.h"
 #include "support/fixtures.h"
@@ -22,14 +28,52 @@ namespace fs = std::filesystem;
 using testing_support::pole_lines;
 using testing_support::read_file;
 
+// The snapshots in `snaps`, each the 25 rows after its "--- snap N ---" line.
+std::vector<std::string> snaps_of(const std::string& snaps) {
+    std::vector<std::string> out;
+    for (size_t at = snaps.find("--- snap "); at != std::string::npos;) {
+        const size_t begin = snaps.find('\n', at) + 1;
+        at = snaps.find("--- snap ", begin);
+        out.push_back(snaps.substr(begin, at == std::string::npos ? at : at - begin));
+    }
+    return out;
+}
+
+// The row `row` (1-25) of the snapshot `snap`.
+std::string snap_row(const std::string& snap, int row) {
+    size_t at = 0;
+    for (int r = 1; r < row && at != std::string::npos; ++r) at = snap.find('\n', at) + 1;
+    return at == std::string::npos ? std::string() : snap.substr(at, snap.find('\n', at) - at);
+}
+
 // The row `row` (1-25) of the last snapshot in `snaps`.
 std::string last_snap_row(const std::string& snaps, int row) {
-    size_t at = snaps.rfind("--- snap ");
-    if (at == std::string::npos) return {};
-    at = snaps.find('\n', at) + 1;
-    for (int r = 1; r < row; ++r) at = snaps.find('\n', at) + 1;
-    return snaps.substr(at, snaps.find('\n', at) - at);
+    const std::vector<std::string> all = snaps_of(snaps);
+    return all.empty() ? std::string() : snap_row(all.back(), row);
 }
+
+// Processes that spin on every processor's time until stopped: a loaded machine.
+class BusyLoops {
+public:
+    explicit BusyLoops(int count) {
+        for (int k = 0; k < count; ++k) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (;;) asm volatile("");
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyLoops() { stop(); }
+    void stop() {
+        for (pid_t pid : pids_) kill(pid, SIGKILL);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+        pids_.clear();
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
 
 TEST(ScriptedRunTest, TwoRegistersAreSetUpAssignedAndWatched) {
     testing_support::TempFolder folder;
@@ -126,6 +170,44 @@ TEST(ScriptedRunTest, TheDemoShowsSixRegisters) {
         EXPECT_NE(last_snap_row(snaps, 13).find(letters), std::string::npos) << letters;
     EXPECT_NE(last_snap_row(snaps, 2).find("    WELCOME TO"), std::string::npos);
     EXPECT_NE(last_snap_row(snaps, 3).find("  HILLSIDE HARDWARE"), std::string::npos);
+}
+
+// The demo's six registers on the real clock, register 4's store file a FIFO whose open never
+// returns (a register PC that stopped answering), the machine loaded with 16 busy loops: the
+// five live panels keep their letters, every time the main loop draws the frame.
+TEST(ScriptedRunTest, ADeadRegisterLeavesTheOtherLettersOnALoadedMachine) {
+    testing_support::TempFolder folder;
+    const std::string bin = testing_support::BuiltProgramsFolder();
+    const int made = system((bin + "/make_demo monitor " + folder.path() + " >/dev/null").c_str());
+    ASSERT_EQ(made, 0);
+    fs::copy_file(bin + "/monitor", folder / "monitor");
+    const std::string dead = folder / "REG4/HILLSIDE.POS";
+    fs::remove(dead);
+    ASSERT_EQ(mkfifo(dead.c_str(), 0644), 0);
+    BusyLoops load(16);
+    // Three passes of the main loop: the frame and its letters drawn afresh each time.
+    std::string keys = "x";
+    for (int pass = 0; pass < 3; ++pass)
+        keys += "{ENTER}{ESC}{ESC}x{UNTIL \"HARDWARE\" 10}{SNAP}{ESC}{UNTIL \"Welcome to\" 10}";
+    keys += "{ESC}{UNTIL \"Press any key to continue\" 10}x";
+    testing_support::write_file(folder / "keys.txt", keys);
+    const std::string screen = folder / "screen.txt";
+    const int status = testing_support::RunProgram(
+        folder / "monitor", {"CONSOLE_KEYS=" + (folder / "keys.txt"), "CONSOLE_SCREEN=" + screen});
+    load.stop();
+    const int writer = open(dead.c_str(), O_WRONLY | O_NONBLOCK);  // (nobody reads it now)
+    if (writer >= 0) close(writer);
+    const std::string snaps = read_file(screen);
+    ASSERT_EQ(status, 0) << snaps;
+    const std::vector<std::string> shots = snaps_of(snaps);
+    ASSERT_EQ(shots.size(), 3u);
+    for (const std::string& shot : shots) {
+        for (const char* letter : {"[A]", "[B]", "[C]"})
+            EXPECT_NE(snap_row(shot, 1).find(letter), std::string::npos) << letter << "\n" << shot;
+        for (const char* letter : {"[E]", "[F]"})
+            EXPECT_NE(snap_row(shot, 13).find(letter), std::string::npos) << letter << "\n" << shot;
+        EXPECT_EQ(snap_row(shot, 13).find("[D]"), std::string::npos) << shot;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+// The bounded look at a file's identity and the bounded close of a lock's open: what a look
+// finds (only a name the system says does not exist is gone), a share that stops answering
+// costs the caller one bound, and a close that answers has let its byte-range lock go.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "console/bounded_open.h"
+#include "console/errors.h"
+#include "console/state_registry.h"
+#include "fs_fixture.h"
+#include "support/dead_share.h"
+
+namespace {
+
+using namespace con;
+
+double seconds_of(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class BoundedLooks : public fs_test::FsTest {};
+
+TEST_F(BoundedLooks, ALookFindsTheFileGoneOnlyWhenTheNameDoesNotExist) {
+    make_folder("DATA");
+    write("DATA/SHOP.KIT", "orders");
+    make_folder("DATA/SUB.KIT");
+    const IdentityLook found = file_identity_bounded("C:\\DATA\\shop.kit");
+    EXPECT_EQ(found.kind, IdentityLook::Found);
+    EXPECT_EQ(found.identity, file_identity("C:\\DATA\\SHOP.KIT"));
+    struct Case {
+        const char* path;
+        IdentityLook::Kind kind;
+        int error;
+    };
+    for (const Case& c : {Case{"C:\\DATA\\NONE.KIT", IdentityLook::Gone, 0},
+                          Case{"C:\\NOFOLDER\\SHOP.KIT", IdentityLook::Gone, 0},
+                          Case{"C:\\DATA\\SUB.KIT", IdentityLook::Failed, err::PathAccess},
+                          Case{"Q:\\SHOP.KIT", IdentityLook::Failed, err::DiskNotReady},
+                          Case{"C:\\DATA\\SH*P.KIT", IdentityLook::Failed, err::BadFileName}}) {
+        const IdentityLook look = file_identity_bounded(c.path);
+        EXPECT_EQ(look.kind, c.kind) << c.path;
+        EXPECT_EQ(look.error, c.error) << c.path;
+    }
+    EXPECT_TRUE(errors.empty());  // raises nothing
+}
+
+// Two opens of one file are two holders: the second gets the lock only once the first's
+// close has ended, which close_bounded waits for.
+TEST_F(BoundedLooks, AClosedAnchorIsFreeForTheNextOpenOnReturn) {
+    const std::string anchor = at(".anchor._HOP.KIT");
+    for (int round = 0; round < 50; ++round) {
+        UniqueFd holder;
+        ASSERT_EQ(anchor_try_lock(anchor, holder), ByteLock::Granted) << round;
+        UniqueFd other;
+        ASSERT_EQ(anchor_try_lock(anchor, other), ByteLock::Busy);
+        close_bounded(std::move(holder));
+        EXPECT_FALSE(holder.is_open());
+    }
+}
+
+class BoundedLooksOnADeadShare : public fs_test::FsTest {
+protected:
+    void SetUp() override {
+        FsTest::SetUp();
+        make_folder("backing");
+        share = std::make_unique<testing_support::DeadShare>(at("backing"));
+        if (!share->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    }
+    void TearDown() override {
+        share.reset();
+        reset_state(StateGroup::Platform);
+        FsTest::TearDown();
+    }
+    std::string on_share(const std::string& name) const { return share->path() + "/" + name; }
+
+    std::unique_ptr<testing_support::DeadShare> share;
+};
+
+TEST_F(BoundedLooksOnADeadShare, ALookThatDoesNotAnswerFailsWithinTheBoundAndTheNextAtOnce) {
+    write("backing/_HOP.KIT", "\"STOP\"\r\n");
+    ASSERT_EQ(file_identity_bounded(on_share("_HOP.KIT")).kind, IdentityLook::Found);
+    share->block();
+    IdentityLook look;
+    EXPECT_LT(seconds_of([&] { look = file_identity_bounded(on_share("_HOP.KIT")); }), 3.0);
+    EXPECT_EQ(look.kind, IdentityLook::Failed);
+    EXPECT_EQ(look.error, err::DiskNotReady);
+    EXPECT_LT(seconds_of([&] { look = file_identity_bounded(on_share("_HOP.KIT")); }), 0.5);
+    EXPECT_EQ(look.error, err::DiskNotReady);
+    EXPECT_TRUE(errors.empty());
+    share->unblock();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (look.kind != IdentityLook::Found && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        look = file_identity_bounded(on_share("_HOP.KIT"));
+    }
+    EXPECT_EQ(look.kind, IdentityLook::Found);
+}
+
+TEST_F(BoundedLooksOnADeadShare, ACloseThatDoesNotAnswerCostsOneBound) {
+    write("backing/.anchor._HOP.KIT", "");
+    UniqueFd fd(open(on_share(".anchor._HOP.KIT").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(fd.is_open());
+    share->block();
+    EXPECT_LT(seconds_of([&] { close_bounded(std::move(fd)); }), 3.0);
+    EXPECT_TRUE(errors.empty());
+    share->unblock();
+}
+
+}  // namespace
