@@ -62,7 +62,8 @@ Figures Round(std::mt19937& random) {
 
     Process first(station1 / "kitchen", {}, station1.path(),
                   kitchen_process::StationEnvironment(station1, data));
-    // Its journal appears with the first round of its pass; the stop comes 0-12 ms later (the pass lasts a few tens of ms).
+    // Its journal appears with the first round of its pass; the stop comes 0-12 ms later
+    // (the pass lasts a few tens of ms).
     const auto start = std::chrono::steady_clock::now();
     while (!fs::exists(station1 / "SHOP.KTJ") &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(40))
