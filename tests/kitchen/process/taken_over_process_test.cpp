@@ -1,6 +1,7 @@
 // Two stations of one kitchen and a register that honours the update lock and takes it over
-// after 5 seconds, appending an order every 0.7 seconds, while station 1 is held up for 10
-// seconds in its take (strace's delay at one exact call): at its first read of the transfer
+// after 5 seconds, appending 12 orders one every 0.3 seconds (all of them while station 1 is
+// still held up, so that the file does not grow once it goes on), while station 1 is held up
+// for 10 seconds in its take (strace's delay at one exact call): at its first read of the transfer
 // file, right before its delete (its look at the lock file, the first step of the look before
 // the delete), and inside the unlink itself. Station 2 starts once station 1 holds the lock. Every
 // order ends in exactly one station's store once, or still waits in the transfer file; no
@@ -71,7 +72,7 @@ void RunRound(const HeldUp& held) {
 
     Process registers(REGISTER_ORDERS_TOOL,
                       {data.path(), "SHOP", "--count", std::to_string(kAppended), "--first",
-                       std::to_string(kWaiting + 1), "--interval", "0.7"},
+                       std::to_string(kWaiting + 1), "--interval", "0.3"},
                       data.path());
     ASSERT_TRUE(registers.started());
     Process other(station2 / "kitchen", {}, station2.path(),

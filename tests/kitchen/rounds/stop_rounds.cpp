@@ -62,13 +62,14 @@ Figures Round(std::mt19937& random) {
 
     Process first(station1 / "kitchen", {}, station1.path(),
                   kitchen_process::StationEnvironment(station1, data));
-    // Its journal appears with the first round of its pass; the stop comes 0-40 ms later.
+    // Its journal appears with the first round of its pass; the stop comes 0-12 ms later
+    // (the pass lasts a few tens of ms).
     const auto start = std::chrono::steady_clock::now();
     while (!fs::exists(station1 / "SHOP.KTJ") &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(40))
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 12000)(random)));
     ::kill(first.pid(), SIGSTOP);
     f.stopped_in_pass = fs::exists(data / "_HOP.KIT");
 
