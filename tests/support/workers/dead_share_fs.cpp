@@ -565,7 +565,9 @@ int main(int argc, char** argv) {
     ops.flush = fs_flush;
     ops.release = fs_release;
     ops.fsync = fs_fsync;
-    ops.fsyncdir = fs_fsyncdir;
+    // A folder's sync matters only to a power cut; without one the kernel is told there is
+    // none, and takes every folder sync as done without asking, blocked or not.
+    if (modelled()) ops.fsyncdir = fs_fsyncdir;
     ops.fallocate = fs_fallocate;
 
     // The control thread takes no stop signal: they go to the file system's own handlers.
