@@ -1,8 +1,9 @@
 // The stock table viewer on a 100,000-slot table (12 MB): a search scan that finds nothing
 // (every slot read, its number shown in the scan counter) and [END] on a table whose used
-// slots are at the front (every slot read from the end back), each beside one plain
-// buffered read of the same file. The last lines give each one's time as a multiple of the
-// plain read's (goal: within 2x).
+// slots are at the front (every slot read from the end back), each with the table's blocks
+// read on a worker thread (as the viewer reads them) beside the same with the reads on the
+// calling thread, and one plain buffered read of the same file. The last lines give the
+// worker's times as multiples of the calling thread's (goal: within 2x).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -58,7 +59,8 @@ void open_table(const std::string& name) {
     common::OpenStockTable();
 }
 
-void ScanMiss(benchmark::State& state) {
+void ScanMiss(benchmark::State& state, receive::viewer::ViewerReads reads) {
+    receive::viewer::SetViewerReads(reads);
     open_table("FULL");
     receive::viewer::ViewerState v;
     v.searchText = "NOWHERE";
@@ -72,7 +74,8 @@ void ScanMiss(benchmark::State& state) {
     con::file_close_all();
 }
 
-void EndKey(benchmark::State& state) {
+void EndKey(benchmark::State& state, receive::viewer::ViewerReads reads) {
+    receive::viewer::SetViewerReads(reads);
     open_table("FRONT");
     long long calls = 0;
     for (auto _ : state) {
@@ -91,13 +94,16 @@ void PlainRead(benchmark::State& state) {
         benchmark::DoNotOptimize(bench_support::plain_buffered_scan(path, kLength));
 }
 
-BENCHMARK(ScanMiss)->Unit(benchmark::kMillisecond);
-BENCHMARK(EndKey)->Unit(benchmark::kMillisecond);
+using receive::viewer::ViewerReads;
+BENCHMARK_CAPTURE(ScanMiss, Bounded, ViewerReads::Bounded)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScanMiss, Direct, ViewerReads::Direct)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EndKey, Bounded, ViewerReads::Bounded)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EndKey, Direct, ViewerReads::Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratios(argc, argv,
-                                          {{"ScanMiss", "PlainRead"}, {"EndKey", "PlainRead"}});
+    return bench_support::run_with_ratios(
+        argc, argv, {{"ScanMiss/Bounded", "ScanMiss/Direct"}, {"EndKey/Bounded", "EndKey/Direct"}});
 }

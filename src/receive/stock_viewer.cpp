@@ -129,6 +129,7 @@ void ProbeDataDrive() {
 }
 
 void OpenViewer(ViewerState& v) {
+    StartViewerKey();
     clear_for_opening();
     ProbeDataDrive();
     common::OpenStockTable();
@@ -163,6 +164,7 @@ void ViewerKeyLoop(ViewerState& v) {
     static const int kNoClock = 0;
     for (;;) {
         common::GetKeyPolling(kNoClock);
+        StartViewerKey();
         v.key = common::shared().KeyCode;
         if (v.key == common::keycode::Tab) {
             v.layout = 1 - v.layout;

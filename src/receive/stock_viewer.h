@@ -108,5 +108,22 @@ void ShowSearchHit(ViewerState& v);
 // The highest used slot (stock number other than 0), 0 when every slot is empty.
 int LastUsedSlot();
 
+// --- reads of the open stock table (viewer_reads.cpp) ---
+// The slots a search scan reads at once (120 KB).
+inline constexpr int kSlotsPerRead = 1024;
+// Reads slots first .. first + count - 1 of the open table for UseSlot: Bounded (the default)
+// on a worker thread, waited for at most con::kBoundedOpenSeconds (a read still out from an
+// earlier key fails at once); Direct on the calling thread, for the benchmark beside it.
+enum class ViewerReads { Direct, Bounded };
+void SetViewerReads(ViewerReads mode);
+// A read that fails shows the DISK ERROR dialog: 1 reads again; otherwise false, and the
+// slots read as zero bytes, as do the reads that follow until the viewer's next key
+// (StartViewerKey), so that one key shows the dialog once.
+bool ReadSlots(int first, int count);
+void StartViewerKey();
+// Puts slot `slot` of the last ReadSlots into file 2's record buffer (zero bytes for a slot
+// outside it or past the end of the file).
+void UseSlot(int slot);
+
 }  // namespace viewer
 }  // namespace receive

@@ -109,6 +109,7 @@ void DrawStockList(ViewerState& v) {
     KeepListInTable(v);
     const int shown = RowsShown(v);
     if (v.highlightRow > shown) v.stockNumber = 0;  // a table without slots
+    ReadSlots(v.topSlot, shown);                    // given up: the rows show zero bytes
     for (int r = 1; r <= kListRows; ++r) {
         v.rowSlot = v.topSlot + r - 1;
         const bool highlighted = r == v.highlightRow && r <= shown;
@@ -119,7 +120,7 @@ void DrawStockList(ViewerState& v) {
             con::print_raw(std::string(80, ' '));
             continue;
         }
-        con::get_record(common::kStockFile, v.rowSlot + 1);
+        UseSlot(v.rowSlot);
         if (highlighted) v.stockNumber = common::stock().StockFields.value(8);
         print_list_row(v);
     }

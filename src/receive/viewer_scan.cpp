@@ -1,7 +1,7 @@
 // The viewer's search scans: one pass over the stock table behind the last hit, wrapping
 // once, that shows the number of each slot it reads; the list put on a hit; and the last
-// used slot for [END]. All of them read the table in slot order, so the record layer's
-// read-ahead serves them and a scan costs one pass over the file.
+// used slot for [END]. All of them read the table in blocks of slots in slot order
+// (viewer_reads.cpp), so a scan costs one pass over the file.
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -44,12 +44,17 @@ void print_scan_counter(int kind, int slot) {
     con::print_raw(ScanCounterText(slot, text));
 }
 
-// Tests slots first..last; the slot of the first match, or 0.
+// Tests slots first..last; the slot of the first match, 0 for none, -1 when a read was
+// given up.
 int scan_pass(const ViewerState& v, int kind, int first, int last) {
-    for (int s = first; s <= last; ++s) {
-        con::get_record(common::kStockFile, static_cast<long>(s) + 1);
-        print_scan_counter(kind, s);
-        if (RecordMatches(v, kind)) return s;
+    for (int block = first; block <= last; block += kSlotsPerRead) {
+        const int end = std::min(last, block + (kSlotsPerRead - 1));
+        if (!ReadSlots(block, end - block + 1)) return -1;
+        for (int s = block; s <= end; ++s) {
+            UseSlot(s);
+            print_scan_counter(kind, s);
+            if (RecordMatches(v, kind)) return s;
+        }
     }
     return 0;
 }
@@ -97,7 +102,7 @@ int ScanStockTable(ViewerState& v, int kind) {
     int h = scan_pass(v, kind, ref + 1, slots);
     // The second pass ends at the slot of the last hit, and never runs past the table.
     if (h == 0 && ref >= 1) h = scan_pass(v, kind, 1, std::min(ref, slots));
-    return h;
+    return std::max(h, 0);  // a scan given up finds nothing
 }
 
 void ShowSearchHit(ViewerState& v) {
@@ -116,15 +121,17 @@ void ShowSearchHit(ViewerState& v) {
 int LastUsedSlot() {
     if (!con::file_is_open(common::kStockFile)) return 0;
     const std::string& record = con::record_buffer(common::kStockFile);
-    // Blocks of slots from the end of the table, each read front to back; the blocks grow
-    // while they stay empty.
-    constexpr int kFirstBlock = 64, kLargestBlock = 4096;
+    // Blocks of slots from the end of the table, each read at once and tested front to
+    // back; the blocks grow while they stay empty (to 2 MB: few reads for a table whose
+    // items are all at its front).
+    constexpr int kFirstBlock = 64, kLargestBlock = 16384;
     int block = kFirstBlock;
     for (int high = common::stock().StockSlots; high >= 1;) {
         const int low = std::max(1, high - block + 1);
+        if (!ReadSlots(low, high - low + 1)) return 0;  // given up: the table's top
         int used = 0;
         for (int s = low; s <= high; ++s) {
-            con::get_record(common::kStockFile, static_cast<long>(s) + 1);
+            UseSlot(s);
             if (con::number_value(field_of(record, 8)) != 0) used = s;
         }
         if (used != 0) return used;

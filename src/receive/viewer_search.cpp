@@ -211,6 +211,7 @@ void SearchMenu(ViewerState& v) {
         for (;;) {
             const con::KeyString key = con::wait_key(con::KeyQueue::kNoTimeout);
             if (key.empty()) continue;
+            StartViewerKey();
             v.searchChoice = choice_of(key);
             const int code = con::ext_code(key);
             const int slots = common::stock().StockSlots;

@@ -139,3 +139,27 @@ TEST_F(ReceiveOnADeadShare, ACopyOfThePageFileToADeadDriveWaitsForTheDriveAndCop
 }
 
 }  // namespace
+
+TEST_F(ReceiveOnADeadShare, TheViewerAndItsSearchGiveTheDiskErrorAndGoOnWhenTheShareIsBack) {
+    LayOut(true);
+    // 1: the viewer open, the share goes; 2: [PgDn]'s dialog; 3: the search's dialog, the
+    // share comes back; 4: the list read again; 5: the search's hit.
+    const int status =
+        Run(std::string(kToTheMenu) +
+                "2{ENTER}{UNTIL \"[F1]=Search\" 10}{SNAP}{WAIT 1}"
+                "{PGDN}{UNTIL \"DISK ERROR\" 3}{SNAP}2"
+                "{F1}{UNTIL \"DISK ERROR\" 3}2{UNTIL \"Repeat search\" 3}"
+                "2widget{ENTER}{UNTIL \"DISK ERROR\" 3}{SNAP}{WAIT 2}2"
+                "{UNTIL \"Repeat search\" 3}{ESC}{HOME}{UNTIL \"BLUE WIDGET\" 3}{SNAP}"
+                "{F1}{UNTIL \"Repeat search\" 3}2widget{ENTER}"
+                "{UNTIL \"Repeat search\" 3}{SNAP}{ESC}{ESC}" +
+                kToTheEnd,
+            {.block_at = 1, .unblock_at = 3});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(1, "BLUE WIDGET")) << screens;
+    EXPECT_TRUE(Shows(2, "DISK ERROR")) << screens;
+    EXPECT_TRUE(Shows(3, "DISK ERROR")) << screens;
+    EXPECT_TRUE(Shows(4, "BLUE WIDGET")) << screens;
+    EXPECT_TRUE(Shows(5, "BLUE WIDGET")) << screens;
+    ExpectShareHolds({"MAIN.IDX", "MAIN.TBL"});
+}

@@ -1,0 +1,137 @@
+// The viewer's reads of the open stock table. The list, the search scans and [END] read the
+// table a block of slots at a time, through the bounded reader: the file is opened, read and
+// closed on a worker thread, and the program thread waits at most kBoundedOpenSeconds for the
+// block, so a share that stops answering while the viewer is open never freezes the station.
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "common/shared.h"
+#include "common/stocktable.h"
+#include "console/bounded_open.h"
+#include "console/bounded_reader.h"
+#include "console/files.h"
+#include "console/state_registry.h"
+#include "receive/disk_errors.h"
+#include "receive/stock_viewer.h"
+
+namespace receive::viewer {
+
+namespace {
+
+constexpr long long kLength = common::kStockRecordLength;
+
+// The bytes the next read takes: set by the program thread before it asks for a read, taken
+// by the worker when the read runs.
+struct Range {
+    std::mutex mu;
+    long long offset = 0;
+    size_t length = 0;
+};
+
+struct Reads {
+    ViewerReads mode = ViewerReads::Bounded;
+    std::shared_ptr<Range> range = std::make_shared<Range>();
+    std::unique_ptr<con::BoundedReader> reader;
+    int first = 0;          // the first slot of the block read last
+    std::string bytes;      // its records, as many as the file held
+    bool given_up = false;  // a read of this key was given up: the rest fail at once
+};
+
+Reads& reads() { return con::registered_state<Reads>(); }
+
+con::BoundedReader& reader_of(Reads& r) {
+    if (!r.reader) {
+        std::shared_ptr<Range> range = r.range;
+        r.reader = std::make_unique<con::BoundedReader>(
+            [range](con::RangeReader& file, std::string& kept) {
+                long long offset;
+                size_t length;
+                {
+                    std::lock_guard lock(range->mu);
+                    offset = range->offset;
+                    length = range->length;
+                }
+                return file.read(offset, length, kept);
+            },
+            con::Create::NoCreate);
+    }
+    return *r.reader;
+}
+
+// The stock table's name as common::OpenStockTable opened it.
+std::string StockTablePath() {
+    const common::Shared& s = common::shared();
+    return (s.DataPath.empty() ? s.DataDrive : s.DataPath) + s.DataFileName + ".TBL";
+}
+
+// One try at the block; false when it failed or did not come in time.
+bool ReadBlock(Reads& r, long long offset, size_t length) {
+    if (r.mode == ViewerReads::Direct) {
+        common::arm_silent_handler();
+        const bool read = con::file_read_at(common::kStockFile, offset, length, r.bytes);
+        common::disarm_handlers();
+        return read;
+    }
+    con::BoundedReader& reader = reader_of(r);
+    const std::string path = StockTablePath();
+    reader.wait(0);  // takes in what came since the last key
+    // A read still out from an earlier key: the share has not answered yet.
+    if (reader.answer(path).status == con::BoundedAnswer::Pending) return false;
+    reader.forget();
+    {
+        std::lock_guard lock(r.range->mu);
+        r.range->offset = offset;
+        r.range->length = length;
+    }
+    reader.request(path);
+    reader.wait(con::kBoundedOpenSeconds);
+    con::BoundedAnswer answer = reader.answer(path);
+    if (answer.status != con::BoundedAnswer::Ready || answer.error != 0) return false;
+    r.bytes = std::move(answer.bytes);
+    return true;
+}
+
+}  // namespace
+
+void SetViewerReads(ViewerReads mode) { reads().mode = mode; }
+
+void StartViewerKey() { reads().given_up = false; }
+
+bool ReadSlots(int first, int count) {
+    Reads& r = reads();
+    r.first = first;
+    r.bytes.clear();
+    // A table that is not open is read slot by slot, as the record layer reports it.
+    if (count <= 0 || !con::file_is_open(common::kStockFile)) return true;
+    if (r.given_up) return false;
+    const long long offset = static_cast<long long>(first) * kLength;
+    const size_t length = static_cast<size_t>(count) * static_cast<size_t>(kLength);
+    // The DISK ERROR dialog of the viewer's opening: 1 tries again; otherwise the slots read
+    // as zero bytes and the viewer goes on.
+    while (!ReadBlock(r, offset, length)) {
+        r.bytes.clear();
+        if (DiskErrorDialog() != 1) {
+            r.given_up = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void UseSlot(int slot) {
+    if (!con::file_is_open(common::kStockFile)) {
+        con::get_record(common::kStockFile, static_cast<long>(slot) + 1);
+        return;
+    }
+    const Reads& r = reads();
+    std::string& record = con::record_buffer(common::kStockFile);
+    record.assign(static_cast<size_t>(kLength), '\0');
+    const long long at = static_cast<long long>(slot - r.first) * kLength;
+    if (slot < r.first || at >= static_cast<long long>(r.bytes.size())) return;
+    const size_t n = std::min(static_cast<size_t>(kLength), r.bytes.size() - size_t(at));
+    r.bytes.copy(record.data(), n, size_t(at));
+}
+
+}  // namespace receive::viewer
