@@ -1,7 +1,7 @@
-// The bounded open's program side: a worker thread kept ready for the next open (whatever
-// its path), a bounded wait for its answer, the paths whose open was given up while still
-// out, and the binding of the descriptor it hands back. The threads are in
-// bounded_worker.cpp.
+// The bounded calls' program side: a worker thread kept ready for the next call (an open, an
+// exclusive create, a look at a folder, whatever its path), a bounded wait for its answer, the
+// paths whose call was given up while still out, and the binding of a descriptor it hands
+// back. The threads are in bounded_worker.cpp.
 #include "console/bounded_open.h"
 
 #include <sys/stat.h>
@@ -10,104 +10,33 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "console/bounded_worker.h"
-#include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
 #include "console/state_registry.h"
 
 namespace con {
 
-using bounded::OpenAsked;
-using bounded::OpenWorker;
-using bounded::Outcome;
+using bounded::CallAnswer;
+using bounded::CallWorker;
+using bounded::HostCall;
 
 namespace {
 
-// The bounded open's threads. Never destroyed: detached threads may outlive the statics.
-struct Opens {
-    std::mutex mu;  // one bounded open at a time
-    // The thread for the next open (none yet, or the last was given up). One open at a time
-    // needs no more: each answer leaves it ready, and warm, for the next.
-    std::shared_ptr<OpenWorker> ready;
-    // The threads given up on an open that is still out, by its path.
-    std::map<std::string, std::shared_ptr<OpenWorker>> stuck;
-};
-
-Opens& opens() {
-    static Opens* o = new Opens;
-    return *o;
-}
-
-// Whether an open of `path` given up earlier is still out.
-bool stuck_on(Opens& o, const std::string& path) {
-    auto found = o.stuck.find(path);
-    if (found == o.stuck.end()) return false;
-    if (bounded::still_out(*found->second)) return true;
-    o.stuck.erase(found);
-    return false;
-}
-
-// The ready thread, started when there is none; null when no thread can start.
-std::shared_ptr<OpenWorker> ready_worker(Opens& o) {
-    if (o.ready) return o.ready;
-    try {
-        auto started = std::make_shared<OpenWorker>();
-        bounded::start_open_worker(started);
-        o.ready = std::move(started);
-    } catch (const std::system_error&) {
-        return nullptr;
-    }
-    return o.ready;
-}
-
-// Has the ready thread open `path` and waits at most kBoundedOpenSeconds. True with the
-// outcome when it answered; false when it did not (the thread is then stuck on the path and
-// the next open gets a new one) or an earlier open of the path is still out.
-bool open_on_worker(Opens& o, const std::string& path, const OpenAsked& asked, Outcome& out) {
-    if (stuck_on(o, path)) return false;
-    const std::shared_ptr<OpenWorker> w = ready_worker(o);
-    if (!w) return false;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(kBoundedOpenSeconds));
-    if (bounded::open_on(*w, path, asked, deadline, out)) return true;
-    o.stuck[path] = w;
-    o.ready.reset();
-    return false;
-}
-
-// What one call of a thread of its own did, as that thread saw it.
-struct CallResult {
-    int error = 0;
-    bool existed = false;  // the name was taken (a create), or is a folder (a look)
-    // The file this call made (a create that succeeded): the one thing an answer that comes
-    // after the caller gave up puts right again. A file the call found is never touched.
-    std::optional<FileIdentity> made;
-};
-
-// One call of a thread of its own (an exclusive create, a look at a folder), shared by the
-// program thread and that thread.
-struct CallJob {
-    std::mutex mu;
-    std::condition_variable done_cv;
-    bool done = false;      // the call has ended (and what it made late is gone again)
-    bool given_up = false;  // nobody waits for it any more
-    CallResult result;
-};
-
-// The calls given up while still out, by path.
+// The bounded calls' threads. Never destroyed: detached threads may outlive the statics.
 struct Calls {
-    std::mutex mu;
-    std::map<std::string, std::shared_ptr<CallJob>> out;
+    std::mutex mu;  // one bounded call at a time
+    // The thread for the next call (none yet, or the last was given up). One call at a time
+    // needs no more: each answer leaves it ready, and warm, for the next.
+    std::shared_ptr<CallWorker> ready;
+    // The threads given up on a call that is still out, by its path.
+    std::map<std::string, std::shared_ptr<CallWorker>> out;
 };
 
 Calls& calls() {
@@ -116,85 +45,53 @@ Calls& calls() {
 }
 
 // Whether a call on `path` given up earlier is still out.
-bool call_still_out(const std::string& path) {
-    Calls& c = calls();
-    std::lock_guard guard(c.mu);
+bool still_out(Calls& c, const std::string& path) {
     auto found = c.out.find(path);
     if (found == c.out.end()) return false;
-    {
-        std::lock_guard lock(found->second->mu);
-        if (!found->second->done) return true;
-    }
+    if (bounded::still_out(*found->second)) return true;
     c.out.erase(found);
     return false;
 }
 
-// What a bounded call does on the host name.
-using HostCall = std::function<CallResult(const std::string& host)>;
-
-// A late answer's undo: the file the call made goes again, but only while its name still
-// leads to that very file (a station that took the name over since keeps its own).
-void remove_made_file(const std::string& host, const FileIdentity& made) {
-    if (host_file_identity(host) == made) unlink(host.c_str());
-}
-
-void run_call(const std::shared_ptr<CallJob>& job, const std::string& path, const HostCall& call) {
-    const HostPath hp = host_path(path);
-    CallResult result;
-    if (hp.error) result.error = hp.error;
-    else result = call(hp.path);
-    {
-        std::lock_guard lock(job->mu);
-        job->result = result;
-        if (!job->given_up) {
-            job->done = true;
-            job->done_cv.notify_all();
-            return;
-        }
-    }
-    if (result.made) remove_made_file(hp.path, *result.made);
-    std::lock_guard lock(job->mu);
-    job->done = true;
-}
-
-// Runs `call` on the name of `path` on a thread of its own and waits at most
-// kBoundedOpenSeconds for it. False when it did not answer, or while an earlier call on
-// `path` is still out; else true with its outcome in `job`. Raises nothing.
-bool call_answered(const std::string& path, HostCall call, std::shared_ptr<CallJob>& job) {
-    if (call_still_out(path)) return false;
-    job = std::make_shared<CallJob>();
+// The ready thread, started when there is none; null when no thread can start.
+std::shared_ptr<CallWorker> ready_worker(Calls& c) {
+    if (c.ready) return c.ready;
     try {
-        std::thread(run_call, job, path, std::move(call)).detach();
+        auto started = std::make_shared<CallWorker>();
+        bounded::start_call_worker(started);
+        c.ready = std::move(started);
     } catch (const std::system_error&) {
-        return false;
+        return nullptr;
     }
-    std::unique_lock lock(job->mu);
-    if (job->done_cv.wait_for(lock, std::chrono::duration<double>(kBoundedOpenSeconds),
-                              [&] { return job->done; }))
-        return true;
-    job->given_up = true;
-    lock.unlock();
+    return c.ready;
+}
+
+// Has the ready thread make `call` on the name of `path` and waits at most
+// kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
+// thread is then given up on the path and the next call gets a new one), while an earlier call
+// on the path is still out, or when no thread can start.
+bool call_bounded(const std::string& path, HostCall call, CallAnswer& answer) {
     Calls& c = calls();
     std::lock_guard guard(c.mu);
-    c.out[path] = job;
+    if (still_out(c, path)) return false;
+    const std::shared_ptr<CallWorker> w = ready_worker(c);
+    if (!w) return false;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(kBoundedOpenSeconds));
+    if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
+    c.out[path] = w;
+    c.ready.reset();
     return false;
 }
 
-// call_answered, with error 71 raised at `place` when the call gave no answer.
-bool call_bounded(const std::string& path, const std::string& place, HostCall call,
-                  std::shared_ptr<CallJob>& job) {
-    if (call_answered(path, std::move(call), job)) return true;
-    raise_error(err::DiskNotReady, place);
-    return false;
-}
-
-void abandon_all_opens() {
-    Opens& o = opens();
-    std::lock_guard guard(o.mu);
-    if (o.ready) bounded::abandon(*o.ready);
-    o.ready.reset();
-    for (auto& [path, w] : o.stuck) bounded::abandon(*w);
-    o.stuck.clear();
+void abandon_all_calls() {
+    Calls& c = calls();
+    std::lock_guard guard(c.mu);
+    if (c.ready) bounded::abandon(*c.ready);
+    c.ready.reset();
+    for (auto& [path, w] : c.out) bounded::abandon(*w);
+    c.out.clear();
 }
 
 }  // namespace
@@ -210,84 +107,83 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
         raise_error(err::DiskNotReady, place);
         return false;
     }
-    Outcome out;
-    bool answered = false;
-    {
-        Opens& o = opens();
-        std::lock_guard guard(o.mu);
-        answered = open_on_worker(o, path, {mode, access, create}, out);
-    }
-    if (!answered) {
+    CallAnswer answer;
+    const auto open = [mode, access, create](const std::string& host, CallAnswer& a) {
+        a.descriptor = open_host_file(host, mode, access, create, OpenWait::Waits);
+        a.error = a.descriptor.error;
+    };
+    if (!call_bounded(path, open, answer)) {
         raise_error(err::DiskNotReady, place);
         return false;
     }
-    if (!out.opened && out.host.empty()) {  // the name could not be resolved
-        raise_error(out.error, place);
+    if (answer.host.empty()) {  // the name could not be resolved
+        raise_error(answer.error, place);
         return false;
     }
-    return bind_open_file(number, path, out.host, mode, record_length, access, create,
-                          std::move(out.descriptor));
+    return bind_open_file(number, path, answer.host, mode, record_length, access, create,
+                          std::move(answer.descriptor));
 }
 
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
                                    bool* existed) {
     if (existed) *existed = false;
     const std::string place = "OPEN " + path;
-    std::shared_ptr<CallJob> job;
-    const auto create = [text = std::string(content)](const std::string& host) {
-        CallResult result;
-        result.error = host_create_exclusive(host, text, &result.existed);
-        if (!result.error) result.made = host_file_identity(host);
-        return result;
+    CallAnswer answer;
+    const auto create = [text = std::string(content)](const std::string& host, CallAnswer& a) {
+        a.error = host_create_exclusive(host, text, &a.existed);
+        if (!a.error) a.made = host_file_identity(host);
     };
-    if (!call_bounded(path, place, create, job)) return false;
-    if (job->result.existed) {
+    if (!call_bounded(path, create, answer)) {
+        raise_error(err::DiskNotReady, place);
+        return false;
+    }
+    if (answer.existed) {
         if (existed) *existed = true;
         return false;
     }
-    if (job->result.error) {
-        raise_error(job->result.error, place);
+    if (answer.error) {
+        raise_error(answer.error, place);
         return false;
     }
     return true;
 }
 
 bool dir_exists_bounded(const std::string& path) {
-    std::shared_ptr<CallJob> job;
-    const auto look = [](const std::string& host) {
+    CallAnswer answer;
+    const auto look = [](const std::string& host, CallAnswer& a) {
         struct stat st;
-        CallResult result;
-        result.existed = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        return result;
+        a.existed = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     };
-    return call_bounded(path, "DIR " + path, look, job) && job->result.existed;
+    if (!call_bounded(path, look, answer)) {
+        raise_error(err::DiskNotReady, "DIR " + path);
+        return false;
+    }
+    return answer.existed;
 }
 
 IdentityLook file_identity_bounded(const std::string& path) {
     IdentityLook look;
-    // Written by the call's thread before it says it is done; read only once it has.
+    // Written by the worker before it answers; read only once it has.
     auto found = std::make_shared<FileIdentity>();
-    const auto look_at = [found](const std::string& host) {
-        CallResult result;
+    const auto look_at = [found](const std::string& host, CallAnswer& a) {
         struct stat st;
         if (stat(host.c_str(), &st) != 0) {
-            if (errno != ENOENT) result.error = error_from_errno(errno);
-            return result;
+            if (errno != ENOENT) a.error = error_from_errno(errno);
+            return;
         }
         if (!S_ISREG(st.st_mode)) {
-            result.error = err::PathAccess;
-            return result;
+            a.error = err::PathAccess;
+            return;
         }
         *found = identity_of(st);
-        result.existed = true;
-        return result;
+        a.existed = true;
     };
-    std::shared_ptr<CallJob> job;
-    if (!call_answered(path, look_at, job)) {
+    CallAnswer answer;
+    if (!call_bounded(path, look_at, answer)) {
         look.error = err::DiskNotReady;
-    } else if (job->result.error) {
-        look.error = job->result.error;
-    } else if (job->result.existed) {
+    } else if (answer.error) {
+        look.error = answer.error;
+    } else if (answer.existed) {
         look.kind = IdentityLook::Found;
         look.identity = *found;
     } else {
@@ -298,7 +194,12 @@ IdentityLook file_identity_bounded(const std::string& path) {
 
 void close_bounded(UniqueFd fd) {
     if (!fd) return;
-    auto job = std::make_shared<CallJob>();
+    struct Close {
+        std::mutex mu;
+        std::condition_variable done_cv;
+        bool done = false;
+    };
+    auto job = std::make_shared<Close>();
     try {
         std::thread([job, fd = std::move(fd)]() mutable {
             fd.reset();
@@ -315,19 +216,15 @@ void close_bounded(UniqueFd fd) {
 }
 
 bool bounded_open_stuck(const std::string& path) {
-    Opens& o = opens();
-    std::lock_guard guard(o.mu);
-    return stuck_on(o, path);
+    Calls& c = calls();
+    std::lock_guard guard(c.mu);
+    return still_out(c, path);
 }
 
 namespace {
-// A reset abandons the workers; an open still out is closed when it comes.
-[[maybe_unused]] const bool kStateRegistered = register_state(StateGroup::Platform, [] {
-    abandon_all_opens();
-    Calls& c = calls();
-    std::lock_guard guard(c.mu);
-    c.out.clear();
-});
+// A reset abandons the threads; a call still out is undone when it comes.
+[[maybe_unused]] const bool kStateRegistered =
+    register_state(StateGroup::Platform, [] { abandon_all_calls(); });
 }  // namespace
 
 }  // namespace con

@@ -1,8 +1,13 @@
-// Opens by file number that never hold up the program thread for long: the name's
-// resolution (which lists and stats folders) and the open run on a worker thread kept ready
-// for them, and the program thread waits at most kBoundedOpenSeconds of real time for the
-// answer. A file on a share that does not answer (a FIFO without a writer stands for one in
-// the tests) then fails its open with error 71 instead of freezing the station.
+// Calls on files of a share that never hold up the program thread for long: the name's
+// resolution (which lists and stats folders) and the call (an open by file number, an
+// exclusive create, a look at a folder) run on one worker thread kept ready for them, and
+// the program thread waits at most kBoundedOpenSeconds of real time for the answer. One table
+// holds the paths whose call was given up while still out: while one is, every new call on
+// that path fails with error 71 at once. A call that answers after its caller gave up has
+// what it made undone (the descriptor it opened is closed, the file it created deleted) and
+// nothing else it met touched. A file on a share that does not answer (a FIFO without a
+// writer stands for one in the tests) then fails its open with error 71 instead of freezing
+// the station.
 //
 // Reads and writes after a successful open go straight to the file, as after file_open.
 #pragma once
@@ -21,25 +26,24 @@ inline constexpr double kBoundedOpenSeconds = 2.0;
 // file_open, with the open on the worker thread. The descriptor is bound to `number` when
 // the open answers within kBoundedOpenSeconds; otherwise the open fails with error 71 ("Disk
 // not ready"), that worker is left to its open (the next open gets another) and a
-// descriptor that comes later is closed by it. While it still waits for its file, a new open
-// of the same path fails with error 71 at once. Input and record opens take regular files only (error 75), as
-// file_open's do. Failures raise at "OPEN `path`", as file_open's do.
+// descriptor that comes later is closed by it. Input and record opens take regular files
+// only (error 75), as file_open's do. Failures raise at "OPEN `path`", as file_open's do.
 bool file_open_bounded(int number, const std::string& path, OpenMode mode, int record_length = 128,
                        Access access = Access::ReadWrite, Create create = Create::Yes);
 
-// file_create_exclusive (files.h), with the name's resolution and the create on a thread of
-// its own, waited for at most kBoundedOpenSeconds: a folder that does not answer fails it
-// with error 71 ("Disk not ready"). A file that the create makes after nobody waits for it
-// any more is deleted again by that thread while its name still leads to it, so a late lock
-// file or probe neither stays nor holds anybody up; a file that a late create finds there
-// (another station's) is left alone. While such a create of `path` is still out, a new one
-// fails with error 71 at once. A file that exists already: false without an error, `*existed` set.
+// file_create_exclusive (files.h), with the name's resolution and the create on the worker,
+// waited for at most kBoundedOpenSeconds: a folder that does not answer fails it with error
+// 71 ("Disk not ready"). A file that the create makes after nobody waits for it any more is
+// deleted again by the worker while its name still leads to it, so a late lock file or probe
+// neither stays nor holds anybody up; a file that a late create finds there (another
+// station's) is left alone. A file that exists already: false without an error, `*existed`
+// set.
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
                                    bool* existed = nullptr);
 
-// dir_exists (files.h), with the look at the folder on a thread of its own: a folder that
-// has not answered within kBoundedOpenSeconds (or whose earlier look is still out) is false
-// with error 71 raised; otherwise nothing is raised.
+// dir_exists (files.h), with the look at the folder on the worker: a folder that has not
+// answered within kBoundedOpenSeconds (or whose earlier call is still out) is false with
+// error 71 raised; otherwise nothing is raised.
 bool dir_exists_bounded(const std::string& path);
 
 // What file_identity_bounded found.
@@ -62,8 +66,7 @@ IdentityLook file_identity_bounded(const std::string& path);
 // when the share answers). Raises no error.
 void close_bounded(UniqueFd fd);
 
-// Tests: whether the worker of `path` still waits for an open that nobody waits for any
-// more.
+// Tests: whether a call on `path` that nobody waits for any more is still out.
 bool bounded_open_stuck(const std::string& path);
 
 }  // namespace con

@@ -1,6 +1,6 @@
 // The worker threads of the bounded reader (resolve, open read-only, run the job over
-// preads, close, hand back) and of the bounded open (resolve, open, hand the descriptor
-// back).
+// preads, close, hand back) and of the bounded calls (resolve, make the call, hand its answer
+// back, or undo what it made when nobody waits for it any more).
 #include "console/bounded_worker.h"
 
 #include <fcntl.h>
@@ -159,19 +159,27 @@ Outcome serve(const Worker& w, Resolution& r) {
     return out;
 }
 
-// One open of the bounded open. The name is resolved afresh each time, as an open on the
-// program thread does: a kept resolution could take a file renamed in another case for a
-// missing one, and an open that creates would then make a second file.
-Outcome serve_open(const std::string& path, const OpenAsked& asked) {
-    Outcome out;
-    const std::optional<std::string> host = resolve_name(path, out);
-    if (!host) return out;
-    out.host = *host;
-    out.descriptor = open_host_file(*host, asked.mode, asked.access, asked.create, OpenWait::Waits);
-    out.opened = out.descriptor.fd.is_open();
-    out.open_failed = !out.opened;
-    out.error = out.descriptor.error;
-    return out;
+// One bounded call. The name is resolved afresh each time, as a call on the program thread
+// does: a kept resolution could take a file renamed in another case for a missing one, and an
+// open that creates would then make a second file.
+CallAnswer serve_call(const std::string& path, const HostCall& call) {
+    CallAnswer answer;
+    const HostPath hp = host_path(path);
+    if (hp.error) {
+        answer.error = hp.error;
+        return answer;
+    }
+    answer.host = hp.path;
+    call(hp.path, answer);
+    return answer;
+}
+
+// The one rule for an answer that came after its caller gave up: what that call made goes
+// again (the descriptor it opened; the file it created, while its name still leads to that
+// very file), and nothing else it met is touched.
+void undo_late(CallAnswer& answer) {
+    answer.descriptor.fd.reset();
+    if (answer.made && host_file_identity(answer.host) == answer.made) unlink(answer.host.c_str());
 }
 
 void worker_loop(std::shared_ptr<Worker> w) {
@@ -228,7 +236,7 @@ bool poll_for(std::chrono::steady_clock::duration span, const Done& done) {
 }
 
 // Waits for the next request; false when the thread is to end.
-bool next_request(OpenWorker& w) {
+bool next_request(CallWorker& w) {
     const auto asked = [&] {
         return w.abandoned.load() || w.requested.load(std::memory_order_acquire);
     };
@@ -239,16 +247,16 @@ bool next_request(OpenWorker& w) {
     return !w.abandoned.load();
 }
 
-void open_worker_loop(std::shared_ptr<OpenWorker> w) {
+void call_worker_loop(std::shared_ptr<CallWorker> w) {
     while (next_request(*w)) {
         w->requested.store(false, std::memory_order_relaxed);
-        Outcome out = serve_open(w->path, w->asked);
+        CallAnswer answer = serve_call(w->path, w->call);
         bool wanted = false;
         {
             std::lock_guard lock(w->mu);
-            wanted = !w->unwanted;
+            wanted = !w->given_up;
             if (wanted) {
-                w->outcome = std::move(out);
+                w->answer = std::move(answer);
                 w->answered.store(true, std::memory_order_release);
             }
         }
@@ -256,10 +264,10 @@ void open_worker_loop(std::shared_ptr<OpenWorker> w) {
             w->answer_came.notify_one();  // (no system call unless the program thread sleeps)
             continue;
         }
-        // Given up: what it opened is nobody's, and the thread leaves.
-        out.descriptor.fd.reset();
+        // Given up: what the call made is nobody's, and the thread leaves.
+        undo_late(answer);
         std::lock_guard lock(w->mu);
-        w->unwanted = false;
+        w->given_up = false;
         return;
     }
 }
@@ -286,14 +294,14 @@ void start_worker(const std::shared_ptr<Worker>& worker) {
     std::thread(worker_loop, worker).detach();
 }
 
-void start_open_worker(const std::shared_ptr<OpenWorker>& worker) {
-    std::thread(open_worker_loop, worker).detach();
+void start_call_worker(const std::shared_ptr<CallWorker>& worker) {
+    std::thread(call_worker_loop, worker).detach();
 }
 
-bool open_on(OpenWorker& w, const std::string& path, const OpenAsked& asked,
-             std::chrono::steady_clock::time_point deadline, Outcome& out) {
+bool call_on(CallWorker& w, const std::string& path, HostCall call,
+             std::chrono::steady_clock::time_point deadline, CallAnswer& out) {
     w.path = path;
-    w.asked = asked;
+    w.call = std::move(call);
     w.requested.store(true, std::memory_order_release);
     { std::lock_guard lock(w.mu); }  // a thread about to sleep sees the request or is woken
     w.wake.notify_one();             // (no system call unless it sleeps)
@@ -301,22 +309,22 @@ bool open_on(OpenWorker& w, const std::string& path, const OpenAsked& asked,
     if (!poll_for(kCallerPoll, answered)) {
         std::unique_lock lock(w.mu);
         if (!w.answer_came.wait_until(lock, deadline, answered)) {
-            w.unwanted = true;
+            w.given_up = true;
             return false;
         }
     }
     w.answered.store(false, std::memory_order_relaxed);
-    out = std::move(w.outcome);
-    w.outcome = {};
+    out = std::move(w.answer);
+    w.answer = {};
     return true;
 }
 
-bool still_out(OpenWorker& w) {
+bool still_out(CallWorker& w) {
     std::lock_guard lock(w.mu);
-    return w.unwanted;
+    return w.given_up;
 }
 
-void abandon(OpenWorker& w) {
+void abandon(CallWorker& w) {
     w.abandoned.store(true);
     { std::lock_guard lock(w.mu); }
     w.wake.notify_one();

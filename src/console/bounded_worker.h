@@ -1,5 +1,5 @@
 // The worker side of the bounded reader (bounded_reader.h: one thread per file and its
-// mailbox) and of the bounded open (bounded_open.h: a thread kept ready for the next open).
+// mailbox) and of the bounded calls (bounded_open.h: a thread kept ready for the next call).
 // Not for use outside those two.
 #pragma once
 
@@ -7,8 +7,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "console/bounded_reader.h"
@@ -39,23 +41,28 @@ private:
     std::condition_variable done_;
 };
 
-// What one read hands back; for a worker of the bounded open, the open descriptor.
+// What one read hands back.
 struct Outcome {
     int error = 0;
     bool open_failed = false;  // the resolve or the open failed (these back off)
     bool opened = false;
     std::string bytes;
     FileIdentity identity;
-    std::string host;     // bounded open: the name's resolution
-    HostOpen descriptor;  // bounded open: what the open gave
 };
 
-// What the bounded open asks of its worker for one open.
-struct OpenAsked {
-    OpenMode mode = OpenMode::Input;
-    Access access = Access::Read;
-    Create create = Create::NoCreate;
+// What one bounded call (an open, an exclusive create, a look at a folder) hands back.
+struct CallAnswer {
+    int error = 0;         // the call's console error; the resolution's when `host` is empty
+    std::string host;      // the name's resolution
+    bool existed = false;  // a create: the name was taken; a look: it is a folder
+    HostOpen descriptor;   // an open: what it gave
+    // A create: the file it made. What an answer that came after the caller gave up made
+    // (this file, the descriptor) is undone; nothing else it met is touched.
+    std::optional<FileIdentity> made;
 };
+
+// The call itself, on the host name of its path, filling in `answer`.
+using HostCall = std::function<void(const std::string& host, CallAnswer& answer)>;
 
 // One file's worker of the bounded reader. The path, job and create mode never change after
 // the start; the mailbox fields are guarded by its own lock, which only the program thread
@@ -84,41 +91,41 @@ struct Worker {
 // Starts the worker's thread (detached). Throws std::system_error when no thread can start.
 void start_worker(const std::shared_ptr<Worker>& worker);
 
-// A thread of the bounded open, and its mailbox for one open at a time. The program thread
-// posts a request (`path`, `asked`, then `requested`) and waits for `answered` (then
-// `outcome`); both sides poll for a short while before they sleep, so that back-to-back opens
+// The thread of the bounded calls, and its mailbox for one call at a time. The program
+// thread posts a request (`path`, `call`, then `requested`) and waits for `answered` (then
+// `answer`); both sides poll for a short while before they sleep, so that back-to-back calls
 // pass between two running threads without a wake-up each way. The thread holds it by a
 // shared pointer, so one abandoned or given up stays valid until its thread ends.
-struct OpenWorker {
-    std::mutex mu;                        // for the two sleeps, and `unwanted`
+struct CallWorker {
+    std::mutex mu;                        // for the two sleeps, and `given_up`
     std::condition_variable wake;         // the thread sleeps on it between requests
     std::condition_variable answer_came;  // the program thread sleeps on it for the answer
     std::atomic<bool> requested{false};
     std::atomic<bool> answered{false};
     std::atomic<bool> abandoned{false};
-    // Nobody waits for the open in flight any more: when it ends, a descriptor it opened is
-    // closed, this is cleared and the thread ends.
-    bool unwanted = false;
+    // Nobody waits for the call in flight any more: when it ends, what it made is undone,
+    // this is cleared and the thread ends.
+    bool given_up = false;
     std::string path;  // the request
-    OpenAsked asked;
-    Outcome outcome;  // the answer
+    HostCall call;
+    CallAnswer answer;  // the answer
 };
 
-// Starts a thread of the bounded open (detached). Throws std::system_error when no thread can
-// start.
-void start_open_worker(const std::shared_ptr<OpenWorker>& worker);
+// Starts a thread of the bounded calls (detached). Throws std::system_error when no thread
+// can start.
+void start_call_worker(const std::shared_ptr<CallWorker>& worker);
 
-// Program thread: has `worker` (which has no request out) open `path` as `asked` says and
-// waits for it until `deadline`. True with the outcome in `out` when it answered; false when
-// it did not (the thread is then given up: its late descriptor is closed, `unwanted` is
-// cleared, and it ends).
-bool open_on(OpenWorker& worker, const std::string& path, const OpenAsked& asked,
-             std::chrono::steady_clock::time_point deadline, Outcome& out);
+// Program thread: has `worker` (which has no request out) make `call` on the name of `path`
+// and waits for it until `deadline`. True with the answer in `out` when it answered; false
+// when it did not (the thread is then given up: what the late call made is undone,
+// `given_up` is cleared, and it ends).
+bool call_on(CallWorker& worker, const std::string& path, HostCall call,
+             std::chrono::steady_clock::time_point deadline, CallAnswer& out);
 
-// Whether the open that `worker` was given up on is still out.
-bool still_out(OpenWorker& worker);
+// Whether the call that `worker` was given up on is still out.
+bool still_out(CallWorker& worker);
 
-// Ends `worker`'s thread once it has no open out (a descriptor still to come is closed).
-void abandon(OpenWorker& worker);
+// Ends `worker`'s thread once it has no call out (what a call still to come makes is undone).
+void abandon(CallWorker& worker);
 
 }  // namespace con::bounded
