@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "console/bounded_worker.h"
+#include "console/dead_folders.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
@@ -79,6 +81,7 @@ bool open_on_worker(Opens& o, const std::string& path, const OpenAsked& asked, O
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(kBoundedOpenSeconds));
     if (bounded::open_on(*w, path, asked, deadline, out)) return true;
+    if (!w->resolved.load()) note_dead_folder(folder_holding(path));
     o.stuck[path] = w;
     o.ready.reset();
     return false;
@@ -91,6 +94,8 @@ struct CallJob {
     std::condition_variable done_cv;
     bool done = false;      // the call has ended (and what it made late is gone again)
     bool given_up = false;  // nobody waits for it any more
+    // The name is resolved: what the call waits on now is the file, not its folder.
+    std::atomic<bool> resolved{false};
     int error = 0;
     bool existed = false;
 };
@@ -128,6 +133,7 @@ using HostUndo = std::function<void(const std::string& host)>;
 void run_call(const std::shared_ptr<CallJob>& job, const std::string& path, const HostCall& call,
               const HostUndo& undo) {
     const HostPath hp = host_path(path);
+    job->resolved.store(true);
     bool existed = false;
     const int error = hp.error ? hp.error : call(hp.path, existed);
     {
@@ -146,11 +152,12 @@ void run_call(const std::shared_ptr<CallJob>& job, const std::string& path, cons
 }
 
 // Runs `call` on the name of `path` on a thread of its own and waits at most
-// kBoundedOpenSeconds for it. False when it did not answer, or while an earlier call on
-// `path` is still out; else true with its outcome in `job`. Raises nothing.
-bool call_answered(const std::string& path, HostCall call, HostUndo undo,
-                   std::shared_ptr<CallJob>& job) {
-    if (call_still_out(path)) return false;
+// kBoundedOpenSeconds for it. False when it did not answer (`folder` is then known dead when
+// the call waited on the name's resolution), while an earlier call on `path` is still out, or while `folder` is
+// known dead; else true with its outcome in `job`. Raises nothing.
+bool call_answered(const std::string& path, const std::string& folder, HostCall call,
+                   HostUndo undo, std::shared_ptr<CallJob>& job) {
+    if (known_dead_folder(folder) || call_still_out(path)) return false;
     job = std::make_shared<CallJob>();
     try {
         std::thread(run_call, job, path, std::move(call), std::move(undo)).detach();
@@ -163,16 +170,19 @@ bool call_answered(const std::string& path, HostCall call, HostUndo undo,
         return true;
     job->given_up = true;
     lock.unlock();
+    if (!job->resolved.load()) note_dead_folder(folder);
     Calls& c = calls();
     std::lock_guard guard(c.mu);
     c.out[path] = job;
     return false;
 }
 
-// call_answered, with error 71 raised at `place` when the call gave no answer.
+// call_answered on a file of the folder that holds it, with error 71 raised at `place` when
+// the call gave no answer.
 bool call_bounded(const std::string& path, const std::string& place, HostCall call, HostUndo undo,
                   std::shared_ptr<CallJob>& job) {
-    if (call_answered(path, std::move(call), std::move(undo), job)) return true;
+    if (call_answered(path, folder_holding(path), std::move(call), std::move(undo), job))
+        return true;
     raise_error(err::DiskNotReady, place);
     return false;
 }
@@ -197,7 +207,7 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
     }
     Outcome out;
     bool answered = false;
-    {
+    if (!known_dead_folder(path)) {
         Opens& o = opens();
         std::lock_guard guard(o.mu);
         answered = open_on_worker(o, path, {mode, access, create}, out);
@@ -243,7 +253,9 @@ bool dir_exists_bounded(const std::string& path) {
         there = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         return 0;
     };
-    return call_bounded(path, "DIR " + path, look, nullptr, job) && job->existed;
+    if (call_answered(path, path, look, nullptr, job)) return job->existed;
+    raise_error(err::DiskNotReady, "DIR " + path);
+    return false;
 }
 
 IdentityLook file_identity_bounded(const std::string& path) {
@@ -259,7 +271,7 @@ IdentityLook file_identity_bounded(const std::string& path) {
         return 0;
     };
     std::shared_ptr<CallJob> job;
-    if (!call_answered(path, look_at, nullptr, job)) {
+    if (!call_answered(path, folder_holding(path), look_at, nullptr, job)) {
         look.error = err::DiskNotReady;
     } else if (job->error) {
         look.error = job->error;
@@ -272,7 +284,7 @@ IdentityLook file_identity_bounded(const std::string& path) {
     return look;
 }
 
-void close_bounded(UniqueFd fd) {
+void close_bounded(UniqueFd fd, const std::string& path) {
     if (!fd) return;
     auto job = std::make_shared<CallJob>();
     try {
@@ -285,9 +297,12 @@ void close_bounded(UniqueFd fd) {
     } catch (const std::system_error&) {
         return;  // no thread to spare: the descriptor was closed here with the call
     }
+    const std::string folder = folder_holding(path);
+    if (known_dead_folder(folder)) return;
     std::unique_lock lock(job->mu);
-    job->done_cv.wait_for(lock, std::chrono::duration<double>(kBoundedOpenSeconds),
-                          [&] { return job->done; });
+    if (!job->done_cv.wait_for(lock, std::chrono::duration<double>(kBoundedOpenSeconds),
+                               [&] { return job->done; }))
+        note_dead_folder(folder);
 }
 
 bool bounded_open_stuck(const std::string& path) {

@@ -142,10 +142,13 @@ std::optional<std::string> resolve_name(const std::string& dos_path, Outcome& ou
 }
 
 // One read.
-Outcome serve(const Worker& w, Resolution& r) {
+Outcome serve(Worker& w, Resolution& r) {
     Outcome out;
+    w.on_folder.store(true);
     check_folder(r);
-    if (!r.host && !(r.host = resolve_name(w.dos_path, out))) return out;
+    if (!r.host) r.host = resolve_name(w.dos_path, out);
+    w.on_folder.store(false);
+    if (!r.host) return out;
     const UniqueFd fd = open_file(*r.host, w.create, out);
     if (!fd) {
         after_failed_open(r, out.error);
@@ -162,9 +165,10 @@ Outcome serve(const Worker& w, Resolution& r) {
 // One open of the bounded open. The name is resolved afresh each time, as an open on the
 // program thread does: a kept resolution could take a file renamed in another case for a
 // missing one, and an open that creates would then make a second file.
-Outcome serve_open(const std::string& path, const OpenAsked& asked) {
+Outcome serve_open(const std::string& path, const OpenAsked& asked, std::atomic<bool>& resolved) {
     Outcome out;
     const std::optional<std::string> host = resolve_name(path, out);
+    resolved.store(true);
     if (!host) return out;
     out.host = *host;
     out.descriptor = open_host_file(*host, asked.mode, asked.access, asked.create, OpenWait::Waits);
@@ -242,7 +246,7 @@ bool next_request(OpenWorker& w) {
 void open_worker_loop(std::shared_ptr<OpenWorker> w) {
     while (next_request(*w)) {
         w->requested.store(false, std::memory_order_relaxed);
-        Outcome out = serve_open(w->path, w->asked);
+        Outcome out = serve_open(w->path, w->asked, w->resolved);
         bool wanted = false;
         {
             std::lock_guard lock(w->mu);
@@ -294,6 +298,7 @@ bool open_on(OpenWorker& w, const std::string& path, const OpenAsked& asked,
              std::chrono::steady_clock::time_point deadline, Outcome& out) {
     w.path = path;
     w.asked = asked;
+    w.resolved.store(false);
     w.requested.store(true, std::memory_order_release);
     { std::lock_guard lock(w.mu); }  // a thread about to sleep sees the request or is woken
     w.wake.notify_one();             // (no system call unless it sleeps)

@@ -79,6 +79,9 @@ struct Worker {
     // request.
     bool unwanted = false;
     Outcome outcome;
+    // The read in flight looks at the file's folder or resolves its name: what it waits on is
+    // the folder, not the file.
+    std::atomic<bool> on_folder{false};
 };
 
 // Starts the worker's thread (detached). Throws std::system_error when no thread can start.
@@ -96,6 +99,9 @@ struct OpenWorker {
     std::atomic<bool> requested{false};
     std::atomic<bool> answered{false};
     std::atomic<bool> abandoned{false};
+    // The name of the open in flight is resolved: what it waits on now is the file's open,
+    // not its folder.
+    std::atomic<bool> resolved{false};
     // Nobody waits for the open in flight any more: when it ends, a descriptor it opened is
     // closed, this is cleared and the thread ends.
     bool unwanted = false;
