@@ -155,8 +155,8 @@ void run_call(const std::shared_ptr<CallJob>& job, const std::string& path, cons
 // kBoundedOpenSeconds for it. False when it did not answer (`folder` is then known dead when
 // the call waited on the name's resolution), while an earlier call on `path` is still out, or while `folder` is
 // known dead; else true with its outcome in `job`. Raises nothing.
-bool call_answered(const std::string& path, const std::string& folder, HostCall call,
-                   HostUndo undo, std::shared_ptr<CallJob>& job) {
+bool call_answered(const std::string& path, const std::string& folder, HostCall call, HostUndo undo,
+                   std::shared_ptr<CallJob>& job) {
     if (known_dead_folder(folder) || call_still_out(path)) return false;
     job = std::make_shared<CallJob>();
     try {

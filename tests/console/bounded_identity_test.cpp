@@ -73,7 +73,8 @@ TEST_F(BoundedLooks, AFolderKnownDeadHoldsItsFilesAndSubfoldersUntilTheNextLookA
     for (const char* dead : {"F:\\POS\\MAIN.TBL", "f:/pos/main.tbl", "F:\\POS\\", "F:\\POS",
                              "F:\\POS\\HILL\\HILL.GFT"})
         EXPECT_TRUE(known_dead_folder(dead)) << dead;
-    for (const char* live : {"F:\\POSTS\\MAIN.TBL", "F:\\MAIN.TBL", "MAIN.POS", "C:\\POS\\MAIN.TBL"})
+    for (const char* live :
+         {"F:\\POSTS\\MAIN.TBL", "F:\\MAIN.TBL", "MAIN.POS", "C:\\POS\\MAIN.TBL"})
         EXPECT_FALSE(known_dead_folder(live)) << live;
     keyboard().inkey_string();
     EXPECT_FALSE(known_dead_folder("F:\\POS\\MAIN.TBL"));
