@@ -89,7 +89,7 @@ void ReleaseLock(std::string lock) {  // a copy: the caller's text may be the ma
         const std::optional<LockIdentity> now = IdentityOf(lock);
         if (now && *now == *held.identity) con::file_delete(lock);
     }
-    con::close_bounded(std::move(held.anchor));
+    con::close_bounded(std::move(held.anchor), lock);
     FollowHeldCount();
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "console/bounded_worker.h"
+#include "console/dead_folders.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
 #include "console/state_registry.h"
@@ -68,9 +69,12 @@ std::shared_ptr<CallWorker> ready_worker(Calls& c) {
 
 // Has the ready thread make `call` on the name of `path` and waits at most
 // kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
-// thread is then given up on the path and the next call gets a new one), while an earlier call
-// on the path is still out, or when no thread can start.
-bool call_bounded(const std::string& path, HostCall call, CallAnswer& answer) {
+// thread is then given up on the path and the next call gets a new one; `folder` is known
+// dead when the call still waited on the name's resolution), while an earlier call on the
+// path is still out, while `folder` is known dead, or when no thread can start.
+bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
+                  CallAnswer& answer) {
+    if (known_dead_folder(folder)) return false;
     Calls& c = calls();
     std::lock_guard guard(c.mu);
     if (still_out(c, path)) return false;
@@ -80,6 +84,7 @@ bool call_bounded(const std::string& path, HostCall call, CallAnswer& answer) {
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(kBoundedOpenSeconds));
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
+    if (!w->resolved.load()) note_dead_folder(folder);
     c.out[path] = w;
     c.ready.reset();
     return false;
@@ -112,7 +117,7 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
         a.descriptor = open_host_file(host, mode, access, create, OpenWait::Waits);
         a.error = a.descriptor.error;
     };
-    if (!call_bounded(path, open, answer)) {
+    if (!call_bounded(path, folder_holding(path), open, answer)) {
         raise_error(err::DiskNotReady, place);
         return false;
     }
@@ -133,7 +138,7 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
         a.error = host_create_exclusive(host, text, &a.existed);
         if (!a.error) a.made = host_file_identity(host);
     };
-    if (!call_bounded(path, create, answer)) {
+    if (!call_bounded(path, folder_holding(path), create, answer)) {
         raise_error(err::DiskNotReady, place);
         return false;
     }
@@ -154,7 +159,7 @@ bool dir_exists_bounded(const std::string& path) {
         struct stat st;
         a.existed = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     };
-    if (!call_bounded(path, look, answer)) {
+    if (!call_bounded(path, path, look, answer)) {
         raise_error(err::DiskNotReady, "DIR " + path);
         return false;
     }
@@ -179,7 +184,7 @@ IdentityLook file_identity_bounded(const std::string& path) {
         a.existed = true;
     };
     CallAnswer answer;
-    if (!call_bounded(path, look_at, answer)) {
+    if (!call_bounded(path, folder_holding(path), look_at, answer)) {
         look.error = err::DiskNotReady;
     } else if (answer.error) {
         look.error = answer.error;
@@ -192,7 +197,7 @@ IdentityLook file_identity_bounded(const std::string& path) {
     return look;
 }
 
-void close_bounded(UniqueFd fd) {
+void close_bounded(UniqueFd fd, const std::string& path) {
     if (!fd) return;
     struct Close {
         std::mutex mu;
@@ -210,9 +215,12 @@ void close_bounded(UniqueFd fd) {
     } catch (const std::system_error&) {
         return;  // no thread to spare: the descriptor was closed here with the call
     }
+    const std::string folder = folder_holding(path);
+    if (known_dead_folder(folder)) return;
     std::unique_lock lock(job->mu);
-    job->done_cv.wait_for(lock, std::chrono::duration<double>(kBoundedOpenSeconds),
-                          [&] { return job->done; });
+    if (!job->done_cv.wait_for(lock, std::chrono::duration<double>(kBoundedOpenSeconds),
+                               [&] { return job->done; }))
+        note_dead_folder(folder);
 }
 
 bool bounded_open_stuck(const std::string& path) {

@@ -10,6 +10,11 @@
 // the station.
 //
 // Reads and writes after a successful open go straight to the file, as after file_open.
+//
+// A call that gives up while it still resolves the name (which looks at the folders) makes
+// its folder known dead (dead_folders.h): the bounded calls on it that follow in the same key
+// fail at once with error 71, as they would after their own bound, so that one key waits at
+// most one bound. One stuck on the file itself (a FIFO) holds up no other file.
 #pragma once
 
 #include <string>
@@ -60,11 +65,12 @@ struct IdentityLook {
 // or whose earlier call on the name is still out (71). Raises no error.
 IdentityLook file_identity_bounded(const std::string& path);
 
-// Closes `fd`, an open of a file that only read or held a byte-range lock, on a thread of its own, and waits at most kBoundedOpenSeconds for the close: the
+// Closes `fd`, an open of `path` that only read or held a byte-range lock, on a thread of its own, and waits at most kBoundedOpenSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
 // on return. One that does not answer in time is left to that thread (the open's locks go
-// when the share answers). Raises no error.
-void close_bounded(UniqueFd fd);
+// when the share answers); nor is one in a folder known dead (dead_folders.h) waited for.
+// Raises no error.
+void close_bounded(UniqueFd fd, const std::string& path);
 
 // Tests: whether a call on `path` that nobody waits for any more is still out.
 bool bounded_open_stuck(const std::string& path);

@@ -222,6 +222,12 @@ BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {
     return a;
 }
 
+bool BoundedReader::waits_on_folder(const std::string& dos_path) const {
+    auto found = impl_->paths.find(dos_path);
+    return found != impl_->paths.end() && found->second.in_flight &&
+           found->second.worker->on_folder.load();
+}
+
 void BoundedReader::forget() {
     ++impl_->generation;
     for (auto& [path, s] : impl_->paths) s.held = false;

@@ -75,6 +75,9 @@ public:
     // than that). Pending: a read in flight. BackingOff: no open until the back-off ends.
     // None: nothing requested or nothing fresh.
     BoundedAnswer answer(const std::string& dos_path) const;
+    // Whether the read of `dos_path` in flight still waits on the file's folder (the look at
+    // it or the name's resolution), not on the file itself.
+    bool waits_on_folder(const std::string& dos_path) const;
     // Drops the held results; answers of reads in flight are dropped when they come.
     void forget();
 

@@ -162,9 +162,10 @@ Outcome serve(const Worker& w, Resolution& r) {
 // One bounded call. The name is resolved afresh each time, as a call on the program thread
 // does: a kept resolution could take a file renamed in another case for a missing one, and an
 // open that creates would then make a second file.
-CallAnswer serve_call(const std::string& path, const HostCall& call) {
+CallAnswer serve_call(const std::string& path, const HostCall& call, std::atomic<bool>& resolved) {
     CallAnswer answer;
     const HostPath hp = host_path(path);
+    resolved.store(true);
     if (hp.error) {
         answer.error = hp.error;
         return answer;
@@ -250,7 +251,7 @@ bool next_request(CallWorker& w) {
 void call_worker_loop(std::shared_ptr<CallWorker> w) {
     while (next_request(*w)) {
         w->requested.store(false, std::memory_order_relaxed);
-        CallAnswer answer = serve_call(w->path, w->call);
+        CallAnswer answer = serve_call(w->path, w->call, w->resolved);
         bool wanted = false;
         {
             std::lock_guard lock(w->mu);
@@ -302,6 +303,7 @@ bool call_on(CallWorker& w, const std::string& path, HostCall call,
              std::chrono::steady_clock::time_point deadline, CallAnswer& out) {
     w.path = path;
     w.call = std::move(call);
+    w.resolved.store(false);
     w.requested.store(true, std::memory_order_release);
     { std::lock_guard lock(w.mu); }  // a thread about to sleep sees the request or is woken
     w.wake.notify_one();             // (no system call unless it sleeps)

@@ -103,6 +103,9 @@ struct CallWorker {
     std::atomic<bool> requested{false};
     std::atomic<bool> answered{false};
     std::atomic<bool> abandoned{false};
+    // The name of the call in flight is resolved: what it waits on now is the file, not its
+    // folder.
+    std::atomic<bool> resolved{false};
     // Nobody waits for the call in flight any more: when it ends, what it made is undone,
     // this is cleared and the thread ends.
     bool given_up = false;

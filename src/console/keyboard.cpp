@@ -53,6 +53,7 @@ void KeyQueue::check_interrupt_locked() const {
 }
 
 KeyString KeyQueue::inkey_string() {
+    looks_.fetch_add(1, std::memory_order_relaxed);
     Feeder feeder;
     {
         std::lock_guard<std::mutex> lock(mu_);
@@ -68,6 +69,7 @@ KeyString KeyQueue::inkey_string() {
 }
 
 KeyString KeyQueue::wait_key(double seconds) {
+    looks_.fetch_add(1, std::memory_order_relaxed);
     const bool forever = seconds < 0;
     std::unique_lock<std::mutex> lock(mu_);
     check_interrupt_locked();

@@ -3,6 +3,7 @@
 // emptied by the program thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -70,6 +71,9 @@ public:
     // this (a loop of inkey_string() would take every key of a script).
     void drain();
     size_t pending() const;
+    // How often the program has looked at the queue (inkey_string, wait_key): what it does
+    // between two looks is the handling of one key.
+    unsigned long long looks() const { return looks_.load(std::memory_order_relaxed); }
 
     // Headless scripting: called on the program thread whenever the program looks at an
     // empty queue. It may push a key, let time pass, or end the program. `timeout` is how
@@ -110,6 +114,7 @@ private:
     bool interrupted_ = false;
     bool stop_requested_ = false;
     int passes_ = 0;
+    std::atomic<unsigned long long> looks_{0};
 };
 
 KeyQueue& keyboard();

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "console/dead_folders.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
 #include "console/runtime.h"
@@ -336,6 +337,7 @@ bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
         std::condition_variable cv;
         bool finished = false;
     };
+    if (known_dead_folder(dos_folder)) return false;
     auto done = std::make_shared<Done>();
     SweepOptions chosen = options;
     if (chosen.owner.empty()) chosen.owner = temporary_owner();
@@ -350,8 +352,11 @@ bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
         return false;  // no thread to spare: the folder is swept at a later start
     }
     std::unique_lock<std::mutex> lock(done->mu);
-    return done->cv.wait_for(lock, std::chrono::duration<double>(seconds),
-                             [&] { return done->finished; });
+    if (done->cv.wait_for(lock, std::chrono::duration<double>(seconds),
+                          [&] { return done->finished; }))
+        return true;
+    note_dead_folder(dos_folder);
+    return false;
 }
 
 }  // namespace con

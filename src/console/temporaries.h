@@ -62,7 +62,8 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
 
 // sweep_temporaries on a thread of its own, waited for at most `seconds`: a folder on a share
 // that does not answer holds the program up no longer than that (the sweep then ends, or
-// not, by itself). Whether it finished in time.
+// not, by itself). Whether it finished in time. One that did not makes the folder known dead
+// for the rest of the key (dead_folders.h); a folder known dead is not swept.
 bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
                               const SweepOptions& options = {});
 

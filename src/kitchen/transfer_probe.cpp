@@ -3,6 +3,7 @@
 #include "common/datafile.h"
 #include "common/shared.h"
 #include "console/bounded_reader.h"
+#include "console/dead_folders.h"
 #include "console/errors.h"
 #include "console/state_registry.h"
 #include "kitchen/state.h"
@@ -45,10 +46,18 @@ TransferProbe ProbeTransferFile(double budget_seconds) {
     common::arm_silent_handler();
     sh.ErrorFlag = 0;
     const std::string path = TransferFilePath();
+    TransferProbe probe;
+    // A folder whose call gave up in this key is not waited for again.
+    if (con::known_dead_folder(path)) {
+        con::raise_error(con::err::DiskNotReady, path);
+        common::disarm_handlers();
+        return probe;
+    }
     probes().request(path);
     probes().wait(budget_seconds);
     const con::BoundedAnswer answer = probes().answer(path);
-    TransferProbe probe;
+    if (answer.status == con::BoundedAnswer::Pending && probes().waits_on_folder(path))
+        con::note_dead_folder(con::folder_holding(path));
     if (answer.status == con::BoundedAnswer::Ready && answer.error == 0) {
         probe.found = true;
         probe.identity = answer.identity;

@@ -1,6 +1,7 @@
 // The bounded look at a file's identity and the bounded close of a lock's open: what a look
 // finds (only a name the system says does not exist is gone), a share that stops answering
-// costs the caller one bound, and a close that answers has let its byte-range lock go.
+// costs the caller one bound, and a close that answers has let its byte-range lock go. A
+// folder whose call gave up is dead for the calls that follow until the next look at the keys.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <thread>
 
 #include "console/bounded_open.h"
+#include "console/dead_folders.h"
 #include "console/errors.h"
+#include "console/keyboard.h"
 #include "console/state_registry.h"
 #include "fs_fixture.h"
 #include "support/dead_share.h"
@@ -60,9 +63,27 @@ TEST_F(BoundedLooks, AClosedAnchorIsFreeForTheNextOpenOnReturn) {
         ASSERT_EQ(anchor_try_lock(anchor, holder), ByteLock::Granted) << round;
         UniqueFd other;
         ASSERT_EQ(anchor_try_lock(anchor, other), ByteLock::Busy);
-        close_bounded(std::move(holder));
+        close_bounded(std::move(holder), anchor);
         EXPECT_FALSE(holder.is_open());
     }
+}
+
+TEST_F(BoundedLooks, AFolderKnownDeadHoldsItsFilesAndSubfoldersUntilTheNextLookAtTheKeys) {
+    note_dead_folder(folder_holding("F:\\POS\\MAIN.IDX"));
+    for (const char* dead : {"F:\\POS\\MAIN.TBL", "f:/pos/main.tbl", "F:\\POS\\", "F:\\POS",
+                             "F:\\POS\\HILL\\HILL.GFT"})
+        EXPECT_TRUE(known_dead_folder(dead)) << dead;
+    for (const char* live :
+         {"F:\\POSTS\\MAIN.TBL", "F:\\MAIN.TBL", "MAIN.POS", "C:\\POS\\MAIN.TBL"})
+        EXPECT_FALSE(known_dead_folder(live)) << live;
+    keyboard().inkey_string();
+    EXPECT_FALSE(known_dead_folder("F:\\POS\\MAIN.TBL"));
+
+    note_dead_folder(folder_holding("MAIN.POS"));  // the working folder
+    EXPECT_TRUE(known_dead_folder("MAIN.TBL"));
+    EXPECT_FALSE(known_dead_folder("F:\\POS\\MAIN.TBL"));
+    keyboard().wait_key(0);
+    EXPECT_FALSE(known_dead_folder("MAIN.TBL"));
 }
 
 class BoundedLooksOnADeadShare : public fs_test::FsTest {
@@ -103,12 +124,32 @@ TEST_F(BoundedLooksOnADeadShare, ALookThatDoesNotAnswerFailsWithinTheBoundAndThe
     EXPECT_EQ(look.kind, IdentityLook::Found);
 }
 
+TEST_F(BoundedLooksOnADeadShare, AfterOneCallGaveUpTheOthersOfTheKeyFailAtOnce) {
+    write("backing/MAIN.IDX", "index");
+    make_folder("backing/CARDS");
+    share->block();
+    EXPECT_EQ(file_identity_bounded(on_share("_AIN.RCV")).error, err::DiskNotReady);
+    const double rest = seconds_of([&] {
+        EXPECT_FALSE(file_open_bounded(1, on_share("MAIN.IDX"), OpenMode::Input));
+        EXPECT_FALSE(file_create_exclusive_bounded(on_share("_AIN.RCV"), "STOP"));
+        EXPECT_FALSE(dir_exists_bounded(on_share("CARDS")));
+        EXPECT_EQ(file_identity_bounded(on_share("CARDS/X.GFT")).error, err::DiskNotReady);
+    });
+    EXPECT_LT(rest, 0.5);
+    EXPECT_EQ(errors, std::vector<int>(3, err::DiskNotReady));
+    // The next key tries the share again, for one bound.
+    keyboard().inkey_string();
+    EXPECT_GT(seconds_of([&] { file_open_bounded(1, on_share("MAIN.IDX"), OpenMode::Input); }),
+              1.5);
+    share->unblock();
+}
+
 TEST_F(BoundedLooksOnADeadShare, ACloseThatDoesNotAnswerCostsOneBound) {
     write("backing/.anchor._HOP.KIT", "");
     UniqueFd fd(open(on_share(".anchor._HOP.KIT").c_str(), O_RDWR | O_CLOEXEC));
     ASSERT_TRUE(fd.is_open());
     share->block();
-    EXPECT_LT(seconds_of([&] { close_bounded(std::move(fd)); }), 3.0);
+    EXPECT_LT(seconds_of([&] { close_bounded(std::move(fd), on_share(".anchor._HOP.KIT")); }), 3.0);
     EXPECT_TRUE(errors.empty());
     share->unblock();
 }

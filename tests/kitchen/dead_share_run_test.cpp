@@ -69,6 +69,19 @@ TEST_F(KitchenOnADeadShare, AtTheStartTheDeadFolderGivesTheSetupAndItsMessage) {
     }
 }
 
+// The data folder dead from the start: each key is answered within 3 seconds (after the
+// welcome the folder's probe and the store file's check: one bound between them).
+TEST_F(KitchenOnADeadShare, AtTheStartWithTheFolderDeadEachKeyIsAnsweredWithinThreeSeconds) {
+    const int status =
+        Run("{SNAP}{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{SNAP}{ENTER}"
+            "{UNTIL \"KITCHEN SETUP\" 10}{SNAP}{ESC}{UNTIL \"DOES NOT EXIST\" 10}{SNAP}{WAIT 2}x"
+            "{F8}{UNTIL \"Press any key to continue\" 10}x",
+            {.block_at = 0, .unblock_at = 4});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(3, "KITCHEN SETUP")) << screens;
+    ExpectEachSnapshotWithin(3.0, 4);
+}
+
 TEST_F(KitchenOnADeadShare, TheOrderScreenTakesKeysWhileTheFolderIsDeadAndTakesOrdersOnceAfter) {
     // Snapshot 1: the orders are in, the share goes; the import passes meet it for a while;
     // 2: the key was taken; a new order comes, the share answers again and the restart takes

@@ -105,6 +105,21 @@ TEST_F(ReceiveOnADeadShare, TheStockIndexIsMissingWhileTheShareIsDeadAndReadAfte
     ExpectShareHolds({"MAIN.IDX", "MAIN.TBL"});
 }
 
+// The store's data folder dead from the start: each key is answered within 3 seconds (the
+// store file's data folder swept, then the index looked for: one bound between them).
+TEST_F(ReceiveOnADeadShare, AtTheStartWithTheFolderDeadEachKeyIsAnsweredWithinThreeSeconds) {
+    LayOut(true);
+    const int status =
+        Run("{SNAP}x{SNAP}{ENTER}{UNTIL \"There is no file MAIN.IDX\" 10}{SNAP}{WAIT 2}x"
+            "{UNTIL \"Use arrow keys\" 10}{ENTER}" +
+                std::string(kToTheEnd),
+            {.block_at = 0, .unblock_at = 3});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(3, "There is no file MAIN.IDX")) << screens;
+    ExpectEachSnapshotWithin(3.0, 3);
+    ExpectShareHolds({"MAIN.IDX", "MAIN.TBL"});
+}
+
 TEST_F(ReceiveOnADeadShare, ACopyOfTheStockTableFromADeadDriveWaitsForTheDriveAndCopiesOnce) {
     LayOut(false);
     const std::string old_table = read_file(folder_ / "MAIN.TBL");

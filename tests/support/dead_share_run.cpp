@@ -13,9 +13,13 @@ namespace testing_support {
 
 namespace {
 
-// Whether the screen file holds snapshot `n`.
-bool has_snapshot(const std::string& screen, int n) {
-    return read_file(screen).find("--- snap " + std::to_string(n) + " ---") != std::string::npos;
+// How many snapshots the screen text holds.
+int snapshot_count(const std::string& screens) {
+    int n = 0;
+    for (size_t at = screens.find("--- snap "); at != std::string::npos;
+         at = screens.find("--- snap ", at + 1))
+        ++n;
+    return n;
 }
 
 }  // namespace
@@ -24,7 +28,8 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
                       const std::string& keys, DeadShare& share, ShareTimes times,
                       std::string& screens, const std::vector<std::string>& env,
                       const std::vector<std::string>& args,
-                      const std::function<void()>& before_unblock, double seconds) {
+                      const std::function<void()>& before_unblock, double seconds,
+                      std::vector<double>* snap_seconds) {
     const std::string script = folder + "/keys.txt";
     const std::string screen = folder + "/screen.txt";
     write_file(script, keys);
@@ -32,27 +37,38 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     if (times.block_at == 0) share.block();
     std::vector<std::string> environment = {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen};
     environment.insert(environment.end(), env.begin(), env.end());
+    if (snap_seconds) snap_seconds->clear();
+    const auto start = std::chrono::steady_clock::now();
     Process run(program, args, folder, environment);
     bool blocked = times.block_at == 0, unblocked = false;
     int status = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = start + std::chrono::duration<double>(seconds);
+    int seen = 0;
+    auto look = [&] {
+        const int count = snapshot_count(read_file(screen));
+        const double at =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (; seen < count; ++seen)
+            if (snap_seconds) snap_seconds->push_back(at);
+    };
     while (!run.wait(0.01, status)) {
         if (std::chrono::steady_clock::now() > deadline) {
             run.kill();
             status = -1;
             break;
         }
-        if (!blocked && has_snapshot(screen, times.block_at)) {
+        look();
+        if (!blocked && seen >= times.block_at) {
             share.block();
             blocked = true;
         }
-        if (blocked && !unblocked && times.unblock_at > 0 &&
-            has_snapshot(screen, times.unblock_at)) {
+        if (blocked && !unblocked && times.unblock_at > 0 && seen >= times.unblock_at) {
             if (before_unblock) before_unblock();
             share.unblock();
             unblocked = true;
         }
     }
+    look();
     share.unblock();
     screens = read_file(screen);
     return status;
@@ -85,12 +101,20 @@ int ProgramOnADeadShare::Run(const std::string& keys, ShareTimes times,
                              const std::vector<std::string>& args,
                              const std::function<void()>& before_unblock) {
     return run_on_dead_share(folder_ / program_, folder_.path(), keys, *share_, times, screens, env,
-                             args, before_unblock);
+                             args, before_unblock, 40, &snap_seconds);
 }
 
 bool ProgramOnADeadShare::Shows(size_t n, const std::string& text) const {
     const std::vector<std::string> snaps = snapshots(screens);
     return n >= 1 && n <= snaps.size() && snaps[n - 1].find(text) != std::string::npos;
+}
+
+void ProgramOnADeadShare::ExpectEachSnapshotWithin(double seconds, size_t count) const {
+    ASSERT_GE(snap_seconds.size(), count) << screens;
+    for (size_t n = 0; n < count; ++n) {
+        const double took = snap_seconds[n] - (n == 0 ? 0.0 : snap_seconds[n - 1]);
+        EXPECT_LT(took, seconds) << "snapshot " << n + 1 << "\n" << snapshots(screens)[n];
+    }
 }
 
 std::vector<std::string> ProgramOnADeadShare::ShareFiles() const {

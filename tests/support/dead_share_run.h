@@ -26,12 +26,15 @@ struct ShareTimes {
 // Runs `program` in `folder` on the key script `keys` (on the real clock), the snapshots
 // into `folder`/screen.txt, with `env` added to its environment and `args` as its arguments; blocks and unblocks `share` as `times` says.
 // The exit status (-1 when it did not end within `seconds`: it is killed), the snapshots in
-// `screens`. `before_unblock`, when given, runs just before the share is unblocked.
+// `screens`. `before_unblock`, when given, runs just before the share is unblocked. When
+// `snap_seconds` is given it gets, for each snapshot, the real seconds from the start at
+// which it showed in the screen file (to within 10 ms).
 int run_on_dead_share(const std::string& program, const std::string& folder,
                       const std::string& keys, DeadShare& share, ShareTimes times,
                       std::string& screens, const std::vector<std::string>& env = {},
                       const std::vector<std::string>& args = {},
-                      const std::function<void()>& before_unblock = {}, double seconds = 40);
+                      const std::function<void()>& before_unblock = {}, double seconds = 40,
+                      std::vector<double>* snap_seconds = nullptr);
 
 // The snapshots of `screens` one by one, without their header lines.
 std::vector<std::string> snapshots(const std::string& screens);
@@ -43,12 +46,16 @@ protected:
     ProgramOnADeadShare(std::string program, std::string link)
         : program_(std::move(program)), link_(std::move(link)) {}
     void SetUp() override;
-    // Runs the program (run_on_dead_share) on `keys`; its snapshots into `screens`.
+    // Runs the program (run_on_dead_share) on `keys`; its snapshots into `screens`, the
+    // seconds at which they showed into `snap_seconds`.
     int Run(const std::string& keys, ShareTimes times, const std::vector<std::string>& env = {},
             const std::vector<std::string>& args = {},
             const std::function<void()>& before_unblock = {});
     // Whether snapshot n (from 1) holds `text`.
     bool Shows(size_t n, const std::string& text) const;
+    // Each of the first `count` snapshots showed within `seconds` of the one before it (of the
+    // start, for the first): the key typed between them was answered in that time.
+    void ExpectEachSnapshotWithin(double seconds, size_t count) const;
     // The names in the share's folder, sorted, the anchors of the update locks left out.
     std::vector<std::string> ShareFiles() const;
 
@@ -57,6 +64,7 @@ protected:
     std::string backing_ = folder_ / "backing";
     std::optional<DeadShare> share_;
     std::string screens;
+    std::vector<double> snap_seconds;
 };
 
 }  // namespace testing_support
