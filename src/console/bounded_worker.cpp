@@ -142,10 +142,13 @@ std::optional<std::string> resolve_name(const std::string& dos_path, Outcome& ou
 }
 
 // One read.
-Outcome serve(const Worker& w, Resolution& r) {
+Outcome serve(Worker& w, Resolution& r) {
     Outcome out;
+    w.on_folder.store(true);
     check_folder(r);
-    if (!r.host && !(r.host = resolve_name(w.dos_path, out))) return out;
+    if (!r.host) r.host = resolve_name(w.dos_path, out);
+    w.on_folder.store(false);
+    if (!r.host) return out;
     const UniqueFd fd = open_file(*r.host, w.create, out);
     if (!fd) {
         after_failed_open(r, out.error);

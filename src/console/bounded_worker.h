@@ -86,6 +86,9 @@ struct Worker {
     // request.
     bool unwanted = false;
     Outcome outcome;
+    // The read in flight looks at the file's folder or resolves its name: what it waits on is
+    // the folder, not the file.
+    std::atomic<bool> on_folder{false};
 };
 
 // Starts the worker's thread (detached). Throws std::system_error when no thread can start.
