@@ -1,12 +1,12 @@
 // Rounds of two kitchen stations of one kitchen, a data folder with 60 waiting orders and a
 // register that honours the update lock and takes it over after 5 seconds, appending 12
-// orders one every 0.7 seconds: station 1 is stopped (SIGSTOP) for 10 seconds at a random
+// orders one every INTERVAL seconds (0.7; at 0.3 all of them come while station 1 is stopped): station 1 is stopped (SIGSTOP) for 10 seconds at a random
 // moment of its pass once its journal appears. After each round every order must stand in
 // exactly one store once or still wait in the transfer file, with no lock file and no
 // journal left. Prints one line a round and the figures of all rounds; the status is the
 // number of rounds that failed. Run by scripts/kitchen_stop_rounds (not by CI: each round
 // takes about 20 seconds of real clock).
-//   kitchen_stop_rounds [ROUNDS] [SEED]
+//   kitchen_stop_rounds [ROUNDS] [SEED] [INTERVAL]
 #include <signal.h>
 
 #include <chrono>
@@ -42,7 +42,7 @@ struct Figures {
     long filed1 = 0, filed2 = 0, left = 0, twice = 0, lost = 0;
 };
 
-Figures Round(std::mt19937& random) {
+Figures Round(std::mt19937& random, const std::string& interval) {
     Figures f;
     TempFolder data, station1, station2;
     kitchen_process::MakeShop(data);
@@ -75,7 +75,7 @@ Figures Round(std::mt19937& random) {
 
     Process registers(REGISTER_ORDERS_TOOL,
                       {data.path(), "SHOP", "--count", std::to_string(kAppended), "--first",
-                       std::to_string(kWaiting + 1), "--interval", "0.7"},
+                       std::to_string(kWaiting + 1), "--interval", interval},
                       data.path());
     Process second(station2 / "kitchen", {}, station2.path(),
                    kitchen_process::StationEnvironment(station2, data));
@@ -112,13 +112,16 @@ Figures Round(std::mt19937& random) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
-    const unsigned seed = argc > 2 ? unsigned(std::atol(argv[2])) : std::random_device()();
+    const unsigned seed =
+        argc > 2 && std::atol(argv[2]) > 0 ? unsigned(std::atol(argv[2])) : std::random_device()();
+    const std::string interval = argc > 3 ? argv[3] : "0.7";
     std::mt19937 random(seed);
-    std::printf("kitchen_stop_rounds: %d rounds, seed %u\n", rounds, seed);
+    std::printf("kitchen_stop_rounds: %d rounds, seed %u, an order every %s s\n", rounds, seed,
+                interval.c_str());
     int failed = 0, in_pass = 0;
     long twice = 0, lost = 0;
     for (int r = 1; r <= rounds; ++r) {
-        const Figures f = Round(random);
+        const Figures f = Round(random, interval);
         std::printf(
             "round %2d: %s  stopped %s  filed %ld + %ld, left %ld, filed twice %ld, lost %ld\n", r,
             f.passed ? "ok    " : "FAILED", f.stopped_in_pass ? "in its pass " : "after it    ",
