@@ -158,7 +158,7 @@ bool dir_exists_bounded(const std::string& path) {
     return answer.existed;
 }
 
-bool bounded_open_stuck(const std::string& path) {
+bool bounded_call_still_out(const std::string& path) {
     Calls& c = calls();
     std::lock_guard guard(c.mu);
     return still_out(c, path);

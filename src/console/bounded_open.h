@@ -45,6 +45,6 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
 bool dir_exists_bounded(const std::string& path);
 
 // Tests: whether a call on `path` that nobody waits for any more is still out.
-bool bounded_open_stuck(const std::string& path);
+bool bounded_call_still_out(const std::string& path);
 
 }  // namespace con
