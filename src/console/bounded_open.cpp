@@ -223,7 +223,7 @@ void close_bounded(UniqueFd fd, const std::string& path) {
         note_dead_folder(folder);
 }
 
-bool bounded_open_stuck(const std::string& path) {
+bool bounded_call_still_out(const std::string& path) {
     Calls& c = calls();
     std::lock_guard guard(c.mu);
     return still_out(c, path);

@@ -73,6 +73,6 @@ IdentityLook file_identity_bounded(const std::string& path);
 void close_bounded(UniqueFd fd, const std::string& path);
 
 // Tests: whether a call on `path` that nobody waits for any more is still out.
-bool bounded_open_stuck(const std::string& path);
+bool bounded_call_still_out(const std::string& path);
 
 }  // namespace con

@@ -154,7 +154,7 @@ int close_number(int number) {
     std::unique_ptr<OpenFile> f = std::move(files[number]);
     if (!f) return 0;
     if (!f->fd) return 0;
-    if (f->on_share && !writable(*f)) {
+    if (f->opened_bounded && !writable(*f)) {
         close_off_thread(std::move(f->fd), f->dos);
         return 0;
     }
@@ -336,7 +336,7 @@ bool bind_open_file(int number, const std::string& path, const std::string& host
     {
         std::lock_guard lock(files_mutex());
         code = bind_under(number, path, host, mode, record_length, access, create, opened);
-        if (OpenFile* f = code ? nullptr : find(number)) f->on_share = true;
+        if (OpenFile* f = code ? nullptr : find(number)) f->opened_bounded = true;
     }
     opened.fd.reset();  // not taken: closed before the error is raised
     return raise_unless_ok(code, "OPEN " + path);

@@ -30,7 +30,7 @@ struct OpenFile {
     bool last_incomplete = false;  // the last record read was past the end or short
     bool created = false;          // this open (or the first write) made the file
     bool folder_synced = false;    // the folder was synced since the file was created
-    bool on_share = false;         // opened by the bounded open: a close may wait on a share
+    bool opened_bounded = false;   // opened by file_open_bounded: a close may wait on a share
 
     // Read-ahead of sequential record reads: bytes [block_start, block_start + block_len).
     // Bytes past block_len are never read, so a new block is not filled first.

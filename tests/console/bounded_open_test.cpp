@@ -48,7 +48,7 @@ protected:
     }
     // Waits (at most 10 s) until the worker of `path` has taken its late answer.
     static void settle(const std::string& path) {
-        for (int i = 0; i < 10000 && bounded_open_stuck(path); ++i)
+        for (int i = 0; i < 10000 && bounded_call_still_out(path); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
@@ -130,7 +130,7 @@ TEST_F(BoundedOpens, AnOpenThatDoesNotAnswerFailsAfterTheBoundAndTheNextAtOnce) 
     EXPECT_GE(first, kBoundedOpenSeconds - 0.05);
     EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
     EXPECT_FALSE(file_is_open(2));
-    EXPECT_TRUE(bounded_open_stuck(path));
+    EXPECT_TRUE(bounded_call_still_out(path));
 
     // The same path again: its worker still hangs, so it fails at once.
     errors.clear();
@@ -157,7 +157,7 @@ TEST_F(BoundedOpens, ALateDescriptorIsClosedByTheWorker) {
     const int writer = open(at("SHOP.GFT").c_str(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(writer, 0);
     settle(path);
-    EXPECT_FALSE(bounded_open_stuck(path));
+    EXPECT_FALSE(bounded_call_still_out(path));
     EXPECT_EQ(open_descriptors(), before + 1);  // the writer's only
     close(writer);
     EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
@@ -182,7 +182,7 @@ TEST_F(BoundedOpens, AnAnswerWithinTheBoundIsTaken) {
     EXPECT_FALSE(file_open_bounded(1, "C:\\POLE.DAT", OpenMode::Random, 22, Access::Read));
     writer.join();
     EXPECT_EQ(errors, std::vector<int>{err::PathAccess});
-    EXPECT_FALSE(bounded_open_stuck("C:\\POLE.DAT"));
+    EXPECT_FALSE(bounded_call_still_out("C:\\POLE.DAT"));
 }
 
 }  // namespace

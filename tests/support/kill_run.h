@@ -9,9 +9,10 @@
 
 namespace testing_support {
 
-// The calls that change files, before each of which a run is killed in turn.
-inline const std::vector<std::string> kFileWriteCalls = {"pwrite64", "write", "unlink", "rename",
-                                                         "ftruncate"};
+// The calls that change files, before each of which a run is killed in turn: the writes, and
+// the link that puts a lock file (written under a temporary name) in place.
+inline const std::vector<std::string> kFileWriteCalls = {"pwrite64", "write",     "unlink",
+                                                         "rename",   "ftruncate", "link"};
 
 // Whether strace is installed and may trace a child here (checked once). Tests of kill runs
 // skip where it is not.
@@ -39,7 +40,8 @@ struct KillOutcome {
 };
 
 // Runs `program` with `args` in `folder` (with `env` added, as Process does), killed before
-// its `n`th call (counted from 1 over all its threads) of the system call `call`.
+// its `n`th call of the system call `call`. strace counts the calls of each thread apart: the
+// run ends at the first thread to reach its nth.
 KillOutcome run_killed_before(const std::string& call, int n, const std::string& program,
                               const std::vector<std::string>& args, const std::string& folder,
                               const std::vector<std::string>& env = {}, double seconds = 60);
