@@ -38,8 +38,7 @@ using testing_support::TempFolder;
 
 constexpr long kFirst = 4, kCount = 20;
 
-const char kKeys[] =
-    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+const char* const kKeys = kitchen_process::kWaitingStationKeys;
 
 TEST(SlowStationProcessTest, OrdersAppendedWhileItIsSlowBeforeTheDeleteAreFiledOnce) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "support/fixtures.h"
 #include "support/fixtures_kitchen.h"
+#include "support/fixtures_transfer.h"
 #include "support/process.h"
 #include "support/program_run.h"
 
@@ -82,6 +84,25 @@ inline pid_t TracedChild(pid_t strace) {
     pid_t child = -1;
     children >> child;
     return child;
+}
+
+// The keys of a station that starts and then waits in its order screen.
+inline constexpr char kWaitingStationKeys[] =
+    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+
+// Appends orders 00001 to `count` (one cheeseburger each, park 0001) to the transfer file
+// `transfer`, as waiting orders of a register.
+inline void AppendWaitingOrders(const std::string& transfer, long count) {
+    std::vector<testing_support::TransferOrder> waiting;
+    for (long n = 1; n <= count; ++n) {
+        char trans[24];
+        std::snprintf(trans, sizeof trans, "%05ld", n);
+        waiting.push_back({trans,
+                           std::string("ORDER ") + trans,
+                           "0001",
+                           {testing_support::transfer_item("CHEESEBURGER", 1000, 1)}});
+    }
+    testing_support::append_transfer_orders(transfer, waiting);
 }
 
 // Waits at most `seconds` (real time) for `done`; whether it came.

@@ -35,8 +35,7 @@ using testing_support::TempFolder;
 
 constexpr long kWaiting = 30, kAppended = 12;
 
-const char kKeys[] =
-    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+const char* const kKeys = kitchen_process::kWaitingStationKeys;
 
 // Where station 1 is held up: strace's -P file, the call and which of its calls on it.
 struct HeldUp {
@@ -51,17 +50,8 @@ void RunRound(const HeldUp& held) {
     kitchen_process::MakeShop(data);
     kitchen_process::MakeStation(station1, kKeys);
     kitchen_process::MakeStation(station2, kKeys);
-    std::vector<testing_support::TransferOrder> waiting;
-    for (long n = 1; n <= kWaiting; ++n) {
-        char trans[8];
-        std::snprintf(trans, sizeof trans, "%05ld", n);
-        waiting.push_back({trans,
-                           std::string("ORDER ") + trans,
-                           "0001",
-                           {testing_support::transfer_item("CHEESEBURGER", 1000, 1)}});
-    }
     const std::string transfer = data / "SHOP.KIT";
-    testing_support::append_transfer_orders(transfer, waiting);
+    kitchen_process::AppendWaitingOrders(transfer, kWaiting);
 
     const std::string traced = data / held.file;
     auto slow =

@@ -33,8 +33,7 @@ using testing_support::TempFolder;
 
 constexpr long kWaiting = 60, kAppended = 12;
 
-const char kKeys[] =
-    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+const char* const kKeys = kitchen_process::kWaitingStationKeys;
 
 struct Figures {
     bool passed = false;
@@ -48,17 +47,8 @@ Figures Round(std::mt19937& random, const std::string& interval) {
     kitchen_process::MakeShop(data);
     kitchen_process::MakeStation(station1, kKeys);
     kitchen_process::MakeStation(station2, kKeys);
-    std::vector<testing_support::TransferOrder> waiting;
-    for (long n = 1; n <= kWaiting; ++n) {
-        char trans[8];
-        std::snprintf(trans, sizeof trans, "%05ld", n);
-        waiting.push_back({trans,
-                           std::string("ORDER ") + trans,
-                           "0001",
-                           {testing_support::transfer_item("CHEESEBURGER", 1000, 1)}});
-    }
     const std::string transfer = data / "SHOP.KIT";
-    testing_support::append_transfer_orders(transfer, waiting);
+    kitchen_process::AppendWaitingOrders(transfer, kWaiting);
 
     Process first(station1 / "kitchen", {}, station1.path(),
                   kitchen_process::StationEnvironment(station1, data));
