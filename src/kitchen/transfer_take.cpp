@@ -45,16 +45,8 @@ bool SameInode(const TakenPrefix& p, const con::FileIdentity& id) {
 // Every look of the take at the transfer file and at its lock file. Only a missing name is
 // gone: a look that fails (EIO, ESTALE, ETIMEDOUT of a share that stopped answering, a
 // folder on the way that is no folder) says nothing about the file, which then stays
-// remembered as it was read. The look is bounded: a share that does not answer in time is a
-// failed look (error 71), not a missing file.
-con::FileLook LookAt(const std::string& path) {
-    const con::IdentityLook look = con::file_identity_bounded(path);
-    con::FileLook seen;
-    if (look.kind == con::IdentityLook::Found) seen.identity = look.identity;
-    else if (look.kind == con::IdentityLook::Gone) seen.error = con::err::FileNotFound;
-    else seen.error = look.error;
-    return seen;
-}
+// remembered as it was read.
+con::FileLook LookAt(const std::string& path) { return con::file_look(path); }
 
 // When the last take failed (absolute seconds of the clock): the next take waits 2 seconds
 // from then.
