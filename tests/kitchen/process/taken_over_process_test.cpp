@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -42,22 +43,60 @@ struct HeldUp {
     std::string file;  // in the data folder: SHOP.KIT, or the lock file _HOP.KIT
     std::string call;
     int when;
+    // Counted on the program thread only (strace attached to it alone): the update lock's own
+    // looks at the lock file run on the bounded calls' worker thread, and strace counts each
+    // thread's calls apart.
+    bool program_thread = false;
 };
+
+// The keys of station 1 when strace attaches to its program thread: the welcome screen waits a
+// second, so that strace is attached before the first take.
+const char kAttachedKeys[] =
+    "{UNTIL \"Press any key.\" 40}{WAIT 1}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+
+// Station 1 running, with strace on it as `held` says; returns strace's process.
+std::unique_ptr<Process> SlowStation(const TempFolder& station, const TempFolder& data,
+                                     const HeldUp& held, std::unique_ptr<Process>& kitchen) {
+    const std::string traced = data / held.file;
+    const std::string injection =
+        held.call + ":delay_enter=10000000:when=" + std::to_string(held.when);
+    if (!held.program_thread)
+        return kitchen_process::TracedStation(
+            station, data, traced, held.call,
+            "delay_enter=10000000:when=" + std::to_string(held.when));
+    kitchen =
+        std::make_unique<Process>(station / "kitchen", std::vector<std::string>{}, station.path(),
+                                  kitchen_process::StationEnvironment(station, data));
+    if (!kitchen->started()) return nullptr;
+    auto strace = std::make_unique<Process>(
+        "/usr/bin/strace",
+        std::vector<std::string>{"-qq", "-o", "/dev/null", "-p", std::to_string(kitchen->pid()),
+                                 "-P", traced, "-e", "trace=" + held.call, "-e",
+                                 "inject=" + injection},
+        station.path());
+    const std::string status = "/proc/" + std::to_string(kitchen->pid()) + "/status";
+    WaitFor(5, [&] {
+        std::ifstream in(status);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("TracerPid:", 0) == 0) return std::stol(line.substr(10)) != 0;
+        return false;
+    });
+    return strace;
+}
 
 void RunRound(const HeldUp& held) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     TempFolder data, station1, station2;
     kitchen_process::MakeShop(data);
-    kitchen_process::MakeStation(station1, kKeys);
+    kitchen_process::MakeStation(station1, held.program_thread ? kAttachedKeys : kKeys);
     kitchen_process::MakeStation(station2, kKeys);
     const std::string transfer = data / "SHOP.KIT";
     kitchen_process::AppendWaitingOrders(transfer, kWaiting);
 
-    const std::string traced = data / held.file;
-    auto slow =
-        kitchen_process::TracedStation(station1, data, traced, held.call,
-                                       "delay_enter=10000000:when=" + std::to_string(held.when));
-    ASSERT_TRUE(slow->started());
+    std::unique_ptr<Process> attached;  // station 1 when strace attaches to it
+    auto slow = SlowStation(station1, data, held, attached);
+    ASSERT_TRUE(slow && slow->started());
     ASSERT_TRUE(WaitFor(40, [&] { return fs::exists(data / "_HOP.KIT"); }));
 
     Process registers(REGISTER_ORDERS_TOOL,
@@ -72,11 +111,11 @@ void RunRound(const HeldUp& held) {
     // The stations' next passes take what is left.
     EXPECT_TRUE(WaitFor(40, [&] { return !fs::exists(transfer); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
-    const pid_t kitchen = kitchen_process::TracedChild(slow->pid());
+    const pid_t kitchen = attached ? attached->pid() : kitchen_process::TracedChild(slow->pid());
     ASSERT_GT(kitchen, 0);
     ::kill(kitchen, SIGTERM);
     ::kill(other.pid(), SIGTERM);
-    EXPECT_EQ(slow->end_status(30), 0);
+    EXPECT_EQ(attached ? attached->end_status(30) : slow->end_status(30), 0);
     EXPECT_EQ(other.end_status(30), 0);
 
     EXPECT_TRUE(EachOrderOnce({FiledOrders(station1 / "SHOP.KT2"),
@@ -89,9 +128,9 @@ void RunRound(const HeldUp& held) {
 
 TEST(TakenOverProcessTest, AtTheRead) { RunRound({"SHOP.KIT", "pread64", 1}); }
 
-// The program thread looks at the lock file by name twice (a look at the name and the stat)
-// when it is missing, twice when it has made it, then at the look before the delete.
-TEST(TakenOverProcessTest, RightBeforeTheDelete) { RunRound({"_HOP.KIT", "newfstatat", 5}); }
+// The program thread looks at the lock file (the name, then the stat) before the delete twice:
+// whether the lock was taken over, then whether the file is as read; the second is held up.
+TEST(TakenOverProcessTest, RightBeforeTheDelete) { RunRound({"_HOP.KIT", "newfstatat", 3, true}); }
 
 TEST(TakenOverProcessTest, InsideTheDelete) { RunRound({"SHOP.KIT", "unlink", 1}); }
 
