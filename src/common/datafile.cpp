@@ -31,9 +31,7 @@ using LockIdentity = con::FileIdentity;
 // A look that fails or does not answer in time counts as no file (a lock file is never
 // deleted unless it was seen to be ours).
 std::optional<LockIdentity> IdentityOf(const std::string& dos_path) {
-    const con::IdentityLook look = con::file_identity_bounded(dos_path);
-    if (look.kind != con::IdentityLook::Found) return std::nullopt;
-    return look.identity;
+    return con::file_identity_bounded(dos_path).found();
 }
 
 // A lock this process holds. No identity: the file was written but could not be looked at

@@ -167,34 +167,21 @@ bool dir_exists_bounded(const std::string& path) {
 }
 
 IdentityLook file_identity_bounded(const std::string& path) {
-    IdentityLook look;
-    // Written by the worker before it answers; read only once it has.
-    auto found = std::make_shared<FileIdentity>();
-    const auto look_at = [found](const std::string& host, CallAnswer& a) {
-        struct stat st;
-        if (stat(host.c_str(), &st) != 0) {
-            if (errno != ENOENT) a.error = error_from_errno(errno);
-            return;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            a.error = err::PathAccess;
-            return;
-        }
-        *found = identity_of(st);
-        a.existed = true;
+    const auto look_at = [](const std::string& host, CallAnswer& a) {
+        a.look = host_file_look(host);
     };
     CallAnswer answer;
     if (!call_bounded(path, folder_holding(path), look_at, answer)) {
-        look.error = err::DiskNotReady;
-    } else if (answer.error) {
-        look.error = answer.error;
-    } else if (answer.existed) {
-        look.kind = IdentityLook::Found;
-        look.identity = *found;
-    } else {
-        look.kind = IdentityLook::Gone;
+        IdentityLook late;
+        late.error = err::DiskNotReady;
+        return late;
     }
-    return look;
+    if (answer.host.empty()) {  // the name could not be mapped
+        IdentityLook unmapped;
+        unmapped.error = answer.error;
+        return unmapped;
+    }
+    return answer.look;
 }
 
 void close_bounded(UniqueFd fd, const std::string& path) {

@@ -51,13 +51,6 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
 // error 71 raised; otherwise nothing is raised.
 bool dir_exists_bounded(const std::string& path);
 
-// What file_identity_bounded found.
-struct IdentityLook {
-    enum Kind { Found, Gone, Failed } kind = Failed;
-    FileIdentity identity;  // Found
-    int error = 0;          // Failed: the console error number
-};
-
 // file_identity (files.h), with the name's resolution and the look on a thread of its own,
 // waited for at most kBoundedOpenSeconds. Found: a regular file. Gone only when the system
 // says the name does not exist (ENOENT). Failed otherwise: no regular file (error 75), a

@@ -59,6 +59,7 @@ struct CallAnswer {
     // A create: the file it made. What an answer that came after the caller gave up made
     // (this file, the descriptor) is undone; nothing else it met is touched.
     std::optional<FileIdentity> made;
+    IdentityLook look;  // a look at a file
 };
 
 // The call itself, on the host name of its path, filling in `answer`.

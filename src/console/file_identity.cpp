@@ -32,21 +32,26 @@ std::optional<FileIdentity> file_identity(const std::string& path) {
     return host_file_identity(hp.path);
 }
 
-bool FileLook::gone() const { return error == err::FileNotFound; }
-
-FileLook file_look(const std::string& path) {
-    const HostPath hp = host_path(path);
-    FileLook look;
-    if (hp.error) {
-        look.error = hp.error;
-        return look;
-    }
+IdentityLook host_file_look(const std::string& host) {
+    IdentityLook look;
     struct stat st;
-    if (stat(hp.path.c_str(), &st) != 0) {
-        look.error = error_from_errno(errno);
-        return look;
+    if (stat(host.c_str(), &st) != 0) {
+        if (errno == ENOENT) look.kind = IdentityLook::Gone;
+        else look.error = error_from_errno(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        look.error = err::PathAccess;
+    } else {
+        look.kind = IdentityLook::Found;
+        look.identity = identity_of(st);
     }
-    if (S_ISREG(st.st_mode)) look.identity = identity_of(st);
+    return look;
+}
+
+IdentityLook file_look(const std::string& path) {
+    const HostPath hp = host_path(path);
+    if (!hp.error) return host_file_look(hp.path);
+    IdentityLook look;
+    look.error = hp.error;
     return look;
 }
 

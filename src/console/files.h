@@ -170,16 +170,21 @@ bool file_truncate(const std::string& path, long long length);
 // The identity of the regular file `path`; nothing when it is missing, is no regular file
 // or the name cannot be mapped. Raises no error.
 std::optional<FileIdentity> file_identity(const std::string& path);
-// A look at `path` that says why it found no file: `error` is err::FileNotFound only when
-// the name is missing (ENOENT), another console error when the look itself failed (a share
-// that stopped answering: EIO, ESTALE, ETIMEDOUT; a folder on the way that is no folder),
-// and 0 with an identity, or for a name that is there but no regular file. Raises no error.
-struct FileLook {
-    std::optional<FileIdentity> identity;
-    int error = 0;
-    bool gone() const;  // the name is missing
+// A look at a file by name. Found: a regular file, with its identity. Gone only when the
+// system says the name does not exist (ENOENT). Failed otherwise, with the console error: a
+// look that failed (a share that stopped answering: EIO, ESTALE, ETIMEDOUT; a folder on the
+// way that is no folder), a name that cannot be mapped, no regular file (error 75).
+struct IdentityLook {
+    enum Kind { Found, Gone, Failed } kind = Failed;
+    FileIdentity identity;  // Found
+    int error = 0;          // Failed: the console error number
+    bool gone() const { return kind == Gone; }
+    std::optional<FileIdentity> found() const {
+        return kind == Found ? std::optional<FileIdentity>(identity) : std::nullopt;
+    }
 };
-FileLook file_look(const std::string& path);
+// The look at `path` on the calling thread. Raises no error.
+IdentityLook file_look(const std::string& path);
 
 // Resets the file table (tests): closes everything, raising nothing.
 void files_reset();

@@ -128,5 +128,7 @@ int host_copy(const std::string& from, const std::string& to);
 
 // file_identity (files.h) of a host path.
 std::optional<FileIdentity> host_file_identity(const std::string& host);
+// The look of file_look (files.h) at the host name `host`.
+IdentityLook host_file_look(const std::string& host);
 
 }  // namespace con

@@ -241,10 +241,10 @@ std::optional<OrderJournal> ReadOrderJournal() {
     unread() = false;
     const std::string name = OrderJournalName();
     // Only a missing journal is none: one whose look failed may be there.
-    const con::FileLook look = con::file_look(name);
-    if (look.gone() || (!look.identity && look.error == 0)) return std::nullopt;
+    const con::IdentityLook look = con::file_look(name);
+    if (look.gone() || look.error == con::err::PathAccess) return std::nullopt;  // no file
     std::string bytes;
-    if (!look.identity || !con::file_read_all(name, bytes)) {
+    if (look.kind != con::IdentityLook::Found || !con::file_read_all(name, bytes)) {
         // It is there: neither acted on nor written over until it can be read.
         unread() = true;
         return std::nullopt;

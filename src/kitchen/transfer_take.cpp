@@ -46,7 +46,7 @@ bool SameInode(const TakenPrefix& p, const con::FileIdentity& id) {
 // gone: a look that fails (EIO, ESTALE, ETIMEDOUT of a share that stopped answering, a
 // folder on the way that is no folder) says nothing about the file, which then stays
 // remembered as it was read.
-con::FileLook LookAt(const std::string& path) { return con::file_look(path); }
+con::IdentityLook LookAt(const std::string& path) { return con::file_look(path); }
 
 // When the last take failed (absolute seconds of the clock): the next take waits 2 seconds
 // from then.
@@ -139,9 +139,10 @@ private:
     }
 
     TakeOutcome Locked() {
-        const con::FileLook look = LookAt(path_);
-        if (!look.identity) return look.gone() ? TakeOutcome::Gone : TakeOutcome::Failed;
-        const con::FileIdentity& id = *look.identity;
+        const con::IdentityLook look = LookAt(path_);
+        if (look.kind != con::IdentityLook::Found)
+            return look.gone() ? TakeOutcome::Gone : TakeOutcome::Failed;
+        const con::FileIdentity& id = look.identity;
         round_.device = id.device;
         round_.inode = id.inode;
         // Another file, or one that no longer begins with the bytes taken: read it whole.
@@ -302,8 +303,8 @@ private:
     // after 5 seconds, also from a station that is only slow).
     bool LockOurs() const {
         if (common::shared().DataPath.empty()) return true;
-        const con::FileLook lock = LookAt(common::LockFilePath(state().TransferExtension, ""));
-        return round_.lock && lock.identity == round_.lock;
+        const con::IdentityLook lock = LookAt(common::LockFilePath(state().TransferExtension, ""));
+        return round_.lock && lock.found() == round_.lock;
     }
 
     // Whether the file may still be changed as read: the lock is this take's and the transfer
@@ -311,14 +312,14 @@ private:
     // what happens between the look and the call is the file system's (TakeBackLate).
     bool AsRead() const {
         if (!LockOurs()) return false;
-        const std::optional<con::FileIdentity> id = LookAt(path_).identity;
+        const std::optional<con::FileIdentity> id = LookAt(path_).found();
         return id && id->device == round_.device && id->inode == round_.inode && id->size == End();
     }
 
     // Right before a change: whether the lock was taken over, or the file grew past the bytes
     // read (the take then reads again, under its lock taken again: Locked).
     bool TakenOver() {
-        const std::optional<con::FileIdentity> id = LookAt(path_).identity;
+        const std::optional<con::FileIdentity> id = LookAt(path_).found();
         const bool grew =
             id && id->device == round_.device && id->inode == round_.inode && id->size > End();
         taken_over_ = grew || !LockOurs();
@@ -414,7 +415,7 @@ private:
             TakeBackLate();
             return TakeOutcome::Taken;
         }
-        if (!LookAt(path_).identity) {  // gone, the folder not synced
+        if (!LookAt(path_).found()) {  // gone, the folder not synced
             KeepAsRead(End());
             return TakeOutcome::Taken;
         }
