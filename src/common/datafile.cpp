@@ -40,12 +40,20 @@ std::optional<LockIdentity> IdentityOf(const std::string& dos_path) {
 struct HeldLock {
     std::optional<LockIdentity> identity;
     con::UniqueFd anchor;
+    bool keep_anchor = false;  // the anchor outlives the lock's release (KeepDataLockAnchor)
 };
 
 // The locks this process holds, by lock file name.
 std::map<std::string, HeldLock>& held_locks() {
     static std::map<std::string, HeldLock> locks;
     return locks;
+}
+
+// The anchors kept past the release of their lock, by lock file name: no station of ours
+// takes those locks until this process takes them again or lets the anchor go.
+std::map<std::string, con::UniqueFd>& kept_anchors() {
+    static std::map<std::string, con::UniqueFd> anchors;
+    return anchors;
 }
 
 // While any lock is held the program is in a pass: a stop that a signal asks for waits
@@ -69,16 +77,18 @@ void FollowHeldCount() {
 
 void EnsureExitHook();
 
-void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, con::UniqueFd anchor) {
-    held_locks()[lock] = HeldLock{identity, std::move(anchor)};
+void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, con::UniqueFd anchor,
+              bool keep_anchor = false) {
+    held_locks()[lock] = HeldLock{identity, std::move(anchor), keep_anchor};
     FollowHeldCount();
     EnsureExitHook();
 }
 
 // Deletes `lock` when this process holds it and it is still the file it wrote; then lets
 // the anchor go (its byte-range lock is on its own open, which only its close lets go; a
-// share that does not answer the close keeps it until it does).
-void ReleaseLock(std::string lock) {  // a copy: the caller's text may be the map's own key
+// share that does not answer the close keeps it until it does), or keeps it when asked to
+// (`all` lets every anchor go).
+void ReleaseLock(std::string lock, bool all = false) {  // a copy: it may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
     HeldLock held = std::move(it->second);
@@ -87,12 +97,21 @@ void ReleaseLock(std::string lock) {  // a copy: the caller's text may be the ma
         const std::optional<LockIdentity> now = IdentityOf(lock);
         if (now && *now == *held.identity) con::file_delete(lock);
     }
-    con::close_bounded(std::move(held.anchor), lock);
+    if (held.keep_anchor && held.anchor && !all) kept_anchors()[lock] = std::move(held.anchor);
+    else con::close_bounded(std::move(held.anchor), lock);
     FollowHeldCount();
 }
 
+// Every lock released and every anchor let go, the kept ones too.
 void ReleaseAllLocks() {
-    while (!held_locks().empty()) ReleaseLock(held_locks().begin()->first);
+    while (!held_locks().empty()) ReleaseLock(held_locks().begin()->first, true);
+    while (!kept_anchors().empty()) {
+        auto it = kept_anchors().begin();
+        const std::string lock = it->first;
+        con::UniqueFd anchor = std::move(it->second);
+        kept_anchors().erase(it);
+        con::close_bounded(std::move(anchor), lock);
+    }
 }
 
 // Program state: every held lock released, quietly (as on the way out of the program).
@@ -395,6 +414,17 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
     if (con::file_is_open(file_number)) {
         // The lock file is read through this number, so it has to be free.
         con::raise_error(con::err::FileAlreadyOpen, "OpenDataFile");
+    } else if (const auto kept = kept_anchors().find(lock); kept != kept_anchors().end()) {
+        // The anchor kept from an earlier hold: the lock is taken with it, and it stays kept
+        // (never let go here, whatever the open does) until KeepDataLockAnchor lets it go.
+        con::UniqueFd anchor = std::move(kept->second);
+        kept_anchors().erase(kept);
+        NoteHeld(lock, std::nullopt, std::move(anchor), true);
+        const std::string anchor_path = AnchorFilePath(extension, base);
+        if (TakeLock(file_number, lock, {anchor_path, &held_locks()[lock]}, live))
+            opened = OpenInDataFolder(file_number, data, con::OpenMode::Random, record_length,
+                                      con::Access::ReadWrite, create);
+        if (!opened) ReleaseLock(lock);
     } else if (const std::string anchor = AnchorFilePath(extension, base);
                TakeLock(file_number, lock, {anchor}, live)) {
         opened = OpenInDataFolder(file_number, data, con::OpenMode::Random, record_length,
@@ -415,7 +445,7 @@ void CloseDataFile(int file_number, const std::string& extension, const std::str
 }
 
 void ReleaseAllDataLocks() {
-    if (held_locks().empty()) return;
+    if (held_locks().empty() && kept_anchors().empty()) return;
     arm_silent_handler();
     ReleaseAllLocks();
     disarm_handlers();
@@ -456,6 +486,23 @@ bool RetakeDataLock(int file_number, const std::string& extension, const std::st
     }
     disarm_handlers();
     return taken;
+}
+
+void KeepDataLockAnchor(const std::string& extension, const std::string& base, bool keep) {
+    const std::string lock = LockFilePath(extension, base);
+    if (const auto held = held_locks().find(lock); held != held_locks().end()) {
+        held->second.keep_anchor = keep && held->second.anchor;
+        return;
+    }
+    const auto kept = kept_anchors().find(lock);
+    if (keep || kept == kept_anchors().end()) return;
+    con::UniqueFd anchor = std::move(kept->second);
+    kept_anchors().erase(kept);
+    con::close_bounded(std::move(anchor), lock);
+}
+
+bool DataLockAnchorKept(const std::string& extension, const std::string& base) {
+    return kept_anchors().count(LockFilePath(extension, base)) > 0;
 }
 
 bool AdoptDataLock(const std::string& extension, const std::string& base,
