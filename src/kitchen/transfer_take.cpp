@@ -42,13 +42,14 @@ bool SameInode(const TakenPrefix& p, const con::FileIdentity& id) {
     return p.set && p.device == id.device && p.inode == id.inode;
 }
 
-// Every look of the take at the transfer file and at its lock file. Only a missing name is
-// gone: a look that fails (EIO, ESTALE, ETIMEDOUT of a share that stopped answering, a
-// folder on the way that is no folder) says nothing about the file, which then stays
-// remembered as it was read, and `failed` is set: the take keeps its anchor (Run). A name
-// that is no regular file (error 75) is an answer.
+// Every look of the take at the transfer file and at its lock file, bounded: a share that
+// does not answer in time is a failed look (error 71), never a missing file. Only a missing
+// name is gone: a look that fails (also EIO, ESTALE, ETIMEDOUT of a share that stopped
+// answering, a folder on the way that is no folder) says nothing about the file, which then
+// stays remembered as it was read, and `failed` is set: the take keeps its anchor (Run). A
+// name that is no regular file (error 75) is an answer.
 con::IdentityLook LookAt(const std::string& path, bool& failed) {
-    con::IdentityLook look = con::file_look(path);
+    con::IdentityLook look = con::file_identity_bounded(path);
     if (look.kind == con::IdentityLook::Failed && look.error != con::err::PathAccess) failed = true;
     return look;
 }
