@@ -502,7 +502,10 @@ void KeepDataLockAnchor(const std::string& extension, const std::string& base, b
 }
 
 bool DataLockAnchorKept(const std::string& extension, const std::string& base) {
-    return kept_anchors().count(LockFilePath(extension, base)) > 0;
+    const std::string lock = LockFilePath(extension, base);
+    const auto held = held_locks().find(lock);
+    if (held != held_locks().end()) return held->second.keep_anchor;
+    return kept_anchors().count(lock) > 0;
 }
 
 bool AdoptDataLock(const std::string& extension, const std::string& base,
@@ -514,6 +517,14 @@ bool AdoptDataLock(const std::string& extension, const std::string& base,
     if (held != held_locks().end()) {
         // Held already (with its anchor): still ours while it is that file.
         adopted = held->second.identity == identity && IdentityOf(lock) == identity;
+    } else if (const auto kept = kept_anchors().find(lock); kept != kept_anchors().end()) {
+        // The anchor this process kept: adopted with it, and it stays kept.
+        adopted = IdentityOf(lock) == identity;
+        if (adopted) {
+            con::UniqueFd anchor = std::move(kept->second);
+            kept_anchors().erase(kept);
+            NoteHeld(lock, identity, std::move(anchor), true);
+        }
     } else if (std::optional<con::UniqueFd> anchor = TakeAnchor(AnchorFilePath(extension, base))) {
         // With the anchor no station of ours can take the file over meanwhile (it goes with
         // `anchor` when the file is another).

@@ -132,13 +132,15 @@ bool RetakeDataLock(int file_number, const std::string& extension, const std::st
 // with the lock. A reset of the program's state and the way out of the program let every
 // kept anchor go, as they release the locks.
 void KeepDataLockAnchor(const std::string& extension, const std::string& base, bool keep);
-// Whether the anchor of that lock is kept while the lock itself is not held (tests).
+// Whether the anchor of that lock is kept: past the release of the lock held now, or while
+// the lock itself is not held.
 bool DataLockAnchorKept(const std::string& extension, const std::string& base);
 
 // Takes the lock file of `extension` and `base` as held by this process when it is still the
 // file of `identity` (a lock that this station wrote before it was ended, found again at the
 // next start): CloseDataFile and the exit hook then delete it as one this process wrote.
-// The adopted lock holds the anchor as a taken one does. False, and nothing held, when the
+// The adopted lock holds the anchor as a taken one does (the one this process kept, which
+// stays kept, when there is one). False, and nothing held, when the
 // lock file is missing or another file, or another live station holds the anchor.
 bool AdoptDataLock(const std::string& extension, const std::string& base,
                    const con::FileIdentity& identity);

@@ -17,6 +17,7 @@
 #include "import_fixture.h"
 #include "kitchen/transfer_take.h"
 #include "support/file_size_limit.h"
+#include "support/other_station.h"
 
 namespace {
 
@@ -266,20 +267,7 @@ TEST_F(FailedLookTest, AFailedLookBeforeTheDeleteKeepsTheFileAsReadAndNothingCom
 // Whether another station of ours could take the transfer file's lock now: its anchor (the
 // stations' byte-range lock beside the lock file) is not held by this one.
 bool AnchorFree(const std::string& folder) {
-    for (const auto& e : std::filesystem::directory_iterator(folder)) {
-        if (e.path().filename().string().rfind(".anchor.", 0) != 0) continue;
-        const int fd = ::open(e.path().c_str(), O_RDWR);
-        if (fd < 0) return true;
-        struct flock l {};
-        l.l_type = F_WRLCK;
-        l.l_whence = SEEK_SET;
-        l.l_start = 0;
-        l.l_len = 1;
-        const bool free = ::fcntl(fd, F_OFD_SETLK, &l) == 0;
-        ::close(fd);
-        return free;
-    }
-    return true;
+    return testing_support::anchor_free(folder + "/.anchor._ILLSIDE.KIT");
 }
 
 // A take whose look said nothing (the share stopped answering for this station) keeps its
