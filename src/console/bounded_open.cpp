@@ -9,13 +9,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
+#include "console/bounded_close.h"
 #include "console/bounded_worker.h"
 #include "console/dead_folders.h"
 #include "console/errors.h"
@@ -43,6 +42,11 @@ struct Calls {
 Calls& calls() {
     static Calls* c = new Calls;
     return *c;
+}
+
+std::chrono::steady_clock::duration bound() {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kBoundedOpenSeconds));
 }
 
 // Whether a call on `path` given up earlier is still out.
@@ -80,9 +84,7 @@ bool call_bounded(const std::string& path, const std::string& folder, HostCall c
     if (still_out(c, path)) return false;
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(kBoundedOpenSeconds));
+    const auto deadline = std::chrono::steady_clock::now() + bound();
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
     if (!w->resolved.load()) note_dead_folder(folder);
     c.out[path] = w;
@@ -108,7 +110,7 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
         raise_error(code, place);
         return false;
     }
-    if (closes_pile_up(path)) {  // its folder does not answer closes: no more descriptors
+    if (bounded::closes_pile_up(path)) {  // its folder does not answer closes: no more descriptors
         raise_error(err::DiskNotReady, place);
         return false;
     }
@@ -186,28 +188,12 @@ IdentityLook file_identity_bounded(const std::string& path) {
 
 void close_bounded(UniqueFd fd, const std::string& path) {
     if (!fd) return;
-    struct Close {
-        std::mutex mu;
-        std::condition_variable done_cv;
-        bool done = false;
-    };
-    auto job = std::make_shared<Close>();
-    try {
-        std::thread([job, fd = std::move(fd)]() mutable {
-            fd.reset();
-            std::lock_guard lock(job->mu);
-            job->done = true;
-            job->done_cv.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return;  // no thread to spare: the descriptor was closed here with the call
-    }
     const std::string folder = folder_holding(path);
-    if (known_dead_folder(folder)) return;
-    std::unique_lock lock(job->mu);
-    if (!job->done_cv.wait_for(lock, std::chrono::duration<double>(kBoundedOpenSeconds),
-                               [&] { return job->done; }))
-        note_dead_folder(folder);
+    if (known_dead_folder(folder)) {  // not waited for
+        bounded::close_in_folder(std::move(fd), path);
+        return;
+    }
+    if (!bounded::close_in_folder(std::move(fd), path, bound())) note_dead_folder(folder);
 }
 
 bool bounded_call_still_out(const std::string& path) {

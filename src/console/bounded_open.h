@@ -58,11 +58,12 @@ bool dir_exists_bounded(const std::string& path);
 // or whose earlier call on the name is still out (71). Raises no error.
 IdentityLook file_identity_bounded(const std::string& path);
 
-// Closes `fd`, an open of `path` that only read or held a byte-range lock, on a thread of its own, and waits at most kBoundedOpenSeconds for the close: the
+// Closes `fd`, an open of `path` that only read or held a byte-range lock, through the closer
+// of its folder (bounded_close.h), and waits at most kBoundedOpenSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
-// on return. One that does not answer in time is left to that thread (the open's locks go
-// when the share answers); nor is one in a folder known dead (dead_folders.h) waited for.
-// Raises no error.
+// on return. One that does not answer in time is left to the closer (the open's locks go when
+// the share answers) and makes its folder known dead (dead_folders.h); a close in a folder
+// known dead is not waited for. Raises no error.
 void close_bounded(UniqueFd fd, const std::string& path);
 
 // Tests: whether a call on `path` that nobody waits for any more is still out.
