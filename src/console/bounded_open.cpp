@@ -9,12 +9,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
 
 #include "console/bounded_close.h"
+#include "console/bounded_table.h"
 #include "console/bounded_worker.h"
 #include "console/dead_folders.h"
 #include "console/errors.h"
@@ -29,14 +29,14 @@ using bounded::HostCall;
 
 namespace {
 
-// The bounded calls' threads. Never destroyed: detached threads may outlive the statics.
+// The bounded calls' thread kept ready. Never destroyed: detached threads may outlive the
+// statics.
 struct Calls {
     std::mutex mu;  // one bounded call at a time
     // The thread for the next call (none yet, or the last was given up). One call at a time
-    // needs no more: each answer leaves it ready, and warm, for the next.
+    // needs no more: each answer leaves it ready, and warm, for the next. A thread given up
+    // is in the table of calls (bounded_table.h) until its call ends.
     std::shared_ptr<CallWorker> ready;
-    // The threads given up on a call that is still out, by its path.
-    std::map<std::string, std::shared_ptr<CallWorker>> out;
 };
 
 Calls& calls() {
@@ -47,15 +47,6 @@ Calls& calls() {
 std::chrono::steady_clock::duration bound() {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(kBoundedOpenSeconds));
-}
-
-// Whether a call on `path` given up earlier is still out.
-bool still_out(Calls& c, const std::string& path) {
-    auto found = c.out.find(path);
-    if (found == c.out.end()) return false;
-    if (bounded::still_out(*found->second)) return true;
-    c.out.erase(found);
-    return false;
 }
 
 // The ready thread, started when there is none; null when no thread can start.
@@ -81,13 +72,13 @@ bool call_bounded(const std::string& path, const std::string& folder, HostCall c
     if (known_dead_folder(folder)) return false;
     Calls& c = calls();
     std::lock_guard guard(c.mu);
-    if (still_out(c, path)) return false;
+    if (bounded::given_up_on(path)) return false;
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
     const auto deadline = std::chrono::steady_clock::now() + bound();
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
-    if (!w->resolved.load()) note_dead_folder(folder);
-    c.out[path] = w;
+    if (w->on_folder.load()) note_dead_folder(folder);
+    bounded::note_call(path, w);
     c.ready.reset();
     return false;
 }
@@ -97,8 +88,7 @@ void abandon_all_calls() {
     std::lock_guard guard(c.mu);
     if (c.ready) bounded::abandon(*c.ready);
     c.ready.reset();
-    for (auto& [path, w] : c.out) bounded::abandon(*w);
-    c.out.clear();
+    bounded::forget_calls();
 }
 
 }  // namespace
@@ -196,11 +186,7 @@ void close_bounded(UniqueFd fd, const std::string& path) {
     if (!bounded::close_in_folder(std::move(fd), path, bound())) note_dead_folder(folder);
 }
 
-bool bounded_call_still_out(const std::string& path) {
-    Calls& c = calls();
-    std::lock_guard guard(c.mu);
-    return still_out(c, path);
-}
+bool bounded_given_up_on(const std::string& path) { return bounded::given_up_on(path); }
 
 namespace {
 // A reset abandons the threads; a call still out is undone when it comes.

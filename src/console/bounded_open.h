@@ -2,10 +2,11 @@
 // resolution (which lists and stats folders) and the call (an open by file number, an
 // exclusive create, a look at a folder) run on one worker thread kept ready for them, and
 // the program thread waits at most kBoundedOpenSeconds of real time for the answer. One table
-// holds the paths whose call was given up while still out: while one is, every new call on
-// that path fails with error 71 at once. A call that answers after its caller gave up has
-// what it made undone (the descriptor it opened is closed, the file it created deleted) and
-// nothing else it met touched. A file on a share that does not answer (a FIFO without a
+// (bounded_table.h) holds the paths whose call, or whose bounded read (bounded_reader.h), was
+// given up while still out: while one is, every new call or read on that path fails with
+// error 71 at once. A call that answers after its caller gave up has what it made undone (the
+// descriptor it opened is closed by the closer of its folder, bounded_close.h; the file it
+// created deleted) and nothing else it met touched. A file on a share that does not answer (a FIFO without a
 // writer stands for one in the tests) then fails its open with error 71 instead of freezing
 // the station.
 //
@@ -66,7 +67,8 @@ IdentityLook file_identity_bounded(const std::string& path);
 // known dead is not waited for. Raises no error.
 void close_bounded(UniqueFd fd, const std::string& path);
 
-// Tests: whether a call on `path` that nobody waits for any more is still out.
-bool bounded_call_still_out(const std::string& path);
+// Tests: whether a call or read on `path` that nobody waits for any more (given up) is still
+// out.
+bool bounded_given_up_on(const std::string& path);
 
 }  // namespace con
