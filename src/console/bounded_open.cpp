@@ -62,22 +62,36 @@ std::shared_ptr<CallWorker> ready_worker(Calls& c) {
     return c.ready;
 }
 
+// What a call does in a folder known dead, or on a name whose earlier call is given up:
+// Refused fails at once; Started is made all the same and not waited for (a delete that is to
+// happen once the share answers).
+enum class WhenDead { Refused, Started };
+
 // Has the ready thread make `call` on the name of `path` and waits at most
 // kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
 // thread is then given up on the path and the next call gets a new one; `folder` is known
 // dead when the call still waited on the name's resolution), while an earlier call on the
-// path is still out, while `folder` is known dead, or when no thread can start.
+// path is given up or `folder` is known dead (as `when_dead` says), or when no thread can
+// start.
 bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
-                  CallAnswer& answer) {
-    if (known_dead_folder(folder)) return false;
+                  CallAnswer& answer, WhenDead when_dead = WhenDead::Refused) {
+    bool waited = true;
+    if (known_dead_folder(folder)) {
+        if (when_dead == WhenDead::Refused) return false;
+        waited = false;
+    }
     Calls& c = calls();
     std::lock_guard guard(c.mu);
-    if (bounded::given_up_on(path)) return false;
+    if (bounded::given_up_on(path)) {
+        if (when_dead == WhenDead::Refused) return false;
+        waited = false;
+    }
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
-    const auto deadline = std::chrono::steady_clock::now() + bound();
+    const auto deadline = std::chrono::steady_clock::now() +
+                          (waited ? bound() : std::chrono::steady_clock::duration::zero());
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
-    if (w->on_folder.load()) note_dead_folder(folder);
+    if (waited && w->on_folder.load()) note_dead_folder(folder);
     bounded::note_call(path, w);
     c.ready.reset();
     return false;
@@ -174,6 +188,36 @@ IdentityLook file_identity_bounded(const std::string& path) {
         return unmapped;
     }
     return answer.look;
+}
+
+std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueFd& holder) {
+    holder.reset();
+    const auto try_lock = [](const std::string& host, CallAnswer& a) {
+        a.lock = host_anchor_try_lock(host, a.descriptor.fd);
+    };
+    CallAnswer answer;
+    if (!call_bounded(path, folder_holding(path), try_lock, answer)) {
+        raise_error(err::DiskNotReady, "LOCK " + path);
+        return std::nullopt;
+    }
+    if (answer.host.empty()) return unresolved_anchor(path);
+    holder = std::move(answer.descriptor.fd);
+    return answer.lock;
+}
+
+bool file_delete_bounded(const std::string& path, const FileIdentity& made, UniqueFd then_close) {
+    // Shared with the call, which closes it after the delete, late too.
+    const auto after = std::make_shared<UniqueFd>(std::move(then_close));
+    const auto remove = [made, after, path](const std::string& host, CallAnswer& a) {
+        if (host_file_identity(host) == made) a.removed = unlink(host.c_str()) == 0;
+        bounded::close_in_folder(std::move(*after), path, bound());
+    };
+    CallAnswer answer;
+    const bool answered =
+        call_bounded(path, folder_holding(path), remove, answer, WhenDead::Started);
+    // The name could not be resolved, or no thread could start: the close is made here.
+    if (answered && *after) close_bounded(std::move(*after), path);
+    return answered && answer.removed;
 }
 
 void close_bounded(UniqueFd fd, const std::string& path) {

@@ -18,6 +18,7 @@
 // most one bound. One stuck on the file itself (a FIFO) holds up no other file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,24 @@ bool dir_exists_bounded(const std::string& path);
 // name that cannot be mapped or looked at (its error), a folder that has not answered in time
 // or whose earlier call on the name is still out (71). Raises no error.
 IdentityLook file_identity_bounded(const std::string& path);
+
+// anchor_try_lock (files.h), with the name's resolution, the open and the try on the worker,
+// waited for at most kBoundedOpenSeconds. Nothing, with error 71 ("Disk not ready") raised at
+// "LOCK `path`", when the folder has not answered in time (or whose earlier call on the name
+// is given up, or that is known dead); a lock that the try takes after that is let go by the
+// late answer's close.
+std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueFd& holder);
+
+// Deletes the file `path` while its name leads to the file `made` (one this station made), on
+// the worker, then closes `then_close` (the anchor of a lock file: its lock is let go only once
+// the file is gone) through the closer of the folder. Waited for at most kBoundedOpenSeconds; in
+// a folder known dead, or while another call on the name is given up, it is started but not
+// waited for. A delete that answers after that deletes all the same, and again only while the
+// name leads to `made`, so that a lock file of this station does not stay behind once the
+// share answers and no other station's file is ever deleted. True when the file was deleted
+// on return. Raises no error.
+bool file_delete_bounded(const std::string& path, const FileIdentity& made,
+                         UniqueFd then_close = {});
 
 // Closes `fd`, an open of `path` that only read or held a byte-range lock, through the closer
 // of its folder (bounded_close.h), and waits at most kBoundedOpenSeconds for the close: the

@@ -61,6 +61,9 @@ struct CallAnswer {
     // (this file, the descriptor) is undone; nothing else it met is touched.
     std::optional<FileIdentity> made;
     IdentityLook look;  // a look at a file
+    // A try of an anchor's lock: what it gave (the descriptor holding it in `descriptor`).
+    ByteLock lock = ByteLock::Unsupported;
+    bool removed = false;  // a delete: the file went
 };
 
 // The call itself, on the host name of its path, filling in `answer`.

@@ -113,6 +113,11 @@ bool bind_open_file(int number, const std::string& path, const std::string& host
 // stopped answering): while they do, the bounded open refuses that folder's files with error
 // 71 at once, so the descriptors held by a dead share stay few.
 inline constexpr int kMaxWaitingCloses = 32;
+// anchor_try_lock (files.h) in its steps: the lock of the anchor at the host path `host`, and
+// what an anchor whose name cannot be resolved gives (said once on standard error).
+ByteLock host_anchor_try_lock(const std::string& host, UniqueFd& holder);
+ByteLock unresolved_anchor(const std::string& path);
+
 // Whole-file operations on host paths. Each returns 0 or the console error number.
 int host_read_all(const std::string& host, std::string& out);
 int host_replace(const std::string& host, std::string_view content);
