@@ -163,6 +163,10 @@ Outcome serve(Worker& w, Resolution& r) {
     w.on_folder.store(false);
     if (!r.host) return out;
     UniqueFd fd = open_file(*r.host, w.create, out);
+    // Given up by the time the open answered: the close, which may wait on the same share,
+    // is the closer's of the file's folder.
+    const bool late = w.is_given_up();
+    w.on_share_since.store(0);  // the job's own time is the job's (it may follow the file)
     if (!fd) {
         after_failed_open(r, out.error);
         return out;
@@ -172,8 +176,13 @@ Outcome serve(Worker& w, Resolution& r) {
     std::string kept;
     out.error = run_job(w.job, fd.get(), kept);
     if (!out.error) out.bytes = std::move(kept);
-    // A read given up: its close, which may wait on the same share, is its folder's closer's.
-    if (w.is_given_up()) close_in_folder(std::move(fd), w.dos_path);
+    if (late) {
+        close_in_folder(std::move(fd), w.dos_path);
+        return out;
+    }
+    w.on_share_since.store(steady_ns());
+    fd.reset();
+    w.on_share_since.store(0);
     return out;
 }
 
@@ -209,10 +218,10 @@ void worker_loop(std::shared_ptr<Worker> w) {
         w->wake.wait(lock, [&] { return w->abandoned || w->requested; });
         if (w->abandoned) return;
         w->requested = false;
-        w->reading_since.store(steady_ns());  // under the lock: an abandon sees it
+        w->on_share_since.store(steady_ns());  // under the lock: an abandon sees it
         lock.unlock();
         Outcome out = serve(*w, resolution);
-        w->reading_since.store(0);
+        w->on_share_since.store(0);
         lock.lock();
         if (w->abandoned) return;
         w->outcome = std::move(out);
@@ -309,12 +318,12 @@ void Hub::finished(uint32_t pass) {
 }
 
 bool Worker::is_given_up() const {
-    const long long since = reading_since.load();
+    const long long since = on_share_since.load();
     return since != 0 && steady_ns() - since >=
                              std::chrono::duration_cast<std::chrono::nanoseconds>(bound()).count();
 }
 
-bool Worker::is_over() const { return abandoned.load() && reading_since.load() == 0; }
+bool Worker::is_over() const { return abandoned.load() && on_share_since.load() == 0; }
 
 bool CallWorker::is_given_up() const {
     std::lock_guard lock(mu);

@@ -72,10 +72,11 @@ using HostCall = std::function<void(const std::string& host, CallAnswer& answer)
 // One file's worker of the bounded reader. The path, job and create mode never change after
 // the start; the mailbox fields are guarded by its own lock, which only the program thread
 // and this worker take. The thread holds the worker by a shared pointer, so an abandoned
-// worker stays valid until its thread ends. Its read in flight is given up once it has been
-// out for one bound (kBoundedOpenSeconds): the table of calls (bounded_table.h) then holds
-// its path, and its descriptor is closed by the closer of its folder (bounded_close.h). Its
-// answer is still taken when it comes.
+// worker stays valid until its thread ends. Its read is given up once its resolution and
+// open, or its close, have been out for one bound (kBoundedOpenSeconds): the table of calls
+// (bounded_table.h) then holds its path; the descriptor of an open that answered after that
+// is closed by the closer of its folder (bounded_close.h). Its answer is still taken when it
+// comes.
 struct Worker final : CallOut {
     Worker(std::shared_ptr<Hub> hub, std::string dos_path, RangeJob job, Create create)
         : hub(std::move(hub)), dos_path(std::move(dos_path)), job(std::move(job)), create(create) {}
@@ -94,11 +95,13 @@ struct Worker final : CallOut {
     // The read in flight looks at the file's folder or resolves its name: what it waits on is
     // the folder, not the file.
     std::atomic<bool> on_folder{false};
-    // When the read in flight began (steady clock, nanoseconds); 0 while none is.
-    std::atomic<long long> reading_since{0};
+    // When the worker's call on the share in flight began (the name's resolution and the
+    // open, or the close; steady clock, nanoseconds); 0 while it makes none (it waits for a
+    // request or runs the job, which may follow the open file for as long as it likes).
+    std::atomic<long long> on_share_since{0};
 
-    bool is_given_up() const override;  // in flight for one bound
-    bool is_over() const override;      // abandoned, with no read in flight
+    bool is_given_up() const override;  // in its call on the share for one bound
+    bool is_over() const override;      // abandoned, and in no call on the share
 };
 
 // Starts the worker's thread (detached). Throws std::system_error when no thread can start.

@@ -226,4 +226,23 @@ TEST_F(BoundedOpens, AStuckReadAndAStuckOpenOfOneFileFailEachOtherAtOnce) {
     EXPECT_EQ(reads.answer("C:\\DATA\\SHOP.POS").error, 0);
 }
 
+// A job that follows its open file for longer than the bound (a pole display's follower) is
+// no call given up: the open of the same file goes through.
+TEST_F(BoundedOpens, AReadWhoseJobRunsLongHoldsUpNoOpenOfItsFile) {
+    write("POLE.DAT", "pole");
+    const auto job = [](RangeReader&, std::string&) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kBoundedOpenSeconds + 0.2));
+        return 0;
+    };
+    BoundedReader reads(job, Create::NoCreate);
+    reads.request("C:\\POLE.DAT");
+    reads.wait(0);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kBoundedOpenSeconds + 0.1));
+    EXPECT_FALSE(bounded_given_up_on("C:\\POLE.DAT"));
+    EXPECT_TRUE(file_open_bounded(1, "C:\\POLE.DAT", OpenMode::Random, 4, Access::Read));
+    EXPECT_TRUE(errors.empty());
+    file_close(1);
+    reads.wait(1);
+}
+
 }  // namespace
