@@ -45,7 +45,7 @@ Closes& closes() {
 // starts another.
 constexpr auto kCloserIdle = std::chrono::seconds(30);
 // A close that has not returned after this long waits for a share that stopped answering.
-constexpr auto kStuckClose = std::chrono::seconds(2);
+constexpr auto kCloseBound = std::chrono::seconds(2);
 
 void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
     Closes& c = closes();
@@ -114,7 +114,7 @@ bool closes_pile_up(const std::string& path) {
     const auto found = c.folders.find(folder_key(path));
     if (found == c.folders.end()) return false;
     const FolderCloses& f = *found->second;
-    return f.closing && std::chrono::steady_clock::now() - f.close_began >= kStuckClose &&
+    return f.closing && std::chrono::steady_clock::now() - f.close_began >= kCloseBound &&
            f.fds.size() + 1 >= size_t(kMaxWaitingCloses);
 }
 
