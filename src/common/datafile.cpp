@@ -115,21 +115,20 @@ void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, Anc
     EnsureExitHook();
 }
 
-// Deletes `lock` when this process holds it and it is still the file it wrote; then lets
-// the anchor go (its byte-range lock is on its own open, which only its close lets go), or
-// keeps it when asked to (`all` lets every anchor go). A share that does not answer keeps
-// both until it does: the delete, made then, deletes the file only while it is still the
-// one written, and the anchor goes after it.
+// Lets the anchor go (its byte-range lock is on its own open, which only its close lets go), or
+// keeps it when asked to (`all` lets every anchor go). The anchor goes first: a station that
+// makes the lock file anew as soon as this one is gone then finds the anchor free, however
+// late a loaded machine runs the close, while one that reads this lock file meanwhile sees it
+// held and waits. A share that does not answer keeps both until it does: the delete, made
+// then, deletes the file only while it is still the one written.
 void ReleaseLock(std::string lock, bool all = false) {  // a copy: it may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
     HeldLock held = std::move(it->second);
     held_locks().erase(it);
-    con::UniqueFd anchor;
     if (held.keep_anchor && held.anchor && !all) kept_anchors()[lock] = std::move(held.anchor);
-    else anchor = held.anchor.Take();
-    if (held.identity) con::file_delete_bounded(lock, *held.identity, std::move(anchor));
-    else if (anchor) con::close_bounded(std::move(anchor), lock);
+    else held.anchor.LetGo();
+    if (held.identity) con::file_delete_bounded(lock, *held.identity, {});
     FollowHeldCount();
 }
 
