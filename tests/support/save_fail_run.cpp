@@ -72,7 +72,8 @@ public:
         FailOutcome outcome;
         for (const std::string& keys : to_save_) {
             outcome = run(call, n, keys);
-            if (read_file(screens_).find(checks_.error) != std::string::npos) break;
+            const std::string shown = read_file(screens_);
+            if (shown.find(checks_.error) != std::string::npos || refused(shown)) break;
         }
         return outcome;
     }
@@ -86,14 +87,18 @@ public:
         // The failed call may be the write of the last snapshot itself, after the save: the
         // run then ends for want of it, and the screen is not known.
         const bool snapshot_lost = shown.empty() && outcome.status == 1;
-        const bool told = shown.find(checks_.error) != std::string::npos;
+        const bool refused_input = refused(shown);
+        const bool told = shown.find(checks_.error) != std::string::npos || refused_input;
+        if (refused_input) {
+            EXPECT_TRUE(now == save_.before) << at << ": a refused save changed the file";
+        }
         if (!snapshot_lost) {
             EXPECT_EQ(outcome.status, 3) << at << ": did not go on to the save's result\n" << shown;
             if (now != save_.after || call.call == "fsync") {
                 EXPECT_TRUE(told) << at << ": the save failed without a word\n" << shown;
             }
         }
-        if (told && !checks_.retry.empty()) {
+        if (told && !refused_input && !checks_.retry.empty()) {
             // The same failure, and the user's answer at the error.
             const FailOutcome again = run(call, n, retried_);
             EXPECT_EQ(again.run, FailRun::Failed) << at;
@@ -108,6 +113,11 @@ public:
 
 private:
     std::string file() const { return folder_ + "/" + save_.file; }
+    bool refused(const std::string& shown) const {
+        for (const std::string& refusal : save_.refusals)
+            if (shown.find(refusal) != std::string::npos) return true;
+        return false;
+    }
 
     const SaveKillRun& save_;
     const SaveFailChecks& checks_;
