@@ -29,7 +29,10 @@ std::vector<std::string> cutter_words(const std::string& call, int n,
     std::vector<std::string> words{"--cut", call, "--nth", std::to_string(n)};
     words.insert(words.end(), how.begin(), how.end());
     if (!log.empty()) words.insert(words.end(), {"--log", log});
-    for (const std::string& u : under) words.insert(words.end(), {"--under", u});
+    for (const std::string& u : under) {
+        if (u.rfind('!', 0) == 0) words.insert(words.end(), {"--except", u.substr(1)});
+        else words.insert(words.end(), {"--under", u});
+    }
     words.push_back("--");
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());

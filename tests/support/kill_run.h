@@ -114,7 +114,8 @@ struct FailOutcome {
 // 1 in each of its threads, and only calls on `path` when one is given: strace's -P, which
 // matches a descriptor's path too) failing once with `failed.error`; every other call is made.
 // A picked call (kOpenCreate, kCloseWritten) is counted over all threads, on the files under
-// `path`, or else under `folder`. A list of calls holds no picked call (the run breaks).
+// `path`, or else under `folder`; a path written "!PATH" is left out of those. A list of
+// calls holds no picked call (the run breaks).
 FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string& program,
                              const std::vector<std::string>& args, const std::string& folder,
                              const std::vector<std::string>& env = {}, double seconds = 60,

@@ -7,10 +7,11 @@
 // processes in the order they are made; the loader's opens and every other file's calls are
 // not counted.
 //
-//   call_cutter [--log FILE] [--under PATH]... --cut open_create|close_written --nth N
-//               (--kill | --error ERRNO) -- PROGRAM [ARGS...]
+//   call_cutter [--log FILE] [--under PATH]... [--except PATH]... --cut
+//               open_create|close_written --nth N (--kill | --error ERRNO) -- PROGRAM [ARGS...]
 //
-// PATH a folder (every file under it) or a file. Exits as the program did (by its signal
+// PATH a folder (every file under it) or a file; the calls on files under an --except PATH
+// are not counted. Exits as the program did (by its signal
 // when one ended it); the log gets one line for each cut call. 125 when the run could not be
 // made.
 #include <fcntl.h>
@@ -43,6 +44,7 @@ constexpr int kBroken = 125;
 struct Options {
     std::string log;
     std::vector<std::string> under;
+    std::vector<std::string> except;
     std::string cut;
     long nth = 0;
     bool kill = false;
@@ -76,6 +78,7 @@ bool parse(int argc, char** argv, Options& o) {
         if (i + 1 >= argc && a != "--kill") return false;
         if (a == "--log") o.log = argv[++i];
         else if (a == "--under") o.under.push_back(argv[++i]);
+        else if (a == "--except") o.except.push_back(argv[++i]);
         else if (a == "--cut") o.cut = argv[++i];
         else if (a == "--nth") o.nth = std::atol(argv[++i]);
         else if (a == "--kill") o.kill = true;
@@ -141,6 +144,7 @@ class Cutter {
 public:
     explicit Cutter(Options o) : o_(std::move(o)) {
         for (const std::string& u : o_.under) under_.push_back(resolved(u));
+        for (const std::string& e : o_.except) except_.push_back(resolved(e));
     }
 
     int run() {
@@ -207,12 +211,15 @@ private:
         ptrace(PTRACE_SYSCALL, tid, nullptr, reinterpret_cast<void*>(long(sig)));
     }
 
-    bool counted(const std::string& path) const {
-        for (const std::string& u : under_)
+    static bool inside(const std::string& path, const std::vector<std::string>& places) {
+        for (const std::string& u : places)
             if (path == u || (path.size() > u.size() && path.compare(0, u.size(), u) == 0 &&
                               (u.back() == '/' || path[u.size()] == '/')))
                 return true;
         return false;
+    }
+    bool counted(const std::string& path) const {
+        return inside(path, under_) && !inside(path, except_);
     }
 
     // The absolute path of `path` as the tracee `tid` names it relative to `dirfd`.
@@ -323,7 +330,7 @@ private:
     }
 
     Options o_;
-    std::vector<std::string> under_;
+    std::vector<std::string> under_, except_;
     pid_t main_ = -1;
     long seen_ = 0;
     pid_t killed_ = -1;  // the process killed before its call
@@ -341,7 +348,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: call_cutter [--log FILE] [--under PATH]... --cut "
+                     "usage: call_cutter [--log FILE] [--under PATH]... [--except PATH]... --cut "
                      "open_create|close_written --nth N (--kill | --error ERRNO) -- PROGRAM "
                      "[ARGS...]\n");
         return kBroken;
