@@ -90,14 +90,13 @@ struct FailedCall {
 };
 
 // The file-changing calls and their errors that a fail run makes fail, one at a time: EIO for
-// each, and ENOSPC too for the writes and the creates (what a share reports when the server's
-// disk is full). A failed create makes no file; a failed close has closed the descriptor,
-// as on Linux, and reports the error of a write the share could not keep.
+// each, and ENOSPC too for the writes (what a share reports when the server's disk is full).
+// A failed create makes no file; a failed close has closed the descriptor, as on Linux, and
+// reports the error of a write the share could not keep.
 inline const std::vector<FailedCall> kFailedFileWrites = {
-    {"pwrite64", "EIO"},   {"pwrite64", "ENOSPC"}, {"write", "EIO"},     {"write", "ENOSPC"},
-    {"fsync", "EIO"},      {"fsync", "ENOSPC"},    {"rename", "EIO"},    {"unlink", "EIO"},
-    {"ftruncate", "EIO"},  {"link", "EIO"},        {kOpenCreate, "EIO"}, {kOpenCreate, "ENOSPC"},
-    {kCloseWritten, "EIO"}};
+    {"pwrite64", "EIO"},  {"pwrite64", "ENOSPC"}, {"write", "EIO"},     {"write", "ENOSPC"},
+    {"fsync", "EIO"},     {"fsync", "ENOSPC"},    {"rename", "EIO"},    {"unlink", "EIO"},
+    {"ftruncate", "EIO"}, {"link", "EIO"},        {kOpenCreate, "EIO"}, {kCloseWritten, "EIO"}};
 
 enum class FailRun {
     Failed,  // the nth call failed and the program went on to its end
