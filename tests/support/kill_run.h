@@ -1,6 +1,7 @@
 // A program run ended by SIGKILL just before its nth call of one system call, the way a
-// power cut or a killed process meets it: strace's fault injection stops the process at
-// that call, before the call is made.
+// power cut or a killed process meets it: strace's fault injection (or the call cutter, for
+// the calls picked out by their arguments) stops the process at that call, before the call
+// is made.
 #pragma once
 
 #include <functional>
