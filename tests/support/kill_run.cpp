@@ -56,7 +56,14 @@ bool kill_runs_possible() {
     const bool installed = access(kStrace, X_OK) == 0;
     if (!installed && ci_run())
         ADD_FAILURE() << "strace is missing; scripts/setup installs it (CI=true: not a skip)";
-    // The call cutter is built with the tests: a missing or failing one is a fault.
+    static const bool possible = [installed] {
+        if (!installed) return false;
+        return run_process(kStrace, {"-qq", "-o", "/dev/null", "-e", "trace=none", "/bin/true"},
+                           "/", {}, 30) == 0;
+    }();
+    if (!possible) return false;
+    // The call cutter is built with the tests and traces wherever strace can: a missing or
+    // failing one is a fault.
     static const bool cutter = [] {
         const bool works =
             run_process(call_cutter(),
@@ -65,12 +72,7 @@ bool kill_runs_possible() {
         if (!works) ADD_FAILURE() << call_cutter() << " is missing or cannot trace here";
         return works;
     }();
-    static const bool possible = [installed] {
-        if (!installed) return false;
-        return run_process(kStrace, {"-qq", "-o", "/dev/null", "-e", "trace=none", "/bin/true"},
-                           "/", {}, 30) == 0;
-    }();
-    return possible && cutter;
+    return cutter;
 }
 
 bool unaimed_fail_runs_possible() {
