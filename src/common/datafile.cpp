@@ -34,18 +34,57 @@ std::optional<LockIdentity> IdentityOf(const std::string& dos_path) {
     return con::file_identity_bounded(dos_path).found();
 }
 
-// A lock this process holds. No identity: the file was written but could not be looked at
-// afterwards, so it is never deleted as ours. The anchor lock is held as long as the entry
-// owns its open (none where the folder takes no byte-range locks).
-struct HeldLock {
-    std::optional<LockIdentity> identity;
-    con::UniqueFd anchor;
+// The open that holds an anchor's byte-range lock (none where the folder takes no byte-range
+// locks). Whenever it goes it is closed through the bounded close, since the folder may not
+// answer the close: the lock is let go when that close ends.
+class AnchorHold {
+public:
+    AnchorHold() = default;
+    AnchorHold(con::UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    AnchorHold(AnchorHold&&) = default;
+    AnchorHold& operator=(AnchorHold&& other) noexcept {
+        if (this != &other) {
+            LetGo();
+            fd_ = std::move(other.fd_);
+            path_ = std::move(other.path_);
+        }
+        return *this;
+    }
+    ~AnchorHold() { LetGo(); }
+    // The open, for a call that closes it itself (the lock file's delete, after the delete).
+    con::UniqueFd Take() { return std::move(fd_); }
+    explicit operator bool() const { return bool(fd_); }
+    void LetGo() {
+        if (fd_) con::close_bounded(std::move(fd_), path_);
+    }
+
+private:
+    con::UniqueFd fd_;
+    std::string path_;
 };
 
-// The locks this process holds, by lock file name.
+// A lock this process holds. No identity: the file was written but could not be looked at
+// afterwards, so it is never deleted as ours. The anchor lock is held as long as the entry
+// owns its open.
+struct HeldLock {
+    std::optional<LockIdentity> identity;
+    AnchorHold anchor;
+    bool keep_anchor = false;  // the anchor outlives the lock's release (KeepDataLockAnchor)
+};
+
+// The locks this process holds, by lock file name. Never destroyed: every lock is released
+// by the exit hooks, and no close is made while the statics go.
 std::map<std::string, HeldLock>& held_locks() {
-    static std::map<std::string, HeldLock> locks;
-    return locks;
+    static auto* locks = new std::map<std::string, HeldLock>;
+    return *locks;
+}
+
+// The anchors kept past the release of their lock, by lock file name: no station of ours
+// takes those locks until this process takes them again or lets the anchor go.
+// Never destroyed, as held_locks().
+std::map<std::string, AnchorHold>& kept_anchors() {
+    static auto* anchors = new std::map<std::string, AnchorHold>;
+    return *anchors;
 }
 
 // While any lock is held the program is in a pass: a stop that a signal asks for waits
@@ -69,30 +108,38 @@ void FollowHeldCount() {
 
 void EnsureExitHook();
 
-void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, con::UniqueFd anchor) {
-    held_locks()[lock] = HeldLock{identity, std::move(anchor)};
+void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, AnchorHold anchor,
+              bool keep_anchor = false) {
+    held_locks()[lock] = HeldLock{identity, std::move(anchor), keep_anchor};
     FollowHeldCount();
     EnsureExitHook();
 }
 
-// Deletes `lock` when this process holds it and it is still the file it wrote; then lets
-// the anchor go (its byte-range lock is on its own open, which only its close lets go; a
-// share that does not answer the close keeps it until it does).
-void ReleaseLock(std::string lock) {  // a copy: the caller's text may be the map's own key
+// Lets the anchor go (its byte-range lock is on its own open, which only its close lets go), or
+// keeps it when asked to (`all` lets every anchor go). The anchor goes first: a station that
+// makes the lock file anew as soon as this one is gone then finds the anchor free, however
+// late a loaded machine runs the close, while one that reads this lock file meanwhile sees it
+// held and waits. A share that does not answer keeps both until it does: the delete, made
+// then, deletes the file only while it is still the one written.
+void ReleaseLock(std::string lock, bool all = false) {  // a copy: it may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
     HeldLock held = std::move(it->second);
     held_locks().erase(it);
-    if (held.identity) {
-        const std::optional<LockIdentity> now = IdentityOf(lock);
-        if (now && *now == *held.identity) con::file_delete(lock);
-    }
-    con::close_bounded(std::move(held.anchor), lock);
+    if (held.keep_anchor && held.anchor && !all) kept_anchors()[lock] = std::move(held.anchor);
+    else held.anchor.LetGo();
+    if (held.identity) con::file_delete_bounded(lock, *held.identity, {});
     FollowHeldCount();
 }
 
+// Every lock released and every anchor let go, the kept ones too.
 void ReleaseAllLocks() {
-    while (!held_locks().empty()) ReleaseLock(held_locks().begin()->first);
+    while (!held_locks().empty()) ReleaseLock(held_locks().begin()->first, true);
+    while (!kept_anchors().empty()) {
+        AnchorHold anchor = std::move(kept_anchors().begin()->second);
+        kept_anchors().erase(kept_anchors().begin());
+        anchor.LetGo();
+    }
 }
 
 // Program state: every held lock released, quietly (as on the way out of the program).
@@ -144,12 +191,21 @@ enum class Claim {
     Failed,   // the lock file could not be written
 };
 
-// Takes the anchor of `anchor_path`: the open that holds it (none where no lock can be
-// placed), or nullopt while another station holds it.
-std::optional<con::UniqueFd> TakeAnchor(const std::string& anchor_path) {
+// How a try of the anchor ended.
+enum class AnchorTake {
+    Held,      // `hold` holds it (or no lock can be placed there: `hold` is empty)
+    Busy,      // another station holds it
+    NotReady,  // the folder did not answer in time (error 71 raised)
+};
+
+// Takes the anchor of `anchor_path` into `hold`.
+AnchorTake TakeAnchor(const std::string& anchor_path, AnchorHold& hold) {
     con::UniqueFd holder;
-    if (con::anchor_try_lock(anchor_path, holder) == con::ByteLock::Busy) return std::nullopt;
-    return holder;
+    const std::optional<con::ByteLock> got = con::anchor_try_lock_bounded(anchor_path, holder);
+    if (!got) return AnchorTake::NotReady;
+    if (*got == con::ByteLock::Busy) return AnchorTake::Busy;
+    hold = AnchorHold(std::move(holder), anchor_path);
+    return AnchorTake::Held;
 }
 
 // The anchor for a lock file this station has just made. A station that releases its lock
@@ -157,17 +213,17 @@ std::optional<con::UniqueFd> TakeAnchor(const std::string& anchor_path) {
 // between finds the anchor busy for that moment, so it looks again every millisecond for
 // one poll period of real time (on no program clock: a virtual one stands still meanwhile),
 // however slowly a loaded machine runs the looks.
-std::optional<con::UniqueFd> TakeAnchorWithinPollPeriod(const std::string& anchor_path) {
+AnchorTake TakeAnchorWithinPollPeriod(const std::string& anchor_path, AnchorHold& hold) {
     using Steady = std::chrono::steady_clock;
     const Steady::time_point until =
         Steady::now() + std::chrono::duration_cast<Steady::duration>(
                             std::chrono::duration<double>(kLockPollSeconds));
-    std::optional<con::UniqueFd> anchor = TakeAnchor(anchor_path);
-    while (!anchor && Steady::now() < until) {
+    AnchorTake took = TakeAnchor(anchor_path, hold);
+    while (took == AnchorTake::Busy && Steady::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        anchor = TakeAnchor(anchor_path);
+        took = TakeAnchor(anchor_path, hold);
     }
-    return anchor;
+    return took;
 }
 
 // The anchor a claim holds the lock with: taken by the claim, or (`kept`) the one this
@@ -179,27 +235,28 @@ struct AnchorSource {
 
 // Notes the lock file `written` as held with the anchor of `source`.
 void NoteClaimed(const std::string& lock, const AnchorSource& source,
-                 std::optional<LockIdentity> written, con::UniqueFd anchor) {
+                 std::optional<LockIdentity> written, AnchorHold anchor) {
     if (source.kept) source.kept->identity = written;
     else NoteHeld(lock, written, std::move(anchor));
 }
 
 // The lock file this station has just made from nothing: held with the anchor. Without the
 // anchor a live station holds the update lock although its lock file is gone (someone else
-// deleted it): the one just made is taken back.
+// deleted it), or the folder stopped answering: the one just made is taken back (once the
+// share answers, while it is still that file).
 Claim ClaimCreated(const std::string& lock, const AnchorSource& source) {
     const std::optional<LockIdentity> written = IdentityOf(lock);
     if (source.kept) {
         NoteClaimed(lock, source, written, {});
         return Claim::Held;
     }
-    std::optional<con::UniqueFd> anchor = TakeAnchorWithinPollPeriod(source.path);
-    if (!anchor) {
-        const std::optional<LockIdentity> now = IdentityOf(lock);
-        if (written && now && *now == *written) con::file_delete(lock);
-        return Claim::Live;
+    AnchorHold anchor;
+    const AnchorTake took = TakeAnchorWithinPollPeriod(source.path, anchor);
+    if (took != AnchorTake::Held) {
+        if (written) con::file_delete_bounded(lock, *written);
+        return took == AnchorTake::Busy ? Claim::Live : Claim::Failed;
     }
-    NoteHeld(lock, written, std::move(*anchor));
+    NoteHeld(lock, written, std::move(anchor));
     return Claim::Held;
 }
 
@@ -210,15 +267,18 @@ Claim ClaimCreated(const std::string& lock, const AnchorSource& source) {
 // took the lock over at the same moment wrote over it).
 Claim TakeOver(const std::string& lock, const AnchorSource& source,
                const std::optional<LockIdentity>& counted, bool held) {
-    std::optional<con::UniqueFd> anchor;
-    if (!source.kept) anchor = TakeAnchor(source.path);
-    if (!source.kept && !anchor) return Claim::Live;
+    AnchorHold anchor;
+    if (!source.kept) {
+        const AnchorTake took = TakeAnchor(source.path, anchor);
+        if (took == AnchorTake::Busy) return Claim::Live;
+        if (took == AnchorTake::NotReady) return Claim::Failed;
+    }
     // Returned without NoteHeld: the anchor goes with `anchor`.
     if (IdentityOf(lock) != counted) return Claim::Changed;
     if (!con::file_replace(lock, kLockContent)) return Claim::Failed;
     const std::optional<LockIdentity> written = IdentityOf(lock);
     // Held from here, so that a way out during the pause deletes it as ours.
-    NoteClaimed(lock, source, written, anchor ? std::move(*anchor) : con::UniqueFd());
+    NoteClaimed(lock, source, written, std::move(anchor));
     if (!held) return Claim::Held;
     con::sleep_seconds(kLockRecheckSeconds);
     if (IdentityOf(lock) == written) return Claim::Held;
@@ -395,6 +455,17 @@ bool OpenDataFile(int file_number, int record_length, int mode, const std::strin
     if (con::file_is_open(file_number)) {
         // The lock file is read through this number, so it has to be free.
         con::raise_error(con::err::FileAlreadyOpen, "OpenDataFile");
+    } else if (const auto kept = kept_anchors().find(lock); kept != kept_anchors().end()) {
+        // The anchor kept from an earlier hold: the lock is taken with it, and it stays kept
+        // (never let go here, whatever the open does) until KeepDataLockAnchor lets it go.
+        AnchorHold anchor = std::move(kept->second);
+        kept_anchors().erase(kept);
+        NoteHeld(lock, std::nullopt, std::move(anchor), true);
+        const std::string anchor_path = AnchorFilePath(extension, base);
+        if (TakeLock(file_number, lock, {anchor_path, &held_locks()[lock]}, live))
+            opened = OpenInDataFolder(file_number, data, con::OpenMode::Random, record_length,
+                                      con::Access::ReadWrite, create);
+        if (!opened) ReleaseLock(lock);
     } else if (const std::string anchor = AnchorFilePath(extension, base);
                TakeLock(file_number, lock, {anchor}, live)) {
         opened = OpenInDataFolder(file_number, data, con::OpenMode::Random, record_length,
@@ -415,7 +486,7 @@ void CloseDataFile(int file_number, const std::string& extension, const std::str
 }
 
 void ReleaseAllDataLocks() {
-    if (held_locks().empty()) return;
+    if (held_locks().empty() && kept_anchors().empty()) return;
     arm_silent_handler();
     ReleaseAllLocks();
     disarm_handlers();
@@ -458,6 +529,26 @@ bool RetakeDataLock(int file_number, const std::string& extension, const std::st
     return taken;
 }
 
+void KeepDataLockAnchor(const std::string& extension, const std::string& base, bool keep) {
+    const std::string lock = LockFilePath(extension, base);
+    if (const auto held = held_locks().find(lock); held != held_locks().end()) {
+        held->second.keep_anchor = keep && held->second.anchor;
+        return;
+    }
+    const auto kept = kept_anchors().find(lock);
+    if (keep || kept == kept_anchors().end()) return;
+    AnchorHold anchor = std::move(kept->second);
+    kept_anchors().erase(kept);
+    anchor.LetGo();
+}
+
+bool DataLockAnchorKept(const std::string& extension, const std::string& base) {
+    const std::string lock = LockFilePath(extension, base);
+    const auto held = held_locks().find(lock);
+    if (held != held_locks().end()) return held->second.keep_anchor;
+    return kept_anchors().count(lock) > 0;
+}
+
 bool AdoptDataLock(const std::string& extension, const std::string& base,
                    const con::FileIdentity& identity) {
     const std::string lock = LockFilePath(extension, base);
@@ -467,11 +558,20 @@ bool AdoptDataLock(const std::string& extension, const std::string& base,
     if (held != held_locks().end()) {
         // Held already (with its anchor): still ours while it is that file.
         adopted = held->second.identity == identity && IdentityOf(lock) == identity;
-    } else if (std::optional<con::UniqueFd> anchor = TakeAnchor(AnchorFilePath(extension, base))) {
+    } else if (const auto kept = kept_anchors().find(lock); kept != kept_anchors().end()) {
+        // The anchor this process kept: adopted with it, and it stays kept.
+        adopted = IdentityOf(lock) == identity;
+        if (adopted) {
+            AnchorHold anchor = std::move(kept->second);
+            kept_anchors().erase(kept);
+            NoteHeld(lock, identity, std::move(anchor), true);
+        }
+    } else if (AnchorHold anchor;
+               TakeAnchor(AnchorFilePath(extension, base), anchor) == AnchorTake::Held) {
         // With the anchor no station of ours can take the file over meanwhile (it goes with
         // `anchor` when the file is another).
         adopted = IdentityOf(lock) == identity;
-        if (adopted) NoteHeld(lock, identity, std::move(*anchor));
+        if (adopted) NoteHeld(lock, identity, std::move(anchor));
     }
     disarm_handlers();
     return adopted;

@@ -98,7 +98,8 @@ void SetDataFileReads(DataFileReads reads);
 // With a data folder it returns with no error handler armed.
 void CloseDataFile(int file_number, const std::string& extension, const std::string& base);
 
-// Deletes every lock file this process still holds (the exit hook; tests).
+// Deletes every lock file this process still holds and lets every anchor go, the kept ones
+// too (the exit hook; tests).
 void ReleaseAllDataLocks();
 // Number of lock files this process holds (tests).
 int HeldDataLockCount();
@@ -122,10 +123,24 @@ bool DataLockStillHeld(const std::string& extension, const std::string& base);
 // held with its anchor (never deleted as ours), and CloseDataFile lets the anchor go.
 bool RetakeDataLock(int file_number, const std::string& extension, const std::string& base);
 
+// Whether the anchor of the lock of `extension` and `base` outlives the lock's release. Kept
+// (`keep`, said while the lock is held), CloseDataFile deletes the lock file as ever but keeps
+// the anchor, so that no station of ours takes that lock (a register still does, as ever);
+// the next mode-4 open of this process takes the lock with that anchor, which stays kept
+// through that hold and its release until this is said again without `keep`. Not kept
+// (said while held, or after the release to let a kept anchor go at once), the anchor goes
+// with the lock. A reset of the program's state and the way out of the program let every
+// kept anchor go, as they release the locks.
+void KeepDataLockAnchor(const std::string& extension, const std::string& base, bool keep);
+// Whether the anchor of that lock is kept: past the release of the lock held now, or while
+// the lock itself is not held.
+bool DataLockAnchorKept(const std::string& extension, const std::string& base);
+
 // Takes the lock file of `extension` and `base` as held by this process when it is still the
 // file of `identity` (a lock that this station wrote before it was ended, found again at the
 // next start): CloseDataFile and the exit hook then delete it as one this process wrote.
-// The adopted lock holds the anchor as a taken one does. False, and nothing held, when the
+// The adopted lock holds the anchor as a taken one does (the one this process kept, which
+// stays kept, when there is one). False, and nothing held, when the
 // lock file is missing or another file, or another live station holds the anchor.
 bool AdoptDataLock(const std::string& extension, const std::string& base,
                    const con::FileIdentity& identity);

@@ -9,13 +9,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
+#include "console/bounded_close.h"
+#include "console/bounded_table.h"
 #include "console/bounded_worker.h"
 #include "console/dead_folders.h"
 #include "console/errors.h"
@@ -30,14 +29,14 @@ using bounded::HostCall;
 
 namespace {
 
-// The bounded calls' threads. Never destroyed: detached threads may outlive the statics.
+// The bounded calls' thread kept ready. Never destroyed: detached threads may outlive the
+// statics.
 struct Calls {
     std::mutex mu;  // one bounded call at a time
     // The thread for the next call (none yet, or the last was given up). One call at a time
-    // needs no more: each answer leaves it ready, and warm, for the next.
+    // needs no more: each answer leaves it ready, and warm, for the next. A thread given up
+    // is in the table of calls (bounded_table.h) until its call ends.
     std::shared_ptr<CallWorker> ready;
-    // The threads given up on a call that is still out, by its path.
-    std::map<std::string, std::shared_ptr<CallWorker>> out;
 };
 
 Calls& calls() {
@@ -45,13 +44,9 @@ Calls& calls() {
     return *c;
 }
 
-// Whether a call on `path` given up earlier is still out.
-bool still_out(Calls& c, const std::string& path) {
-    auto found = c.out.find(path);
-    if (found == c.out.end()) return false;
-    if (bounded::still_out(*found->second)) return true;
-    c.out.erase(found);
-    return false;
+std::chrono::steady_clock::duration bound() {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kBoundedOpenSeconds));
 }
 
 // The ready thread, started when there is none; null when no thread can start.
@@ -67,25 +62,37 @@ std::shared_ptr<CallWorker> ready_worker(Calls& c) {
     return c.ready;
 }
 
+// What a call does in a folder known dead, or on a name whose earlier call is given up:
+// Refused fails at once; Started is made all the same and not waited for (a delete that is to
+// happen once the share answers).
+enum class WhenDead { Refused, Started };
+
 // Has the ready thread make `call` on the name of `path` and waits at most
 // kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
 // thread is then given up on the path and the next call gets a new one; `folder` is known
 // dead when the call still waited on the name's resolution), while an earlier call on the
-// path is still out, while `folder` is known dead, or when no thread can start.
+// path is given up or `folder` is known dead (as `when_dead` says), or when no thread can
+// start.
 bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
-                  CallAnswer& answer) {
-    if (known_dead_folder(folder)) return false;
+                  CallAnswer& answer, WhenDead when_dead = WhenDead::Refused) {
+    bool waited = true;
+    if (known_dead_folder(folder)) {
+        if (when_dead == WhenDead::Refused) return false;
+        waited = false;
+    }
     Calls& c = calls();
     std::lock_guard guard(c.mu);
-    if (still_out(c, path)) return false;
+    if (bounded::given_up_on(path)) {
+        if (when_dead == WhenDead::Refused) return false;
+        waited = false;
+    }
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
     const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(kBoundedOpenSeconds));
+                          (waited ? bound() : std::chrono::steady_clock::duration::zero());
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
-    if (!w->resolved.load()) note_dead_folder(folder);
-    c.out[path] = w;
+    if (waited && w->on_folder.load()) note_dead_folder(folder);
+    bounded::note_call(path, w);
     c.ready.reset();
     return false;
 }
@@ -95,8 +102,7 @@ void abandon_all_calls() {
     std::lock_guard guard(c.mu);
     if (c.ready) bounded::abandon(*c.ready);
     c.ready.reset();
-    for (auto& [path, w] : c.out) bounded::abandon(*w);
-    c.out.clear();
+    bounded::forget_calls();
 }
 
 }  // namespace
@@ -108,7 +114,7 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
         raise_error(code, place);
         return false;
     }
-    if (closes_pile_up(path)) {  // its folder does not answer closes: no more descriptors
+    if (bounded::closes_pile_up(path)) {  // its folder does not answer closes: no more descriptors
         raise_error(err::DiskNotReady, place);
         return false;
     }
@@ -184,37 +190,47 @@ IdentityLook file_identity_bounded(const std::string& path) {
     return answer.look;
 }
 
-void close_bounded(UniqueFd fd, const std::string& path) {
-    if (!fd) return;
-    struct Close {
-        std::mutex mu;
-        std::condition_variable done_cv;
-        bool done = false;
+std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueFd& holder) {
+    holder.reset();
+    const auto try_lock = [](const std::string& host, CallAnswer& a) {
+        a.lock = host_anchor_try_lock(host, a.descriptor.fd);
     };
-    auto job = std::make_shared<Close>();
-    try {
-        std::thread([job, fd = std::move(fd)]() mutable {
-            fd.reset();
-            std::lock_guard lock(job->mu);
-            job->done = true;
-            job->done_cv.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return;  // no thread to spare: the descriptor was closed here with the call
+    CallAnswer answer;
+    if (!call_bounded(path, folder_holding(path), try_lock, answer)) {
+        raise_error(err::DiskNotReady, "LOCK " + path);
+        return std::nullopt;
     }
-    const std::string folder = folder_holding(path);
-    if (known_dead_folder(folder)) return;
-    std::unique_lock lock(job->mu);
-    if (!job->done_cv.wait_for(lock, std::chrono::duration<double>(kBoundedOpenSeconds),
-                               [&] { return job->done; }))
-        note_dead_folder(folder);
+    if (answer.host.empty()) return unresolved_anchor(path);
+    holder = std::move(answer.descriptor.fd);
+    return answer.lock;
 }
 
-bool bounded_call_still_out(const std::string& path) {
-    Calls& c = calls();
-    std::lock_guard guard(c.mu);
-    return still_out(c, path);
+bool file_delete_bounded(const std::string& path, const FileIdentity& made, UniqueFd then_close) {
+    // Shared with the call, which closes it after the delete, late too.
+    const auto after = std::make_shared<UniqueFd>(std::move(then_close));
+    const auto remove = [made, after, path](const std::string& host, CallAnswer& a) {
+        if (host_file_identity(host) == made) a.removed = unlink(host.c_str()) == 0;
+        bounded::close_in_folder(std::move(*after), path, bound());
+    };
+    CallAnswer answer;
+    const bool answered =
+        call_bounded(path, folder_holding(path), remove, answer, WhenDead::Started);
+    // The name could not be resolved, or no thread could start: the close is made here.
+    if (answered && *after) close_bounded(std::move(*after), path);
+    return answered && answer.removed;
 }
+
+void close_bounded(UniqueFd fd, const std::string& path) {
+    if (!fd) return;
+    const std::string folder = folder_holding(path);
+    if (known_dead_folder(folder)) {  // not waited for
+        bounded::close_in_folder(std::move(fd), path);
+        return;
+    }
+    if (!bounded::close_in_folder(std::move(fd), path, bound())) note_dead_folder(folder);
+}
+
+bool bounded_given_up_on(const std::string& path) { return bounded::given_up_on(path); }
 
 namespace {
 // A reset abandons the threads; a call still out is undone when it comes.

@@ -2,10 +2,11 @@
 // resolution (which lists and stats folders) and the call (an open by file number, an
 // exclusive create, a look at a folder) run on one worker thread kept ready for them, and
 // the program thread waits at most kBoundedOpenSeconds of real time for the answer. One table
-// holds the paths whose call was given up while still out: while one is, every new call on
-// that path fails with error 71 at once. A call that answers after its caller gave up has
-// what it made undone (the descriptor it opened is closed, the file it created deleted) and
-// nothing else it met touched. A file on a share that does not answer (a FIFO without a
+// (bounded_table.h) holds the paths whose call, or whose bounded read (bounded_reader.h), was
+// given up while still out: while one is, every new call or read on that path fails with
+// error 71 at once. A call that answers after its caller gave up has what it made undone (the
+// descriptor it opened is closed by the closer of its folder, bounded_close.h; the file it
+// created deleted) and nothing else it met touched. A file on a share that does not answer (a FIFO without a
 // writer stands for one in the tests) then fails its open with error 71 instead of freezing
 // the station.
 //
@@ -17,6 +18,7 @@
 // most one bound. One stuck on the file itself (a FIFO) holds up no other file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,14 +60,34 @@ bool dir_exists_bounded(const std::string& path);
 // or whose earlier call on the name is still out (71). Raises no error.
 IdentityLook file_identity_bounded(const std::string& path);
 
-// Closes `fd`, an open of `path` that only read or held a byte-range lock, on a thread of its own, and waits at most kBoundedOpenSeconds for the close: the
+// anchor_try_lock (files.h), with the name's resolution, the open and the try on the worker,
+// waited for at most kBoundedOpenSeconds. Nothing, with error 71 ("Disk not ready") raised at
+// "LOCK `path`", when the folder has not answered in time (or whose earlier call on the name
+// is given up, or that is known dead); a lock that the try takes after that is let go by the
+// late answer's close.
+std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueFd& holder);
+
+// Deletes the file `path` while its name leads to the file `made` (one this station made), on
+// the worker, then closes `then_close` (the anchor of a lock file: its lock is let go only once
+// the file is gone) through the closer of the folder. Waited for at most kBoundedOpenSeconds; in
+// a folder known dead, or while another call on the name is given up, it is started but not
+// waited for. A delete that answers after that deletes all the same, and again only while the
+// name leads to `made`, so that a lock file of this station does not stay behind once the
+// share answers and no other station's file is ever deleted. True when the file was deleted
+// on return. Raises no error.
+bool file_delete_bounded(const std::string& path, const FileIdentity& made,
+                         UniqueFd then_close = {});
+
+// Closes `fd`, an open of `path` that only read or held a byte-range lock, through the closer
+// of its folder (bounded_close.h), and waits at most kBoundedOpenSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
-// on return. One that does not answer in time is left to that thread (the open's locks go
-// when the share answers); nor is one in a folder known dead (dead_folders.h) waited for.
-// Raises no error.
+// on return. One that does not answer in time is left to the closer (the open's locks go when
+// the share answers) and makes its folder known dead (dead_folders.h); a close in a folder
+// known dead is not waited for. Raises no error.
 void close_bounded(UniqueFd fd, const std::string& path);
 
-// Tests: whether a call on `path` that nobody waits for any more is still out.
-bool bounded_call_still_out(const std::string& path);
+// Tests: whether a call or read on `path` that nobody waits for any more (given up) is still
+// out.
+bool bounded_given_up_on(const std::string& path);
 
 }  // namespace con

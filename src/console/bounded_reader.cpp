@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/bounded_table.h"
 #include "console/bounded_worker.h"
 #include "console/clock.h"
 #include "console/errors.h"
@@ -97,6 +98,7 @@ BoundedReader::Impl::PathState& BoundedReader::Impl::state_of(const std::string&
         s.worker = std::make_shared<Worker>(hub, path, job, create);
         s.next_backoff = timing.first_backoff;
         bounded::start_worker(s.worker);
+        bounded::note_call(path, s.worker);
     }
     return s;
 }
@@ -188,7 +190,19 @@ void BoundedReader::request(const std::string& dos_path) {
         if (s.in_flight || impl_->fresh(s, t) || impl_->backing_off(s, t)) return;
     }
     try {
-        impl_->start(impl_->state_of(dos_path), t);
+        Impl::PathState& s = impl_->state_of(dos_path);
+        if (bounded::given_up_on(dos_path)) {
+            // Another call on the file was given up and is still out: this read would only
+            // wait on the same file. It fails as an open that does not answer.
+            Outcome late;
+            late.error = err::DiskNotReady;
+            late.open_failed = true;
+            s.requested_at = t;
+            s.generation = impl_->generation;
+            impl_->take(s, std::move(late), t);
+            return;
+        }
+        impl_->start(s, t);
     } catch (const std::system_error&) {
         impl_->paths.erase(dos_path);  // no thread to read with: nothing this pass
     }

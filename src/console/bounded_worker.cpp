@@ -13,6 +13,8 @@
 #include <optional>
 #include <thread>
 
+#include "console/bounded_close.h"
+#include "console/bounded_open.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
@@ -141,6 +143,17 @@ std::optional<std::string> resolve_name(const std::string& dos_path, Outcome& ou
     return std::nullopt;
 }
 
+long long steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::chrono::steady_clock::duration bound() {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kBoundedOpenSeconds));
+}
+
 // One read.
 Outcome serve(Worker& w, Resolution& r) {
     Outcome out;
@@ -149,7 +162,11 @@ Outcome serve(Worker& w, Resolution& r) {
     if (!r.host) r.host = resolve_name(w.dos_path, out);
     w.on_folder.store(false);
     if (!r.host) return out;
-    const UniqueFd fd = open_file(*r.host, w.create, out);
+    UniqueFd fd = open_file(*r.host, w.create, out);
+    // Given up by the time the open answered: the close, which may wait on the same share,
+    // is the closer's of the file's folder.
+    const bool late = w.is_given_up();
+    w.on_share_since.store(0);  // the job's own time is the job's (it may follow the file)
     if (!fd) {
         after_failed_open(r, out.error);
         return out;
@@ -159,16 +176,23 @@ Outcome serve(Worker& w, Resolution& r) {
     std::string kept;
     out.error = run_job(w.job, fd.get(), kept);
     if (!out.error) out.bytes = std::move(kept);
+    if (late) {
+        close_in_folder(std::move(fd), w.dos_path);
+        return out;
+    }
+    w.on_share_since.store(steady_ns());
+    fd.reset();
+    w.on_share_since.store(0);
     return out;
 }
 
 // One bounded call. The name is resolved afresh each time, as a call on the program thread
 // does: a kept resolution could take a file renamed in another case for a missing one, and an
 // open that creates would then make a second file.
-CallAnswer serve_call(const std::string& path, const HostCall& call, std::atomic<bool>& resolved) {
+CallAnswer serve_call(const std::string& path, const HostCall& call, std::atomic<bool>& on_folder) {
     CallAnswer answer;
     const HostPath hp = host_path(path);
-    resolved.store(true);
+    on_folder.store(false);
     if (hp.error) {
         answer.error = hp.error;
         return answer;
@@ -179,10 +203,11 @@ CallAnswer serve_call(const std::string& path, const HostCall& call, std::atomic
 }
 
 // The one rule for an answer that came after its caller gave up: what that call made goes
-// again (the descriptor it opened; the file it created, while its name still leads to that
-// very file), and nothing else it met is touched.
-void undo_late(CallAnswer& answer) {
-    answer.descriptor.fd.reset();
+// again (the descriptor it opened, closed by the closer of its folder and waited for at most
+// one bound; the file it created, while its name still leads to that very file), and nothing
+// else it met is touched.
+void undo_late(CallAnswer& answer, const std::string& path) {
+    close_in_folder(std::move(answer.descriptor.fd), path, bound());
     if (answer.made && host_file_identity(answer.host) == answer.made) unlink(answer.host.c_str());
 }
 
@@ -193,14 +218,12 @@ void worker_loop(std::shared_ptr<Worker> w) {
         w->wake.wait(lock, [&] { return w->abandoned || w->requested; });
         if (w->abandoned) return;
         w->requested = false;
+        w->on_share_since.store(steady_ns());  // under the lock: an abandon sees it
         lock.unlock();
         Outcome out = serve(*w, resolution);
+        w->on_share_since.store(0);
         lock.lock();
         if (w->abandoned) return;
-        if (w->unwanted) {  // nobody waits for it any more
-            w->unwanted = false;
-            continue;
-        }
         w->outcome = std::move(out);
         w->finished = true;
         const uint32_t pass = w->pass;
@@ -254,7 +277,7 @@ bool next_request(CallWorker& w) {
 void call_worker_loop(std::shared_ptr<CallWorker> w) {
     while (next_request(*w)) {
         w->requested.store(false, std::memory_order_relaxed);
-        CallAnswer answer = serve_call(w->path, w->call, w->resolved);
+        CallAnswer answer = serve_call(w->path, w->call, w->on_folder);
         bool wanted = false;
         {
             std::lock_guard lock(w->mu);
@@ -269,7 +292,7 @@ void call_worker_loop(std::shared_ptr<CallWorker> w) {
             continue;
         }
         // Given up: what the call made is nobody's, and the thread leaves.
-        undo_late(answer);
+        undo_late(answer, w->path);
         std::lock_guard lock(w->mu);
         w->given_up = false;
         return;
@@ -294,6 +317,19 @@ void Hub::finished(uint32_t pass) {
     done_.notify_all();
 }
 
+bool Worker::is_given_up() const {
+    const long long since = on_share_since.load();
+    return since != 0 && steady_ns() - since >=
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(bound()).count();
+}
+
+bool Worker::is_over() const { return abandoned.load() && on_share_since.load() == 0; }
+
+bool CallWorker::is_given_up() const {
+    std::lock_guard lock(mu);
+    return given_up;
+}
+
 void start_worker(const std::shared_ptr<Worker>& worker) {
     std::thread(worker_loop, worker).detach();
 }
@@ -306,7 +342,7 @@ bool call_on(CallWorker& w, const std::string& path, HostCall call,
              std::chrono::steady_clock::time_point deadline, CallAnswer& out) {
     w.path = path;
     w.call = std::move(call);
-    w.resolved.store(false);
+    w.on_folder.store(true);
     w.requested.store(true, std::memory_order_release);
     { std::lock_guard lock(w.mu); }  // a thread about to sleep sees the request or is woken
     w.wake.notify_one();             // (no system call unless it sleeps)
@@ -322,11 +358,6 @@ bool call_on(CallWorker& w, const std::string& path, HostCall call,
     out = std::move(w.answer);
     w.answer = {};
     return true;
-}
-
-bool still_out(CallWorker& w) {
-    std::lock_guard lock(w.mu);
-    return w.given_up;
 }
 
 void abandon(CallWorker& w) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/bounded_reader.h"
+#include "console/bounded_table.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {
@@ -60,6 +61,9 @@ struct CallAnswer {
     // (this file, the descriptor) is undone; nothing else it met is touched.
     std::optional<FileIdentity> made;
     IdentityLook look;  // a look at a file
+    // A try of an anchor's lock: what it gave (the descriptor holding it in `descriptor`).
+    ByteLock lock = ByteLock::Unsupported;
+    bool removed = false;  // a delete: the file went
 };
 
 // The call itself, on the host name of its path, filling in `answer`.
@@ -68,8 +72,12 @@ using HostCall = std::function<void(const std::string& host, CallAnswer& answer)
 // One file's worker of the bounded reader. The path, job and create mode never change after
 // the start; the mailbox fields are guarded by its own lock, which only the program thread
 // and this worker take. The thread holds the worker by a shared pointer, so an abandoned
-// worker stays valid until its thread ends.
-struct Worker {
+// worker stays valid until its thread ends. Its read is given up once its resolution and
+// open, or its close, have been out for one bound (kBoundedOpenSeconds): the table of calls
+// (bounded_table.h) then holds its path; the descriptor of an open that answered after that
+// is closed by the closer of its folder (bounded_close.h). Its answer is still taken when it
+// comes.
+struct Worker final : CallOut {
     Worker(std::shared_ptr<Hub> hub, std::string dos_path, RangeJob job, Create create)
         : hub(std::move(hub)), dos_path(std::move(dos_path)), job(std::move(job)), create(create) {}
     const std::shared_ptr<Hub> hub;
@@ -79,17 +87,21 @@ struct Worker {
 
     std::mutex mu;
     std::condition_variable wake;
-    bool abandoned = false;
+    std::atomic<bool> abandoned{false};  // the thread is to end (set under `mu`)
     bool requested = false;
     bool finished = false;
     uint32_t pass = 0;  // the pass the read in flight was started in
-    // Nobody waits for the read in flight any more: when it ends, the worker takes the next
-    // request.
-    bool unwanted = false;
     Outcome outcome;
     // The read in flight looks at the file's folder or resolves its name: what it waits on is
     // the folder, not the file.
     std::atomic<bool> on_folder{false};
+    // When the worker's call on the share in flight began (the name's resolution and the
+    // open, or the close; steady clock, nanoseconds); 0 while it makes none (it waits for a
+    // request or runs the job, which may follow the open file for as long as it likes).
+    std::atomic<long long> on_share_since{0};
+
+    bool is_given_up() const override;  // in its call on the share for one bound
+    bool is_over() const override;      // abandoned, and in no call on the share
 };
 
 // Starts the worker's thread (detached). Throws std::system_error when no thread can start.
@@ -99,23 +111,27 @@ void start_worker(const std::shared_ptr<Worker>& worker);
 // thread posts a request (`path`, `call`, then `requested`) and waits for `answered` (then
 // `answer`); both sides poll for a short while before they sleep, so that back-to-back calls
 // pass between two running threads without a wake-up each way. The thread holds it by a
-// shared pointer, so one abandoned or given up stays valid until its thread ends.
-struct CallWorker {
-    std::mutex mu;                        // for the two sleeps, and `given_up`
+// shared pointer, so one abandoned or given up stays valid until its thread ends. One given
+// up is in the table of calls (bounded_table.h) until its call ends.
+struct CallWorker final : CallOut {
+    mutable std::mutex mu;                // for the two sleeps, and `given_up`
     std::condition_variable wake;         // the thread sleeps on it between requests
     std::condition_variable answer_came;  // the program thread sleeps on it for the answer
     std::atomic<bool> requested{false};
     std::atomic<bool> answered{false};
-    std::atomic<bool> abandoned{false};
-    // The name of the call in flight is resolved: what it waits on now is the file, not its
-    // folder.
-    std::atomic<bool> resolved{false};
+    std::atomic<bool> abandoned{false};  // the thread is to end
+    // The call in flight still resolves its name: what it waits on is the folder, not the
+    // file.
+    std::atomic<bool> on_folder{false};
     // Nobody waits for the call in flight any more: when it ends, what it made is undone,
     // this is cleared and the thread ends.
     bool given_up = false;
     std::string path;  // the request
     HostCall call;
     CallAnswer answer;  // the answer
+
+    bool is_given_up() const override;
+    bool is_over() const override { return !is_given_up(); }  // a thread given up ends
 };
 
 // Starts a thread of the bounded calls (detached). Throws std::system_error when no thread
@@ -124,13 +140,11 @@ void start_call_worker(const std::shared_ptr<CallWorker>& worker);
 
 // Program thread: has `worker` (which has no request out) make `call` on the name of `path`
 // and waits for it until `deadline`. True with the answer in `out` when it answered; false
-// when it did not (the thread is then given up: what the late call made is undone,
-// `given_up` is cleared, and it ends).
+// when it did not (the thread is then given up: what the late call made is undone, the
+// descriptor it opened closed by the closer of its folder, `given_up` is cleared, and it
+// ends).
 bool call_on(CallWorker& worker, const std::string& path, HostCall call,
              std::chrono::steady_clock::time_point deadline, CallAnswer& out);
-
-// Whether the call that `worker` was given up on is still out.
-bool still_out(CallWorker& worker);
 
 // Ends `worker`'s thread once it has no call out (what a call still to come makes is undone).
 void abandon(CallWorker& worker);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "console/bounded_close.h"
 #include "console/bounded_open.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"
@@ -29,8 +30,7 @@ DeadFolders& dead() {
 
 // Upper case, "\" for "/", no trailing separator: one text for one folder.
 std::string folder_key(const std::string& dos) {
-    std::string key;
-    for (char c : dos) key += c == '/' ? '\\' : (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    std::string key = bounded::path_key(dos);
     while (key.size() > 1 && key.back() == '\\' && key[key.size() - 2] != '\\') key.pop_back();
     return key;
 }

@@ -8,17 +8,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
-#include <chrono>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "console/bounded_close.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/files_table.h"
@@ -79,83 +73,15 @@ int refusal_of(OpenMode mode, HostOpen& opened) {
     return err::PathAccess;
 }
 
-// The descriptors of read-only files of shares that wait for their close, by folder: each
-// folder has a closer thread of its own, so a close stuck on a share that stopped answering
-// holds up only the closes of that folder. A closer that has had nothing to close for a while
-// ends; the next close in its folder starts another.
-struct FolderCloses {
-    std::condition_variable wake;
-    std::deque<int> fds;
-    bool closing = false;  // the closer is in a close, since `close_began`
-    std::chrono::steady_clock::time_point close_began;
-};
-
-struct LateCloses {
-    std::mutex mu;
-    std::map<std::string, std::shared_ptr<FolderCloses>> folders;  // by folder_key
-};
-
-LateCloses& late_closes() {
-    static LateCloses* c = new LateCloses;  // the threads may outlive the statics
-    return *c;
-}
-
-constexpr auto kCloserIdle = std::chrono::seconds(30);
-// A close that has not returned after this long waits for a share that stopped answering.
-constexpr auto kStuckClose = std::chrono::seconds(2);
-
-void close_late_ones(std::string folder, std::shared_ptr<FolderCloses> closes) {
-    LateCloses& c = late_closes();
-    std::unique_lock lock(c.mu);
-    for (;;) {
-        if (!closes->wake.wait_for(lock, kCloserIdle, [&] { return !closes->fds.empty(); })) {
-            c.folders.erase(folder);
-            return;
-        }
-        const int fd = closes->fds.front();
-        closes->fds.pop_front();
-        closes->closing = true;
-        closes->close_began = std::chrono::steady_clock::now();
-        lock.unlock();
-        ::close(fd);
-        lock.lock();
-        closes->closing = false;
-    }
-}
-
-// Closes a descriptor that only reads off the calling thread: on a share that stopped
-// answering the close waits for the server, and nothing of a read-only file is lost by it.
-// Without a thread it is closed here.
-void close_off_thread(UniqueFd fd, const std::string& path) {
-    LateCloses& c = late_closes();
-    {
-        std::lock_guard lock(c.mu);
-        const std::string folder = folder_key(path);
-        auto found = c.folders.find(folder);
-        if (found == c.folders.end()) {
-            try {
-                auto started = std::make_shared<FolderCloses>();
-                std::thread(close_late_ones, folder, started).detach();
-                found = c.folders.emplace(folder, std::move(started)).first;
-            } catch (const std::system_error&) {
-            }
-        }
-        if (found != c.folders.end()) {
-            found->second->fds.push_back(fd.release());
-            found->second->wake.notify_one();
-            return;
-        }
-    }
-    fd.close();
-}
-
 // Closes the file under `number`; 0 or the error number of writing its pending text.
 int close_number(int number) {
     std::unique_ptr<OpenFile> f = std::move(files[number]);
     if (!f) return 0;
     if (!f->fd) return 0;
     if (f->opened_bounded && !writable(*f)) {
-        close_off_thread(std::move(f->fd), f->dos);
+        // Off this thread: on a share that stopped answering the close waits for the server,
+        // and nothing of a file that only read is lost by it.
+        bounded::close_in_folder(std::move(f->fd), f->dos);
         return 0;
     }
     int code = flush_text(*f);
@@ -238,23 +164,6 @@ long long length_of(OpenFile& f) {
 }  // namespace file_table
 
 // ---- opens and closes ----
-
-std::string folder_key(const std::string& dos_path) {
-    std::string key = dos_path;
-    for (char& ch : key) ch = ch == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(ch)));
-    const size_t last = key.find_last_of("\\:");
-    return last == std::string::npos ? "" : key.substr(0, last + 1);
-}
-
-bool closes_pile_up(const std::string& dos_path) {
-    LateCloses& c = late_closes();
-    std::lock_guard lock(c.mu);
-    const auto found = c.folders.find(folder_key(dos_path));
-    if (found == c.folders.end()) return false;
-    const FolderCloses& closes = *found->second;
-    return closes.closing && std::chrono::steady_clock::now() - closes.close_began >= kStuckClose &&
-           closes.fds.size() + 1 >= size_t(kMaxWaitingCloses);
-}
 
 int open_request_error(int number, OpenMode mode, int record_length) {
     std::lock_guard lock(files_mutex());

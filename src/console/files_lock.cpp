@@ -110,23 +110,30 @@ bool file_still_named(int number) {
     return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
-ByteLock anchor_try_lock(const std::string& path, UniqueFd& holder) {
+ByteLock unresolved_anchor(const std::string& path) {
+    say_unusable(path, ENOENT);
+    return ByteLock::Unsupported;
+}
+
+ByteLock host_anchor_try_lock(const std::string& host, UniqueFd& holder) {
     holder.reset();
-    const HostPath hp = host_path(path);
-    if (hp.error) {
-        say_unusable(path, ENOENT);
-        return ByteLock::Unsupported;
-    }
     int error = 0;
-    UniqueFd fd = open_anchor(hp.path, error);
+    UniqueFd fd = open_anchor(host, error);
     if (!fd) {
-        say_unusable(hp.path, error);
+        say_unusable(host, error);
         return ByteLock::Unsupported;
     }
     const ByteLock got = try_ofd_lock(fd.get(), 0, 1, &error);
     if (got == ByteLock::Granted) holder = std::move(fd);
-    if (got == ByteLock::Unsupported && !no_lock_support(error)) say_unusable(hp.path, error);
+    if (got == ByteLock::Unsupported && !no_lock_support(error)) say_unusable(host, error);
     return got;
+}
+
+ByteLock anchor_try_lock(const std::string& path, UniqueFd& holder) {
+    holder.reset();
+    const HostPath hp = host_path(path);
+    if (hp.error) return unresolved_anchor(path);
+    return host_anchor_try_lock(hp.path, holder);
 }
 
 }  // namespace con

@@ -107,18 +107,16 @@ HostOpen open_host_file(const std::string& host, OpenMode mode, Access access, C
 bool bind_open_file(int number, const std::string& path, const std::string& host, OpenMode mode,
                     int record_length, Access access, Create create, HostOpen opened);
 
-// A file that file_open_bounded opened for reading only is closed by a closer thread of its
-// folder (file_close). At most kMaxWaitingCloses closes wait in one folder whose close has
-// not returned for 2 s (its share stopped answering): while they do, the bounded open
-// refuses that folder's files with error 71 at once, so the descriptors held by a dead share
-// stay few.
+// Every bounded close (a file that file_open_bounded opened for reading only, the update
+// lock's anchor) is made by a closer thread of its folder (bounded_close.h). At most
+// kMaxWaitingCloses closes wait in one folder whose close has not returned for 2 s (its share
+// stopped answering): while they do, the bounded open refuses that folder's files with error
+// 71 at once, so the descriptors held by a dead share stay few.
 inline constexpr int kMaxWaitingCloses = 32;
-// Whether kMaxWaitingCloses closes wait in the folder of the DOS path `dos_path` behind one
-// that is stuck.
-bool closes_pile_up(const std::string& dos_path);
-// The folder of a DOS path as one name for all its spellings: upper case, "\" separators, up
-// to the last separator or drive colon ("" for a bare name).
-std::string folder_key(const std::string& dos_path);
+// anchor_try_lock (files.h) in its steps: the lock of the anchor at the host path `host`, and
+// what an anchor whose name cannot be resolved gives (said once on standard error).
+ByteLock host_anchor_try_lock(const std::string& host, UniqueFd& holder);
+ByteLock unresolved_anchor(const std::string& path);
 
 // Whole-file operations on host paths. Each returns 0 or the console error number.
 int host_read_all(const std::string& host, std::string& out);

@@ -65,6 +65,10 @@ TransferProbe ProbeTransferFile(double budget_seconds) {
         const bool answered = answer.status == con::BoundedAnswer::Ready;
         probe.error = answered ? answer.error : con::err::DiskNotReady;
         con::raise_error(probe.error, path);
+        // Gone: nothing a take of this station left is there for another station to take
+        // again, so the anchor such a take kept goes.
+        if (probe.error == con::err::FileNotFound)
+            common::KeepDataLockAnchor(state().TransferExtension, "", false);
     }
     common::disarm_handlers();
     return probe;

@@ -42,11 +42,17 @@ bool SameInode(const TakenPrefix& p, const con::FileIdentity& id) {
     return p.set && p.device == id.device && p.inode == id.inode;
 }
 
-// Every look of the take at the transfer file and at its lock file. Only a missing name is
-// gone: a look that fails (EIO, ESTALE, ETIMEDOUT of a share that stopped answering, a
-// folder on the way that is no folder) says nothing about the file, which then stays
-// remembered as it was read.
-con::IdentityLook LookAt(const std::string& path) { return con::file_look(path); }
+// Every look of the take at the transfer file and at its lock file, bounded: a share that
+// does not answer in time is a failed look (error 71), never a missing file. Only a missing
+// name is gone: a look that fails (also EIO, ESTALE, ETIMEDOUT of a share that stopped
+// answering, a folder on the way that is no folder) says nothing about the file, which then
+// stays remembered as it was read, and `failed` is set: the take keeps its anchor (Run). A
+// name that is no regular file (error 75) is an answer.
+con::IdentityLook LookAt(const std::string& path, bool& failed) {
+    con::IdentityLook look = con::file_identity_bounded(path);
+    if (look.kind == con::IdentityLook::Failed && look.error != con::err::PathAccess) failed = true;
+    return look;
+}
 
 // When the last take failed (absolute seconds of the clock): the next take waits 2 seconds
 // from then.
@@ -110,6 +116,7 @@ public:
 
     TakeOutcome Run() {
         const std::string& ext = state().TransferExtension;
+        came_with_anchor_ = common::DataLockAnchorKept(ext, "");
         if (!Open()) {
             // A lock held already is released all the same.
             if (how_.lock_held) common::CloseDataFile(how_.file_number, ext, "");
@@ -119,12 +126,26 @@ public:
         round_.lock = common::HeldDataLockIdentity(ext, "");
         const TakeOutcome outcome = Locked();
         con::file_close(how_.file_number);
+        common::KeepDataLockAnchor(ext, "", KeepsAnchor(outcome));
         common::CloseDataFile(how_.file_number, ext, "");
         common::disarm_handlers();
         return outcome;
     }
 
 private:
+    // Whether the anchor outlives this take: while the file stays remembered as read after a
+    // look that failed (this take's, or an earlier one's whose anchor this take came in
+    // with). The lock file is let go as ever (a register must not wait on this station),
+    // but no station of ours takes the file and files what this station took until a pass
+    // of this one has finished it as read.
+    bool KeepsAnchor(TakeOutcome outcome) const {
+        const TakenPrefix& p = remembered();
+        return outcome != TakeOutcome::Gone && p.set && p.durable &&
+               (look_failed_ || came_with_anchor_);
+    }
+
+    con::IdentityLook Look(const std::string& path) const { return LookAt(path, look_failed_); }
+
     // The open runs under the lock's own silent handler and returns with none armed.
     bool Open() {
         if (!how_.lock_held)
@@ -139,7 +160,7 @@ private:
     }
 
     TakeOutcome Locked() {
-        const con::IdentityLook look = LookAt(path_);
+        const con::IdentityLook look = Look(path_);
         if (look.kind != con::IdentityLook::Found)
             return look.gone() ? TakeOutcome::Gone : TakeOutcome::Failed;
         const con::FileIdentity& id = look.identity;
@@ -303,7 +324,7 @@ private:
     // after 5 seconds, also from a station that is only slow).
     bool LockOurs() const {
         if (common::shared().DataPath.empty()) return true;
-        const con::IdentityLook lock = LookAt(common::LockFilePath(state().TransferExtension, ""));
+        const con::IdentityLook lock = Look(common::LockFilePath(state().TransferExtension, ""));
         return round_.lock && lock.found() == round_.lock;
     }
 
@@ -312,14 +333,14 @@ private:
     // what happens between the look and the call is the file system's (TakeBackLate).
     bool AsRead() const {
         if (!LockOurs()) return false;
-        const std::optional<con::FileIdentity> id = LookAt(path_).found();
+        const std::optional<con::FileIdentity> id = Look(path_).found();
         return id && id->device == round_.device && id->inode == round_.inode && id->size == End();
     }
 
     // Right before a change: whether the lock was taken over, or the file grew past the bytes
     // read (the take then reads again, under its lock taken again: Locked).
     bool TakenOver() {
-        const std::optional<con::FileIdentity> id = LookAt(path_).found();
+        const std::optional<con::FileIdentity> id = Look(path_).found();
         const bool grew =
             id && id->device == round_.device && id->inode == round_.inode && id->size > End();
         taken_over_ = grew || !LockOurs();
@@ -345,7 +366,7 @@ private:
     // Appends `records` to the transfer file of the name (made anew from record 1 when there
     // is none), synced.
     void WriteBack(const std::string& records) {
-        if (LookAt(path_).gone()) {
+        if (Look(path_).gone()) {
             con::file_replace(path_, Record1() + records);
             return;
         }
@@ -401,7 +422,7 @@ private:
         const long long cut = std::min(kRecord, End());
         if (start_ == 0) first = bytes_.substr(0, size_t(cut));
         else if (!ReadBytes(how_.file_number, 0, cut, first)) first.clear();
-        if (LookAt(path_).gone()) {
+        if (Look(path_).gone()) {
             remembered() = {};
             return TakeOutcome::Taken;
         }
@@ -415,7 +436,7 @@ private:
             TakeBackLate();
             return TakeOutcome::Taken;
         }
-        if (!LookAt(path_).found()) {  // gone, the folder not synced
+        if (!Look(path_).found()) {  // gone, the folder not synced
             KeepAsRead(End());
             return TakeOutcome::Taken;
         }
@@ -456,7 +477,9 @@ private:
     std::string left_;  // the records of the orders left for the file
     bool leaving_ = false, any_taken_ = false, unsecured_ = false;
     bool failed_ = false, secure_failed_ = false, shrunk_ = false;
-    bool taken_over_ = false;  // the last change was not made: the lock was taken over
+    bool taken_over_ = false;           // the last change was not made: the lock was taken over
+    mutable bool look_failed_ = false;  // a look at the file or its lock said nothing
+    bool came_with_anchor_ = false;     // the anchor an earlier take kept
 };
 
 }  // namespace

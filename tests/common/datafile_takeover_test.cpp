@@ -137,6 +137,56 @@ TEST_F(TakeOverTest, EveryWayOutOfTheProgramLetsTheAnchorGo) {
     EXPECT_FALSE(file_present(lock()));
 }
 
+// A kept anchor outlives the release of its lock: the lock file goes (a register is not
+// held up), no other station of ours can take the lock, and the next hold of this process,
+// taken, or adopted, holds it with that anchor and keeps it again, until it is let go.
+TEST_F(TakeOverTest, AKeptAnchorOutlivesItsLockUntilItIsLetGo) {
+    const std::vector<std::pair<std::string, std::function<bool()>>> next_holds = {
+        {"taken", [&] { return open(); }},
+        {"adopted",
+         [&] {
+             write_file(lock(), kStop);
+             const std::optional<con::FileIdentity> left = con::file_identity(lock());
+             return left && common::AdoptDataLock(".RCV", "", *left);
+         }},
+    };
+    for (const auto& [way, hold] : next_holds) {
+        ASSERT_TRUE(open()) << way;
+        common::KeepDataLockAnchor(".RCV", "", true);
+        close_file();
+        EXPECT_FALSE(file_present(lock())) << way;
+        EXPECT_FALSE(anchor_free(anchor())) << way;
+        EXPECT_TRUE(common::DataLockAnchorKept(".RCV", "")) << way;
+        EXPECT_EQ(common::HeldDataLockCount(), 0) << way;
+
+        ASSERT_TRUE(hold()) << way;  // with the anchor this process holds
+        close_file();
+        EXPECT_FALSE(file_present(lock())) << way;
+        EXPECT_FALSE(anchor_free(anchor())) << way;  // still kept
+
+        common::KeepDataLockAnchor(".RCV", "", false);
+        EXPECT_TRUE(anchor_free(anchor())) << way;
+        EXPECT_FALSE(common::DataLockAnchorKept(".RCV", "")) << way;
+    }
+    // Said while the lock is held, the anchor goes with the lock.
+    ASSERT_TRUE(open());
+    common::KeepDataLockAnchor(".RCV", "", true);
+    common::KeepDataLockAnchor(".RCV", "", false);
+    close_file();
+    EXPECT_TRUE(anchor_free(anchor()));
+}
+
+TEST_F(TakeOverTest, TheWayOutOfTheProgramLetsAKeptAnchorGo) {
+    h.run([&] {
+        ASSERT_TRUE(open());
+        common::KeepDataLockAnchor(".RCV", "", true);
+        close_file();
+        ASSERT_FALSE(anchor_free(anchor()));
+        con::end_program_now();
+    });
+    EXPECT_TRUE(anchor_free(anchor()));
+}
+
 struct LiveCase {
     const char* name;
     LiveHolder live;

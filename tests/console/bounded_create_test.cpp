@@ -4,6 +4,7 @@
 // file that a late create finds there left alone; a close stuck on the share holds up no
 // other folder's closes.
 #include <dirent.h>
+#include <fcntl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -187,6 +188,35 @@ TEST_F(BoundedCallsOnADeadShare, AFolderWhoseClosesPileUpRefusesOpensAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(opened);
     file_close(1);
+}
+
+// The closes of the update lock's anchors go through the same closers: they count towards the
+// closes a folder may hold, and only the first of a key waits its bound.
+TEST_F(BoundedCallsOnADeadShare, AnchorClosesOnADeadShareCountTowardsTheFolderLimit) {
+    write("backing/MORE.TBL", "m");
+    std::vector<UniqueFd> anchors;
+    for (int n = 1; n <= kMaxWaitingCloses; ++n) {
+        write("backing/.anchor._F" + std::to_string(n), "");
+        anchors.emplace_back(open(on_share(".anchor._F" + std::to_string(n)).c_str(), O_RDWR));
+        ASSERT_TRUE(anchors.back().is_open());
+    }
+    share->block();
+    EXPECT_LT(seconds_of([&] {
+                  for (int n = 1; n <= kMaxWaitingCloses; ++n)
+                      close_bounded(std::move(anchors[size_t(n - 1)]),
+                                    on_share(".anchor._F" + std::to_string(n)));
+              }),
+              3.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    bool opened = true;
+    EXPECT_LT(seconds_of([&] {
+                  opened = file_open_bounded(1, on_share("MORE.TBL"), OpenMode::Random, 128,
+                                             Access::Read, Create::NoCreate);
+              }),
+              0.5);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    share->unblock();
 }
 
 }  // namespace

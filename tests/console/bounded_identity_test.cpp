@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "console/bounded_open.h"
@@ -152,6 +153,32 @@ TEST_F(BoundedLooksOnADeadShare, ACloseThatDoesNotAnswerCostsOneBound) {
     EXPECT_LT(seconds_of([&] { close_bounded(std::move(fd), on_share(".anchor._HOP.KIT")); }), 3.0);
     EXPECT_TRUE(errors.empty());
     share->unblock();
+}
+
+// A try of an anchor's lock that the share does not answer: nothing within one bound, error 71
+// raised; the lock it takes once the share answers is let go again by the late answer's close,
+// so the anchor is free for the next try.
+TEST_F(BoundedLooksOnADeadShare, AnAnchorTryThatDoesNotAnswerLetsItsLateLockGo) {
+    write("backing/.anchor._HOP.KIT", "");
+    const std::string anchor = on_share(".anchor._HOP.KIT");
+    share->block();
+    UniqueFd holder;
+    std::optional<ByteLock> got = ByteLock::Granted;
+    EXPECT_LT(seconds_of([&] { got = anchor_try_lock_bounded(anchor, holder); }), 3.0);
+    EXPECT_FALSE(got.has_value());
+    EXPECT_FALSE(holder.is_open());
+    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    share->unblock();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    keyboard().inkey_string();  // the next key tries the share again
+    while ((got = anchor_try_lock_bounded(anchor, holder)) != ByteLock::Granted &&
+           got != ByteLock::Unsupported && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(got == ByteLock::Granted || got == ByteLock::Unsupported);
+    if (got == ByteLock::Granted) {  // held by this try alone
+        UniqueFd other;
+        EXPECT_EQ(anchor_try_lock(anchor, other), ByteLock::Busy);
+    }
 }
 
 }  // namespace

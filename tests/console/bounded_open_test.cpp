@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "console/bounded_open.h"
+#include "console/bounded_reader.h"
 #include "console/state_registry.h"
 #include "fs_fixture.h"
 
@@ -48,7 +49,7 @@ protected:
     }
     // Waits (at most 10 s) until the worker of `path` has taken its late answer.
     static void settle(const std::string& path) {
-        for (int i = 0; i < 10000 && bounded_call_still_out(path); ++i)
+        for (int i = 0; i < 10000 && bounded_given_up_on(path); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
@@ -130,7 +131,7 @@ TEST_F(BoundedOpens, AnOpenThatDoesNotAnswerFailsAfterTheBoundAndTheNextAtOnce) 
     EXPECT_GE(first, kBoundedOpenSeconds - 0.05);
     EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
     EXPECT_FALSE(file_is_open(2));
-    EXPECT_TRUE(bounded_call_still_out(path));
+    EXPECT_TRUE(bounded_given_up_on(path));
 
     // The same path again: its worker still hangs, so it fails at once.
     errors.clear();
@@ -157,7 +158,7 @@ TEST_F(BoundedOpens, ALateDescriptorIsClosedByTheWorker) {
     const int writer = open(at("SHOP.GFT").c_str(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(writer, 0);
     settle(path);
-    EXPECT_FALSE(bounded_call_still_out(path));
+    EXPECT_FALSE(bounded_given_up_on(path));
     EXPECT_EQ(open_descriptors(), before + 1);  // the writer's only
     close(writer);
     EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
@@ -182,7 +183,66 @@ TEST_F(BoundedOpens, AnAnswerWithinTheBoundIsTaken) {
     EXPECT_FALSE(file_open_bounded(1, "C:\\POLE.DAT", OpenMode::Random, 22, Access::Read));
     writer.join();
     EXPECT_EQ(errors, std::vector<int>{err::PathAccess});
-    EXPECT_FALSE(bounded_call_still_out("C:\\POLE.DAT"));
+    EXPECT_FALSE(bounded_given_up_on("C:\\POLE.DAT"));
+}
+
+// One table of calls still out: a read of the bounded reader stuck on a file for one bound
+// makes the bounded open of that file (in any spelling) fail at once, and an open given up
+// makes a read of that file answer error 71 at once; other files go on.
+TEST_F(BoundedOpens, AStuckReadAndAStuckOpenOfOneFileFailEachOtherAtOnce) {
+    make_folder("DATA");
+    make_fifo("DATA/SHOP.TBL");
+    make_fifo("DATA/SHOP.IDX");
+    write("DATA/SHOP.POS", "store");
+    BoundedReader reads({}, Create::NoCreate);
+    reads.request("C:\\DATA\\SHOP.TBL");
+    reads.wait(0);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kBoundedOpenSeconds + 0.1));
+    EXPECT_TRUE(bounded_given_up_on("c:/data/shop.tbl"));
+    bool opened = true;
+    EXPECT_LT(seconds_of([&] {
+                  opened = file_open_bounded(1, "c:\\data\\shop.tbl", OpenMode::Random, 120,
+                                             Access::Read);
+              }),
+              0.5);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+
+    errors.clear();
+    EXPECT_FALSE(file_open_bounded(2, "C:\\DATA\\SHOP.IDX", OpenMode::Random, 120, Access::Read));
+    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    BoundedAnswer answer;
+    EXPECT_LT(seconds_of([&] {
+                  reads.request("C:\\DATA\\SHOP.IDX");
+                  reads.wait(kBoundedOpenSeconds);
+                  answer = reads.answer("C:\\DATA\\SHOP.IDX");
+              }),
+              0.5);
+    EXPECT_EQ(answer.status, BoundedAnswer::Ready);
+    EXPECT_EQ(answer.error, err::DiskNotReady);
+
+    reads.request("C:\\DATA\\SHOP.POS");
+    reads.wait(kBoundedOpenSeconds);
+    EXPECT_EQ(reads.answer("C:\\DATA\\SHOP.POS").error, 0);
+}
+
+// A job that follows its open file for longer than the bound (a pole display's follower) is
+// no call given up: the open of the same file goes through.
+TEST_F(BoundedOpens, AReadWhoseJobRunsLongHoldsUpNoOpenOfItsFile) {
+    write("POLE.DAT", "pole");
+    const auto job = [](RangeReader&, std::string&) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kBoundedOpenSeconds + 0.2));
+        return 0;
+    };
+    BoundedReader reads(job, Create::NoCreate);
+    reads.request("C:\\POLE.DAT");
+    reads.wait(0);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kBoundedOpenSeconds + 0.1));
+    EXPECT_FALSE(bounded_given_up_on("C:\\POLE.DAT"));
+    EXPECT_TRUE(file_open_bounded(1, "C:\\POLE.DAT", OpenMode::Random, 4, Access::Read));
+    EXPECT_TRUE(errors.empty());
+    file_close(1);
+    reads.wait(1);
 }
 
 }  // namespace

@@ -148,7 +148,10 @@ TEST(KitchenStoreCreationFailRun, AFailedCallLeavesNoPartMadeStoreAndIsShown) {
         },
         "SHOP.KT2",
         "",
-        CreatedStore()};
+        CreatedStore(),
+        // The data folder's write test failing at the start is a folder that cannot be
+        // written: the setup screen opens.
+        {"KITCHEN SETUP"}};
     testing_support::expect_saves_survive_failed_calls({creation});
 }
 

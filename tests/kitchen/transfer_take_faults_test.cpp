@@ -17,6 +17,7 @@
 #include "import_fixture.h"
 #include "kitchen/transfer_take.h"
 #include "support/file_size_limit.h"
+#include "support/other_station.h"
 
 namespace {
 
@@ -38,7 +39,13 @@ protected:
     // most `limit` orders in all (-1: every one), failing at the limit when `fail`.
     TakeOutcome take(int limit = -1, bool fail = false, bool secure = true) {
         TakeOutcome outcome = TakeOutcome::Kept;
-        run("", [&] {
+        run("", [&] { outcome = take_in_run(limit, fail, secure); });
+        return outcome;
+    }
+    // The same within a run of the program already under way.
+    TakeOutcome take_in_run(int limit = -1, bool fail = false, bool secure = true) {
+        TakeOutcome outcome = TakeOutcome::Kept;
+        {
             outcome = kitchen::TakeTransferFile(
                 {kitchen::file::Transfer, kitchen::file::Conversion, "10:00:00"},
                 [&](const std::vector<TransferOrderLines>& orders, bool& failed) {
@@ -56,7 +63,7 @@ protected:
                     return n;
                 },
                 [&] { return secure; });
-        });
+        }
         return outcome;
     }
     std::vector<std::string> taken;
@@ -255,6 +262,73 @@ TEST_F(FailedLookTest, AFailedLookBeforeTheDeleteKeepsTheFileAsReadAndNothingCom
     EXPECT_FALSE(file_present(transfer_path()));
     EXPECT_FALSE(lock_left());
     EXPECT_FALSE(kitchen::RememberedTransferFile().set);
+}
+
+// Whether another station of ours could take the transfer file's lock now: its anchor (the
+// stations' byte-range lock beside the lock file) is not held by this one.
+bool AnchorFree(const std::string& folder) {
+    return testing_support::anchor_free(folder + "/.anchor._ILLSIDE.KIT");
+}
+
+// A take whose look said nothing (the share stopped answering for this station) keeps its
+// anchor past the take: another station cannot take the lock and file the same orders
+// again until this station's next pass has finished the file as read. The lock file itself
+// is let go as ever, so a register is not held up. One run of the program: its way out lets
+// every anchor go.
+TEST_F(FailedLookTest, TheAnchorIsKeptUntilTheNextPassFinishesTheFile) {
+    write_transfer({Order("1"), Order("2")});
+    const std::string ext = state().TransferExtension;
+    run("", [&] {
+        on_take = [&] { break_folder(); };
+        EXPECT_EQ(take_in_run(), TakeOutcome::Taken);
+        mend_folder();
+        ASSERT_TRUE(kitchen::RememberedTransferFile().set);
+        EXPECT_TRUE(common::DataLockAnchorKept(ext, ""));
+        EXPECT_FALSE(AnchorFree(data().path()));
+        EXPECT_EQ(common::HeldDataLockCount(), 0);  // the update lock itself is not held
+
+        // A pass that fails to look again keeps it.
+        h().clock().advance(10.0);
+        break_folder();
+        kitchen::ImportOrders();
+        mend_folder();
+        EXPECT_FALSE(AnchorFree(data().path()));
+
+        // The pass that deletes the file lets it go.
+        h().clock().advance(10.0);
+        kitchen::ImportOrders();
+        EXPECT_FALSE(file_present(transfer_path()));
+        EXPECT_FALSE(common::DataLockAnchorKept(ext, ""));
+        EXPECT_TRUE(AnchorFree(data().path()));
+    });
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"", ""}));  // nothing filed twice
+    EXPECT_FALSE(lock_left());
+}
+
+// A kept anchor goes when the file is found gone (nothing taken is left to take again), and
+// on the way out of the program, as the locks do.
+TEST_F(FailedLookTest, AKeptAnchorGoesWithTheFileAndOnTheWayOut) {
+    write_transfer({Order("1")});
+    run("", [&] {
+        on_take = [&] { break_folder(); };
+        take_in_run();
+        mend_folder();
+        ASSERT_FALSE(AnchorFree(data().path()));
+        std::filesystem::remove(transfer_path());
+        h().clock().advance(10.0);
+        kitchen::ImportOrders();
+        EXPECT_TRUE(AnchorFree(data().path()));
+    });
+
+    write_transfer({Order("2")});
+    run("", [&] {
+        on_take = [&] { break_folder(); };
+        take_in_run();
+        mend_folder();
+        ASSERT_FALSE(AnchorFree(data().path()));
+    });
+    EXPECT_TRUE(AnchorFree(data().path()));
 }
 
 TEST_F(ImportTest, AnOrderWhoseLinesCannotBeWrittenGetsNoHeader) {

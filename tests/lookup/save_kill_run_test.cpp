@@ -41,7 +41,7 @@ std::string LookupFile(const std::string& password, const std::string& first_lin
 std::vector<testing_support::SaveKillRun> Saves() {
     const auto save = [&](const char* what, const std::string& keys, const std::string& settings,
                           const std::string& file, const std::string& before,
-                          const std::string& after) {
+                          const std::string& after, std::vector<std::string> refusals = {}) {
         const auto lay_out = [=](const std::string& folder) {
             std::filesystem::create_directory(folder + "/DATA");
             write_file(folder + "/DATA/SHOP.POS", "");
@@ -59,15 +59,19 @@ std::vector<testing_support::SaveKillRun> Saves() {
             lay_out,
             file,
             before,
-            after};
+            after,
+            refusals};
     };
     const std::string settings = Settings("DATA\\", "SHOP", 1);
     const std::string lkp = LookupFile("OLD1", "Scan the tag.");
     return {
         save("stock-number mode", "4{ENTER}{UNTIL \"When looking\" 10}{DOWN}{ENTER}", settings,
              "LOOKUP.DAT", settings, Settings("DATA\\", "SHOP", 2)),
+        // The folder's write probe (a scratch file created, closed and deleted) failing is
+        // the folder refused.
         save("register folder", "2{ENTER}{UNTIL \"FILENAME:\" 10}data{ENTER}shop{TAB}",
-             Settings("", "", 3), "LOOKUP.DAT", Settings("", "", 3), Settings("DATA\\", "SHOP", 3)),
+             Settings("", "", 3), "LOOKUP.DAT", Settings("", "", 3), Settings("DATA\\", "SHOP", 3),
+             {"Invalid PATH!!!"}),
         save("password", "3{ENTER}{UNTIL \"PASSWORD:\" 10}new2{TAB}", settings, "DATA/SHOP.LKP",
              lkp, LookupFile("NEW2", "Scan the tag.")),
         save("instructions",

@@ -36,7 +36,9 @@ std::string SaveOnePage(bool pages_there, const std::string& box) {
            std::string(pages_there ? "{UNTIL \"WILL NOT make\" 10}x" : "") +
            "{UNTIL \"FILE STATUS\" 10}3{ENTER}" +
            std::string(pages_there ? "{UNTIL \"enter new page\" 10}{TAB}" : "") +
-           "acme supply{ENTER}1234{ENTER}1{TAB}"
+           // A box of a call that failed before (a close of the file read for the page
+           // list) holds the keys up here.
+           "{UNTIL \"ENTER NEW PAGE DATA\" 10}acme supply{ENTER}1234{ENTER}1{TAB}"
            "42{ENTER}5{ENTER}{F3}" +
            box +
            "{UNTIL \"PAGE SAVED\" 10}x{ESC}{ESC}x"

@@ -17,7 +17,38 @@ const char* const kStrace = "/usr/bin/strace";
 // check to its runs outside strace.
 const char* const kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 
+std::string call_cutter() { return built_programs_folder() + "/call_cutter"; }
+
+// The call cutter's words for a run of `program` with the nth picked `call` cut (`how`:
+// "--kill", or "--error" and the error's name), its files those under `under`.
+std::vector<std::string> cutter_words(const std::string& call, int n,
+                                      const std::vector<std::string>& how,
+                                      const std::vector<std::string>& under, const std::string& log,
+                                      const std::string& program,
+                                      const std::vector<std::string>& args) {
+    std::vector<std::string> words{"--cut", call, "--nth", std::to_string(n)};
+    words.insert(words.end(), how.begin(), how.end());
+    if (!log.empty()) words.insert(words.end(), {"--log", log});
+    for (const std::string& u : under) {
+        if (u.rfind('!', 0) == 0) words.insert(words.end(), {"--except", u.substr(1)});
+        else words.insert(words.end(), {"--under", u});
+    }
+    words.push_back("--");
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
+std::string read_and_remove(const char* name) {
+    std::ifstream in(name);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    unlink(name);
+    return text;
+}
+
 }  // namespace
+
+bool picked_call(const std::string& call) { return call == kOpenCreate || call == kCloseWritten; }
 
 bool kill_runs_possible() {
     // scripts/setup installs strace: under CI a missing one is a missing install step, not a
@@ -30,7 +61,18 @@ bool kill_runs_possible() {
         return run_process(kStrace, {"-qq", "-o", "/dev/null", "-e", "trace=none", "/bin/true"},
                            "/", {}, 30) == 0;
     }();
-    return possible;
+    if (!possible) return false;
+    // The call cutter is built with the tests and traces wherever strace can: a missing or
+    // failing one is a fault.
+    static const bool cutter = [] {
+        const bool works =
+            run_process(call_cutter(),
+                        cutter_words(kOpenCreate, 1, {"--kill"}, {"/"}, "", "/bin/true", {}), "/",
+                        {}, 30) == 0;
+        if (!works) ADD_FAILURE() << call_cutter() << " is missing or cannot trace here";
+        return works;
+    }();
+    return cutter;
 }
 
 bool unaimed_fail_runs_possible() {
@@ -43,7 +85,19 @@ bool unaimed_fail_runs_possible() {
 
 KillOutcome run_killed_before(const std::string& call, int n, const std::string& program,
                               const std::vector<std::string>& args, const std::string& folder,
-                              const std::vector<std::string>& env, double seconds) {
+                              const std::vector<std::string>& env, double seconds,
+                              const std::vector<std::string>& also_under) {
+    if (picked_call(call)) {
+        std::vector<std::string> under{folder};
+        under.insert(under.end(), also_under.begin(), also_under.end());
+        Process p(call_cutter(), cutter_words(call, n, {"--kill"}, under, "", program, args),
+                  folder, env);
+        int status = -1;
+        if (!p.started() || !p.wait(seconds, status)) return {};
+        // The cutter ends itself by the signal that ended the program.
+        if (status < 0) return {KillRun::Killed, -1};
+        return {KillRun::Ended, status};
+    }
     std::vector<std::string> words{
         "-qq",  "-f",
         "-E",   kNoLeakCheck,
@@ -106,6 +160,24 @@ FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
     const int log_fd = mkstemp(log_name);
     if (log_fd < 0) return {};
     close(log_fd);
+    const bool picked = failed.size() == 1 && picked_call(failed[0].call);
+    for (const FailedCall& f : failed)
+        if (!picked && picked_call(f.call)) {
+            unlink(log_name);
+            return {};
+        }
+    if (picked) {
+        const std::vector<std::string> under = paths.empty() ? std::vector{folder} : paths;
+        Process p(call_cutter(),
+                  cutter_words(failed[0].call, n, {"--error", failed[0].error}, under, log_name,
+                               program, args),
+                  folder, env);
+        int status = -1;
+        const bool ended = p.started() && p.wait(seconds, status);
+        const std::string cut = read_and_remove(log_name);
+        if (!ended || status < 0) return {};
+        return {cut.empty() ? FailRun::Ended : FailRun::Failed, status};
+    }
     std::vector<std::string> words{"-qq", "-f", "-E", kNoLeakCheck, "-o", log_name};
     for (const std::string& path : paths) words.insert(words.end(), {"-P", path});
     std::string traced;
@@ -119,9 +191,7 @@ FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
     Process p(kStrace, words, folder, env);
     int status = -1;
     const bool ended = p.started() && p.wait(seconds, status);
-    std::ifstream in(log_name);
-    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    unlink(log_name);
+    const std::string log = read_and_remove(log_name);
     if (!ended || status < 0) return {};
     size_t injected = 0;
     for (size_t at = log.find("(INJECTED)"); at != std::string::npos;

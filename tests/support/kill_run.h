@@ -1,6 +1,7 @@
 // A program run ended by SIGKILL just before its nth call of one system call, the way a
-// power cut or a killed process meets it: strace's fault injection stops the process at
-// that call, before the call is made.
+// power cut or a killed process meets it: strace's fault injection (or the call cutter, for
+// the calls picked out by their arguments) stops the process at that call, before the call
+// is made.
 #pragma once
 
 #include <functional>
@@ -9,10 +10,21 @@
 
 namespace testing_support {
 
-// The calls that change files, before each of which a run is killed in turn: the writes, and
-// the link that puts a lock file (written under a temporary name) in place.
-inline const std::vector<std::string> kFileWriteCalls = {"pwrite64", "write",     "unlink",
-                                                         "rename",   "ftruncate", "link"};
+// Two calls picked out by their arguments, which strace cannot do (its counts would meet the
+// loader's opens, and every read-only file's close): an open that may create a file (an
+// open, openat or creat with O_CREAT) and the close of a descriptor opened for writing, each
+// on the files of the run's folders alone. The call cutter (tests/support/workers) cuts them,
+// counting the calls of every thread in the order they are made.
+inline constexpr const char* kOpenCreate = "open_create";
+inline constexpr const char* kCloseWritten = "close_written";
+// Whether `call` is one of the two.
+bool picked_call(const std::string& call);
+
+// The calls that change files, before each of which a run is killed in turn: the writes, the
+// link that puts a lock file (written under a temporary name) in place, the creates and the
+// closes of written files (a temporary written and not yet closed, or closed and not linked).
+inline const std::vector<std::string> kFileWriteCalls = {
+    "pwrite64", "write", "unlink", "rename", "ftruncate", "link", kOpenCreate, kCloseWritten};
 
 // Whether strace is installed and may trace a child here (checked once). Tests of kill runs
 // skip where it is not.
@@ -41,10 +53,13 @@ struct KillOutcome {
 
 // Runs `program` with `args` in `folder` (with `env` added, as Process does), killed before
 // its `n`th call of the system call `call`. strace counts the calls of each thread apart: the
-// run ends at the first thread to reach its nth.
+// run ends at the first thread to reach its nth. The picked calls (kOpenCreate,
+// kCloseWritten) are counted over all threads, on the files of `folder` and of `also_under`
+// (folders or files) alone.
 KillOutcome run_killed_before(const std::string& call, int n, const std::string& program,
                               const std::vector<std::string>& args, const std::string& folder,
-                              const std::vector<std::string>& env = {}, double seconds = 60);
+                              const std::vector<std::string>& env = {}, double seconds = 60,
+                              const std::vector<std::string>& also_under = {});
 
 // Kills a run before each call in turn, n = 1, 2, ..., until a run ends by itself or `limit`
 // runs were made. `run(n)` lays out the files and makes the kill run before the nth call;
@@ -77,10 +92,12 @@ struct FailedCall {
 
 // The file-changing calls and their errors that a fail run makes fail, one at a time: EIO for
 // each, and ENOSPC too for the writes (what a share reports when the server's disk is full).
+// A failed create makes no file; a failed close has closed the descriptor, as on Linux, and
+// reports the error of a write the share could not keep.
 inline const std::vector<FailedCall> kFailedFileWrites = {
-    {"pwrite64", "EIO"}, {"pwrite64", "ENOSPC"}, {"write", "EIO"},
-    {"write", "ENOSPC"}, {"fsync", "EIO"},       {"fsync", "ENOSPC"},
-    {"rename", "EIO"},   {"unlink", "EIO"},      {"ftruncate", "EIO"}};
+    {"pwrite64", "EIO"},  {"pwrite64", "ENOSPC"}, {"write", "EIO"},     {"write", "ENOSPC"},
+    {"fsync", "EIO"},     {"fsync", "ENOSPC"},    {"rename", "EIO"},    {"unlink", "EIO"},
+    {"ftruncate", "EIO"}, {"link", "EIO"},        {kOpenCreate, "EIO"}, {kCloseWritten, "EIO"}};
 
 enum class FailRun {
     Failed,  // the nth call failed and the program went on to its end
@@ -94,8 +111,11 @@ struct FailOutcome {
 };
 
 // Runs `program` as run_killed_before does, with its `n`th call of `failed.call` (counted from
-// 1 over all its threads, and only calls on `path` when one is given: strace's -P, which
+// 1 in each of its threads, and only calls on `path` when one is given: strace's -P, which
 // matches a descriptor's path too) failing once with `failed.error`; every other call is made.
+// A picked call (kOpenCreate, kCloseWritten) is counted over all threads, on the files under
+// `path`, or else under `folder`; a path written "!PATH" is left out of those. A list of
+// calls holds no picked call (the run breaks).
 FailOutcome run_failing_once(const FailedCall& failed, int n, const std::string& program,
                              const std::vector<std::string>& args, const std::string& folder,
                              const std::vector<std::string>& env = {}, double seconds = 60,

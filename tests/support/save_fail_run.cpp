@@ -14,6 +14,10 @@ namespace testing_support {
 namespace {
 
 constexpr char kClock[] = "CONSOLE_CLOCK=12-15-2026 09:05:00";
+// The headless exit status of a key script whose {UNTIL} did not see its text in time.
+constexpr int kUntilTimedOut = 4;
+// The console's box of an error no handler takes.
+constexpr char kUnhandledError[] = "Unhandled Error #";
 // Where the box keys go: the fail run's key script ends at the last of them, so that the
 // run stops at the result of the save, whichever it is.
 constexpr char kSaveEnd[] = "\x01save-end\x01";
@@ -72,7 +76,8 @@ public:
         FailOutcome outcome;
         for (const std::string& keys : to_save_) {
             outcome = run(call, n, keys);
-            if (read_file(screens_).find(checks_.error) != std::string::npos) break;
+            const std::string shown = read_file(screens_);
+            if (shown.find(checks_.error) != std::string::npos || refused(shown)) break;
         }
         return outcome;
     }
@@ -86,14 +91,23 @@ public:
         // The failed call may be the write of the last snapshot itself, after the save: the
         // run then ends for want of it, and the screen is not known.
         const bool snapshot_lost = shown.empty() && outcome.status == 1;
-        const bool told = shown.find(checks_.error) != std::string::npos;
-        if (!snapshot_lost) {
+        const bool refused_input = refused(shown);
+        const bool told = shown.find(checks_.error) != std::string::npos || refused_input;
+        // A call failed before the save (a start-up's open of a file it creates when
+        // missing): its error box, or the refusal, stands where the keys wait for the save's
+        // screen in vain. The user starts again.
+        const bool met_before = outcome.status == kUntilTimedOut &&
+                                (told || shown.find(kUnhandledError) != std::string::npos);
+        if (refused_input || met_before) {
+            EXPECT_TRUE(now == save_.before) << at << ": a save not made changed the file";
+        }
+        if (!snapshot_lost && !met_before) {
             EXPECT_EQ(outcome.status, 3) << at << ": did not go on to the save's result\n" << shown;
             if (now != save_.after || call.call == "fsync") {
                 EXPECT_TRUE(told) << at << ": the save failed without a word\n" << shown;
             }
         }
-        if (told && !checks_.retry.empty()) {
+        if (told && !refused_input && !met_before && !checks_.retry.empty()) {
             // The same failure, and the user's answer at the error.
             const FailOutcome again = run(call, n, retried_);
             EXPECT_EQ(again.run, FailRun::Failed) << at;
@@ -108,6 +122,11 @@ public:
 
 private:
     std::string file() const { return folder_ + "/" + save_.file; }
+    bool refused(const std::string& shown) const {
+        for (const std::string& refusal : save_.refusals)
+            if (shown.find(refusal) != std::string::npos) return true;
+        return false;
+    }
 
     const SaveKillRun& save_;
     const SaveFailChecks& checks_;

@@ -27,8 +27,10 @@ struct SaveFailChecks {
 // new ones, and where it holds the old ones, or a sync failed, the screen shows the error.
 // Then the user tries again: the same run with `retry` typed at the error, or else, where
 // the file holds the old bytes, the program started again without a failure and the save
-// made anew. The file then holds the new bytes once. A failed check names the save, the call and n. The caller checks
-// kill_runs_possible() first.
+// made anew. The file then holds the new bytes once. A call that failed before the save (a
+// start-up's open of a file it creates when missing) shows its box where the keys wait for
+// the save's screen in vain: the file holds the old bytes, and the user starts again. A
+// failed check names the save, the call and n. The caller checks kill_runs_possible() first.
 void expect_saves_survive_failed_calls(const std::vector<SaveKillRun>& saves,
                                        const SaveFailChecks& checks = {});
 

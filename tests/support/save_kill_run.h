@@ -23,6 +23,10 @@ struct SaveKillRun {
     std::string file;    // the file the save writes, from the program's folder
     std::string before;  // its bytes before the save ("" for a missing file)
     std::string after;   // its bytes after it
+    // What the screen may show instead of the error box when a failed call makes the save
+    // refuse its input (a folder whose write probe failed is an invalid path): the save is
+    // not made, and the user starts again.
+    std::vector<std::string> refusals = {};
 };
 
 // For each save: makes the kill runs and checks the file after each (a failed check names

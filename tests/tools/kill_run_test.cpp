@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/fixtures.h"
 
 namespace {
@@ -44,6 +46,58 @@ TEST(SupportFailRun, FailsTheNthCallOnceAndLetsTheProgramGoOn) {
     EXPECT_EQ(failed, 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"b\n", "a\n"}));
     EXPECT_EQ(testing_support::read_file(dir / "other.txt"), "c\n");
+}
+
+// The creates and the closes of written files are picked out by their arguments: the shell's
+// redirect to /dev/null and its read of a.txt are no such calls. Killed before the nth, the
+// run leaves the files made before it; a create that fails makes no file and the shell goes
+// on; a close that fails has closed the file, whose bytes are there.
+TEST(SupportKillRun, PicksTheCreatesAndTheClosesOfWrittenFilesInTheRunsFolder) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    testing_support::TempFolder dir;
+    const std::vector<std::string> args{
+        "-c", "echo x > /dev/null; echo a > a.txt; cat a.txt > /dev/null; echo b > b.txt"};
+    const auto files = [&] {
+        return testing_support::read_file(dir / "a.txt") + "|" +
+               testing_support::read_file(dir / "b.txt");
+    };
+    const auto clear = [&] {
+        std::filesystem::remove(dir / "a.txt");
+        std::filesystem::remove(dir / "b.txt");
+    };
+    struct Case {
+        const char* call;
+        std::vector<std::string> killed;  // the files after each kill run, and after the whole
+        std::vector<std::string> failed;  // the files after each fail run
+    };
+    const Case cases[] = {
+        {testing_support::kOpenCreate, {"|", "a\n|", "a\n|b\n"}, {"|b\n", "a\n|"}},
+        // The shell writes through a copy of the descriptor, made before it closes the one
+        // it opened: killed before that close, the file is empty.
+        {testing_support::kCloseWritten, {"|", "a\n|", "a\n|b\n"}, {"a\n|b\n", "a\n|b\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::vector<std::string> seen;
+        const int killed = testing_support::kill_before_each_call(
+            [&](int n) {
+                clear();
+                return testing_support::run_killed_before(c.call, n, "/bin/sh", args, dir.path());
+            },
+            [&](int) { seen.push_back(files()); });
+        EXPECT_EQ(killed, 2);
+        EXPECT_EQ(seen, c.killed);
+        seen.clear();
+        const int failed = testing_support::fail_each_call(
+            [&](int n) {
+                clear();
+                return testing_support::run_failing_once({c.call, "EIO"}, n, "/bin/sh", args,
+                                                         dir.path());
+            },
+            [&](int) { seen.push_back(files()); });
+        EXPECT_EQ(failed, 2);
+        EXPECT_EQ(seen, c.failed);
+    }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ public:
             [&](int n) {
                 LayOut();
                 return testing_support::run_killed_before(call, n, RESTART_WORKER, Args(),
-                                                          prog_.path(), Env());
+                                                          prog_.path(), Env(), 60, {data_.path()});
             },
             [&](int n) {
                 const std::string where = call + " #" + std::to_string(n);
@@ -86,8 +86,15 @@ public:
                 testing_support::write_file(prog_ / "HILLSIDE.KT2", store);
                 // A whole run takes well under a second: one that is still going after 15 s
                 // hangs, and breaks the sweep.
+                // The creates and closes picked out are those on both folders, but the order
+                // store's (its failed open is the store's creation, which waits in the box).
+                const std::vector<std::string> picked =
+                    testing_support::picked_call(failed.call)
+                        ? std::vector<std::string>{prog_.path(), data_.path(),
+                                                   "!" + (prog_ / "HILLSIDE.KT2")}
+                        : std::vector<std::string>{};
                 return testing_support::run_failing_once(failed, n, RESTART_WORKER, Args(),
-                                                         prog_.path(), Env(), 15);
+                                                         prog_.path(), Env(), 15, picked);
             },
             [&](int n) {
                 const std::string where =

@@ -2,13 +2,14 @@
 // after 5 seconds, appending 12 orders one every 0.3 seconds (all of them while station 1 is
 // still held up, so that the file does not grow once it goes on), while station 1 is held up
 // for 10 seconds in its take (strace's delay at one exact call): at its first read of the transfer
-// file, right before its delete (its look at the lock file, the first step of the look before
-// the delete), and inside the unlink itself. Station 2 starts once station 1 holds the lock. Every
-// order ends in exactly one station's store once, or still waits in the transfer file; no
-// lock file and no journal is left.
+// file, right before its delete (its look at the lock file, which gives up after its 2-second
+// bound: the take keeps its anchor), and inside the unlink itself. Station 2 starts once station
+// 1 holds the lock. Every order ends in exactly one station's store once, or still waits in the
+// transfer file; no lock file and no journal is left.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -43,16 +44,39 @@ struct HeldUp {
     std::string file;  // in the data folder: SHOP.KIT, or the lock file _HOP.KIT
     std::string call;
     int when;
-    // Counted on the program thread only (strace attached to it alone): the update lock's own
-    // looks at the lock file run on the bounded calls' worker thread, and strace counts each
-    // thread's calls apart.
-    bool program_thread = false;
+    // Counted on the bounded calls' worker thread only (strace attached to the threads the
+    // station has before its first pass, its program thread left out): the take's and the
+    // update lock's looks at the lock file run there, and strace counts each thread's calls
+    // apart. A worker that takes the place of one given up is not traced.
+    bool worker_thread = false;
 };
 
-// The keys of station 1 when strace attaches to its program thread: the welcome screen waits a
-// second, so that strace is attached before the first take.
-const char kAttachedKeys[] =
-    "{UNTIL \"Press any key.\" 40}{WAIT 1}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+// The keys of station 1 when strace attaches to its worker: the start screen is snapped and
+// waits 3 seconds, so that strace is attached before the first pass, and is snapped again
+// right before [ENTER]; then a snapshot every half second, each taken when the order screen
+// next looks for a key.
+std::string AttachedKeys() {
+    std::string keys =
+        "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{SNAP}{WAIT 3}{SNAP}{ENTER}";
+    for (int n = 0; n < 60; ++n) keys += "{WAIT 0.5}{SNAP}";
+    return keys + "{WAIT 120}";
+}
+
+// The threads of `pid` but `pid` itself.
+std::vector<std::string> OtherThreads(pid_t pid) {
+    std::vector<std::string> threads;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        if (e.path().filename() != std::to_string(pid)) threads.push_back(e.path().filename());
+    return threads;
+}
+
+bool Traced(const std::string& thread) {
+    std::ifstream in("/proc/" + thread + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("TracerPid:", 0) == 0) return std::stol(line.substr(10)) != 0;
+    return false;
+}
 
 // Station 1 running, with strace on it as `held` says; returns strace's process.
 std::unique_ptr<Process> SlowStation(const TempFolder& station, const TempFolder& data,
@@ -60,36 +84,58 @@ std::unique_ptr<Process> SlowStation(const TempFolder& station, const TempFolder
     const std::string traced = data / held.file;
     const std::string injection =
         held.call + ":delay_enter=10000000:when=" + std::to_string(held.when);
-    if (!held.program_thread)
+    if (!held.worker_thread)
         return kitchen_process::TracedStation(
             station, data, traced, held.call,
             "delay_enter=10000000:when=" + std::to_string(held.when));
-    kitchen =
-        std::make_unique<Process>(station / "kitchen", std::vector<std::string>{}, station.path(),
-                                  kitchen_process::StationEnvironment(station, data));
+    std::vector<std::string> env = kitchen_process::StationEnvironment(station, data);
+    env.push_back("CONSOLE_SCREEN=" + (station / "screen.txt"));
+    kitchen = std::make_unique<Process>(station / "kitchen", std::vector<std::string>{},
+                                        station.path(), env);
     if (!kitchen->started()) return nullptr;
-    auto strace = std::make_unique<Process>(
-        "/usr/bin/strace",
-        std::vector<std::string>{"-qq", "-o", "/dev/null", "-p", std::to_string(kitchen->pid()),
-                                 "-P", traced, "-e", "trace=" + held.call, "-e",
-                                 "inject=" + injection},
-        station.path());
-    const std::string status = "/proc/" + std::to_string(kitchen->pid()) + "/status";
-    WaitFor(5, [&] {
-        std::ifstream in(status);
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("TracerPid:", 0) == 0) return std::stol(line.substr(10)) != 0;
-        return false;
-    });
+    if (!WaitFor(40, [&] {
+            return testing_support::read_file(station / "screen.txt").find("--- snap 1") !=
+                   std::string::npos;
+        }))
+        return nullptr;
+    std::vector<std::string> args = {"-qq", "-o", "/dev/null"};
+    const std::vector<std::string> threads = OtherThreads(kitchen->pid());
+    for (const std::string& t : threads) {
+        args.push_back("-p");
+        args.push_back(t);
+    }
+    for (const std::string& a : {std::string("-P"), traced, std::string("-e"), "trace=" + held.call,
+                                 std::string("-e"), "inject=" + injection})
+        args.push_back(a);
+    auto strace = std::make_unique<Process>("/usr/bin/strace", args, station.path());
+    WaitFor(5, [&] { return std::all_of(threads.begin(), threads.end(), Traced); });
     return strace;
 }
+
+// When the station in `station` took its snapshots (seconds of the steady clock), noted while
+// the test polls.
+struct Snapshots {
+    void Note(const std::string& screen) {
+        const std::string all = testing_support::read_file(screen);
+        size_t count = 0;
+        for (size_t at = all.find("--- snap "); at != std::string::npos;
+             at = all.find("--- snap ", at + 1))
+            ++count;
+        const double now = Now();
+        while (times.size() < count) times.push_back(now);
+    }
+    static double Now() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    std::vector<double> times;
+};
 
 void RunRound(const HeldUp& held) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     TempFolder data, station1, station2;
     kitchen_process::MakeShop(data);
-    kitchen_process::MakeStation(station1, held.program_thread ? kAttachedKeys : kKeys);
+    kitchen_process::MakeStation(station1, held.worker_thread ? AttachedKeys() : kKeys);
     kitchen_process::MakeStation(station2, kKeys);
     const std::string transfer = data / "SHOP.KIT";
     kitchen_process::AppendWaitingOrders(transfer, kWaiting);
@@ -97,7 +143,17 @@ void RunRound(const HeldUp& held) {
     std::unique_ptr<Process> attached;  // station 1 when strace attaches to it
     auto slow = SlowStation(station1, data, held, attached);
     ASSERT_TRUE(slow && slow->started());
-    ASSERT_TRUE(WaitFor(40, [&] { return fs::exists(data / "_HOP.KIT"); }));
+    Snapshots snaps;
+    const std::string screen = station1 / "screen.txt";
+    // Polled while the test waits: the station's snapshots.
+    const auto watching = [&](auto done) {
+        return [&, done] {
+            if (held.worker_thread) snaps.Note(screen);
+            return done();
+        };
+    };
+    ASSERT_TRUE(WaitFor(40, watching([&] { return fs::exists(data / "_HOP.KIT"); })));
+    const double locked_at = Snapshots::Now();
 
     Process registers(REGISTER_ORDERS_TOOL,
                       {data.path(), "SHOP", "--count", std::to_string(kAppended), "--first",
@@ -107,9 +163,10 @@ void RunRound(const HeldUp& held) {
     Process other(station2 / "kitchen", {}, station2.path(),
                   kitchen_process::StationEnvironment(station2, data));
     ASSERT_TRUE(other.started());
-    EXPECT_EQ(registers.end_status(60), 0);
+    EXPECT_TRUE(WaitFor(60, watching([&] { return !registers.running(); })));
+    EXPECT_EQ(registers.end_status(1), 0);
     // The stations' next passes take what is left.
-    EXPECT_TRUE(WaitFor(40, [&] { return !fs::exists(transfer); }));
+    EXPECT_TRUE(WaitFor(40, watching([&] { return !fs::exists(transfer); })));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
     const pid_t kitchen = attached ? attached->pid() : kitchen_process::TracedChild(slow->pid());
     ASSERT_GT(kitchen, 0);
@@ -124,13 +181,30 @@ void RunRound(const HeldUp& held) {
     EXPECT_FALSE(fs::exists(data / "_HOP.KIT"));
     EXPECT_FALSE(fs::exists(station1 / "SHOP.KTJ"));
     EXPECT_FALSE(fs::exists(station2 / "SHOP.KTJ"));
+    if (!held.worker_thread) return;
+
+    // Station 1's look gave up and it kept its anchor: station 2 filed none of the orders it
+    // took; station 1 filed them and, on its next pass, what the register appended.
+    const std::vector<long> others = FiledOrders(station2 / "SHOP.KT2");
+    EXPECT_TRUE(std::none_of(others.begin(), others.end(), [](long n) { return n <= kWaiting; }))
+        << others.size() << " filed by station 2";
+    // While its look waited and gave up and the lock file was still out (the 10 seconds of
+    // the outage), station 1 looked for a key at least every 3 seconds.
+    ASSERT_GE(snaps.times.size(), 3u);
+    for (size_t n = 2; n < snaps.times.size(); ++n) {  // from [ENTER] on
+        if (snaps.times[n] > locked_at && snaps.times[n - 1] < locked_at + 9.0) {
+            EXPECT_LT(snaps.times[n] - snaps.times[n - 1], 3.0) << "snapshot " << n + 1;
+        }
+    }
 }
 
 TEST(TakenOverProcessTest, AtTheRead) { RunRound({"SHOP.KIT", "pread64", 1}); }
 
-// The program thread looks at the lock file (the name, then the stat) before the delete twice:
-// whether the lock was taken over, then whether the file is as read; the second is held up.
-TEST(TakenOverProcessTest, RightBeforeTheDelete) { RunRound({"_HOP.KIT", "newfstatat", 3, true}); }
+// The worker looks at the lock file (the name, then the stat) five times: the update lock's
+// look as it reads the lock file, the create's and the claim's, then the take's looks before
+// the delete: whether the lock was taken over, then whether the file is as read, whose stat
+// (the worker's 14th newfstatat on the lock file) is held up.
+TEST(TakenOverProcessTest, RightBeforeTheDelete) { RunRound({"_HOP.KIT", "newfstatat", 14, true}); }
 
 TEST(TakenOverProcessTest, InsideTheDelete) { RunRound({"SHOP.KIT", "unlink", 1}); }
 

@@ -1,0 +1,31 @@
+// The table of the bounded layer's calls that nobody waits for any more (given up) while they
+// are still out, by path: an open, a create or a look whose caller gave up after its bound, a
+// read of the bounded reader in flight for longer than one bound. While one is out on a path,
+// every new bounded call or read of that path fails at once with error 71 ("Disk not ready"):
+// it would only wait on the same file. Paths are named as the program names them (DOS or
+// host text, case and "/" or "\" alike). Any thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace con::bounded {
+
+// A thread's call as the table sees it.
+class CallOut {
+public:
+    virtual ~CallOut() = default;
+    // Its call in flight is given up and has not ended.
+    virtual bool is_given_up() const = 0;
+    // It will never be given up again (its thread ends or has ended): the table forgets it.
+    virtual bool is_over() const = 0;
+};
+
+// Puts `call` in the table under `path`, until it is over.
+void note_call(const std::string& path, std::shared_ptr<const CallOut> call);
+// Whether a call on `path` is given up and still out.
+bool given_up_on(const std::string& path);
+// Forgets every call (a reset of the platform's state: their threads are abandoned).
+void forget_calls();
+
+}  // namespace con::bounded
