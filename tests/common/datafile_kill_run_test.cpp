@@ -31,7 +31,9 @@ TEST(DataLockKillRun, AStationKilledAtAnyCallLeavesALockTheNextStationTakes) {
     // On a virtual clock the 5-second waits take no time.
     const std::vector<std::string> env = {"CONSOLE=headless", "CONSOLE_CLOCK=12-15-2026 10:00:00"};
     const std::vector<std::string> once = {dir.data_path(), "once"};
-    for (const std::string& call : testing_support::kFileWriteCalls) {
+    for (size_t place = 0; place < testing_support::kFileWriteCalls.size(); ++place) {
+        if (!testing_support::in_sweep_part(place)) continue;
+        const std::string& call = testing_support::kFileWriteCalls[place];
         const int killed = testing_support::kill_before_each_call(
             [&](int n) {
                 for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry);
@@ -100,7 +102,7 @@ TEST(DataLockFailRun, AStationWhoseCallFailsSaysSoAndLeavesALockTheNextStationTa
             EXPECT_FALSE(file_present(lock)) << at;
         },
         50);
-    EXPECT_GT(failed, 0);
+    EXPECT_TRUE(testing_support::swept(failed));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(KitchenStoreCreationKillRun, ACrashLeavesNoPartMadeStoreAndTheNextStartBu
             ASSERT_EQ(StartAndQuit(), 0) << read_file(screen_);
             EXPECT_TRUE(read_file(store_) == whole);
         });
-    EXPECT_GT(killed, 0);
+    EXPECT_TRUE(testing_support::swept(killed));
 }
 
 TEST_F(KitchenStoreCreationKillRun, ACreationStoppedByAFullDiskLeavesNoStoreAndShowsTheBox) {

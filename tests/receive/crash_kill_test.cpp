@@ -171,7 +171,9 @@ protected:
 
 TEST_F(TableCopyKillRun, TheNextStartHasTheOldTableOrTheNewOneWholeAndNoCopyLeft) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
-    for (const std::string& call : testing_support::kFileWriteCalls) {
+    for (size_t place = 0; place < testing_support::kFileWriteCalls.size(); ++place) {
+        if (!testing_support::in_sweep_part(place)) continue;
+        const std::string& call = testing_support::kFileWriteCalls[place];
         int old_tables = 0, new_tables = 0, mixed = 0;
         const int killed = testing_support::kill_before_each_call(
             [&](int n) { return killed_copy(call, n); },
@@ -233,7 +235,7 @@ TEST_F(TableCopyKillRun, AFailedCallLeavesTheOldTableOrTheNewOneAndSaysWhich) {
             EXPECT_EQ(temporaries_in(work_), std::vector<std::string>{}) << at;
         },
         60);
-    EXPECT_GT(failed, 0);
+    EXPECT_TRUE(testing_support::swept(failed));
 }
 
 TEST_F(TableCopyKillRun, ARestartSoonAfterKeepsTheYoungCopiesOfACopyNotAllMade) {
@@ -265,7 +267,9 @@ TEST_F(TableCopyKillRun, ACallThatFailsOnceLeavesTheOldTableOrTheNewOneAndSaysWh
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     const testing_support::FailedCall calls[] = {
         {"rename", "EIO"}, {"unlink", "EIO"}, {"link", "EIO"}, {"fsync", "EIO"}};
-    for (const testing_support::FailedCall& failed : calls) {
+    for (size_t place = 0; place < std::size(calls); ++place) {
+        if (!testing_support::in_sweep_part(place)) continue;
+        const testing_support::FailedCall& failed = calls[place];
         int said_old = 0;
         const int runs = testing_support::fail_each_call(
             [&](int n) {
@@ -331,7 +335,10 @@ protected:
 TEST_F(CountFileKillRun, TheNextStartCompletesTheCountFile) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     const std::string whole = whole_count_file();
-    for (const std::string& call : {std::string("pwrite64"), std::string("unlink")}) {
+    const std::string calls[] = {"pwrite64", "unlink"};
+    for (size_t place = 0; place < std::size(calls); ++place) {
+        if (!testing_support::in_sweep_part(place)) continue;
+        const std::string& call = calls[place];
         int cut_short = 0;
         const int killed = testing_support::kill_before_each_call(
             [&](int n) {
@@ -379,7 +386,7 @@ TEST_F(CountFileKillRun, AFailedCallIsShownAndTheNextStartCompletesTheCountFile)
             EXPECT_TRUE(read_file(file) == whole) << at;
         },
         100);
-    EXPECT_GT(failed, 0);
+    EXPECT_TRUE(testing_support::swept(failed));
 }
 
 }  // namespace

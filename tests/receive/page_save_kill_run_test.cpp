@@ -66,7 +66,7 @@ TEST(PageSaveKillRun, TheFirstPageComesWithItsHeaderOrNotAtAll) {
                 ASSERT_EQ(testing_support::run_process(worker, args, folder), 0);
                 ExpectHeaderAndPages(testing_support::read_file(page_file), pages + 1);
             });
-        EXPECT_GT(killed, 0);
+        EXPECT_TRUE(testing_support::swept(killed));
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "support/installed.h"
 #include "support/process.h"
@@ -200,6 +203,29 @@ FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
     return {injected >= failed.size() ? FailRun::Failed : FailRun::Ended, status};
 }
 
+namespace {
+
+// SWEEP_SHARD's K and N (0 and 1 without it, or when it does not read as a part).
+std::pair<size_t, size_t> sweep_part() {
+    static const std::pair<size_t, size_t> part = [] {
+        const char* text = std::getenv("SWEEP_SHARD");
+        size_t k = 0, n = 0;
+        if (!text || std::sscanf(text, "%zu/%zu", &k, &n) != 2 || n == 0 || k >= n)
+            return std::pair<size_t, size_t>{0, 1};
+        return std::pair<size_t, size_t>{k, n};
+    }();
+    return part;
+}
+
+}  // namespace
+
+bool in_sweep_part(size_t place) {
+    const auto [k, n] = sweep_part();
+    return place % n == k;
+}
+
+bool swept(int runs) { return runs > 0 || (runs == 0 && sweep_part().second > 1); }
+
 int fail_each_call(const std::function<FailOutcome(int n)>& run,
                    const std::function<void(int n)>& check, int limit) {
     for (int n = 1; n <= limit; ++n) {
@@ -215,7 +241,9 @@ int fail_each_file_write(const std::function<FailOutcome(const FailedCall& faile
                          const std::function<void(const FailedCall& failed, int n)>& check,
                          int limit) {
     int failed_runs = 0;
-    for (const FailedCall& failed : kFailedFileWrites) {
+    for (size_t place = 0; place < kFailedFileWrites.size(); ++place) {
+        if (!in_sweep_part(place)) continue;
+        const FailedCall& failed = kFailedFileWrites[place];
         const int runs = fail_each_call([&](int n) { return run(failed, n); },
                                         [&](int n) { check(failed, n); }, limit);
         if (runs < 0) return -1;
@@ -239,7 +267,9 @@ int kill_before_each_file_write(
     const std::function<KillOutcome(const std::string& call, int n)>& run,
     const std::function<void(const std::string& call, int n)>& check, int limit) {
     int killed = 0;
-    for (const std::string& call : kFileWriteCalls) {
+    for (size_t place = 0; place < kFileWriteCalls.size(); ++place) {
+        if (!in_sweep_part(place)) continue;
+        const std::string& call = kFileWriteCalls[place];
         const int runs = kill_before_each_call([&](int n) { return run(call, n); },
                                                [&](int n) { check(call, n); }, limit);
         if (runs < 0) return -1;

@@ -26,6 +26,15 @@ bool picked_call(const std::string& call);
 inline const std::vector<std::string> kFileWriteCalls = {
     "pwrite64", "write", "unlink", "rename", "ftruncate", "link", kOpenCreate, kCloseWritten};
 
+// The part of a sweep this run makes. A long sweep runs as several ctest tests side by side
+// (tests/test_properties.cmake.in), each with SWEEP_SHARD="K/N": it makes the runs of the
+// calls whose place in kFileWriteCalls or kFailedFileWrites is K modulo N. Without it, every
+// call's.
+bool in_sweep_part(size_t place);
+// Whether a sweep's count of runs shows it ran: some run was made (a part's calls may all be
+// ones the program never makes: none then), and no run broke (-1).
+bool swept(int runs);
+
 // Whether strace is installed and may trace a child here (checked once). Tests of kill runs
 // skip where it is not.
 bool kill_runs_possible();

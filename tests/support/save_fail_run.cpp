@@ -149,7 +149,7 @@ void expect_saves_survive_failed_calls(const std::vector<SaveKillRun>& saves,
         const int failed = fail_each_file_write(
             [&](const FailedCall& call, int n) { return last = runs.run_to_the_save(call, n); },
             [&](const FailedCall& call, int n) { runs.check(call, n, last); }, checks.limit);
-        EXPECT_GT(failed, 0) << "no call failed, or a run broke";
+        EXPECT_TRUE(swept(failed)) << "no call failed, or a run broke";
     }
 }
 

@@ -44,7 +44,7 @@ void expect_old_or_new_after_each_kill(const SaveKillRun& save) {
                 EXPECT_TRUE(now == save.after) << save.file << ": a whole run made no save";
             }
         });
-    EXPECT_GT(killed, 0) << "no run was killed, or a run failed";
+    EXPECT_TRUE(swept(killed)) << "no run was killed, or a run failed";
 }
 
 std::string screens_when_sync_fails(const SaveKillRun& save) {
