@@ -191,14 +191,14 @@ Outcome serve(Worker& w, Resolution& r) {
 // open that creates would then make a second file.
 CallAnswer serve_call(const std::string& path, const HostCall& call, std::atomic<bool>& on_folder) {
     CallAnswer answer;
-    const HostPath hp = host_path(path);
+    HostPath hp = host_path(path);
     on_folder.store(false);
     if (hp.error) {
         answer.error = hp.error;
         return answer;
     }
-    answer.host = hp.path;
-    call(hp.path, answer);
+    answer.host = std::move(hp.path);
+    call(answer.host, answer);
     return answer;
 }
 
