@@ -4,7 +4,6 @@
 #include "console/bounded_worker.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "console/bounded_close.h"
 #include "console/bounded_open.h"
+#include "console/brief_poll.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
@@ -239,28 +239,6 @@ void worker_loop(std::shared_ptr<Worker> w) {
 // station that does not open files does not poll.
 constexpr auto kWorkerPoll = std::chrono::microseconds(100);
 constexpr auto kCallerPoll = std::chrono::microseconds(50);
-
-// One step of a poll: lets the other hyper-thread of the core run, and now and then any
-// thread waiting for this processor (a machine of one or two processors is not held up).
-void poll_pause(unsigned step) {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-    if (step % 64 == 63) sched_yield();
-}
-
-// Polls `done` for at most `span`; whether it came true.
-template <class Done>
-bool poll_for(std::chrono::steady_clock::duration span, const Done& done) {
-    const auto until = std::chrono::steady_clock::now() + span;
-    for (unsigned step = 0;; ++step) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= until) return false;
-        poll_pause(step);
-    }
-}
 
 // Waits for the next request; false when the thread is to end.
 bool next_request(CallWorker& w) {
