@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "console/brief_poll.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {
@@ -25,6 +27,7 @@ struct FolderCloses {
     std::condition_variable wake;  // the closer sleeps on it for the next descriptor
     std::condition_variable done;  // callers sleep on it for their close
     std::deque<int> fds;
+    std::atomic<size_t> queued{0};  // the size of `fds`, for the closer's poll
     std::uint64_t handed = 0;  // closes handed to this folder's closer
     std::uint64_t closed = 0;  // closes it has made
     bool closing = false;      // the closer is in a close, since `close_began`
@@ -46,17 +49,27 @@ Closes& closes() {
 constexpr auto kCloserIdle = std::chrono::seconds(30);
 // A close that has not returned after this long waits for a share that stopped answering.
 constexpr auto kCloseBound = std::chrono::seconds(2);
+// After a close the closer polls this long for the next before it sleeps: a file's close
+// comes a few microseconds after the next open (a table's, then its index's), and waking a
+// sleeping closer for each costs more than the close.
+constexpr auto kCloserPoll = std::chrono::microseconds(100);
 
 void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
     Closes& c = closes();
     std::unique_lock lock(c.mu);
     for (;;) {
+        if (mine->fds.empty()) {
+            lock.unlock();
+            poll_for(kCloserPoll, [&] { return mine->queued.load() > 0; });
+            lock.lock();
+        }
         if (!mine->wake.wait_for(lock, kCloserIdle, [&] { return !mine->fds.empty(); })) {
             c.folders.erase(folder);
             return;
         }
         const int fd = mine->fds.front();
         mine->fds.pop_front();
+        mine->queued.store(mine->fds.size());
         mine->closing = true;
         mine->close_began = std::chrono::steady_clock::now();
         lock.unlock();
@@ -102,6 +115,7 @@ bool close_in_folder(UniqueFd fd, const std::string& path,
     }
     const std::shared_ptr<FolderCloses> mine = found->second;
     mine->fds.push_back(fd.release());
+    mine->queued.store(mine->fds.size());
     const std::uint64_t number = ++mine->handed;
     mine->wake.notify_one();
     if (wait <= wait.zero()) return false;
