@@ -42,6 +42,19 @@ protected:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     std::string on_share(const std::string& name) const { return share->path() + "/" + name; }
+    // Once the first of the closes waiting in the share's folder has been stuck for its bound,
+    // the open of another file there fails at once with 71.
+    void expect_opens_refused_at_once() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        bool opened = true;
+        EXPECT_LT(seconds_of([&] {
+                      opened = file_open_bounded(1, on_share("MORE.TBL"), OpenMode::Random, 128,
+                                                 Access::Read, Create::NoCreate);
+                  }),
+                  0.5);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    }
     // Descriptors this process has open.
     static int open_descriptors() {
         int count = 0;
@@ -170,18 +183,11 @@ TEST_F(BoundedCallsOnADeadShare, AFolderWhoseClosesPileUpRefusesOpensAtOnce) {
                   for (int n = 1; n <= kMaxWaitingCloses; ++n) file_close(n);
               }),
               0.5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    bool opened = true;
-    EXPECT_LT(seconds_of([&] {
-                  opened = file_open_bounded(1, on_share("MORE.TBL"), OpenMode::Random, 128,
-                                             Access::Read, Create::NoCreate);
-              }),
-              0.5);
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    expect_opens_refused_at_once();
 
     share->unblock();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool opened = false;
     while (!(opened = file_open_bounded(1, on_share("MORE.TBL"), OpenMode::Random, 128,
                                         Access::Read, Create::NoCreate)) &&
            std::chrono::steady_clock::now() < give_up)
@@ -207,15 +213,7 @@ TEST_F(BoundedCallsOnADeadShare, AnchorClosesOnADeadShareCountTowardsTheFolderLi
                                     on_share(".anchor._F" + std::to_string(n)));
               }),
               3.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    bool opened = true;
-    EXPECT_LT(seconds_of([&] {
-                  opened = file_open_bounded(1, on_share("MORE.TBL"), OpenMode::Random, 128,
-                                             Access::Read, Create::NoCreate);
-              }),
-              0.5);
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    expect_opens_refused_at_once();
     share->unblock();
 }
 
