@@ -28,9 +28,9 @@ struct FolderCloses {
     std::condition_variable done;  // callers sleep on it for their close
     std::deque<int> fds;
     std::atomic<size_t> queued{0};  // the size of `fds`, for the closer's poll
-    std::uint64_t handed = 0;  // closes handed to this folder's closer
-    std::uint64_t closed = 0;  // closes it has made
-    bool closing = false;      // the closer is in a close, since `close_began`
+    std::uint64_t handed = 0;       // closes handed to this folder's closer
+    std::uint64_t closed = 0;       // closes it has made
+    bool closing = false;           // the closer is in a close, since `close_began`
     std::chrono::steady_clock::time_point close_began;
 };
 
