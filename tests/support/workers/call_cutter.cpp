@@ -151,8 +151,12 @@ public:
         const pid_t child = fork();
         if (child < 0) return kBroken;
         if (child == 0) {
-            // LeakSanitizer cannot work under ptrace.
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+            // LeakSanitizer cannot work under ptrace: off, whatever else the options say (a
+            // later option wins).
+            const char* given = getenv("ASAN_OPTIONS");
+            const std::string options =
+                given && *given ? std::string(given) + ":detect_leaks=0" : "detect_leaks=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
             ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
             raise(SIGSTOP);
             execvp(o_.program[0], o_.program.data());
