@@ -135,11 +135,7 @@ void ReleaseLock(std::string lock, bool all = false) {  // a copy: it may be the
 // Every lock released and every anchor let go, the kept ones too.
 void ReleaseAllLocks() {
     while (!held_locks().empty()) ReleaseLock(held_locks().begin()->first, true);
-    while (!kept_anchors().empty()) {
-        AnchorHold anchor = std::move(kept_anchors().begin()->second);
-        kept_anchors().erase(kept_anchors().begin());
-        anchor.LetGo();
-    }
+    kept_anchors().clear();  // each AnchorHold lets its anchor go
 }
 
 // Program state: every held lock released, quietly (as on the way out of the program).
@@ -537,9 +533,7 @@ void KeepDataLockAnchor(const std::string& extension, const std::string& base, b
     }
     const auto kept = kept_anchors().find(lock);
     if (keep || kept == kept_anchors().end()) return;
-    AnchorHold anchor = std::move(kept->second);
-    kept_anchors().erase(kept);
-    anchor.LetGo();
+    kept_anchors().erase(kept);  // its AnchorHold lets the anchor go
 }
 
 bool DataLockAnchorKept(const std::string& extension, const std::string& base) {
