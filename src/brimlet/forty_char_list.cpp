@@ -50,7 +50,7 @@ void FollowFortyCharList(FortyCharScreen& screen, int rows) {
             list.push(read.lines.PoleLine1 + read.lines.PoleLine2);
             for (int j = 1; j <= list.N; ++j) screen.write_row(j, list.row_text(j));
         }
-        if (!ShowTotalsWhenAsked(read, show_totals)) return;
+        if (!ShowTotalsWhenAsked(pole, read, show_totals)) return;
     }
     con::file_close_all();
 }

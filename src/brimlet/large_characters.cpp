@@ -48,7 +48,7 @@ void FollowLargeCharacters(LargeCharacterScreen& screen, const std::function<voi
         if (step == PoleStep::NoChange) continue;
         screen.redraw(LargeCharacterRows(st.DisplayMode, read.lines, read.totals));
         if (read.totals.ShowTotals == common::pole::kShowTotalsOn &&
-            !MarkTotalsShown(read.totals_bytes))
+            !MarkTotalsShown(pole, read.totals_bytes))
             return;
     }
     con::file_close_all();

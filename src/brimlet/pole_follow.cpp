@@ -80,15 +80,18 @@ PoleStep ReadPoleTotals(con::RangeReader& file, PoleRead& out) {
     return read_totals(file, out);
 }
 
-PoleStep ClearShowTotals(con::RangeReader& file, const std::string& shown_totals_bytes) {
-    SilentScope silent;
+PoleStep ClearShowTotals(con::RangeReader& file, const std::string& shown_totals_bytes,
+                         int& error) {
     PoleRead now;
-    if (read_totals(file, now) == PoleStep::Failed) return PoleStep::Failed;
+    if (read_totals(file, now) == PoleStep::Failed) {
+        error = now.error;
+        return PoleStep::Failed;
+    }
     if (now.totals_bytes.size() < kTotalsKey || shown_totals_bytes.size() < kTotalsKey ||
         now.totals_bytes.compare(0, kTotalsKey, shown_totals_bytes, 0, kTotalsKey) != 0)
         return PoleStep::NoChange;
     const std::string blank(1, pole::kShowTotalsShown);
-    if (file.write(pole::kShowTotalsOffset, blank) != 0) return PoleStep::Failed;
+    if ((error = file.write(pole::kShowTotalsOffset, blank)) != 0) return PoleStep::Failed;
     return PoleStep::Changed;
 }
 

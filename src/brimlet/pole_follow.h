@@ -45,7 +45,8 @@ PoleStep PollPoleLines(con::RangeReader& file, int& last_counter, bool with_tota
 PoleStep ReadPoleTotals(con::RangeReader& file, PoleRead& out);
 // After the totals of `shown_totals_bytes` were drawn: record 4 again; only while its bytes
 // 1-15 equal the shown ones, one 1-byte write of " " at offset 74 (Changed); else nothing
-// is written (NoChange).
-PoleStep ClearShowTotals(con::RangeReader& file, const std::string& shown_totals_bytes);
+// is written (NoChange). Failed: the read or the write failed, `error` says how. Without the
+// error dispatch, as ReadPolePass.
+PoleStep ClearShowTotals(con::RangeReader& file, const std::string& shown_totals_bytes, int& error);
 
 }  // namespace brimlet

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -19,6 +20,11 @@ struct PoleMailbox {
     bool answered = false;  // worker: the reads of the pass asked for are done
     PoleStep step = PoleStep::NoChange;
     PoleRead read;
+    // Program thread: the totals shown, whose show-totals byte the worker clears before it
+    // reads again (or ends).
+    std::optional<std::string> clear;
+    bool cleared = false;  // worker: that clear is done, as clear_step says
+    PoleStep clear_step = PoleStep::NoChange;
     bool stop = false;  // program thread: the mode has ended
 };
 
@@ -28,17 +34,46 @@ void settle_real_time() {
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
 }
 
-// The worker's job: it runs as long as the mode, with the file open, one pass for each ask.
+// The write-back asked for, on the worker. A failure is also the answer of the pass asked for
+// next: 0 or the error.
+int clear_show_totals(PoleMailbox& box, con::RangeReader& file, const std::string& shown) {
+    int error = 0;
+    const PoleStep step = ClearShowTotals(file, shown, error);
+    {
+        std::lock_guard lock(box.mu);
+        box.cleared = true;
+        box.clear_step = step;
+        if (step == PoleStep::Failed) {
+            box.step = step;
+            box.read = PoleRead{};
+            box.read.error = error;
+            box.answered = true;
+        }
+    }
+    box.changed.notify_all();
+    return step == PoleStep::Failed ? error : 0;
+}
+
+// The worker's job: it runs as long as the mode, with the file open, one pass for each ask
+// and a write-back for each clear, which goes first.
 con::RangeJob follow_job(std::shared_ptr<PoleMailbox> box, TotalsRead totals) {
     return [box = std::move(box), totals](con::RangeReader& file, std::string&) -> int {
         for (;;) {
             int last = 0;
+            std::optional<std::string> clear;
             {
                 std::unique_lock lock(box->mu);
-                box->changed.wait(lock, [&] { return box->asked || box->stop; });
-                if (box->stop) return 0;
-                box->asked = false;
-                last = box->last_counter;
+                box->changed.wait(lock, [&] { return box->clear || box->asked || box->stop; });
+                clear = std::exchange(box->clear, std::nullopt);
+                if (!clear && box->stop) return 0;
+                if (!clear) {
+                    box->asked = false;
+                    last = box->last_counter;
+                }
+            }
+            if (clear) {
+                if (const int error = clear_show_totals(*box, file, *clear)) return error;
+                continue;
             }
             PoleRead read;
             const PoleStep step = ReadPolePass(file, last, totals, settle_real_time, read);
@@ -60,7 +95,7 @@ con::RangeJob follow_job(std::shared_ptr<PoleMailbox> box, TotalsRead totals) {
 PoleFollower::PoleFollower(std::string dos_path, TotalsRead totals)
     : path_(std::move(dos_path)),
       box_(std::make_shared<PoleMailbox>()),
-      reader_(follow_job(box_, totals), con::Create::Yes) {
+      reader_(follow_job(box_, totals), con::Create::Yes, {}, con::Access::ReadWrite) {
     reader_.request(path_);
     reader_.wait(0);  // starts the worker: it opens the file and waits for the first ask
 }
@@ -96,6 +131,20 @@ PoleStep PoleFollower::Pass(int& last_counter, PoleRead& out) {
     const PoleStep step = box_->step;
     if (step == PoleStep::Changed) last_counter = out.lines.PoleCounter;
     return step;
+}
+
+PoleStep PoleFollower::ClearShowTotals(const std::string& shown_totals_bytes, int& error) {
+    std::unique_lock lock(box_->mu);
+    box_->clear = shown_totals_bytes;
+    box_->cleared = false;
+    lock.unlock();
+    box_->changed.notify_all();
+    lock.lock();
+    if (!box_->changed.wait_for(lock, std::chrono::duration<double>(kPassBudgetSeconds),
+                                [&] { return box_->cleared; }))
+        return PoleStep::NoChange;
+    if (box_->clear_step == PoleStep::Failed) error = box_->read.error;
+    return box_->clear_step;
 }
 
 // The worker has not answered: it is still at the open or a read (NoChange), or its open

@@ -1,8 +1,9 @@
 // Following the register's POLE.DAT off the program thread. A worker thread opens the file
-// once (a missing file in an existing folder is created empty), keeps it open while the mode
-// runs and makes the reads of a pass when the program thread asks for them. A share that
-// stops answering then holds up only the worker: the pass finds no answer, the display keeps
-// what it shows, keys are answered, and the answer is taken on the pass after it has come.
+// once, to read and write (a missing file in an existing folder is created empty), keeps it
+// open while the mode runs and makes the reads of a pass, and the write-back of the show-
+// totals byte, when the program thread asks for them. A share that stops answering then holds
+// up only the worker: the pass finds no answer, the display keeps what it shows, keys are
+// answered, and the answer is taken on the pass after it has come.
 #pragma once
 
 #include <memory>
@@ -30,6 +31,11 @@ public:
     // last_counter to the counter the lines came with. No answer in time: NoChange with
     // nothing read. Failed: the open or a read failed, out.error says how.
     PoleStep Pass(int& last_counter, PoleRead& out);
+    // After the totals of `shown_totals_bytes` were drawn: ClearShowTotals on the worker,
+    // before the reads of the next pass, waited for at most kPassBudgetSeconds. Changed or
+    // NoChange as it answered; Failed with `error` set. NoChange too when it has not answered
+    // in time: it is made once the share answers, and a failure then fails the next pass.
+    PoleStep ClearShowTotals(const std::string& shown_totals_bytes, int& error);
 
 private:
     PoleStep no_answer(PoleRead& out);

@@ -21,21 +21,16 @@ namespace {
 
 constexpr double kPassWait = 0.020;
 
-// True when the open succeeded; the error stays in con::last_error().
-bool open_guarded() {
+// The open of the mode's start, only to see that the file opens (the follow reads it): 0 or
+// the open's error.
+int open_and_close() {
     common::Shared& sh = common::shared();
     sh.ErrorFlag = 0;
     common::arm_silent_handler();
     con::file_open_bounded(kPoleFile, PolePath(), con::OpenMode::Random,
                            common::pole::kRecordLength);
     common::disarm_handlers();
-    return sh.ErrorFlag == 0;
-}
-
-// The open of the mode's start, only to see that the file opens (the follow reads it): 0 or
-// the open's error.
-int open_and_close() {
-    const int error = open_guarded() ? 0 : con::last_error();
+    const int error = sh.ErrorFlag == 0 ? 0 : con::last_error();
     con::file_close_all();
     return error;
 }
@@ -73,25 +68,17 @@ bool PassEndsTheMode() {
     return con::wait_key(kPassWait) == con::KeyString(1, static_cast<char>(common::ctl::Esc));
 }
 
-bool MarkTotalsShown(const std::string& shown_totals_bytes) {
-    if (!open_guarded()) {
-        const int error = con::last_error();
-        if (error == con::err::DiskNotReady) return true;
-        return PoleFileFailed(error), false;
-    }
-    con::NumberRangeReader file(kPoleFile);
-    const bool failed = ClearShowTotals(file, shown_totals_bytes) == PoleStep::Failed;
-    const int error = con::last_error();
-    con::file_close(kPoleFile);
-    if (failed) return PoleFileFailed(error), false;
-    return true;
+bool MarkTotalsShown(PoleFollower& pole, const std::string& shown_totals_bytes) {
+    int error = 0;
+    if (pole.ClearShowTotals(shown_totals_bytes, error) != PoleStep::Failed) return true;
+    return PoleFileFailed(error), false;
 }
 
-bool ShowTotalsWhenAsked(const PoleRead& read,
+bool ShowTotalsWhenAsked(PoleFollower& pole, const PoleRead& read,
                          const std::function<void(const common::PoleTotals&)>& show) {
     if (!read.totals_read || read.totals.ShowTotals != common::pole::kShowTotalsOn) return true;
     show(read.totals);
-    return MarkTotalsShown(read.totals_bytes);
+    return MarkTotalsShown(pole, read.totals_bytes);
 }
 
 }  // namespace brimlet

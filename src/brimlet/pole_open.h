@@ -1,13 +1,14 @@
 // The pole file of a display mode: DataPath + "POLE.DAT", opened as file 1 (20-byte records,
-// shared) by the bounded open when the mode starts and for each write-back of the show-
-// totals byte (a share that does not answer fails the open with error 71 within 2 s), and
-// followed between those by a PoleFollower; and the one way a mode gives up on it.
+// shared) by the bounded open when the mode starts (a share that does not answer fails the
+// open with error 71 within 2 s), then followed, and its show-totals byte written back, by a
+// PoleFollower; and the one way a mode gives up on it.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "brimlet/pole_follow.h"
+#include "brimlet/pole_follower.h"
 #include "common/pole_file.h"
 
 namespace brimlet {
@@ -34,15 +35,14 @@ void PoleFileFailed(int error);
 // other key is dropped.
 bool PassEndsTheMode();
 
-// After the totals of `shown_totals_bytes` were drawn: file 1 opened, ClearShowTotals over
-// it, closed. An open that fails with error 71 (the share does not answer) writes nothing:
-// the byte stays and the totals are asked for again. False when the pole file failed
-// otherwise (shown).
-bool MarkTotalsShown(const std::string& shown_totals_bytes);
+// After the totals of `shown_totals_bytes` were drawn: the show-totals byte cleared by the
+// follower's worker (PoleFollower::ClearShowTotals), so that a share that stops answering
+// holds up only the worker. False when the pole file failed (shown).
+bool MarkTotalsShown(PoleFollower& pole, const std::string& shown_totals_bytes);
 
 // The list modes' totals, every pass: when record 4 of the pass asks for them, `show` draws
 // them and the show-totals byte is cleared. False when the pole file failed (shown).
-bool ShowTotalsWhenAsked(const PoleRead& read,
+bool ShowTotalsWhenAsked(PoleFollower& pole, const PoleRead& read,
                          const std::function<void(const common::PoleTotals&)>& show);
 
 }  // namespace brimlet

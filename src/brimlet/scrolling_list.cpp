@@ -36,7 +36,7 @@ bool follow_pass(PoleFollower& pole) {
     const PoleStep step = pole.Pass(state().LastCounter, read);
     if (step == PoleStep::Failed) return PoleFileFailed(read.error), false;
     if (step == PoleStep::Changed) add_pair(read.lines);
-    return ShowTotalsWhenAsked(read, show_totals);
+    return ShowTotalsWhenAsked(pole, read, show_totals);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ struct BoundedReader::Impl {
         double next_backoff = 0;
     };
 
-    Impl(RangeJob job, Create create, BoundedTiming timing)
-        : job(std::move(job)), create(create), timing(timing) {}
+    Impl(RangeJob job, Create create, BoundedTiming timing, Access access)
+        : job(std::move(job)), create(create), timing(timing), access(access) {}
 
     bool fresh(const PathState& s, double t) const {
         double age = t - s.held_at;
@@ -66,6 +66,7 @@ struct BoundedReader::Impl {
     const RangeJob job;
     const Create create;
     const BoundedTiming timing;
+    const Access access;
     std::shared_ptr<Hub> hub = std::make_shared<Hub>();
     std::map<std::string, PathState> paths;
     // Workers given a read since the last wait(): woken together there, once every request
@@ -95,7 +96,7 @@ Registry& registry() {
 BoundedReader::Impl::PathState& BoundedReader::Impl::state_of(const std::string& path) {
     PathState& s = paths[path];
     if (!s.worker) {
-        s.worker = std::make_shared<Worker>(hub, path, job, create);
+        s.worker = std::make_shared<Worker>(hub, path, job, create, access);
         s.next_backoff = timing.first_backoff;
         bounded::start_worker(s.worker);
         bounded::note_call(path, s.worker);
@@ -166,8 +167,8 @@ void BoundedReader::Impl::abandon() {
     to_wake.clear();
 }
 
-BoundedReader::BoundedReader(RangeJob job, Create create, BoundedTiming timing)
-    : impl_(std::make_unique<Impl>(std::move(job), create, timing)) {
+BoundedReader::BoundedReader(RangeJob job, Create create, BoundedTiming timing, Access access)
+    : impl_(std::make_unique<Impl>(std::move(job), create, timing, access)) {
     std::lock_guard lock(registry().mu);
     registry().readers.push_back(this);
 }

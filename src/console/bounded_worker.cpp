@@ -1,6 +1,6 @@
-// The worker threads of the bounded reader (resolve, open read-only, run the job over
-// preads, close, hand back) and of the bounded calls (resolve, make the call, hand its answer
-// back, or undo what it made when nobody waits for it any more).
+// The worker threads of the bounded reader (resolve, open read-only or to write, run the job
+// over preads and pwrites, close, hand back) and of the bounded calls (resolve, make the
+// call, hand its answer back, or undo what it made when nobody waits for it any more).
 #include "console/bounded_worker.h"
 
 #include <fcntl.h>
@@ -23,11 +23,11 @@
 namespace con::bounded {
 namespace {
 
-// The open file as the job sees it: fresh preads, no writes.
+// The open file as the job sees it: fresh preads, and pwrites when it was opened to write.
 class DescriptorReader final : public RangeReader {
 public:
     static constexpr size_t kMaxLength = 16 * 1024 * 1024;
-    explicit DescriptorReader(int fd) : fd_(fd) {}
+    DescriptorReader(int fd, Access access) : fd_(fd), access_(access) {}
     int read(long long offset, size_t length, std::string& out) override {
         if (offset < 0 || length > kMaxLength) return err::IllegalFunctionCall;
         std::string bytes(length, '\0');
@@ -37,9 +37,22 @@ public:
         out = std::move(bytes);
         return 0;
     }
+    int write(long long offset, std::string_view bytes) override {
+        if (access_ == Access::Read) return RangeReader::write(offset, bytes);
+        if (offset < 0) return err::IllegalFunctionCall;
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n =
+                pwrite(fd_, bytes.data() + done, bytes.size() - done, off_t(offset) + off_t(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n < 0 ? error_from_errno(errno) : err::DiskFull;
+            done += size_t(n);
+        }
+        return 0;
+    }
 
 private:
     int fd_;
+    Access access_;
 };
 
 std::string folder_of(const std::string& host) {
@@ -58,12 +71,13 @@ bool folder_of_exists(const std::string& host) {
     return folder_stamp_of(folder_of(host)).has_value();
 }
 
-// Read-only first, so read-only mounts work; only a file missing from an existing folder is
-// created. Returns the descriptor, or none with the error in `out`.
-UniqueFd open_file(const std::string& host, Create create, Outcome& out) {
-    UniqueFd fd(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+// Read-only first (unless the job writes), so read-only mounts work; only a file missing from
+// an existing folder is created. Returns the descriptor, or none with the error in `out`.
+UniqueFd open_file(const std::string& host, Create create, Access access, Outcome& out) {
+    const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    UniqueFd fd(open(host.c_str(), flags));
     if (!fd && errno == ENOENT && create == Create::Yes && folder_of_exists(host))
-        fd.reset(open(host.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
+        fd.reset(open(host.c_str(), flags | O_CREAT, 0666));
     struct stat st;
     if (!fd) {
         out.error = host_error(errno, host);
@@ -79,9 +93,9 @@ UniqueFd open_file(const std::string& host, Create create, Outcome& out) {
     return {};
 }
 
-int run_job(const RangeJob& job, int fd, std::string& kept) {
+int run_job(const RangeJob& job, int fd, Access access, std::string& kept) {
     if (!job) return 0;
-    DescriptorReader file(fd);
+    DescriptorReader file(fd, access);
     try {
         return job(file, kept);
     } catch (...) {
@@ -162,7 +176,7 @@ Outcome serve(Worker& w, Resolution& r) {
     if (!r.host) r.host = resolve_name(w.dos_path, out);
     w.on_folder.store(false);
     if (!r.host) return out;
-    UniqueFd fd = open_file(*r.host, w.create, out);
+    UniqueFd fd = open_file(*r.host, w.create, w.access, out);
     // Given up by the time the open answered: the close, which may wait on the same share,
     // is the closer's of the file's folder.
     const bool late = w.is_given_up();
@@ -174,7 +188,7 @@ Outcome serve(Worker& w, Resolution& r) {
     out.opened = true;
     r.folder_stamp.reset();  // the file is there: nothing to watch its folder for
     std::string kept;
-    out.error = run_job(w.job, fd.get(), kept);
+    out.error = run_job(w.job, fd.get(), w.access, kept);
     if (!out.error) out.bytes = std::move(kept);
     if (late) {
         close_in_folder(std::move(fd), w.dos_path);

@@ -78,12 +78,18 @@ using HostCall = std::function<void(const std::string& host, CallAnswer& answer)
 // is closed by the closer of its folder (bounded_close.h). Its answer is still taken when it
 // comes.
 struct Worker final : CallOut {
-    Worker(std::shared_ptr<Hub> hub, std::string dos_path, RangeJob job, Create create)
-        : hub(std::move(hub)), dos_path(std::move(dos_path)), job(std::move(job)), create(create) {}
+    Worker(std::shared_ptr<Hub> hub, std::string dos_path, RangeJob job, Create create,
+           Access access = Access::Read)
+        : hub(std::move(hub)),
+          dos_path(std::move(dos_path)),
+          job(std::move(job)),
+          create(create),
+          access(access) {}
     const std::shared_ptr<Hub> hub;
     const std::string dos_path;
     const RangeJob job;
     const Create create;
+    const Access access;  // Read, or ReadWrite: the job's file writes too
 
     std::mutex mu;
     std::condition_variable wake;

@@ -1,7 +1,8 @@
 // The built brimlet program following a register whose share stops answering (a FUSE folder
 // whose operations wait while it is blocked), in each family of display modes: while the
 // share is dead the display keeps its last item and [ESC] still leads back to the menu, and
-// once it answers again the new item is shown.
+// once it answers again the new item is shown. And a share that stops answering right after
+// the display wrote the show-totals byte: keys are still answered, the byte is written once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,11 +10,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/truetype/truetype.h"
 #include "support/dead_share.h"
+#include "support/dead_share_run.h"
 #include "support/fixtures.h"
 #include "support/fixtures_brimlet.h"
+#include "support/kill_run.h"
 #include "support/pole_fixtures.h"
 #include "support/process.h"
 
@@ -35,7 +39,8 @@ void PrintTo(const ModeFamily& m, std::ostream* os) { *os << m.name; }
 
 constexpr char kMenu[] = "ENTER SCREEN MODE";
 
-class BrimletDeadShare : public ::testing::TestWithParam<ModeFamily> {
+// A brimlet installed beside the dead share over its register's folder REG.
+class BrimletFollowingADeadShare : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(folder_ / "REG");
@@ -81,6 +86,9 @@ protected:
     testing_support::TempFolder folder_;
     std::optional<testing_support::DeadShare> share_;
 };
+
+class BrimletDeadShare : public BrimletFollowingADeadShare,
+                         public ::testing::WithParamInterface<ModeFamily> {};
 
 TEST_P(BrimletDeadShare, TheModeKeepsItsItemAndAnswersEscWhileTheShareIsDead) {
     const ModeFamily& mode = GetParam();
@@ -161,6 +169,104 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         ModeFamily{"QuickStart", "{TAB}", true, 0}),
     [](const ::testing::TestParamInfo<ModeFamily>& info) { return std::string(info.param.name); });
+
+// How the share dies in the run below: right after the display's write of the show-totals
+// byte, which strace holds (on its way back) until the test has blocked the share.
+constexpr char kHeldWrite[] = "inject=pwrite64:delay_exit=1500000";
+constexpr int kOutageKeys = 6;         // typed one a second while the share is dead
+constexpr double kLongestOutage = 10;  // the share answers again at the latest after this
+constexpr double kKeyAnswered = 3;     // real seconds: a key's snapshot after the one before
+
+TEST_F(BrimletFollowingADeadShare,
+       KeysAreAnsweredWhenTheShareDiesAtTheTotalsFlagAndItIsWrittenOnce) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string pole = folder_ / "REG/POLE.DAT";
+    testing_support::write_path_dat(folder_ / "PATH.DAT",
+                                    testing_support::path_dat(share_->path() + "\\", 0));
+    testing_support::ring_pole_item(pole, testing_support::pole_lines("ITEM A", "1 @ 1.00", 1),
+                                    testing_support::pole_totals(1259, 123, 1382, '1'));
+    std::string keys =
+        "x{ENTER}{UNTIL \"ENTER SCREEN MODE\" 10}3{ENTER}{UNTIL \"TL 13.82\" 10}{SNAP}";
+    for (int k = 0; k < kOutageKeys; ++k) keys += "{WAIT 1}a{SNAP}";
+    keys +=
+        "{UNTIL \"LAST ITEM\" 15}{SNAP}{ESC}{UNTIL \"" + std::string(kMenu) + "\" 5}{SNAP}9{ENTER}";
+    testing_support::write_file(folder_ / "keys.txt", keys);
+    const std::string writes = folder_ / "writes.log";
+    testing_support::Process brimlet("/usr/bin/strace",
+                                     {"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                                      writes, "-P", share_->path() + "/POLE.DAT", "-e",
+                                      "trace=pwrite64", "-e", kHeldWrite, folder_ / "brimlet"},
+                                     folder_.path(),
+                                     {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt"});
+    ASSERT_TRUE(brimlet.started());
+    struct UnblockFirst {
+        testing_support::DeadShare& share;
+        ~UnblockFirst() { share.unblock(); }
+    } unblock_first{*share_};
+
+    // The share is blocked once the byte has reached the register's file; the register rings
+    // up an item every half second while it is dead, and the last one once it answers again.
+    const auto start = Clock::now();
+    const auto seconds = [&] {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> shown_at;  // when each snapshot showed
+    double blocked_at = -1, unblocked_at = -1;
+    int counter = 1, status = -1;
+    while (!brimlet.wait(0.01, status)) {
+        if (seconds() > 60) {
+            brimlet.kill();
+            break;
+        }
+        const size_t snaps = testing_support::snapshots(read_file(folder_ / "screen.txt")).size();
+        while (shown_at.size() < snaps) shown_at.push_back(seconds());
+        if (blocked_at < 0 && read_file(pole).substr(74, 1) == " ") {
+            share_->block();
+            blocked_at = seconds();
+        }
+        if (blocked_at < 0 || unblocked_at >= 0) continue;
+        if (seconds() - blocked_at >= 0.5 * counter) {
+            ++counter;
+            ring("ITEM " + std::string(1, char('A' + counter - 1)), counter);
+        }
+        if (shown_at.size() >= 1 + kOutageKeys || seconds() - blocked_at >= kLongestOutage) {
+            share_->unblock();
+            unblocked_at = seconds();
+            ring("LAST ITEM", ++counter);
+        }
+    }
+    const std::string screens = read_file(folder_ / "screen.txt");
+    ASSERT_EQ(status, 0) << screens;
+    ASSERT_GE(blocked_at, 0) << "the show-totals byte was never written";
+    const std::vector<std::string> snaps = testing_support::snapshots(screens);
+    ASSERT_EQ(snaps.size(), 3u + kOutageKeys) << screens;
+
+    // Each key answered in time while the share was dead, the item and its totals kept.
+    EXPECT_NE(snaps[0].find("ITEM A"), std::string::npos) << snaps[0];
+    EXPECT_LT(shown_at[0] - blocked_at, kKeyAnswered) << "the totals' write held up the screen";
+    for (size_t n = 1; n <= kOutageKeys; ++n) {
+        EXPECT_LT(shown_at[n] - shown_at[n - 1], kKeyAnswered) << "key " << n;
+        EXPECT_LT(shown_at[n], unblocked_at) << "key " << n << " was answered after the outage";
+        EXPECT_NE(snaps[n].find("ITEM A"), std::string::npos) << snaps[n];
+        EXPECT_NE(snaps[n].find("TL 13.82"), std::string::npos) << snaps[n];
+        EXPECT_EQ(snaps[n].find("cannot be used"), std::string::npos) << snaps[n];
+    }
+    // Back again: the display follows the register, and [ESC] leads to the menu.
+    EXPECT_NE(snaps[kOutageKeys + 1].find("LAST ITEM"), std::string::npos);
+    EXPECT_NE(snaps[kOutageKeys + 2].find(kMenu), std::string::npos);
+
+    // One write of the display's, the show-totals byte; every other byte as the register wrote.
+    const std::string log = read_file(writes);
+    size_t calls = 0;
+    for (size_t at = log.find("pwrite64("); at != std::string::npos;
+         at = log.find("pwrite64(", at + 1))
+        ++calls;
+    EXPECT_EQ(calls, 1u) << log;
+    EXPECT_NE(log.find("\" \", 1, 74)"), std::string::npos) << log;
+    EXPECT_EQ(read_file(pole), testing_support::pole_file_bytes(
+                                   {testing_support::pole_lines("LAST ITEM", "1 @ 1.00", counter),
+                                    testing_support::pole_totals(1259, 123, 1382, ' ')}));
+}
 
 }  // namespace
 }  // namespace brimlet_test

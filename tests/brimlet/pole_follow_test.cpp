@@ -136,7 +136,8 @@ TEST_F(PoleFollowTest, TheWriteBackChangesOnlyTheShowTotalsByte) {
     PoleRead read;
     ASSERT_EQ(brimlet::ReadPoleTotals(file, read), PoleStep::Changed);
     EXPECT_EQ(read.totals.TotalAmount, 1382);
-    ASSERT_EQ(brimlet::ClearShowTotals(file, read.totals_bytes), PoleStep::Changed);
+    int error = 0;
+    ASSERT_EQ(brimlet::ClearShowTotals(file, read.totals_bytes, error), PoleStep::Changed);
     ASSERT_EQ(file.writes.size(), 1u);
     EXPECT_EQ(file.writes[0], (std::pair<long long, std::string>{74, " "}));
     std::string expected = before;
@@ -151,7 +152,8 @@ TEST_F(PoleFollowTest, TotalsTheRegisterWroteAfterTheReadSurvive) {
     ASSERT_EQ(brimlet::ReadPoleTotals(file, read), PoleStep::Changed);
     file.bytes = item("B", 4, '1', 2500);  // the next item's totals, before the write-back
     const std::string newer = file.bytes;
-    EXPECT_EQ(brimlet::ClearShowTotals(file, read.totals_bytes), PoleStep::NoChange);
+    int error = 0;
+    EXPECT_EQ(brimlet::ClearShowTotals(file, read.totals_bytes, error), PoleStep::NoChange);
     EXPECT_TRUE(file.writes.empty());
     EXPECT_EQ(file.bytes, newer);
     ASSERT_EQ(brimlet::ReadPoleTotals(file, read), PoleStep::Changed);  // shown next pass
@@ -181,6 +183,39 @@ TEST_F(PoleFollowTest, TheFollowerReadsThePassesOnItsWorker) {
     int none = 0;
     EXPECT_EQ(gone.Pass(none, read), PoleStep::Failed);
     EXPECT_EQ(read.error, con::err::PathNotFound);
+}
+
+// The write-back on the follower's worker: the byte cleared before the next pass reads, and
+// nothing written over the totals the register wrote after the shown ones.
+TEST_F(PoleFollowTest, TheFollowerClearsTheShowTotalsByteBeforeItsNextReads) {
+    const std::string path = reg("POLE.DAT");
+    testing_support::ring_pole_item(path, pole_lines("ITEM A", "LINE 2", 7),
+                                    pole_totals(1, 2, 3, '1'));
+    const std::string rung = read_file(path);
+    brimlet::PoleFollower pole("REG\\POLE.DAT", brimlet::TotalsRead::EveryPass);
+    int last = 0, error = 0;
+    PoleRead read;
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
+    ASSERT_EQ(read.totals.ShowTotals, '1');
+    ASSERT_EQ(pole.ClearShowTotals(read.totals_bytes, error), PoleStep::Changed);
+    std::string cleared = rung;
+    cleared[74] = ' ';
+    EXPECT_EQ(read_file(path), cleared);
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::NoChange);
+    EXPECT_EQ(read.totals.ShowTotals, ' ');
+
+    testing_support::ring_pole_item(path, pole_lines("ITEM B", "LINE 2", 8),
+                                    pole_totals(4, 5, 9, '1'));
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
+    const std::string shown = read.totals_bytes;
+    testing_support::ring_pole_item(path, pole_lines("ITEM C", "LINE 2", 9),
+                                    pole_totals(6, 7, 13, '1'));
+    const std::string newer = read_file(path);
+    EXPECT_EQ(pole.ClearShowTotals(shown, error), PoleStep::NoChange);
+    EXPECT_EQ(read_file(path), newer);
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
+    EXPECT_EQ(read.totals.TotalAmount, 13);
+    EXPECT_EQ(read.totals.ShowTotals, '1');
 }
 
 }  // namespace

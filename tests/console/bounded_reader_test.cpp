@@ -313,6 +313,30 @@ TEST_F(BoundedReads, DeadFileMissingFolderAndUnmappedDriveCostTheOthersNothing) 
     EXPECT_TRUE(errors.empty());
 }
 
+// A job that writes: through a reader opened to write its bytes go into the file (a missing
+// file created to take them); through one opened to read the write fails and nothing changes.
+TEST_F(BoundedReads, AJobWritesOnlyThroughAReaderOpenedToWrite) {
+    write("POLE.DAT", "0123456789");
+    const auto writer = [](RangeReader& file, std::string& kept) {
+        if (const int e = file.write(4, "ab")) return e;
+        return file.read(0, 20, kept);
+    };
+    BoundedReader writes(writer, Create::Yes, {}, Access::ReadWrite);
+    writes.request("C:\\POLE.DAT");
+    writes.request("C:\\NEW.DAT");
+    writes.wait(5);
+    EXPECT_EQ(writes.answer("C:\\POLE.DAT").bytes, "0123ab6789");
+    EXPECT_EQ(writes.answer("C:\\NEW.DAT").bytes, std::string(4, '\0') + "ab");
+
+    write("READ.DAT", "0123456789");
+    BoundedReader reads(writer, Create::Yes);
+    reads.request("C:\\READ.DAT");
+    reads.wait(5);
+    EXPECT_EQ(reads.answer("C:\\READ.DAT").error, err::PathAccess);
+    EXPECT_EQ(read("READ.DAT"), "0123456789");
+    EXPECT_TRUE(errors.empty());
+}
+
 // Runs in a child process as an unprivileged user, so that permissions hold even when the
 // tests run as root.
 TEST_F(BoundedReads, ReadOnlyFolderIsReadAndAMissingFileThereIsAnError) {
