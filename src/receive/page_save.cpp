@@ -50,14 +50,18 @@ void NoteOverwrite(OverwriteList& list, long record, int first, std::string befo
 
 // Puts back the old bytes of `list` on file 1, the last written first, each synced before
 // the next, so that a slip's flag is back before its lines. Bytes that another save has
-// changed since are left as they are.
+// changed since are left as they are. Bytes that already read as the old ones may be an
+// earlier put-back's whose sync failed: they are written and synced again, so that the
+// put-back counts as done only once it is on the disk.
 bool PutBack(const OverwriteList& list) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         std::string rec;
         if (!con::read_record(1, it->record, rec)) return false;
         rec = WholeRecord(std::move(rec));
         const size_t at = size_t(it->first - 1);
-        if (rec.compare(at, it->written.size(), it->written) != 0) continue;
+        if (rec.compare(at, it->written.size(), it->written) != 0 &&
+            rec.compare(at, it->before.size(), it->before) != 0)
+            continue;
         rec.replace(at, it->before.size(), it->before);
         if (!con::write_record(1, it->record, rec) || !con::file_sync(1)) return false;
     }
@@ -246,6 +250,9 @@ bool PutBackFailedSave() {
     common::arm_silent_handler();
     bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "",
                                    con::Create::NoCreate, common::LiveHolder::WaitMore);
+    // The opener returns with none armed: a failed write or sync of the put-back is this
+    // routine's failure, for the caller's DISK ERROR dialog, never the console's box.
+    common::arm_silent_handler();
     if (ok && PutBack(not_put_back())) not_put_back().clear();
     else ok = false;
     common::CloseDataFile(1, st.PageExtension, "");
