@@ -154,9 +154,18 @@ int SearchStockIndex(std::string_view index, double stock_number,
 }
 
 int FindStockRecord(double stock_number) {
-    return SearchStockIndex(stock().StockIndexText, stock_number, [stock_number](int slot) {
+    bool unread = false;
+    return FindStockRecord(stock_number, unread);
+}
+
+int FindStockRecord(double stock_number, bool& unread) {
+    unread = false;
+    return SearchStockIndex(stock().StockIndexText, stock_number, [&](int slot) {
         // A failed read goes to the caller's handler; the search stops there.
-        if (!con::get_record(kStockFile, static_cast<long>(slot) + 1)) return SlotCheck::Failed;
+        if (!con::get_record(kStockFile, static_cast<long>(slot) + 1)) {
+            unread = true;
+            return SlotCheck::Failed;
+        }
         return stock().StockFields.value(8) == stock_number ? SlotCheck::Found : SlotCheck::Other;
     });
 }

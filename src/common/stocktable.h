@@ -98,6 +98,9 @@ int FindStockRecord(double stock_number);
 inline void FindStockRecord(double stock_number, int& slot) {
     slot = FindStockRecord(stock_number);
 }
+// The same, `unread` set when a read of the table failed: the search stopped there, and its
+// 0 does not say that the table holds no such number.
+int FindStockRecord(double stock_number, bool& unread);
 
 // The search FindStockRecord makes, with the records read by `check`: it is called for
 // every slot whose index byte in `index_text` is the hash of `stock_number`, in slot order,

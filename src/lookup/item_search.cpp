@@ -45,20 +45,36 @@ bool scan_ends_here() {
     }
 }
 
-// Every slot in turn; each match is offered. Closes the table.
+// A search that could not read the table: the error box has said so (a read with none
+// armed, or the open's report); no answer stands on the screen, the item rows stay blank.
+void EndUnread() {
+    BlankItemRows();
+    CloseLookupStockTable();
+}
+
+// Every slot in turn; each match is offered. Closes the table. "ITEM NOT FOUND" only after
+// the whole table was read.
 void VendorScan(const SearchRequest& r) {
     const std::string wanted = common::UpperAscii(common::TrimBlanks(r.text));
     common::shared().KeyCode = common::keycode::None;
-    bool ended = false;
+    bool ended = false, unread = false;
     if (!wanted.empty()) {
-        ScanStockSlots(r.slots, [&](int slot, std::string_view record) {
+        const bool read = ScanStockSlots(r.slots, [&](int slot, std::string_view record) {
             if (!VendorNumberMatches(common::FieldAt(record, kVendorFirst, kVendorWidth), wanted))
                 return true;
-            if (!ReadStockSlot(slot)) return false;  // into the record buffer, for the display
+            // Into the record buffer, for the display.
+            if (!ReadStockSlot(slot)) {
+                unread = true;
+                return false;
+            }
             ShowVendorMatch();
             ended = scan_ends_here();
             return !ended;
         });
+        if (!read || unread) {
+            EndUnread();
+            return;
+        }
         if (!ended) {
             ShowItemNotFound();
             con::beep_tone();
@@ -67,10 +83,15 @@ void VendorScan(const SearchRequest& r) {
     CloseLookupStockTable();
 }
 
-// The hit of a stock number; 0 when there is none (or the table could not be opened).
+constexpr int kUnread = -1;
+
+// The hit of a stock number; 0 when the table holds none, kUnread when the table could not
+// be read (the error box said so).
 int find_slot(double number) {
-    if (!OpenLookupStockTable()) return 0;
-    return common::FindStockRecord(number);
+    if (!OpenLookupStockTable(Report::Yes)) return kUnread;
+    bool unread = false;
+    const int slot = common::FindStockRecord(number, unread);
+    return unread ? kUnread : slot;
 }
 
 }  // namespace
@@ -88,12 +109,16 @@ bool VendorNumberMatches(std::string_view field, std::string_view wanted) {
 
 void LookupSearch(const SearchRequest& r) {
     if (r.mode == 2) {
-        OpenLookupStockTable();
-        VendorScan(r);
+        if (OpenLookupStockTable(Report::Yes)) VendorScan(r);
+        else EndUnread();
         return;
     }
     const double number = r.mode == 3 ? con::number_value(r.text) : r.number;
     const int slot = find_slot(number);
+    if (slot == kUnread) {
+        EndUnread();
+        return;
+    }
     if (slot == 0) {
         if (r.mode == 3) {
             VendorScan(r);
@@ -105,7 +130,10 @@ void LookupSearch(const SearchRequest& r) {
         con::beep_tone();
         return;
     }
-    ReadStockSlot(slot);
+    if (!ReadStockSlot(slot)) {
+        EndUnread();
+        return;
+    }
     ShowItem(r.amount_multiplier);
     if (r.mode == 3) {
         ShowCorrectPrompt();

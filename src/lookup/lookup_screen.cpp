@@ -14,6 +14,7 @@
 #include "common/windows.h"
 #include "lookup/forms.h"
 #include "lookup/gift_card.h"
+#include "lookup/item_display.h"
 #include "lookup/item_search.h"
 #include "lookup/password.h"
 #include "lookup/settings_file.h"
@@ -141,6 +142,15 @@ bool password_given(Screen& s) {
     return false;
 }
 
+// A search over an index that could not be read at the set-up (the share did not answer)
+// reads it first; while it still cannot be read the error box has said so and nothing is
+// searched, since a search of it could only find nothing.
+void Search(Screen& s, int mode) {
+    if (!LookupIndexRead()) s.slots = LoadLookupIndex(s.store.capacity_code, Report::Yes);
+    if (LookupIndexRead()) LookupSearch({mode, s.number, s.text, s.amount_multiplier, s.slots});
+    else BlankItemRows();
+}
+
 }  // namespace
 
 int LookupPriceFactor(int price_decimal_code) { return price_decimal_code >= 3 ? 100 : 1; }
@@ -186,7 +196,7 @@ void LookupScreen() {
         } else if (request == Request::PageBack || request == Request::PageOn) {
             TurnInstructionPage(s.pages, request == Request::PageBack ? -1 : 1);
         } else if (request == Request::Search) {
-            LookupSearch({mode, s.number, s.text, s.amount_multiplier, s.slots});
+            Search(s, mode);
         }
     }
 }

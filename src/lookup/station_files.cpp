@@ -32,12 +32,14 @@ bool OpenStationFile(int number, int record_length, int mode, const std::string&
     if (common::OpenDataFile(number, record_length, mode, extension, base, create,
                              common::LiveHolder::WaitMore))
         return true;
-    if (mode == 4) {
-        const int code = con::last_error() != 0 ? con::last_error() : con::err::PathAccess;
-        con::raise_error(code, "OPEN " + common::DataFilePath(extension, base));
-    }
+    if (mode == 4) ReportQuietFailure("OPEN " + common::DataFilePath(extension, base));
     mark(number, record_length);
     return false;
+}
+
+void ReportQuietFailure(const std::string& place) {
+    const int code = con::last_error() != 0 ? con::last_error() : con::err::PathAccess;
+    con::raise_error(code, place);
 }
 
 bool OpenOwnFile(int number, const std::string& name, int record_length) {

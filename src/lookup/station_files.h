@@ -22,6 +22,10 @@ inline constexpr char kSettingsFileName[] = "LOOKUP.DAT";
 // (the opener keeps it quiet), so that a save that cannot be made is never silent.
 bool OpenStationFile(int number, int record_length, int mode, const std::string& extension,
                      const std::string& base, con::Create create);
+// Reports a failed step that ran quietly (the opener's own silent handler, the stock
+// table's): the console's error box with the last error raised (else 75) at `place`
+// ("OPEN DATA\SHOP.TBL"), with none armed, so that the user sees it once.
+void ReportQuietFailure(const std::string& place);
 // A record file by its bare name in the working folder (the settings file), created when
 // missing.
 bool OpenOwnFile(int number, const std::string& name, int record_length);

@@ -25,37 +25,66 @@ bool& table_open() {
     return open;
 }
 
-[[maybe_unused]] const bool kStateRegistered =
-    con::register_state(con::StateGroup::Program, [] { table_open() = false; });
+// Whether the last load of the index read the table's header and the index.
+bool& index_read() {
+    static bool read = false;
+    return read;
+}
+
+[[maybe_unused]] const bool kStateRegistered = con::register_state(con::StateGroup::Program, [] {
+    table_open() = false;
+    index_read() = false;
+});
+
+// The place a failed step of `file` names in the error box: its open, or a read of it.
+std::string FailedPlace(int file, const std::string& extension) {
+    return (con::file_is_open(file) ? "GET " : "OPEN ") + common::DataFilePath(extension, "");
+}
 
 // The index as one record of `slots` bytes, read in one go; under the silent handler, so a
-// missing or unreadable index reads as zero bytes.
-void load_index(int slots) {
+// missing index reads as zero bytes, and so does one that cannot be read (false; with
+// Report::Yes the error box says so).
+bool load_index(int slots, Report report) {
     common::StockState& st = common::stock();
+    common::Shared& sh = common::shared();
+    sh.ErrorFlag = 0;
     common::arm_silent_handler();
     common::OpenDataFile(kFile, std::max(slots, 1), 1, ".IDX", "", con::Create::NoCreate);
     common::ReadIndexText(kFile, slots, common::stock_options().IndexFill, st.StockIndexText);
+    common::disarm_handlers();
+    const bool read = sh.ErrorFlag == 0;
+    if (!read && report == Report::Yes) ReportQuietFailure(FailedPlace(kFile, ".IDX"));
+    common::arm_silent_handler();
     con::file_close(kFile);
     common::disarm_handlers();
+    return read;
 }
 
 }  // namespace
 
-int LoadLookupIndex(int capacity_code) {
+int LoadLookupIndex(int capacity_code, Report report) {
     const int capacity = common::StoreCapacity(capacity_code);
-    OpenLookupStockTable();
+    const bool table_read = OpenLookupStockTable(report);
     const int table_slots = common::stock().StockSlots;
     CloseLookupStockTable();
     const int slots = std::min(table_slots, capacity);
-    load_index(slots);
+    // One box for one load: an index read after a table that failed is not reported.
+    const bool read = load_index(slots, table_read ? report : Report::No);
+    index_read() = table_read && read;
     return slots;
 }
 
-bool OpenLookupStockTable() {
+bool LookupIndexRead() { return index_read(); }
+
+bool OpenLookupStockTable(Report report) {
     // Under the silent handler (the station has no disk-error dialog); not created when
-    // missing, header read for the slot count.
-    table_open() = common::OpenStockTable();
-    return table_open();
+    // missing, header read for the slot count. A missing table opens as one of no bytes.
+    common::Shared& sh = common::shared();
+    sh.ErrorFlag = 0;
+    table_open() = common::OpenStockTable() && sh.ErrorFlag == 0;
+    if (table_open()) return true;
+    if (report == Report::Yes) ReportQuietFailure(FailedPlace(common::kStockFile, ".TBL"));
+    return false;
 }
 
 bool ReadStockSlot(int slot) {

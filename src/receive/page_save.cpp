@@ -48,16 +48,24 @@ void NoteOverwrite(OverwriteList& list, long record, int first, std::string befo
     list.push_back({record, first, std::move(before), std::move(written)});
 }
 
+// Whether a put-back was tried before and failed: the old bytes it finds in place may then
+// be that try's, written but not synced.
+enum class PutBackTry { First, Again };
+
 // Puts back the old bytes of `list` on file 1, the last written first, each synced before
 // the next, so that a slip's flag is back before its lines. Bytes that another save has
-// changed since are left as they are.
-bool PutBack(const OverwriteList& list) {
+// changed since are left as they are. Tried again, bytes that read as the old ones are
+// written and synced again too, so that the put-back counts as done only once it is on
+// the disk.
+bool PutBack(const OverwriteList& list, PutBackTry attempt) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         std::string rec;
         if (!con::read_record(1, it->record, rec)) return false;
         rec = WholeRecord(std::move(rec));
         const size_t at = size_t(it->first - 1);
-        if (rec.compare(at, it->written.size(), it->written) != 0) continue;
+        const bool old_in_place =
+            attempt == PutBackTry::Again && rec.compare(at, it->before.size(), it->before) == 0;
+        if (rec.compare(at, it->written.size(), it->written) != 0 && !old_in_place) continue;
         rec.replace(at, it->before.size(), it->before);
         if (!con::write_record(1, it->record, rec) || !con::file_sync(1)) return false;
     }
@@ -176,7 +184,9 @@ bool SettleSave(bool ok, bool created, bool appended, long long length,
     const std::string path = PageFilePath();
     if (ok) not_put_back().clear();
     else if (!appended && !overwritten.empty()) {
-        if (PutBack(overwritten)) not_put_back().clear();
+        // Behind a put-back that failed, the old bytes in place may be its unsynced ones.
+        const PutBackTry attempt = not_put_back().empty() ? PutBackTry::First : PutBackTry::Again;
+        if (PutBack(overwritten, attempt)) not_put_back().clear();
         else not_put_back() = overwritten;
     }
     auto& left = unsynced_append();
@@ -246,7 +256,10 @@ bool PutBackFailedSave() {
     common::arm_silent_handler();
     bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "",
                                    con::Create::NoCreate, common::LiveHolder::WaitMore);
-    if (ok && PutBack(not_put_back())) not_put_back().clear();
+    // The opener returns with none armed: a failed write or sync of the put-back is this
+    // routine's failure, for the caller's DISK ERROR dialog, never the console's box.
+    common::arm_silent_handler();
+    if (ok && PutBack(not_put_back(), PutBackTry::Again)) not_put_back().clear();
     else ok = false;
     common::CloseDataFile(1, st.PageExtension, "");
     common::disarm_handlers();

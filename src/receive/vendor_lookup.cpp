@@ -84,15 +84,20 @@ common::ScreenField SearchField(const std::string& search) {
                                search);
 }
 
-// The first slot from `from` on whose vendor stock number holds `search`, or 0. The slot
-// counter at row 12, column 9 shows each slot while it is searched.
+// What Scan gives for a slot that could not be read: the read's failure has been shown
+// (the console's box), and the table is not known to hold no such item.
+constexpr int kUnread = -1;
+
+// The first slot from `from` on whose vendor stock number holds `search`, 0 when the rest
+// of the table holds none, or kUnread. The slot counter at row 12, column 9 shows each
+// slot while it is searched.
 int Scan(int from, const std::string& search) {
     const int slots = common::stock().StockSlots;
     for (int slot = from; slot <= slots; ++slot) {
         SetColours(Colours::Panel);
         con::locate_cursor(12, 9);
         con::print_using_string("#####", {slot});
-        if (!ReadSlot(slot)) return 0;
+        if (!ReadSlot(slot)) return kUnread;
         if (VendorStockMatches(Fields().text(kVendorStock), search)) return slot;
     }
     return 0;
@@ -187,6 +192,7 @@ SearchEnd Search(const std::string& search, int row, double& stock_number) {
     int from = 1;
     for (;;) {
         const int hit = Scan(from, search);
+        if (hit == kUnread) return SearchEnd::BackToStart;
         if (hit == 0) {
             SetColours(Colours::Table);
             common::PutClippedText(8, 7, "NOT FOUND");

@@ -12,7 +12,8 @@ namespace receive {
 // `row` (stock number at column 28, description at column 53) for the user to take ("1" or
 // [ENTER]), to look further ("2"), to give up ("3" or [ESC], back to the text) or to open
 // a six-row list of the table at the hit ([F1]). [F1] in the text field opens the stock
-// table viewer instead.
+// table viewer instead. "NOT FOUND" only after the rest of the table was read: a slot that
+// cannot be read (its failure shown as the read reports it) goes back to the text.
 // `stock_number` on return: the chosen item's stock number; 0 after [ESC] in the text
 // field; the viewer's result after [F1] there; unchanged after [ESC] in the list.
 // Draws over the page editor's screen, which the caller draws again.

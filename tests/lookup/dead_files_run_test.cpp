@@ -10,6 +10,7 @@
 
 #include "support/fixtures.h"
 #include "support/fixtures_lookup.h"
+#include "support/kill_run.h"
 #include "support/process.h"
 #include "shop_files.h"
 
@@ -76,17 +77,64 @@ TEST_F(DeadFiles, AGiftCardFileThatNeverAnswersIsADiskNotReady) {
     EXPECT_TRUE(shown("REGULAR PRICE:       12.34"));
 }
 
-TEST_F(DeadFiles, AStockTableThatNeverAnswersFindsNothingAndCardsStillWork) {
+// The set-up opens the table quietly; the price check that cannot read it says so with the
+// error box, never "ITEM NOT FOUND".
+TEST_F(DeadFiles, AStockTableThatNeverAnswersGivesTheErrorBoxAndCardsStillWork) {
     make_dead(data_ + "/SHOP.TBL");
     const int status =
         run(std::string(kToTheLookupScreen) +
-            "42{ENTER}{UNTIL \"ITEM NOT FOUND\" 10}{SNAP}"
+            "42{ENTER}{UNTIL \"Unhandled Error #71\" 10}{SNAP}y"
             "{F1}{UNTIL \"GIFT CARD ID\" 10}card2{ENTER}{UNTIL \"BALANCE\" 10}{SNAP}x" +
             kToTheEnd);
     ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(shown("OPEN DATA\\SHOP.TBL"));
+    EXPECT_TRUE(shown("Disk not ready"));
+    EXPECT_FALSE(shown("ITEM NOT FOUND"));
     EXPECT_TRUE(shown("40.75"));
-    EXPECT_FALSE(shown("Unhandled Error"));  // the station's stock table opens quietly
     EXPECT_TRUE(fs::is_fifo(data_ + "/SHOP.TBL"));
+}
+
+// A read of the table that fails at the price check (its header, the slot the index names,
+// or that slot again for the display): the read's error box and no answer, and the next
+// price check finds the item. One that fails at the set-up leaves the index to be read at
+// the price check, which finds the item at once.
+TEST_F(DeadFiles, APriceCheckWhoseReadOfTheTableFailsSaysSoAndTheNextFindsTheItem) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string table = fs::canonical(data_ + "/SHOP.TBL").string();
+    const std::string script = folder_ / "keys.txt", screen = folder_ / "screen.txt";
+    // The table's reads on the program thread: the set-up's of the header (1), then the price
+    // check's of the header (2), of the slot the index names (3) and of its record (4).
+    for (const int n : {1, 2, 3, 4}) {
+        SCOPED_TRACE("read " + std::to_string(n) + " failing");
+        const bool at_setup = n == 1;
+        write_file(script, std::string(kToTheLookupScreen) + "42{ENTER}" +
+                               (at_setup ? "" : "{UNTIL \"Unhandled Error #57\" 10}{SNAP}y") +
+                               "{UNTIL \"STOCK NUMBER\" 10}{SNAP}42{ENTER}"
+                               "{UNTIL \"BLUE WIDGET\" 10}{SNAP}" +
+                               kToTheEnd);
+        fs::remove(screen);
+        const auto outcome = testing_support::run_failing_once(
+            {"pread64", "EIO"}, n, folder_ / "lookup", {}, folder_.path(),
+            {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen,
+             "CONSOLE_CLOCK=12-15-2026 09:05:00"},
+            30, table);
+        screens = read_file(screen);
+        ASSERT_EQ(outcome.run, testing_support::FailRun::Failed) << screens;
+        ASSERT_EQ(outcome.status, 0) << screens;
+        EXPECT_FALSE(shown("ITEM NOT FOUND")) << screens;
+        EXPECT_TRUE(shown("REGULAR PRICE:       12.34")) << screens;
+        EXPECT_EQ(shown("Unhandled Error"), !at_setup) << screens;
+        if (!at_setup) {
+            EXPECT_TRUE(shown("Device I/O error")) << screens;
+            // After the box: no item shown for the check that could not read.
+            const size_t after_box = screens.find("--- snap 2 ---");
+            ASSERT_NE(after_box, std::string::npos) << screens;
+            const size_t next = screens.find("--- snap 3 ---");
+            EXPECT_EQ(screens.substr(after_box, next - after_box).find("BLUE WIDGET"),
+                      std::string::npos)
+                << screens;
+        }
+    }
 }
 
 TEST_F(DeadFiles, ASettingsFileThatNeverAnswersIsRefused) {

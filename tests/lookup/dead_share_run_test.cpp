@@ -119,5 +119,51 @@ TEST_F(LookupOnADeadShare, AGiftCardFolderThatDoesNotAnswerGivesTheErrorBoxAndNo
     EXPECT_TRUE(Shows(4, "40.75")) << screens;
 }
 
+// A price check while the share does not answer: the table's error box, no answer; the
+// share back, the next price check finds the item. The table's open fails at the bound, or
+// at once while an earlier open of it is still out (a second price check).
+TEST_F(LookupOnADeadShare, APriceCheckThatCannotReadTheTableSaysSoAndFindsTheItemOnceItAnswers) {
+    const std::string to_the_check = "1{ENTER}{UNTIL \"STOCK NUMBER\" 10}{SNAP}{WAIT 1}42{ENTER}";
+    const std::string box = "{UNTIL \"Unhandled Error #71\" 5}";
+    const struct {
+        const char* what;
+        std::string keys;
+    } cases[] = {
+        {"the open at its bound", to_the_check},
+        {"the open refused at once", to_the_check + box + "y{UNTIL \"STOCK NUMBER\" 3}42{ENTER}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Snapshot 2: the box, the share comes back; 3: the screen after it; 4: the price
+        // check with the share back.
+        const int status = Run(std::string(kToTheMenu) + c.keys + box +
+                                   "{SNAP}{WAIT 2}y{UNTIL \"STOCK NUMBER\" 3}{SNAP}"
+                                   "42{ENTER}{UNTIL \"BLUE WIDGET\" 5}{SNAP}{ESC}" +
+                                   kToTheEnd,
+                               {.block_at = 1, .unblock_at = 2});
+        ASSERT_EQ(status, 0) << screens;
+        EXPECT_TRUE(Shows(2, "OPEN DATA\\SHOP.TBL")) << screens;
+        EXPECT_TRUE(Shows(2, "Disk not ready")) << screens;
+        EXPECT_EQ(screens.find("ITEM NOT FOUND"), std::string::npos) << screens;
+        EXPECT_FALSE(Shows(3, "BLUE WIDGET")) << screens;
+        EXPECT_TRUE(Shows(4, "12.34")) << screens;
+    }
+}
+
+// The share dead at the set-up: its files' boxes; once it answers, the price check reads
+// the table and its index afresh and finds the item.
+TEST_F(LookupOnADeadShare, AnIndexTheSetUpCouldNotReadIsReadAtThePriceCheck) {
+    const int status = Run(std::string(kToTheMenu) +
+                               "{SNAP}{WAIT 1}1{ENTER}{UNTIL \"Unhandled Error #71\" 5}y"
+                               "{UNTIL \"Unhandled Error #71\" 5}{SNAP}{WAIT 2}y"
+                               "{UNTIL \"STOCK NUMBER\" 5}42{ENTER}{UNTIL \"BLUE WIDGET\" 5}{SNAP}"
+                               "{ESC}" +
+                               kToTheEnd,
+                           {.block_at = 1, .unblock_at = 2});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_EQ(screens.find("ITEM NOT FOUND"), std::string::npos) << screens;
+    EXPECT_TRUE(Shows(3, "BLUE WIDGET")) << screens;
+}
+
 }  // namespace
 }  // namespace lookup_test

@@ -140,11 +140,17 @@ TEST_F(LookupScreenTest, AWrongAttemptOfNumbersAsksForDigitsNext) {
 TEST_F(LookupScreenTest, AnUnreachableFolderGivesOneBoxPerFile) {
     write_settings({"GONE\\", kStore, 1});
     int boxes = 0;
-    h().on_key([&](size_t) { boxes += h().shows("Unhandled Error #") ? 1 : 0; });
-    // The .LKP and the .POS each give one box; the table and index are opened quietly.
-    ASSERT_EQ(run("{ENTER}{ENTER}42{ENTER}{ESC}", [] { lookup::LookupScreen(); }), 0);
-    EXPECT_EQ(boxes, 2);
-    EXPECT_EQ(text_at(17, 37, 14), "ITEM NOT FOUND");
+    bool table_box = false;
+    h().on_key([&](size_t) {
+        boxes += h().shows("Unhandled Error #") ? 1 : 0;
+        table_box = table_box || h().shows("OPEN GONE\\SHOP.TBL");
+    });
+    // The .LKP and the .POS each give one box; the table and index are opened quietly at the
+    // set-up, and the price check that cannot read them gives the table's box, not an answer.
+    ASSERT_EQ(run("{ENTER}{ENTER}42{ENTER}{ENTER}{ESC}", [] { lookup::LookupScreen(); }), 0);
+    EXPECT_EQ(boxes, 3);
+    EXPECT_TRUE(table_box);
+    EXPECT_EQ(text_at(17, 37, 14), std::string(14, ' '));
     EXPECT_FALSE(fs::exists(work("GONE")));
 }
 

@@ -279,6 +279,58 @@ TEST_F(PageSaveFailRun, ARewriteGivenUpLeavesTheFileAsItWas) {
         }
 }
 
+// The last snapshot of the run's screen file.
+std::string LastSnapshot(const std::string& screens) {
+    const size_t at = screens.rfind("--- snap ");
+    return at == std::string::npos ? std::string() : screens.substr(at);
+}
+
+// A listed page saved again in place whose save fails and whose put-back fails too, twice:
+// its write both times, or its sync both times (the second try finds the old bytes back in
+// the file, not yet on the disk). Each failure gives the DISK ERROR dialog, never the
+// console's box; "1" at the last one puts the old bytes back, synced, and the editor takes
+// the next key over a file as it was.
+TEST_F(PageSaveFailRun, APutBackThatFailsTwiceGivesTheDialogEachTime) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    struct Case {
+        const char* what;
+        std::vector<FailedCall> failed;  // on the page file
+    };
+    const Case cases[] = {
+        // The save's sync, then the put-back's write in the save and in the retry after "2".
+        {"the put-back's write", {{"fsync", "EIO", "1"}, {"pwrite64", "EIO", "2..3"}}},
+        // The save's sync, the put-back's sync in the save and in the retry after "2".
+        {"the put-back's sync", {{"fsync", "EIO", "1..3"}}},
+    };
+    // The save given up: a listed page saved again, or inventory's slip 1 of the count file
+    // (its lines, whose sync fails).
+    const char* const slip_given_up =
+        "x{ENTER}x{UNTIL \"FILE STATUS\" 10}3{ENTER}{ENTER}42{ENTER}5{ENTER}"
+        "{F3}{UNTIL \"DISK ERROR\" 10}2";
+    for (const bool inventory : {false, true})
+        for (const bool data_folder : {false, true})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(inventory ? "inventory, " : "receiving, ") +
+                             (data_folder ? "data folder" : "no data folder") + ", " + c.what +
+                             " failing");
+                lay_out(data_folder, inventory ? Before::Missing : Before::TwoPages, inventory);
+                const std::string before = read_file(page_file_);
+                clock_ = "CONSOLE_CLOCK=12-16-2026 14:30:00";
+                // "2" at the save's dialog tries the put-back again; it fails, and "1" at the
+                // dialog it gives tries once more. The run ends at the editor.
+                const auto outcome = run(c.failed,
+                                         std::string(inventory ? slip_given_up : kRewriteGivenUp) +
+                                             "{UNTIL \"DISK ERROR\" 10}1",
+                                         inventory);
+                const std::string screens = read_file(work("screen.txt"));
+                ASSERT_EQ(outcome.run, FailRun::Failed) << outcome.status << screens;
+                ASSERT_EQ(outcome.status, 3) << screens;
+                EXPECT_EQ(screens.find("Unhandled Error"), std::string::npos) << screens;
+                EXPECT_EQ(LastSnapshot(screens).find("DISK ERROR"), std::string::npos) << screens;
+                EXPECT_EQ(read_file(page_file_), before);
+            }
+}
+
 // Inventory: a slip whose lines could not be synced keeps its flag unset; given up, its old
 // lines are put back; the retry sets the flag over the synced lines.
 TEST_F(PageSaveFailRun, ASlipsFlagIsSetOnlyOverSyncedLines) {

@@ -150,6 +150,17 @@ TEST_F(VendorLookupTest, HitsOneAfterAnotherThenNotFoundThenAgainFromTheStart) {
     EXPECT_EQ(line(screens_[7], kRow).substr(27, 14), "           777");
 }
 
+// A table that cannot be read (here its file number closed under the look-up): the read's
+// box says so, and the search goes back to its text without "NOT FOUND" or its sound.
+TEST_F(VendorLookupTest, ASlotThatCannotBeReadIsNoNotFound) {
+    open_table();
+    con::file_close(common::kStockFile);
+    EXPECT_EQ(lookup("VS0005Q{ENTER}y{ESC}"), 0);
+    EXPECT_TRUE(showed("Unhandled Error #"));
+    EXPECT_FALSE(showed("NOT FOUND"));
+    EXPECT_EQ(error_sounds(), 0);
+}
+
 TEST_F(VendorLookupTest, EnterAndOneTakeTheHitEscapeInTheFieldGivesZero) {
     open_table();
     EXPECT_EQ(lookup("VS0042Q{ENTER}{ENTER}"), 100042);

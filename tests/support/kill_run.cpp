@@ -187,8 +187,8 @@ FailOutcome run_failing_each_once(const std::vector<FailedCall>& failed, int n,
     for (const FailedCall& f : failed) traced += (traced.empty() ? "" : ",") + f.call;
     words.insert(words.end(), {"-e", "trace=" + traced});
     for (const FailedCall& f : failed)
-        words.insert(words.end(), {"-e", "inject=" + f.call + ":error=" + f.error +
-                                             ":when=" + std::to_string(n)});
+        words.insert(words.end(), {"-e", "inject=" + f.call + ":error=" + f.error + ":when=" +
+                                             (f.when.empty() ? std::to_string(n) : f.when)});
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     Process p(kStrace, words, folder, env);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -95,8 +96,14 @@ int kill_before_each_file_write(
 // A call made to fail once with an error, the way a full or failing disk or share meets a
 // program that then goes on.
 struct FailedCall {
+    FailedCall(std::string call_, std::string error_, std::string when_ = "")
+        : call(std::move(call_)), error(std::move(error_)), when(std::move(when_)) {}
+
     std::string call;   // the system call, e.g. "fsync"
     std::string error;  // the error it fails with, e.g. "EIO"
+    // Which of its calls fail, as strace's when= takes it ("1..3": the first three); empty:
+    // the run's nth alone. Not for the picked calls.
+    std::string when;
 };
 
 // The file-changing calls and their errors that a fail run makes fail, one at a time: EIO for
