@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <span>
+#include <type_traits>
 
 namespace con::host {
 
@@ -123,149 +124,113 @@ inline bool failing(Call call) {
 
 // ---- the wrappers: the host's calls, through the table ----
 
-inline int open(const char* path, int flags, mode_t mode = 0) {
-    if (failing(Call::Open)) return -1;
-    return entry(Call::Open).function.open(path, flags, mode);
+namespace detail {
+
+template <class R>
+R failed_result() {
+    if constexpr (std::is_pointer_v<R>) return nullptr;
+    else return R(-1);
 }
 
-inline int close(int fd) {
-    const bool fails = failing(Call::Close);
+// The call of `call` through its entry's `member`, or its failure (-1 or null, errno set).
+template <Call call, auto member, class... Args>
+auto through(Args... args) {
+    using Result = decltype((entry(call).function.*member)(args...));
+    if (failing(call)) return failed_result<Result>();
+    return (entry(call).function.*member)(args...);
+}
+
+// As through, for a call that lets its descriptor go however it ends: it is made even when it
+// fails in-process.
+template <Call call, auto member, class... Args>
+int made_through(Args... args) {
+    const bool fails = failing(call);
     const int error = errno;
-    const int rc = entry(Call::Close).function.on_fd(fd);
+    const int rc = (entry(call).function.*member)(args...);
     if (!fails) return rc;
     errno = error;
     return -1;
 }
 
+}  // namespace detail
+
+inline int open(const char* path, int flags, mode_t mode = 0) {
+    return detail::through<Call::Open, &Function::open>(path, flags, mode);
+}
+inline int close(int fd) { return detail::made_through<Call::Close, &Function::on_fd>(fd); }
 inline ssize_t read(int fd, void* buf, size_t size) {
-    if (failing(Call::Read)) return -1;
-    return entry(Call::Read).function.read(fd, buf, size);
+    return detail::through<Call::Read, &Function::read>(fd, buf, size);
 }
-
 inline ssize_t pread(int fd, void* buf, size_t size, off_t offset) {
-    if (failing(Call::Pread)) return -1;
-    return entry(Call::Pread).function.pread(fd, buf, size, offset);
+    return detail::through<Call::Pread, &Function::pread>(fd, buf, size, offset);
 }
-
 inline ssize_t write(int fd, const void* buf, size_t size) {
-    if (failing(Call::Write)) return -1;
-    return entry(Call::Write).function.write(fd, buf, size);
+    return detail::through<Call::Write, &Function::write>(fd, buf, size);
 }
-
 inline ssize_t pwrite(int fd, const void* buf, size_t size, off_t offset) {
-    if (failing(Call::Pwrite)) return -1;
-    return entry(Call::Pwrite).function.pwrite(fd, buf, size, offset);
+    return detail::through<Call::Pwrite, &Function::pwrite>(fd, buf, size, offset);
 }
-
-inline int fsync(int fd) {
-    if (failing(Call::Fsync)) return -1;
-    return entry(Call::Fsync).function.on_fd(fd);
-}
-
+inline int fsync(int fd) { return detail::through<Call::Fsync, &Function::on_fd>(fd); }
 inline int fstat(int fd, struct stat* st) {
-    if (failing(Call::Fstat)) return -1;
-    return entry(Call::Fstat).function.fstat(fd, st);
+    return detail::through<Call::Fstat, &Function::fstat>(fd, st);
 }
-
 inline int stat(const char* path, struct stat* st) {
-    if (failing(Call::Stat)) return -1;
-    return entry(Call::Stat).function.stat(path, st);
+    return detail::through<Call::Stat, &Function::stat>(path, st);
 }
-
 inline int lstat(const char* path, struct stat* st) {
-    if (failing(Call::Lstat)) return -1;
-    return entry(Call::Lstat).function.stat(path, st);
+    return detail::through<Call::Lstat, &Function::stat>(path, st);
 }
-
 inline int rename(const char* from, const char* to) {
-    if (failing(Call::Rename)) return -1;
-    return entry(Call::Rename).function.two_paths(from, to);
+    return detail::through<Call::Rename, &Function::two_paths>(from, to);
 }
-
 inline int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
-    if (failing(Call::Renameat2)) return -1;
-    return entry(Call::Renameat2).function.renameat2(from_dir, from, to_dir, to, flags);
+    return detail::through<Call::Renameat2, &Function::renameat2>(from_dir, from, to_dir, to,
+                                                                  flags);
 }
-
 inline int unlink(const char* path) {
-    if (failing(Call::Unlink)) return -1;
-    return entry(Call::Unlink).function.on_path(path);
+    return detail::through<Call::Unlink, &Function::on_path>(path);
 }
-
 inline int link(const char* from, const char* to) {
-    if (failing(Call::Link)) return -1;
-    return entry(Call::Link).function.two_paths(from, to);
+    return detail::through<Call::Link, &Function::two_paths>(from, to);
 }
-
 inline int mkdir(const char* path, mode_t mode) {
-    if (failing(Call::Mkdir)) return -1;
-    return entry(Call::Mkdir).function.mkdir(path, mode);
+    return detail::through<Call::Mkdir, &Function::mkdir>(path, mode);
 }
-
 inline int ftruncate(int fd, off_t length) {
-    if (failing(Call::Ftruncate)) return -1;
-    return entry(Call::Ftruncate).function.ftruncate(fd, length);
+    return detail::through<Call::Ftruncate, &Function::ftruncate>(fd, length);
 }
-
 inline int fchmod(int fd, mode_t mode) {
-    if (failing(Call::Fchmod)) return -1;
-    return entry(Call::Fchmod).function.fchmod(fd, mode);
+    return detail::through<Call::Fchmod, &Function::fchmod>(fd, mode);
 }
-
 // fcntl with an int argument (F_GETFL, F_SETFL, ...).
 inline int fcntl(int fd, int command, int arg = 0) {
-    if (failing(Call::Fcntl)) return -1;
-    return entry(Call::Fcntl).function.fcntl(fd, command, arg);
+    return detail::through<Call::Fcntl, &Function::fcntl>(fd, command, arg);
 }
-
 // fcntl's byte-range locks (F_OFD_SETLK, ...).
 inline int fcntl_lock(int fd, int command, struct flock* lock) {
-    if (failing(Call::FcntlLock)) return -1;
-    return entry(Call::FcntlLock).function.fcntl_lock(fd, command, lock);
+    return detail::through<Call::FcntlLock, &Function::fcntl_lock>(fd, command, lock);
 }
-
 inline DIR* opendir(const char* path) {
-    if (failing(Call::Opendir)) return nullptr;
-    return entry(Call::Opendir).function.opendir(path);
+    return detail::through<Call::Opendir, &Function::opendir>(path);
 }
-
-inline dirent* readdir(DIR* dir) {
-    if (failing(Call::Readdir)) return nullptr;
-    return entry(Call::Readdir).function.readdir(dir);
-}
-
+inline dirent* readdir(DIR* dir) { return detail::through<Call::Readdir, &Function::readdir>(dir); }
 inline int closedir(DIR* dir) {
-    const bool fails = failing(Call::Closedir);
-    const int error = errno;
-    const int rc = entry(Call::Closedir).function.closedir(dir);
-    if (!fails) return rc;
-    errno = error;
-    return -1;
+    return detail::made_through<Call::Closedir, &Function::closedir>(dir);
 }
-
 inline char* realpath(const char* path, char* resolved) {
-    if (failing(Call::Realpath)) return nullptr;
-    return entry(Call::Realpath).function.realpath(path, resolved);
+    return detail::through<Call::Realpath, &Function::realpath>(path, resolved);
 }
-
 inline char* getcwd(char* buf, size_t size) {
-    if (failing(Call::Getcwd)) return nullptr;
-    return entry(Call::Getcwd).function.getcwd(buf, size);
+    return detail::through<Call::Getcwd, &Function::getcwd>(buf, size);
 }
-
 inline int chdir(const char* path) {
-    if (failing(Call::Chdir)) return -1;
-    return entry(Call::Chdir).function.on_path(path);
+    return detail::through<Call::Chdir, &Function::on_path>(path);
 }
-
 inline int access(const char* path, int mode) {
-    if (failing(Call::Access)) return -1;
-    return entry(Call::Access).function.access(path, mode);
+    return detail::through<Call::Access, &Function::access>(path, mode);
 }
-
 inline ssize_t readlink(const char* path, char* buf, size_t size) {
-    if (failing(Call::Readlink)) return -1;
-    return entry(Call::Readlink).function.readlink(path, buf, size);
+    return detail::through<Call::Readlink, &Function::readlink>(path, buf, size);
 }
 
 }  // namespace con::host
