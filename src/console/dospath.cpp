@@ -16,6 +16,7 @@
 
 #include "console/errors.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 #include "console/state_registry.h"
 
 namespace con {
@@ -108,9 +109,9 @@ DriveTable table_copy() {
 // Canonical absolute form of a host folder (symbolic links resolved when it exists).
 std::string canonical(const std::string& folder) {
     char buf[PATH_MAX];
-    if (realpath(folder.c_str(), buf)) return buf;
+    if (host::realpath(folder.c_str(), buf)) return buf;
     if (!folder.empty() && folder[0] == '/') return trim_folder(folder);
-    if (getcwd(buf, sizeof buf)) return trim_folder(std::string(buf) + "/" + folder);
+    if (host::getcwd(buf, sizeof buf)) return trim_folder(std::string(buf) + "/" + folder);
     return folder;
 }
 
@@ -141,7 +142,7 @@ char drive_of(const DriveTable& t, const std::string& path, std::string* rest) {
 
 std::string cwd_canonical() {
     char buf[PATH_MAX];
-    return getcwd(buf, sizeof buf) ? canonical(buf) : std::string("/");
+    return host::getcwd(buf, sizeof buf) ? canonical(buf) : std::string("/");
 }
 
 // The DOS tail of a host path below a mapped folder: "/pos/bin" -> "\POS\BIN".
@@ -166,17 +167,17 @@ std::string join_one(const std::string& folder, const std::string& name) {
 // several). Sets *folder_missing when the folder cannot be read because it does not exist.
 std::optional<std::string> match_entry(const std::string& folder, const std::string& name,
                                        bool* folder_missing) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    DIR* dir = host::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) {
         if (folder_missing) *folder_missing = (errno == ENOENT || errno == ENOTDIR);
         return std::nullopt;
     }
     std::optional<std::string> best;
-    while (dirent* e = readdir(dir)) {
+    while (dirent* e = host::readdir(dir)) {
         std::string entry = e->d_name;
         if (same_ci(entry, name) && (!best || entry < *best)) best = entry;
     }
-    closedir(dir);
+    host::closedir(dir);
     return best;
 }
 
@@ -191,10 +192,10 @@ Resolved resolve(const std::string& base, const std::vector<std::string>& parts)
     for (const std::string& p : parts) r.path = join_one(r.path, p);
     struct stat st;
     if (parts.empty()) {
-        r.root_missing = base != "." && stat(base.c_str(), &st) != 0 && errno == ENOENT;
+        r.root_missing = base != "." && host::stat(base.c_str(), &st) != 0 && errno == ENOENT;
         return r;
     }
-    if (lstat(r.path.c_str(), &st) == 0) return r;
+    if (host::lstat(r.path.c_str(), &st) == 0) return r;
 
     std::string cur = base;
     bool walking = true;
@@ -205,7 +206,7 @@ Resolved resolve(const std::string& base, const std::vector<std::string>& parts)
             cur = exact;
             continue;
         }
-        if (lstat(exact.c_str(), &st) == 0) {
+        if (host::lstat(exact.c_str(), &st) == 0) {
             cur = exact;
             continue;
         }

@@ -8,6 +8,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 
 namespace con {
 
@@ -22,7 +23,7 @@ FileIdentity identity_of(const struct stat& st) {
 
 std::optional<FileIdentity> host_file_identity(const std::string& host) {
     struct stat st;
-    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (host::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return identity_of(st);
 }
 
@@ -35,7 +36,7 @@ std::optional<FileIdentity> file_identity(const std::string& path) {
 IdentityLook host_file_look(const std::string& host) {
     IdentityLook look;
     struct stat st;
-    if (stat(host.c_str(), &st) != 0) {
+    if (host::stat(host.c_str(), &st) != 0) {
         if (errno == ENOENT) look.kind = IdentityLook::Gone;
         else look.error = error_from_errno(errno);
     } else if (!S_ISREG(st.st_mode)) {

@@ -17,6 +17,7 @@
 #include "console/errors.h"
 #include "console/files_table.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 #include "console/state_registry.h"
 
 namespace con {
@@ -48,18 +49,18 @@ Access access_of(OpenMode mode, Access access) {
 // Opens a record file; with `create`, notes whether this open made the file. The create is
 // exclusive first, so a file that another process made meanwhile is never taken for ours.
 int open_record_fd(const std::string& host, int flags, Create create, bool& created) {
-    if (create == Create::NoCreate) return open(host.c_str(), flags);
+    if (create == Create::NoCreate) return host::open(host.c_str(), flags);
     for (int tries = 0; tries < 3; ++tries) {
-        int fd = open(host.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        int fd = host::open(host.c_str(), flags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             created = true;
             return fd;
         }
         if (errno != EEXIST) return -1;
-        fd = open(host.c_str(), flags);
+        fd = host::open(host.c_str(), flags);
         if (fd >= 0 || errno != ENOENT) return fd;  // ENOENT: removed again meanwhile
     }
-    return open(host.c_str(), flags | O_CREAT, 0666);
+    return host::open(host.c_str(), flags | O_CREAT, 0666);
 }
 
 // 0, or error 75 when what `opened` holds is no file that `mode` takes (input and record
@@ -144,7 +145,7 @@ ssize_t read_at(int fd, char* buf, size_t size, off_t offset) {
 bool write_at(int fd, const char* bytes, size_t size, off_t offset, int& code) {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = pwrite(fd, bytes + done, size - done, offset + off_t(done));
+        ssize_t n = host::pwrite(fd, bytes + done, size - done, offset + off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             code = n < 0 ? error_from_errno(errno) : err::DiskFull;
@@ -158,7 +159,7 @@ bool write_at(int fd, const char* bytes, size_t size, off_t offset, int& code) {
 long long length_of(OpenFile& f) {
     if (!attach_missing(f)) return 0;
     struct stat st;
-    return fstat(f.fd.get(), &st) == 0 ? (long long)st.st_size : 0;
+    return host::fstat(f.fd.get(), &st) == 0 ? (long long)st.st_size : 0;
 }
 
 }  // namespace file_table
@@ -181,12 +182,12 @@ HostOpen open_host_file(const std::string& host, OpenMode mode, Access access, C
     const int at_once = reads && wait == OpenWait::AtOnce ? O_NONBLOCK : 0;
     int fd = -1;  // owned by `opened` once it is known to be open
     switch (mode) {
-        case OpenMode::Input: fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | at_once); break;
+        case OpenMode::Input: fd = host::open(host.c_str(), O_RDONLY | O_CLOEXEC | at_once); break;
         case OpenMode::Output:
-            fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            fd = host::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
             break;
         case OpenMode::Append:
-            fd = open(host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+            fd = host::open(host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
             break;
         case OpenMode::Random:
             fd = open_record_fd(host, access_flags(access) | O_CLOEXEC | at_once, create,
@@ -200,12 +201,12 @@ HostOpen open_host_file(const std::string& host, OpenMode mode, Access access, C
     }
     opened.fd = UniqueFd(fd);
     struct stat st;
-    if (fstat(fd, &st) == 0) {
+    if (host::fstat(fd, &st) == 0) {
         opened.regular = S_ISREG(st.st_mode);
         opened.folder = S_ISDIR(st.st_mode);
     }
     // Only the open is at once: reads and writes of the file block until they are done.
-    if (at_once) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (at_once) host::fcntl(fd, F_SETFL, host::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return opened;
 }
 
@@ -343,7 +344,7 @@ ssize_t read_fully_at(int fd, char* buf, size_t size, off_t offset, long long* c
     size_t done = 0;
     while (done < size) {
         if (calls) ++*calls;
-        ssize_t n = pread(fd, buf + done, size - done, offset + off_t(done));
+        ssize_t n = host::pread(fd, buf + done, size - done, offset + off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;

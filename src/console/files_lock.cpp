@@ -14,6 +14,7 @@
 #include "console/dospath.h"
 #include "console/files.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 #include "console/runtime.h"
 #include "console/unique_fd.h"
 
@@ -32,7 +33,7 @@ ByteLock try_ofd_lock(int fd, long long offset, long long length, int* error = n
     lock.l_pid = 0;  // required for open-file-description locks
     int rc;
     do {
-        rc = fcntl(fd, F_OFD_SETLK, &lock);
+        rc = host::fcntl_lock(fd, F_OFD_SETLK, &lock);
     } while (rc != 0 && errno == EINTR);
     if (rc == 0) return ByteLock::Granted;
     if (errno == EAGAIN || errno == EACCES) return ByteLock::Busy;
@@ -55,13 +56,13 @@ bool no_lock_support(int error) {
 // when it cannot be used.
 UniqueFd open_anchor(const std::string& host, int& error) {
     constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    UniqueFd fd(open(host.c_str(), kFlags, 0666));
+    UniqueFd fd(host::open(host.c_str(), kFlags, 0666));
     if (!fd) {
         error = errno;
         return {};
     }
     struct stat st;
-    if (fstat(fd.get(), &st) != 0) {
+    if (host::fstat(fd.get(), &st) != 0) {
         error = errno;
         return {};
     }
@@ -71,7 +72,7 @@ UniqueFd open_anchor(const std::string& host, int& error) {
     }
     // Made by this process (or an earlier one of this user) under a umask: opened up to all.
     constexpr mode_t kAll = 0666;
-    if ((st.st_mode & kAll) != kAll && st.st_uid == geteuid()) fchmod(fd.get(), kAll);
+    if ((st.st_mode & kAll) != kAll && st.st_uid == geteuid()) host::fchmod(fd.get(), kAll);
     return fd;
 }
 
@@ -105,8 +106,8 @@ bool file_still_named(int number) {
     std::string host;
     if (!open_file_host(number, fd, host)) return false;
     struct stat open_file, named;
-    if (fstat(fd, &open_file) != 0 || open_file.st_nlink == 0) return false;
-    if (stat(host.c_str(), &named) != 0) return false;
+    if (host::fstat(fd, &open_file) != 0 || open_file.st_nlink == 0) return false;
+    if (host::stat(host.c_str(), &named) != 0) return false;
     return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 

@@ -7,6 +7,7 @@
 #include "console/files.h"
 #include "console/files_table.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 
 namespace con {
 
@@ -23,7 +24,7 @@ int peek(OpenFile& f) {
     ssize_t n;
     do {
         count_read_call();
-        n = read(f.fd.get(), f.in.data(), kTextChunk);
+        n = host::read(f.fd.get(), f.in.data(), kTextChunk);
     } while (n < 0 && errno == EINTR);
     if (n < 0) f.in_errno = errno;
     f.in.resize(n > 0 ? size_t(n) : 0);

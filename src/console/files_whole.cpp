@@ -13,6 +13,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 #include "console/temporaries.h"
 #include "console/unique_fd.h"
 
@@ -41,7 +42,7 @@ bool resolve(const std::string& dos, std::string& host, const std::string& place
 // `durable`: the content is on the disk before the file is closed.
 int write_temp(const std::string& host, std::string_view content, std::string& tmp, bool durable) {
     tmp = temp_beside(host);
-    UniqueFd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd fd(host::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd) return host_error(errno, host);
     bool ok = write_fully(fd.get(), content.data(), content.size());
     int e = errno;
@@ -51,7 +52,7 @@ int write_temp(const std::string& host, std::string_view content, std::string& t
         e = closed;
     }
     if (!ok) {
-        unlink(tmp.c_str());
+        host::unlink(tmp.c_str());
         return error_from_errno(e);
     }
     return 0;
@@ -60,9 +61,9 @@ int write_temp(const std::string& host, std::string_view content, std::string& t
 // Renames the temporary file `tmp` over `host` and makes the new name durable; returns 0
 // or an error number (the temporary file is gone either way).
 int rename_into_place(const std::string& tmp, const std::string& host) {
-    if (rename(tmp.c_str(), host.c_str()) != 0) {
+    if (host::rename(tmp.c_str(), host.c_str()) != 0) {
         int e = errno;
-        unlink(tmp.c_str());
+        host::unlink(tmp.c_str());
         return host_error(e, host);
     }
     if (int e = sync_folder_of(host)) return error_from_errno(e);
@@ -81,18 +82,18 @@ int copy_to_temp(const std::string& from, const std::string& to, std::string& tm
     if (!source.regular) return err::PathAccess;
     UniqueFd in = std::move(source.fd);
     struct stat src;
-    if (fstat(in.get(), &src) != 0) return err::PathAccess;
+    if (host::fstat(in.get(), &src) != 0) return err::PathAccess;
     struct stat dst;
-    const bool target_there = stat(to.c_str(), &dst) == 0;
+    const bool target_there = host::stat(to.c_str(), &dst) == 0;
     if (target_there && !S_ISREG(dst.st_mode)) return err::PathAccess;
     if (target_there && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return 0;
     tmp = temp_beside(to);
-    UniqueFd out(open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd out(host::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!out) return host_error(errno, to);
     std::vector<char> buf(256 * 1024);
     int error = 0;
     for (;;) {
-        ssize_t n = read(in.get(), buf.data(), buf.size());
+        ssize_t n = host::read(in.get(), buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = error_from_errno(errno);
@@ -110,7 +111,7 @@ int copy_to_temp(const std::string& from, const std::string& to, std::string& tm
     }
     if (const int closed = out.close(); closed != 0 && !error) error = error_from_errno(closed);
     if (error) {
-        unlink(tmp.c_str());
+        host::unlink(tmp.c_str());
         tmp.clear();
         return error;
     }
@@ -120,7 +121,7 @@ int copy_to_temp(const std::string& from, const std::string& to, std::string& tm
 }  // namespace
 
 int sync_fd(int fd) {
-    while (fsync(fd) != 0) {
+    while (host::fsync(fd) != 0) {
         if (errno == EINTR) continue;
         // A device or pipe keeps nothing that could be synced.
         if (errno == EINVAL || errno == EROFS) return 0;
@@ -130,7 +131,7 @@ int sync_fd(int fd) {
 }
 
 int sync_host_file(const std::string& host) {
-    UniqueFd fd(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(host::open(host.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return errno;
     return sync_fd(fd.get());
 }
@@ -138,7 +139,7 @@ int sync_host_file(const std::string& host) {
 int sync_folder_of(const std::string& host) {
     // A folder that cannot be opened cannot be synced: its entries are not known to be on
     // the disk, so that counts as a failure of the sync.
-    UniqueFd fd(open(parent_folder_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(host::open(parent_folder_of(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return errno;
     return sync_fd(fd.get());
 }
@@ -147,7 +148,7 @@ int host_error(int e, const std::string& host) {
     if (e == ENOENT) {
         struct stat st;
         std::string parent = parent_folder_of(host);
-        if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err::PathNotFound;
+        if (host::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err::PathNotFound;
         return err::FileNotFound;
     }
     return error_from_errno(e);
@@ -155,7 +156,7 @@ int host_error(int e, const std::string& host) {
 
 bool write_fully(int fd, const char* data, size_t size) {
     while (size > 0) {
-        ssize_t n = write(fd, data, size);
+        ssize_t n = host::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -184,14 +185,14 @@ std::string temp_beside(const std::string& host) {
 }
 
 int host_read_all(const std::string& host, std::string& out) {
-    UniqueFd fd(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(host::open(host.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return host_error(errno, host);
     struct stat st;
-    if (fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) return err::PathAccess;
+    if (host::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) return err::PathAccess;
     std::string data;
     char buf[65536];
     for (;;) {
-        ssize_t n = read(fd.get(), buf, sizeof buf);
+        ssize_t n = host::read(fd.get(), buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return error_from_errno(errno);
         if (n == 0) break;
@@ -213,9 +214,9 @@ int host_create_exclusive(const std::string& host, std::string_view content, boo
     // reads it never sees it half written: write a temporary file and link it into place.
     std::string tmp;
     if (int e = write_temp(host, content, tmp, false)) return e;
-    int rc = link(tmp.c_str(), host.c_str());
+    int rc = host::link(tmp.c_str(), host.c_str());
     int e = errno;
-    unlink(tmp.c_str());
+    host::unlink(tmp.c_str());
     if (rc == 0) return 0;
     if (e == EEXIST) {
         if (existed) *existed = true;
@@ -224,7 +225,7 @@ int host_create_exclusive(const std::string& host, std::string_view content, boo
     if (e != EPERM && e != ENOTSUP && e != EOPNOTSUPP && e != EMLINK) return host_error(e, host);
 
     // A file system without hard links: an exclusive create, then the content.
-    UniqueFd fd(open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd fd(host::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd) {
         if (errno == EEXIST) {
             if (existed) *existed = true;
@@ -239,7 +240,7 @@ int host_create_exclusive(const std::string& host, std::string_view content, boo
         e = closed;
     }
     if (!ok) {
-        unlink(host.c_str());
+        host::unlink(host.c_str());
         return error_from_errno(e);
     }
     return 0;
@@ -259,9 +260,9 @@ bool file_delete(const std::string& path) {
     std::string host;
     if (!resolve(path, host, place)) return false;
     struct stat st;
-    if (lstat(host.c_str(), &st) != 0) return fail(host_error(errno, host), place);
+    if (host::lstat(host.c_str(), &st) != 0) return fail(host_error(errno, host), place);
     if (S_ISDIR(st.st_mode)) return fail(err::PathAccess, place);
-    if (unlink(host.c_str()) != 0) return fail(host_error(errno, host), place);
+    if (host::unlink(host.c_str()) != 0) return fail(host_error(errno, host), place);
     return true;
 }
 
@@ -277,12 +278,13 @@ bool file_rename(const std::string& from, const std::string& to) {
     std::string src, dst;
     if (!resolve(from, src, place) || !resolve(to, dst, place)) return false;
     struct stat st;
-    if (lstat(src.c_str(), &st) != 0) return fail(host_error(errno, src), place);
-    if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (host::lstat(src.c_str(), &st) != 0) return fail(host_error(errno, src), place);
+    if (host::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
     if (errno != EINVAL && errno != ENOSYS) return fail(host_error(errno, dst), place);
     // A file system without no-replace renames.
-    if (lstat(dst.c_str(), &st) == 0) return fail(err::FileExists, place);
-    if (rename(src.c_str(), dst.c_str()) != 0) return fail(host_error(errno, dst), place);
+    if (host::lstat(dst.c_str(), &st) == 0) return fail(err::FileExists, place);
+    if (host::rename(src.c_str(), dst.c_str()) != 0) return fail(host_error(errno, dst), place);
     return true;
 }
 
@@ -291,11 +293,11 @@ bool file_rename_over(const std::string& from, const std::string& to) {
     std::string src, dst;
     if (!resolve(from, src, place) || !resolve(to, dst, place)) return false;
     struct stat st;
-    if (lstat(src.c_str(), &st) != 0) return fail(host_error(errno, src), place);
+    if (host::lstat(src.c_str(), &st) != 0) return fail(host_error(errno, src), place);
     if (S_ISDIR(st.st_mode)) return fail(err::PathAccess, place);
     // The new file's bytes reach the disk before its name replaces the old one.
     if (int e = sync_host_file(src)) return fail(error_from_errno(e), place);
-    if (rename(src.c_str(), dst.c_str()) != 0) return fail(host_error(errno, dst), place);
+    if (host::rename(src.c_str(), dst.c_str()) != 0) return fail(host_error(errno, dst), place);
     if (int e = sync_folder_of(dst)) return fail(error_from_errno(e), place);
     return true;
 }
@@ -304,7 +306,7 @@ bool dir_make(const std::string& path) {
     const std::string place = "MKDIR " + path;
     std::string host;
     if (!resolve(path, host, place)) return false;
-    if (mkdir(host.c_str(), 0777) != 0)
+    if (host::mkdir(host.c_str(), 0777) != 0)
         return fail(errno == EEXIST ? err::PathAccess : host_error(errno, host), place);
     return true;
 }
@@ -312,16 +314,16 @@ bool dir_make(const std::string& path) {
 bool file_exists(const std::string& path) {
     HostPath hp = host_path(path);
     if (hp.error) return false;
-    UniqueFd fd(open(hp.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(host::open(hp.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) return false;
     struct stat st;
-    return fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return host::fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool dir_exists(const std::string& path) {
     HostPath hp = host_path(path);
     struct stat st;
-    return !hp.error && stat(hp.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !hp.error && host::stat(hp.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool file_create_exclusive(const std::string& path, std::string_view content, bool* existed) {
@@ -367,13 +369,13 @@ bool file_truncate(const std::string& path, long long length) {
     const std::string place = "TRUNCATE " + path;
     std::string host;
     if (!resolve(path, host, place)) return false;
-    UniqueFd fd(open(host.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(host::open(host.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return fail(host_error(errno, host), place);
     struct stat st;
     int e = 0;
-    if (fstat(fd.get(), &st) != 0) e = errno;
+    if (host::fstat(fd.get(), &st) != 0) e = errno;
     else if (!S_ISREG(st.st_mode)) e = EISDIR;
-    else if (length < st.st_size && ftruncate(fd.get(), off_t(length)) != 0) e = errno;
+    else if (length < st.st_size && host::ftruncate(fd.get(), off_t(length)) != 0) e = errno;
     if (e == 0) e = sync_fd(fd.get());
     fd.reset();
     if (e != 0) return fail(e == EISDIR ? err::PathAccess : error_from_errno(e), place);
@@ -383,7 +385,7 @@ bool file_truncate(const std::string& path, long long length) {
 long long file_size(const std::string& path) {
     HostPath hp = host_path(path);
     struct stat st;
-    if (hp.error || stat(hp.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    if (hp.error || host::stat(hp.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
     return st.st_size;
 }
 
@@ -399,7 +401,7 @@ struct SetCopy {
 // Names the link that keeps the old file of `c.to` until the set is whole, when there is one.
 void name_old_file(SetCopy& c) {
     struct stat st;
-    if (lstat(c.to.c_str(), &st) != 0) return;
+    if (host::lstat(c.to.c_str(), &st) != 0) return;
     c.had_old = true;
     c.backup = temp_beside(c.to);
 }
@@ -407,13 +409,13 @@ void name_old_file(SetCopy& c) {
 // Keeps the old file under that name, so that a set that fails half-way can be put back.
 // Where no link can be made, the set cannot go back.
 void keep_old_file(SetCopy& c) {
-    if (!c.backup.empty() && link(c.to.c_str(), c.backup.c_str()) != 0) c.backup.clear();
+    if (!c.backup.empty() && host::link(c.to.c_str(), c.backup.c_str()) != 0) c.backup.clear();
 }
 
 void drop_temporaries(const std::vector<SetCopy>& copies, size_t first) {
     for (size_t i = first; i < copies.size(); ++i) {
-        if (!copies[i].tmp.empty()) unlink(copies[i].tmp.c_str());
-        if (!copies[i].backup.empty()) unlink(copies[i].backup.c_str());
+        if (!copies[i].tmp.empty()) host::unlink(copies[i].tmp.c_str());
+        if (!copies[i].backup.empty()) host::unlink(copies[i].backup.c_str());
     }
 }
 
@@ -443,7 +445,7 @@ CopySetEnd settle_failed_set(const std::vector<SetCopy>& copies, size_t done,
     if (done == 0) {
         // Nothing was put in place: the list only goes.
         drop_temporaries(copies, 0);
-        if (unlink(list.c_str()) == 0) sync_folder_of(list);
+        if (host::unlink(list.c_str()) == 0) sync_folder_of(list);
         return CopySetEnd::Old;
     }
     std::vector<ListedRename> lines;
@@ -513,7 +515,7 @@ int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files,
     const std::string list = folder + "/" + new_temporary_name(base_of(first), "ren");
     if (int e = host_replace(list, forward_list(copies))) {
         drop_temporaries(copies, 0);
-        unlink(list.c_str());
+        host::unlink(list.c_str());
         fail(e, place(index.front()));
         return int(index.front());
     }
@@ -524,7 +526,7 @@ int file_copy_set(const std::vector<std::pair<std::string, std::string>>& files,
     if (run.failed < 0) return -1;  // every file in place (a list that could not go stays)
     struct stat st;
     // Another start-up of this program found the list and put the copies in place.
-    if (run.error == ENOENT && lstat(list.c_str(), &st) != 0) return -1;
+    if (run.error == ENOENT && host::lstat(list.c_str(), &st) != 0) return -1;
     const size_t failed = size_t(run.failed);
     const int error = host_error(run.error, copies[failed].to);
     left = settle_failed_set(copies, failed, list, owner);

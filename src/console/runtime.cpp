@@ -23,6 +23,7 @@
 
 #include "console/files.h"
 #include "console/headless/headless.h"
+#include "console/host_calls.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"
 
@@ -48,7 +49,7 @@ Runtime& rt() {
 
 std::string self_exe() {
     char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    ssize_t n = host::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};
     return std::string(buf, static_cast<size_t>(n));
 }
@@ -75,7 +76,8 @@ std::string join_path(const std::string& folder, const std::string& name) {
 
 bool is_executable_file(const std::string& path) {
     struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+    return host::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           host::access(path.c_str(), X_OK) == 0;
 }
 
 bool ends_with_ci(const std::string& s, const char* tail) {
@@ -97,7 +99,7 @@ sigset_t stop_signal_set() {
 // in a program started from this one (which keeps our folder).
 void anchor_environment_paths() {
     char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) return;
+    if (!host::getcwd(cwd, sizeof cwd)) return;
     for (const char* var :
          {"CONSOLE_KEYS", "CONSOLE_SCREEN", "CONSOLE_IMAGES", "CONSOLE_WINDOW_STATS"}) {
         std::string v = environ_string(var);
@@ -144,7 +146,7 @@ extern "C" void on_stop_signal(int signal) {
     }
     first_stop_signal.store(signal);
     const int saved = errno;
-    [[maybe_unused]] const ssize_t n = write(stop_pipe[1], &kStopByte, 1);
+    [[maybe_unused]] const ssize_t n = host::write(stop_pipe[1], &kStopByte, 1);
     errno = saved;
 }
 
@@ -160,7 +162,7 @@ void watch_stop_signals() {
     if (stop_pipe[0] >= 0) return;  // once a process: a restart in-process keeps it
     if (pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     // The reading end blocks; the handler's end never does (a full pipe has said it all).
-    fcntl(stop_pipe[0], F_SETFL, 0);
+    host::fcntl(stop_pipe[0], F_SETFL, 0);
     // Blocked here before any other thread starts, so every later thread inherits the mask.
     // A program started by one of ours has them blocked already, and may have one pending
     // that came while it started: the handler is in place before the watcher takes it.
@@ -171,7 +173,7 @@ void watch_stop_signals() {
         pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
         char byte = 0;
         for (;;) {
-            const ssize_t n = read(stop_pipe[0], &byte, 1);
+            const ssize_t n = host::read(stop_pipe[0], &byte, 1);
             if (n == 1 && byte == kStopByte) keyboard().request_stop();
             if (n == 1 && byte == kQuietByte) {
                 pthread_sigmask(SIG_BLOCK, &stops, nullptr);
@@ -189,7 +191,7 @@ void watch_stop_signals() {
 // a stop signal stays pending for the whole process.
 void quiet_the_watcher() {
     if (stop_pipe[1] < 0) return;
-    if (write(stop_pipe[1], &kQuietByte, 1) != 1) return;
+    if (host::write(stop_pipe[1], &kQuietByte, 1) != 1) return;
     WatcherQuiet& q = watcher_quiet();
     std::unique_lock lock(q.mu);
     q.cv.wait_for(lock, std::chrono::seconds(1), [&] { return q.quiet; });
@@ -248,7 +250,7 @@ int console_main(int argc, char** argv, const std::string& title, ProgramBody bo
     split_path(exe, rt().folder, rt().name);
     anchor_environment_paths();
     // Every bare file name (settings, work files) lives beside the program.
-    if (chdir(rt().folder.c_str()) != 0)
+    if (host::chdir(rt().folder.c_str()) != 0)
         std::fprintf(stderr, "%s: cannot enter %s: %s\n", rt().name.c_str(), rt().folder.c_str(),
                      std::strerror(errno));
     set_program_args(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
@@ -374,9 +376,9 @@ std::string find_program(const std::string& name) {
 
     const std::string folder = program_folder();
     std::vector<std::string> entries;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) entries.emplace_back(e->d_name);
-        closedir(d);
+    if (DIR* d = host::opendir(folder.c_str())) {
+        while (dirent* e = host::readdir(d)) entries.emplace_back(e->d_name);
+        host::closedir(d);
     }
     std::sort(entries.begin(), entries.end());
     // The name as given wins over another spelling of it.

@@ -13,6 +13,7 @@
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 #include "console/state_registry.h"
 
 namespace con {
@@ -61,17 +62,17 @@ bool ci_less(const std::string& a, const std::string& b) {
 // leading ".") are not DOS names and are left out, and so are folders.
 std::vector<Entry> matching_files(const std::string& folder, const std::string& pattern) {
     std::vector<Entry> out;
-    DIR* dir = opendir(folder.c_str());
+    DIR* dir = host::opendir(folder.c_str());
     if (!dir) return out;
-    while (dirent* e = readdir(dir)) {
+    while (dirent* e = host::readdir(dir)) {
         std::string name = e->d_name;
         if (name.empty() || name[0] == '.' || !name_matches(pattern, name)) continue;
         struct stat st;
         std::string full = folder == "." ? name : folder + "/" + name;
-        if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (host::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         out.push_back({name, (long long)st.st_size, st.st_mtime});
     }
-    closedir(dir);
+    host::closedir(dir);
     std::sort(out.begin(), out.end(),
               [](const Entry& a, const Entry& b) { return ci_less(a.name, b.name); });
     return out;
@@ -135,7 +136,7 @@ std::string base_of(const std::string& host) {
 
 bool is_folder(const std::string& host) {
     struct stat st;
-    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return host::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Splits "C:\POS\*.TBL" into its folder ("C:\POS\") and its last component ("*.TBL").

@@ -4,17 +4,19 @@
 
 #include <cerrno>
 
+#include "console/host_calls.h"
+
 namespace con {
 
 void UniqueFd::reset(int fd) noexcept {
-    if (fd_ >= 0 && fd_ != fd) ::close(fd_);
+    if (fd_ >= 0 && fd_ != fd) host::close(fd_);
     fd_ = fd;
 }
 
 int UniqueFd::close() noexcept {
     const int fd = release();
     if (fd < 0) return 0;
-    return ::close(fd) == 0 ? 0 : errno;
+    return host::close(fd) == 0 ? 0 : errno;
 }
 
 }  // namespace con

@@ -11,6 +11,7 @@
 #include "console/cp437.h"
 #include "console/fs_host.h"
 #include "console/headless/headless.h"
+#include "console/host_calls.h"
 #include "console/pixels.h"
 #include "console/screen.h"
 
@@ -52,9 +53,9 @@ bool write_whole_file(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (f == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0)
+    if (std::fclose(f) == 0 && written && host::rename(temporary.c_str(), path.c_str()) == 0)
         return true;
-    std::remove(temporary.c_str());
+    host::unlink(temporary.c_str());
     return false;
 }
 

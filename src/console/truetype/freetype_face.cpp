@@ -17,6 +17,7 @@
 #include "console/cp437.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 #include "console/truetype/truetype.h"
 #include "console/unique_fd.h"
 
@@ -36,10 +37,10 @@ FT_Library library_locked() {
 
 // The whole of a regular file; false for anything else or a failed read.
 bool read_whole(const std::string& host_file, std::vector<FT_Byte>& out) {
-    const UniqueFd fd(::open(host_file.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(host::open(host_file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return false;
     struct stat st;
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (host::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     out.resize(size_t(st.st_size));
     const ssize_t got = read_fully_at(fd.get(), reinterpret_cast<char*>(out.data()), out.size(), 0);
     return got == ssize_t(out.size());

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "console/host_calls.h"
 #include "console/runtime.h"
 
 namespace con::window {
@@ -22,7 +23,7 @@ std::string stats_line(const WindowStats& s) {
 StatsFile::StatsFile() {
     const std::string path = environ_string("CONSOLE_WINDOW_STATS");
     if (!path.empty())
-        fd_.reset(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        fd_.reset(host::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
 
 // One write at the start of the file, of a line that keeps its length: no open, rename or
@@ -30,7 +31,8 @@ StatsFile::StatsFile() {
 void StatsFile::publish(const WindowStats& s) {
     if (!fd_ || (any_written_ && s == written_)) return;
     const std::string line = stats_line(s);
-    if (pwrite(fd_.get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) return;
+    if (host::pwrite(fd_.get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size()))
+        return;
     written_ = s;
     any_written_ = true;
 }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "console/host_calls.h"
+
 namespace con::window {
 
 namespace {
@@ -19,7 +21,7 @@ Waker::Waker() : event_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 void Waker::notify() {
     if (pending_.exchange(true, std::memory_order_acq_rel)) return;
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(event_fd_.get(), &one, sizeof one);
+    [[maybe_unused]] const ssize_t n = host::write(event_fd_.get(), &one, sizeof one);
 }
 
 Waker::Woken Waker::wait(int fd, double seconds) {
@@ -37,7 +39,7 @@ Waker::Woken Waker::wait(int fd, double seconds) {
         // Cleared before the caller looks at the model: a change after this wakes the
         // next wait.
         uint64_t count;
-        [[maybe_unused]] const ssize_t r = read(event_fd_.get(), &count, sizeof count);
+        [[maybe_unused]] const ssize_t r = host::read(event_fd_.get(), &count, sizeof count);
         pending_.store(false, std::memory_order_release);
         woken = Woken::Notified;
     }

@@ -1,0 +1,88 @@
+#include "console/host_calls.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace con::host {
+namespace {
+
+// The host's calls of a shape other than their entry's: variadic ones, with what the
+// console passes.
+int open_with_mode(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int fcntl_with_int(int fd, int command, int arg) { return ::fcntl(fd, command, arg); }
+int fcntl_with_lock(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
+
+}  // namespace
+
+// Layer: the bounded layer makes the call for what it bounds; Mount: it never does. See the
+// README's "The shared-folder layer", which lists what each entry is for.
+constexpr Entry kTable[int(Call::Count)] = {
+    {Call::Open, "open", Bounded::Layer, {.open = &open_with_mode}},
+    {Call::Close, "close", Bounded::Layer, {.on_fd = &::close}},
+    {Call::Read, "read", Bounded::Mount, {.read = &::read}},
+    {Call::Pread, "pread", Bounded::Layer, {.pread = &::pread}},
+    {Call::Write, "write", Bounded::Layer, {.write = &::write}},
+    {Call::Pwrite, "pwrite", Bounded::Mount, {.pwrite = &::pwrite}},
+    {Call::Fsync, "fsync", Bounded::Mount, {.on_fd = &::fsync}},
+    {Call::Fstat, "fstat", Bounded::Layer, {.fstat = &::fstat}},
+    {Call::Stat, "stat", Bounded::Layer, {.stat = &::stat}},
+    {Call::Lstat, "lstat", Bounded::Layer, {.stat = &::lstat}},
+    {Call::Rename, "rename", Bounded::Mount, {.two_paths = &::rename}},
+    {Call::Renameat2, "renameat2", Bounded::Mount, {.renameat2 = &::renameat2}},
+    {Call::Unlink, "unlink", Bounded::Layer, {.on_path = &::unlink}},
+    {Call::Link, "link", Bounded::Layer, {.two_paths = &::link}},
+    {Call::Mkdir, "mkdir", Bounded::Mount, {.mkdir = &::mkdir}},
+    {Call::Ftruncate, "ftruncate", Bounded::Mount, {.ftruncate = &::ftruncate}},
+    {Call::Fchmod, "fchmod", Bounded::Layer, {.fchmod = &::fchmod}},
+    {Call::Fcntl, "fcntl", Bounded::Mount, {.fcntl = &fcntl_with_int}},
+    {Call::FcntlLock, "fcntl_lock", Bounded::Layer, {.fcntl_lock = &fcntl_with_lock}},
+    {Call::Opendir, "opendir", Bounded::Layer, {.opendir = &::opendir}},
+    {Call::Readdir, "readdir", Bounded::Layer, {.readdir = &::readdir}},
+    {Call::Closedir, "closedir", Bounded::Layer, {.closedir = &::closedir}},
+    {Call::Realpath, "realpath", Bounded::Mount, {.realpath = &::realpath}},
+    {Call::Getcwd, "getcwd", Bounded::Mount, {.getcwd = &::getcwd}},
+    {Call::Chdir, "chdir", Bounded::Mount, {.on_path = &::chdir}},
+    {Call::Access, "access", Bounded::Mount, {.access = &::access}},
+    {Call::Readlink, "readlink", Bounded::Mount, {.readlink = &::readlink}},
+};
+
+constexpr bool in_call_order() {
+    for (int i = 0; i < int(Call::Count); ++i)
+        if (kTable[i].call != Call(i)) return false;
+    return true;
+}
+static_assert(in_call_order(), "the table's entries follow the order of Call");
+
+namespace detail {
+
+std::atomic<long> calls_to_failure[int(Call::Count)] = {};
+namespace {
+std::atomic<int> failure_errno[int(Call::Count)] = {};
+}  // namespace
+
+bool take_failure(Call call) {
+    std::atomic<long>& left = calls_to_failure[int(call)];
+    long n = left.load(std::memory_order_acquire);
+    while (n > 0) {
+        if (left.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel)) {
+            if (n != 1) return false;
+            errno = failure_errno[int(call)].load(std::memory_order_relaxed);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace detail
+
+void fail_nth_call(Call call, long nth, int error) {
+    detail::failure_errno[int(call)].store(error, std::memory_order_relaxed);
+    detail::calls_to_failure[int(call)].store(nth > 0 ? nth : 0, std::memory_order_release);
+}
+
+void clear_failures() {
+    for (std::atomic<long>& left : detail::calls_to_failure)
+        left.store(0, std::memory_order_release);
+}
+
+}  // namespace con::host
