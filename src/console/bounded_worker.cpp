@@ -176,7 +176,7 @@ Outcome serve(Worker& w, Resolution& r) {
     if (!r.host) r.host = resolve_name(w.dos_path, out);
     w.on_folder.store(false);
     if (!r.host) return out;
-    UniqueFd fd = open_file(*r.host, w.create, w.access, out);
+    UniqueFd fd = open_file(*r.host, w.create, w.open_access, out);
     // Given up by the time the open answered: the close, which may wait on the same share,
     // is the closer's of the file's folder.
     const bool late = w.is_given_up();
@@ -188,7 +188,7 @@ Outcome serve(Worker& w, Resolution& r) {
     out.opened = true;
     r.folder_stamp.reset();  // the file is there: nothing to watch its folder for
     std::string kept;
-    out.error = run_job(w.job, fd.get(), w.access, kept);
+    out.error = run_job(w.job, fd.get(), w.open_access, kept);
     if (!out.error) out.bytes = std::move(kept);
     if (late) {
         close_in_folder(std::move(fd), w.dos_path);

@@ -84,12 +84,12 @@ struct Worker final : CallOut {
           dos_path(std::move(dos_path)),
           job(std::move(job)),
           create(create),
-          access(access) {}
+          open_access(access) {}
     const std::shared_ptr<Hub> hub;
     const std::string dos_path;
     const RangeJob job;
     const Create create;
-    const Access access;  // Read, or ReadWrite: the job's file writes too
+    const Access open_access;  // Read, or ReadWrite: the job's file writes too
 
     std::mutex mu;
     std::condition_variable wake;
