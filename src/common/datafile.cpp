@@ -51,8 +51,6 @@ public:
         return *this;
     }
     ~AnchorHold() { LetGo(); }
-    // The open, for a call that closes it itself (the lock file's delete, after the delete).
-    con::UniqueFd Take() { return std::move(fd_); }
     explicit operator bool() const { return bool(fd_); }
     void LetGo() {
         if (fd_) con::close_bounded(std::move(fd_), path_);
@@ -116,11 +114,12 @@ void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, Anc
 }
 
 // Lets the anchor go (its byte-range lock is on its own open, which only its close lets go), or
-// keeps it when asked to (`all` lets every anchor go). The anchor goes first: a station that
-// makes the lock file anew as soon as this one is gone then finds the anchor free, however
-// late a loaded machine runs the close, while one that reads this lock file meanwhile sees it
-// held and waits. A share that does not answer keeps both until it does: the delete, made
-// then, deletes the file only while it is still the one written.
+// keeps it when asked to (`all` lets every anchor go), then deletes the lock file. Both go
+// through the one queue of their folder, the close first: a station that makes the lock file
+// anew as soon as this one is gone then finds the anchor free, however late a loaded machine
+// runs the close, while one that reads this lock file meanwhile sees it held and waits. A share
+// that does not answer keeps both until it does: the delete, made then, deletes the file only
+// while it is still the one written.
 void ReleaseLock(std::string lock, bool all = false) {  // a copy: it may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
@@ -128,7 +127,7 @@ void ReleaseLock(std::string lock, bool all = false) {  // a copy: it may be the
     held_locks().erase(it);
     if (held.keep_anchor && held.anchor && !all) kept_anchors()[lock] = std::move(held.anchor);
     else held.anchor.LetGo();
-    if (held.identity) con::file_delete_bounded(lock, *held.identity, {});
+    if (held.identity) con::file_delete_bounded(lock, *held.identity);
     FollowHeldCount();
 }
 
@@ -205,10 +204,10 @@ AnchorTake TakeAnchor(const std::string& anchor_path, AnchorHold& hold) {
 }
 
 // The anchor for a lock file this station has just made. A station that releases its lock
-// deletes its lock file, then lets its anchor go: a station that made the new file in
-// between finds the anchor busy for that moment, so it looks again every millisecond for
-// one poll period of real time (on no program clock: a virtual one stands still meanwhile),
-// however slowly a loaded machine runs the looks.
+// lets its anchor go before its lock file is deleted (both in its folder's order), so the
+// anchor is free once the file is gone; a busy one is looked at again every millisecond for
+// one poll period of real time all the same (on no program clock: a virtual one stands still
+// meanwhile), however slowly a loaded machine runs the looks.
 AnchorTake TakeAnchorWithinPollPeriod(const std::string& anchor_path, AnchorHold& hold) {
     using Steady = std::chrono::steady_clock;
     const Steady::time_point until =

@@ -67,16 +67,22 @@ IdentityLook file_identity_bounded(const std::string& path);
 // late answer's close.
 std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueFd& holder);
 
-// Deletes the file `path` while its name leads to the file `made` (one this station made), on
-// the worker, then closes `then_close` (the anchor of a lock file: its lock is let go only once
-// the file is gone) through the closer of the folder. Waited for at most kBoundedOpenSeconds; in
-// a folder known dead, or while another call on the name is given up, it is started but not
-// waited for. A delete that answers after that deletes all the same, and again only while the
-// name leads to `made`, so that a lock file of this station does not stay behind once the
-// share answers and no other station's file is ever deleted. True when the file was deleted
-// on return. Raises no error.
-bool file_delete_bounded(const std::string& path, const FileIdentity& made,
-                         UniqueFd then_close = {});
+// How a delete of file_delete_bounded ended.
+enum class DeleteEnd {
+    Deleted,   // the file went
+    NotThere,  // the name leads to another file, or to none: nothing of this station's is there
+    Failed,    // the delete, or the look before it, failed: the file stays
+    Out,       // not made in time: it is made in its turn once the share answers
+};
+// Deletes the file `path` while its name leads to the file `made` (one this station made),
+// through the queue of its folder (bounded_close.h): after every close handed to it before,
+// so that the anchor of a lock file, closed just before, is let go before the file goes. Waited
+// for at most kBoundedOpenSeconds; in a folder known dead, or while another call on the name
+// is given up, it is handed to the queue but not waited for. A delete
+// made after that deletes all the same, and again only while the name leads to `made`, so
+// that a lock file of this station does not stay behind once the share answers and no other
+// station's file is ever deleted. Raises no error.
+DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made);
 
 // Closes `fd`, an open of `path` that only read or held a byte-range lock, through the closer
 // of its folder (bounded_close.h), and waits at most kBoundedOpenSeconds for the close: the

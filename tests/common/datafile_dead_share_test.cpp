@@ -1,6 +1,7 @@
 // The update lock's release on a share that stops answering: the closer answers within one
-// bound, the lock file this station wrote is deleted once the share answers and its anchor let
-// go after it, and a lock file another station wrote meanwhile is never deleted.
+// bound, the lock file this station wrote is deleted once the share answers, after its anchor
+// is let go, and a lock file another station wrote meanwhile is never deleted. And on a share
+// whose anchor closes answer after the bound: the lock file goes only after the anchor.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,13 +11,17 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
+
 #include "common/datafile.h"
 #include "common/shared.h"
 #include "console/bounded_open.h"
 #include "console/console.h"
+#include "lock_worker_run.h"
 #include "support/dead_share.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/process.h"
 
 namespace {
 
@@ -100,6 +105,40 @@ TEST_F(DeadShareLock, ALockFileAnotherStationWroteMeanwhileIsNotDeletedByTheLate
         [&] { return !con::bounded_given_up_on(share->path() + "/_YSTORE.RCV"); }));
     ASSERT_TRUE(file_present(backing / "_YSTORE.RCV"));
     EXPECT_EQ(read_file(backing / "_YSTORE.RCV"), other);
+}
+
+// A station whose anchor's close answers after the bound (2.5 s): its release answers within
+// the bound, and its lock file goes only once the close has let the anchor go, so a second
+// station that waits for the lock meanwhile (on the real clock) takes it as soon as the file
+// is gone.
+TEST(SlowAnchorClose, TheLockFileGoesAfterTheAnchorSoTheNextStationTakesTheLock) {
+    testing_support::Harness h{testing_support::kRealClock};
+    testing_support::TempFolder backing, dir;
+    testing_support::DeadShare share(backing.path(), testing_support::Durability::Kept,
+                                     {".anchor._YSTORE.RCV", 2.5});
+    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    const std::string log = dir / "worker.log";
+    testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
+    // The first station holds the lock for 0.2 s, releases it and waits for a key.
+    testing_support::Process first(lock_worker_run::Worker(),
+                                   {share.path() + "/", "hold", "0.2", log}, dir.path(),
+                                   {"CONSOLE_KEYS=" + (dir / "keys.txt")});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(within_ten_seconds([&] { return read_file(log) == "held\n"; }));
+
+    // This station waits for it meanwhile.
+    common::shared().DataFileName = "MYSTORE";
+    common::shared().DataPath = share.path() + "/";
+    EXPECT_TRUE(common::OpenDataFile(1, 16, 4, ".RCV", ""));
+    EXPECT_EQ(read_file(log), "held\nreleased\n");
+    EXPECT_EQ(common::HeldDataLockCount(), 1);
+    EXPECT_TRUE(file_present(backing / "_YSTORE.RCV"));
+    EXPECT_EQ(lock_worker_run::Counter(backing / "MYSTORE.RCV"), 1);
+    EXPECT_LT(seconds_of([] { common::CloseDataFile(1, ".RCV", ""); }), 3.0);
+    EXPECT_TRUE(within_ten_seconds([&] { return !file_present(backing / "_YSTORE.RCV"); }));
+
+    ::kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.end_status(10), 0);
 }
 
 }  // namespace
