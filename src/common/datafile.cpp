@@ -270,7 +270,7 @@ Claim TakeOver(const std::string& lock, const AnchorSource& source,
     }
     // Returned without NoteHeld: the anchor goes with `anchor`.
     if (IdentityOf(lock) != counted) return Claim::Changed;
-    if (!con::file_replace(lock, kLockContent)) return Claim::Failed;
+    if (!con::file_replace_bounded(lock, kLockContent)) return Claim::Failed;
     const std::optional<LockIdentity> written = IdentityOf(lock);
     // Held from here, so that a way out during the pause deletes it as ours.
     NoteClaimed(lock, source, written, std::move(anchor));

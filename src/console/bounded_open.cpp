@@ -147,6 +147,23 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
     return true;
 }
 
+bool file_replace_bounded(const std::string& path, std::string_view content) {
+    const std::string place = "OPEN " + path;
+    CallAnswer answer;
+    const auto replace = [text = std::string(content)](const std::string& host, CallAnswer& a) {
+        a.error = host_replace(host, text, &a.made);
+    };
+    if (!call_bounded(path, folder_holding(path), replace, answer)) {
+        raise_error(err::DiskNotReady, place);
+        return false;
+    }
+    if (answer.error) {  // the resolution's or the replace's
+        raise_error(answer.error, place);
+        return false;
+    }
+    return true;
+}
+
 bool dir_exists_bounded(const std::string& path) {
     CallAnswer answer;
     const auto look = [](const std::string& host, CallAnswer& a) {

@@ -48,6 +48,15 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
                                    bool* existed = nullptr);
 
+// file_replace (files.h), with the name's resolution, the temporary's write and sync, its
+// rename over `path` and the folder's sync on the worker, waited for at most
+// kBoundedOpenSeconds: a folder that does not answer fails it with error 71 ("Disk not
+// ready"). A replace that answers after nobody waits for it any more has the file it put in
+// place deleted again while its name still leads to that very file (a lock file taken over
+// too late holds nobody up); the temporary goes either way, renamed or deleted. Failures raise
+// at "OPEN `path`".
+bool file_replace_bounded(const std::string& path, std::string_view content);
+
 // dir_exists (files.h), with the look at the folder on the worker: a folder that has not
 // answered within kBoundedOpenSeconds (or whose earlier call is still out) is false with
 // error 71 raised; otherwise nothing is raised.

@@ -9,7 +9,8 @@
 //   lock_worker DATA_FOLDER hold SECONDS LOG_FILE
 //       once, as a whole program run: notes "held", pauses SECONDS on the program clock
 //       inside the hold, adds one, notes "released" after the release and then waits for a
-//       key; its exit hook notes "exit hooks".
+//       key; its exit hook notes "exit hooks". A lock it does not get: notes "failed", waits
+//       for a key and ends with status 1.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -106,7 +107,11 @@ int main(int argc, char** argv) {
         return whole_run(argc, argv, [&] {
             use_folder(folder);
             con::on_program_exit([&] { note(log_file, "exit hooks"); });
-            if (!common::OpenDataFile(1, 16, 4, ".RCV", "")) con::end_program_now(1);
+            if (!common::OpenDataFile(1, 16, 4, ".RCV", "")) {
+                note(log_file, "failed");
+                con::wait_key();
+                con::end_program_now(1);
+            }
             note(log_file, "held");
             con::sleep_seconds(seconds);
             add_one(1);
