@@ -85,6 +85,35 @@ std::map<std::string, AnchorHold>& kept_anchors() {
     return *anchors;
 }
 
+// The lock files this station wrote whose delete failed or has not been made yet (a share
+// that answers late), by name, each with the identity it had as written: tried again at each
+// release of a lock, at the start of a take of the same lock and at the exit, while each is
+// still the file written. Never destroyed, as held_locks().
+std::map<std::string, LockIdentity>& left_locks() {
+    static auto* left = new std::map<std::string, LockIdentity>;
+    return *left;
+}
+
+// Deletes the lock file `lock` while it is still `written`; one whose delete fails, or is not
+// made in time, is left for the next try.
+void DeleteLockFile(const std::string& lock, const LockIdentity& written,
+                    con::DeleteWait wait = con::DeleteWait::UnlessDead) {
+    const con::DeleteEnd end = con::file_delete_bounded(lock, written, wait);
+    if (end == con::DeleteEnd::Failed || end == con::DeleteEnd::Out) left_locks()[lock] = written;
+    else left_locks().erase(lock);
+}
+
+// Tries the delete of each lock file left again (`only`: of that one alone). One whose last
+// delete is still out is left to it, but at the exit, which waits for one more.
+void RetryLeftLocks(con::DeleteWait wait, const std::string* only = nullptr) {
+    const std::map<std::string, LockIdentity> left = left_locks();  // each try changes it
+    for (const auto& [lock, written] : left) {
+        if (only && lock != *only) continue;
+        if (wait == con::DeleteWait::UnlessDead && con::bounded_given_up_on(lock)) continue;
+        DeleteLockFile(lock, written, wait);
+    }
+}
+
 // While any lock is held the program is in a pass: a stop that a signal asks for waits
 // until the files are closed. The key queue gets one pass for all held locks, entered with
 // the first and left with the last; the flag says whether it is entered.
@@ -120,28 +149,35 @@ void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, Anc
 // runs the close, while one that reads this lock file meanwhile sees it held and waits. A share
 // that does not answer keeps both until it does: the delete, made then, deletes the file only
 // while it is still the one written.
+// The lock files left by earlier releases are tried again first.
 void ReleaseLock(std::string lock, bool all = false) {  // a copy: it may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
     HeldLock held = std::move(it->second);
     held_locks().erase(it);
+    RetryLeftLocks(con::DeleteWait::UnlessDead);
     if (held.keep_anchor && held.anchor && !all) kept_anchors()[lock] = std::move(held.anchor);
     else held.anchor.LetGo();
-    if (held.identity) con::file_delete_bounded(lock, *held.identity);
+    if (held.identity) DeleteLockFile(lock, *held.identity);
     FollowHeldCount();
 }
 
-// Every lock released and every anchor let go, the kept ones too.
+// Every lock released and every anchor let go, the kept ones too; then the lock files left
+// are tried once more, waited for at most a bound each even in a folder that did not answer
+// (at the exit nobody is left to make a delete that is not waited for).
 void ReleaseAllLocks() {
     while (!held_locks().empty()) ReleaseLock(held_locks().begin()->first, true);
     kept_anchors().clear();  // each AnchorHold lets its anchor go
+    RetryLeftLocks(con::DeleteWait::EvenWhenDead);
 }
 
-// Program state: every held lock released, quietly (as on the way out of the program).
+// Program state: every held lock released, quietly (as on the way out of the program), and
+// the lock files left forgotten once tried.
 [[maybe_unused]] const bool kStateRegistered = con::register_state(con::StateGroup::Program, [] {
     int ignored = 0;
     con::arm_silent(&ignored);
     ReleaseAllLocks();
+    left_locks().clear();
     con::disarm_handler();
 });
 
@@ -248,7 +284,7 @@ Claim ClaimCreated(const std::string& lock, const AnchorSource& source) {
     AnchorHold anchor;
     const AnchorTake took = TakeAnchorWithinPollPeriod(source.path, anchor);
     if (took != AnchorTake::Held) {
-        if (written) con::file_delete_bounded(lock, *written);
+        if (written) DeleteLockFile(lock, *written);
         return took == AnchorTake::Busy ? Claim::Live : Claim::Failed;
     }
     NoteHeld(lock, written, std::move(anchor));
@@ -291,6 +327,9 @@ Claim TakeOver(const std::string& lock, const AnchorSource& source,
 // taken over.
 bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anchor,
               LiveHolder live) {
+    // A lock file of this station's that an earlier release could not delete holds nobody
+    // up, this station either.
+    RetryLeftLocks(con::DeleteWait::UnlessDead, &lock);
     LockWait wait(live);
     for (;;) {
         std::string item;
@@ -481,7 +520,7 @@ void CloseDataFile(int file_number, const std::string& extension, const std::str
 }
 
 void ReleaseAllDataLocks() {
-    if (held_locks().empty() && kept_anchors().empty()) return;
+    if (held_locks().empty() && kept_anchors().empty() && left_locks().empty()) return;
     arm_silent_handler();
     ReleaseAllLocks();
     disarm_handlers();

@@ -210,7 +210,7 @@ std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueF
     return answer.lock;
 }
 
-DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made) {
+DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made, DeleteWait wait) {
     // Shared with the call, which may answer after this returns.
     const auto end = std::make_shared<std::atomic<DeleteEnd>>(DeleteEnd::Out);
     const auto remove = [made, end, path] {
@@ -229,7 +229,8 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made)
     };
     // In a folder known dead, or behind a call on the name that is given up, it is made in
     // its turn and not waited for.
-    const bool waits = !known_dead_folder(folder_holding(path)) && !bounded::given_up_on(path);
+    const bool waits = wait == DeleteWait::EvenWhenDead ||
+                       (!known_dead_folder(folder_holding(path)) && !bounded::given_up_on(path));
     if (!bounded::call_in_folder(remove, path, waits ? bound() : bound().zero()) && waits)
         note_dead_folder(folder_holding(path));
     return end->load();

@@ -83,15 +83,20 @@ enum class DeleteEnd {
     Failed,    // the delete, or the look before it, failed: the file stays
     Out,       // not made in time: it is made in its turn once the share answers
 };
+// Whether file_delete_bounded waits in a folder known dead (a program's exit, after which
+// nobody is left to make the delete).
+enum class DeleteWait { UnlessDead, EvenWhenDead };
+
 // Deletes the file `path` while its name leads to the file `made` (one this station made),
 // through the queue of its folder (bounded_close.h): after every close handed to it before,
 // so that the anchor of a lock file, closed just before, is let go before the file goes. Waited
 // for at most kBoundedOpenSeconds; in a folder known dead, or while another call on the name
-// is given up, it is handed to the queue but not waited for. A delete
+// is given up, it is handed to the queue but not waited for (unless `wait` says so). A delete
 // made after that deletes all the same, and again only while the name leads to `made`, so
 // that a lock file of this station does not stay behind once the share answers and no other
 // station's file is ever deleted. Raises no error.
-DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made);
+DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
+                              DeleteWait wait = DeleteWait::UnlessDead);
 
 // Closes `fd`, an open of `path` that only read or held a byte-range lock, through the closer
 // of its folder (bounded_close.h), and waits at most kBoundedOpenSeconds for the close: the

@@ -1,6 +1,7 @@
-// The update lock's own calls meeting a share that answers late, in a station run under
-// strace on the real clock: a take-over whose rename answers late gives up within the bound
-// and leaves neither its lock file nor its temporary once the rename answers.
+// The update lock's own calls meeting a share that answers late or fails, in a station run
+// under strace on the real clock: a take-over whose rename answers late gives up within the
+// bound and leaves neither its lock file nor its temporary once the rename answers; a lock
+// file whose delete failed once goes at the station's next release, or at its exit.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,29 @@ TEST_F(LockFaults, ATakeOverWhoseRenameAnswersLateGivesUpInTimeAndLeavesNothing)
     EXPECT_TRUE(testing_support::anchor_free(dir / ".anchor._YSTORE.RCV"));
     ::kill(testing_support::traced_child(station->pid()), SIGTERM);
     EXPECT_EQ(station->end_status(10), 0);
+}
+
+// The release's delete of the lock file fails once (EIO): the lock file stays until the
+// station's next release, of another file's lock, deletes it.
+TEST_F(LockFaults, ALockFileWhoseDeleteFailedGoesAtTheNextRelease) {
+    ASSERT_NO_FATAL_FAILURE(Start({"twice", log}, "unlink,unlinkat", "error=EIO:when=1"));
+    ASSERT_TRUE(within(10, [&] { return read_file(log).size() >= 10; }));
+    EXPECT_EQ(read_file(log), "left\ngone\n");
+    EXPECT_FALSE(file_present(lock));
+    ::kill(testing_support::traced_child(station->pid()), SIGTERM);
+    EXPECT_EQ(station->end_status(10), 0);
+}
+
+// The same failed delete at the station's one release: the lock file stays while the station
+// waits for a key, and goes at its exit.
+TEST_F(LockFaults, ALockFileWhoseDeleteFailedGoesAtTheExit) {
+    ASSERT_NO_FATAL_FAILURE(Start({"hold", "0", log}, "unlink,unlinkat", "error=EIO:when=1"));
+    ASSERT_TRUE(within(10, [&] { return read_file(log) == "held\nreleased\n"; }));
+    EXPECT_TRUE(file_present(lock));
+    ::kill(testing_support::traced_child(station->pid()), SIGTERM);
+    EXPECT_EQ(station->end_status(10), 0);
+    EXPECT_EQ(read_file(log), "held\nreleased\nexit hooks\n");
+    EXPECT_FALSE(file_present(lock));
 }
 
 }  // namespace
