@@ -37,12 +37,7 @@ double seconds_of(const std::function<void()>& f) {
 
 // Waits at most 10 s for `done`; whether it came true.
 bool within_ten_seconds(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return lock_worker_run::Within(10, done);
 }
 
 class DeadShareLock : public ::testing::Test {

@@ -27,15 +27,7 @@ using testing_support::file_present;
 using testing_support::Process;
 using testing_support::read_file;
 
-// Waits at most `seconds` for `done`; whether it came true.
-bool within(double seconds, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using lock_worker_run::Within;
 
 class LockFaults : public ::testing::Test {
 protected:
@@ -87,13 +79,13 @@ TEST_F(LockFaults, ATakeOverWhoseRenameAnswersLateGivesUpInTimeAndLeavesNothing)
     const auto start = std::chrono::steady_clock::now();
     ASSERT_NO_FATAL_FAILURE(
         Start({"hold", "0", log}, "rename", "delay_enter=5000000:when=1", true));
-    ASSERT_TRUE(within(10, [&] { return !read_file(log).empty(); }));
+    ASSERT_TRUE(Within(10, [&] { return !read_file(log).empty(); }));
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(read_file(log), "failed\n");
     EXPECT_LT(took, 4.0);
     // The late rename has put the lock file in place and its answer deleted it again.
-    EXPECT_TRUE(within(10, [&] { return DataFiles().empty(); }))
+    EXPECT_TRUE(Within(10, [&] { return DataFiles().empty(); }))
         << DataFiles().size() << " files left, the first " << DataFiles().front();
     EXPECT_TRUE(testing_support::anchor_free(dir / ".anchor._YSTORE.RCV"));
     ::kill(testing_support::traced_child(station->pid()), SIGTERM);
@@ -104,7 +96,7 @@ TEST_F(LockFaults, ATakeOverWhoseRenameAnswersLateGivesUpInTimeAndLeavesNothing)
 // station's next release, of another file's lock, deletes it.
 TEST_F(LockFaults, ALockFileWhoseDeleteFailedGoesAtTheNextRelease) {
     ASSERT_NO_FATAL_FAILURE(Start({"twice", log}, "unlink,unlinkat", "error=EIO:when=1"));
-    ASSERT_TRUE(within(10, [&] { return read_file(log).size() >= 10; }));
+    ASSERT_TRUE(Within(10, [&] { return read_file(log).size() >= 10; }));
     EXPECT_EQ(read_file(log), "left\ngone\n");
     EXPECT_FALSE(file_present(lock));
     ::kill(testing_support::traced_child(station->pid()), SIGTERM);
@@ -115,7 +107,7 @@ TEST_F(LockFaults, ALockFileWhoseDeleteFailedGoesAtTheNextRelease) {
 // waits for a key, and goes at its exit.
 TEST_F(LockFaults, ALockFileWhoseDeleteFailedGoesAtTheExit) {
     ASSERT_NO_FATAL_FAILURE(Start({"hold", "0", log}, "unlink,unlinkat", "error=EIO:when=1"));
-    ASSERT_TRUE(within(10, [&] { return read_file(log) == "held\nreleased\n"; }));
+    ASSERT_TRUE(Within(10, [&] { return read_file(log) == "held\nreleased\n"; }));
     EXPECT_TRUE(file_present(lock));
     ::kill(testing_support::traced_child(station->pid()), SIGTERM);
     EXPECT_EQ(station->end_status(10), 0);
