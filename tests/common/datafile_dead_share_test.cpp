@@ -136,4 +136,24 @@ TEST(SlowAnchorClose, TheLockFileGoesAfterTheAnchorSoTheNextStationTakesTheLock)
     EXPECT_EQ(first.end_status(10), 0);
 }
 
+// The same slow close, and the station ends right after its release, while its lock file's
+// delete still waits behind the close: its exit waits for the delete, so the lock file goes.
+TEST(SlowAnchorClose, AStationThatEndsRightAfterItsReleaseLeavesNoLockFile) {
+    testing_support::TempFolder backing, dir;
+    testing_support::DeadShare share(backing.path(), testing_support::Durability::Kept,
+                                     {".anchor._YSTORE.RCV", 2.5});
+    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    const std::string log = dir / "worker.log";
+    testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
+    testing_support::Process station(lock_worker_run::Worker(),
+                                     {share.path() + "/", "hold", "0", log}, dir.path(),
+                                     {"CONSOLE_KEYS=" + (dir / "keys.txt")});
+    ASSERT_TRUE(station.started());
+    ASSERT_TRUE(within_ten_seconds([&] { return read_file(log) == "held\nreleased\n"; }));
+    EXPECT_TRUE(file_present(backing / "_YSTORE.RCV"));  // its delete waits behind the close
+    ::kill(station.pid(), SIGTERM);
+    EXPECT_EQ(station.end_status(10), 0);
+    EXPECT_FALSE(file_present(backing / "_YSTORE.RCV"));
+}
+
 }  // namespace
