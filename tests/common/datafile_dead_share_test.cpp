@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <signal.h>
 
@@ -102,57 +104,61 @@ TEST_F(DeadShareLock, ALockFileAnotherStationWroteMeanwhileIsNotDeletedByTheLate
     EXPECT_EQ(read_file(backing / "_YSTORE.RCV"), other);
 }
 
-// A station whose anchor's close answers after the bound (2.5 s): its release answers within
-// the bound, and its lock file goes only once the close has let the anchor go, so a second
-// station that waits for the lock meanwhile (on the real clock) takes it as soon as the file
-// is gone.
-TEST(SlowAnchorClose, TheLockFileGoesAfterTheAnchorSoTheNextStationTakesTheLock) {
+// A share whose anchors' closes answer after the bound (2.5 s), and another station on it:
+// the lock worker, which holds the lock for the seconds it is given, releases it and waits
+// for a key. This station waits for the lock on the real clock.
+class SlowAnchorClose : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+        testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
+        common::shared().DataFileName = "MYSTORE";
+        common::shared().DataPath = share.path() + "/";
+    }
+    // Starts the other station, holding the lock `seconds`, and waits until its log reads
+    // `logged`.
+    void StartStation(const std::string& seconds, const std::string& logged) {
+        station.emplace(lock_worker_run::Worker(),
+                        std::vector<std::string>{share.path() + "/", "hold", seconds, log},
+                        dir.path(), std::vector<std::string>{"CONSOLE_KEYS=" + (dir / "keys.txt")});
+        ASSERT_TRUE(station->started());
+        ASSERT_TRUE(within_ten_seconds([&] { return read_file(log) == logged; }));
+    }
+    // Ends the other station as a stop signal does.
+    void EndStation() {
+        ::kill(station->pid(), SIGTERM);
+        EXPECT_EQ(station->end_status(10), 0);
+    }
+
     testing_support::Harness h{testing_support::kRealClock};
     testing_support::TempFolder backing, dir;
-    testing_support::DeadShare share(backing.path(), testing_support::Durability::Kept,
-                                     {".anchor._YSTORE.RCV", 2.5});
-    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    testing_support::DeadShare share{
+        backing.path(), testing_support::Durability::Kept, {".anchor._YSTORE.RCV", 2.5}};
     const std::string log = dir / "worker.log";
-    testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
-    // The first station holds the lock for 0.2 s, releases it and waits for a key.
-    testing_support::Process first(lock_worker_run::Worker(),
-                                   {share.path() + "/", "hold", "0.2", log}, dir.path(),
-                                   {"CONSOLE_KEYS=" + (dir / "keys.txt")});
-    ASSERT_TRUE(first.started());
-    ASSERT_TRUE(within_ten_seconds([&] { return read_file(log) == "held\n"; }));
+    std::optional<testing_support::Process> station;
+};
 
-    // This station waits for it meanwhile.
-    common::shared().DataFileName = "MYSTORE";
-    common::shared().DataPath = share.path() + "/";
-    EXPECT_TRUE(common::OpenDataFile(1, 16, 4, ".RCV", ""));
+// The other station's release answers within the bound, and its lock file goes only once the
+// close has let the anchor go, so this station, waiting for the lock meanwhile, takes it as
+// soon as the file is gone.
+TEST_F(SlowAnchorClose, TheLockFileGoesAfterTheAnchorSoTheNextStationTakesTheLock) {
+    ASSERT_NO_FATAL_FAILURE(StartStation("0.2", "held\n"));
+    EXPECT_TRUE(common::OpenDataFile(1, 16, 4, ".RCV", "")) << "error " << con::last_error();
     EXPECT_EQ(read_file(log), "held\nreleased\n");
     EXPECT_EQ(common::HeldDataLockCount(), 1);
     EXPECT_TRUE(file_present(backing / "_YSTORE.RCV"));
     EXPECT_EQ(lock_worker_run::Counter(backing / "MYSTORE.RCV"), 1);
     EXPECT_LT(seconds_of([] { common::CloseDataFile(1, ".RCV", ""); }), 3.0);
     EXPECT_TRUE(within_ten_seconds([&] { return !file_present(backing / "_YSTORE.RCV"); }));
-
-    ::kill(first.pid(), SIGTERM);
-    EXPECT_EQ(first.end_status(10), 0);
+    EndStation();
 }
 
-// The same slow close, and the station ends right after its release, while its lock file's
-// delete still waits behind the close: its exit waits for the delete, so the lock file goes.
-TEST(SlowAnchorClose, AStationThatEndsRightAfterItsReleaseLeavesNoLockFile) {
-    testing_support::TempFolder backing, dir;
-    testing_support::DeadShare share(backing.path(), testing_support::Durability::Kept,
-                                     {".anchor._YSTORE.RCV", 2.5});
-    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
-    const std::string log = dir / "worker.log";
-    testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
-    testing_support::Process station(lock_worker_run::Worker(),
-                                     {share.path() + "/", "hold", "0", log}, dir.path(),
-                                     {"CONSOLE_KEYS=" + (dir / "keys.txt")});
-    ASSERT_TRUE(station.started());
-    ASSERT_TRUE(within_ten_seconds([&] { return read_file(log) == "held\nreleased\n"; }));
+// The other station ends right after its release, while its lock file's delete still waits
+// behind the close: its exit waits for the delete, so the lock file goes.
+TEST_F(SlowAnchorClose, AStationThatEndsRightAfterItsReleaseLeavesNoLockFile) {
+    ASSERT_NO_FATAL_FAILURE(StartStation("0", "held\nreleased\n"));
     EXPECT_TRUE(file_present(backing / "_YSTORE.RCV"));  // its delete waits behind the close
-    ::kill(station.pid(), SIGTERM);
-    EXPECT_EQ(station.end_status(10), 0);
+    EndStation();
     EXPECT_FALSE(file_present(backing / "_YSTORE.RCV"));
 }
 
