@@ -51,8 +51,6 @@ public:
         return *this;
     }
     ~AnchorHold() { LetGo(); }
-    // The open, for a call that closes it itself (the lock file's delete, after the delete).
-    con::UniqueFd Take() { return std::move(fd_); }
     explicit operator bool() const { return bool(fd_); }
     void LetGo() {
         if (fd_) con::close_bounded(std::move(fd_), path_);
@@ -87,6 +85,35 @@ std::map<std::string, AnchorHold>& kept_anchors() {
     return *anchors;
 }
 
+// The lock files this station wrote whose delete failed or has not been made yet (a share
+// that answers late), by name, each with the identity it had as written: tried again at each
+// release of a lock, at the start of a take of the same lock and at the exit, while each is
+// still the file written. Never destroyed, as held_locks().
+std::map<std::string, LockIdentity>& left_locks() {
+    static auto* left = new std::map<std::string, LockIdentity>;
+    return *left;
+}
+
+// Deletes the lock file `lock` while it is still `written`; one whose delete fails, or is not
+// made in time, is left for the next try.
+void DeleteLockFile(const std::string& lock, const LockIdentity& written,
+                    con::DeleteWait wait = con::DeleteWait::UnlessDead) {
+    const con::DeleteEnd end = con::file_delete_bounded(lock, written, wait);
+    if (end == con::DeleteEnd::Failed || end == con::DeleteEnd::Out) left_locks()[lock] = written;
+    else left_locks().erase(lock);
+}
+
+// Tries the delete of each lock file left again (`only`: of that one alone). One whose last
+// delete is still out is left to it, but at the exit, which waits for one more.
+void RetryLeftLocks(con::DeleteWait wait, const std::string* only = nullptr) {
+    const std::map<std::string, LockIdentity> left = left_locks();  // each try changes it
+    for (const auto& [lock, written] : left) {
+        if (only && lock != *only) continue;
+        if (wait == con::DeleteWait::UnlessDead && con::bounded_given_up_on(lock)) continue;
+        DeleteLockFile(lock, written, wait);
+    }
+}
+
 // While any lock is held the program is in a pass: a stop that a signal asks for waits
 // until the files are closed. The key queue gets one pass for all held locks, entered with
 // the first and left with the last; the flag says whether it is entered.
@@ -116,33 +143,41 @@ void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, Anc
 }
 
 // Lets the anchor go (its byte-range lock is on its own open, which only its close lets go), or
-// keeps it when asked to (`all` lets every anchor go). The anchor goes first: a station that
-// makes the lock file anew as soon as this one is gone then finds the anchor free, however
-// late a loaded machine runs the close, while one that reads this lock file meanwhile sees it
-// held and waits. A share that does not answer keeps both until it does: the delete, made
-// then, deletes the file only while it is still the one written.
+// keeps it when asked to (`all` lets every anchor go), then deletes the lock file. Both go
+// through the one queue of their folder, the close first: a station that makes the lock file
+// anew as soon as this one is gone then finds the anchor free, however late a loaded machine
+// runs the close, while one that reads this lock file meanwhile sees it held and waits. A share
+// that does not answer keeps both until it does: the delete, made then, deletes the file only
+// while it is still the one written.
+// The lock files left by earlier releases are tried again first.
 void ReleaseLock(std::string lock, bool all = false) {  // a copy: it may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
     HeldLock held = std::move(it->second);
     held_locks().erase(it);
+    RetryLeftLocks(con::DeleteWait::UnlessDead);
     if (held.keep_anchor && held.anchor && !all) kept_anchors()[lock] = std::move(held.anchor);
     else held.anchor.LetGo();
-    if (held.identity) con::file_delete_bounded(lock, *held.identity, {});
+    if (held.identity) DeleteLockFile(lock, *held.identity);
     FollowHeldCount();
 }
 
-// Every lock released and every anchor let go, the kept ones too.
+// Every lock released and every anchor let go, the kept ones too; then the lock files left
+// are tried once more, waited for at most a bound each even in a folder that did not answer
+// (at the exit nobody is left to make a delete that is not waited for).
 void ReleaseAllLocks() {
     while (!held_locks().empty()) ReleaseLock(held_locks().begin()->first, true);
     kept_anchors().clear();  // each AnchorHold lets its anchor go
+    RetryLeftLocks(con::DeleteWait::EvenWhenDead);
 }
 
-// Program state: every held lock released, quietly (as on the way out of the program).
+// Program state: every held lock released, quietly (as on the way out of the program), and
+// the lock files left forgotten once tried.
 [[maybe_unused]] const bool kStateRegistered = con::register_state(con::StateGroup::Program, [] {
     int ignored = 0;
     con::arm_silent(&ignored);
     ReleaseAllLocks();
+    left_locks().clear();
     con::disarm_handler();
 });
 
@@ -205,10 +240,10 @@ AnchorTake TakeAnchor(const std::string& anchor_path, AnchorHold& hold) {
 }
 
 // The anchor for a lock file this station has just made. A station that releases its lock
-// deletes its lock file, then lets its anchor go: a station that made the new file in
-// between finds the anchor busy for that moment, so it looks again every millisecond for
-// one poll period of real time (on no program clock: a virtual one stands still meanwhile),
-// however slowly a loaded machine runs the looks.
+// lets its anchor go before its lock file is deleted (both in its folder's order), so the
+// anchor is free once the file is gone; a busy one is looked at again every millisecond for
+// one poll period of real time all the same (on no program clock: a virtual one stands still
+// meanwhile), however slowly a loaded machine runs the looks.
 AnchorTake TakeAnchorWithinPollPeriod(const std::string& anchor_path, AnchorHold& hold) {
     using Steady = std::chrono::steady_clock;
     const Steady::time_point until =
@@ -249,7 +284,7 @@ Claim ClaimCreated(const std::string& lock, const AnchorSource& source) {
     AnchorHold anchor;
     const AnchorTake took = TakeAnchorWithinPollPeriod(source.path, anchor);
     if (took != AnchorTake::Held) {
-        if (written) con::file_delete_bounded(lock, *written);
+        if (written) DeleteLockFile(lock, *written);
         return took == AnchorTake::Busy ? Claim::Live : Claim::Failed;
     }
     NoteHeld(lock, written, std::move(anchor));
@@ -271,7 +306,7 @@ Claim TakeOver(const std::string& lock, const AnchorSource& source,
     }
     // Returned without NoteHeld: the anchor goes with `anchor`.
     if (IdentityOf(lock) != counted) return Claim::Changed;
-    if (!con::file_replace(lock, kLockContent)) return Claim::Failed;
+    if (!con::file_replace_bounded(lock, kLockContent)) return Claim::Failed;
     const std::optional<LockIdentity> written = IdentityOf(lock);
     // Held from here, so that a way out during the pause deletes it as ours.
     NoteClaimed(lock, source, written, std::move(anchor));
@@ -292,6 +327,9 @@ Claim TakeOver(const std::string& lock, const AnchorSource& source,
 // taken over.
 bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anchor,
               LiveHolder live) {
+    // A lock file of this station's that an earlier release could not delete holds nobody
+    // up, this station either.
+    RetryLeftLocks(con::DeleteWait::UnlessDead, &lock);
     LockWait wait(live);
     for (;;) {
         std::string item;
@@ -482,7 +520,7 @@ void CloseDataFile(int file_number, const std::string& extension, const std::str
 }
 
 void ReleaseAllDataLocks() {
-    if (held_locks().empty() && kept_anchors().empty()) return;
+    if (held_locks().empty() && kept_anchors().empty() && left_locks().empty()) return;
     arm_silent_handler();
     ReleaseAllLocks();
     disarm_handlers();

@@ -94,12 +94,16 @@ enum class DataFileReads { Direct, Bounded };
 void SetDataFileReads(DataFileReads reads);
 
 // Closes `file_number` and, with a data folder, deletes the lock file of `extension` and
-// `base` when this process wrote it in a mode-4 open and it is still the file it wrote.
-// With a data folder it returns with no error handler armed.
+// `base` when this process wrote it in a mode-4 open and it is still the file it wrote (a
+// delete that fails, or is not made in time, is tried again at this process's next release,
+// its next take of that lock and its exit). With a data folder it returns with no error
+// handler armed.
 void CloseDataFile(int file_number, const std::string& extension, const std::string& base);
 
 // Deletes every lock file this process still holds and lets every anchor go, the kept ones
-// too (the exit hook; tests).
+// too, then tries again the delete of each lock file of this process that an earlier release
+// left (its delete failed or was not made in time) while it is still the file written (the
+// exit hook; tests).
 void ReleaseAllDataLocks();
 // Number of lock files this process holds (tests).
 int HeldDataLockCount();

@@ -1,4 +1,4 @@
-// The per-folder closer threads and the table of the closes each folder has waiting.
+// The per-folder closer threads and the queue of the closes and calls each folder has waiting.
 #include "console/bounded_close.h"
 
 #include <unistd.h>
@@ -8,12 +8,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "console/bounded_table.h"
 #include "console/brief_poll.h"
 #include "console/fs_host.h"
 
@@ -21,17 +23,31 @@ namespace con::bounded {
 
 namespace {
 
-// One folder's closes: those waiting for the closer, and the one in progress. A caller that
-// wants its close done waits until `closed` reaches the number its close was handed under.
+// One step of a folder's queue: a descriptor to close, or a call (`fd` -1).
+struct Step {
+    int fd = -1;
+    std::function<void()> call;
+};
+
+// One folder's queue: the steps waiting for the closer, and the one in progress. A caller
+// that wants its step done waits until `closed` reaches the number it was handed under.
 struct FolderCloses {
-    std::condition_variable wake;  // the closer sleeps on it for the next descriptor
-    std::condition_variable done;  // callers sleep on it for their close
-    std::deque<int> fds;
-    std::atomic<size_t> queued{0};  // the size of `fds`, for the closer's poll
-    std::uint64_t handed = 0;       // closes handed to this folder's closer
-    std::uint64_t closed = 0;       // closes it has made
-    bool closing = false;           // the closer is in a close, since `close_began`
+    std::condition_variable wake;  // the closer sleeps on it for the next step
+    std::condition_variable done;  // callers sleep on it for their step
+    std::deque<Step> steps;
+    std::atomic<size_t> queued{0};  // the size of `steps`, for the closer's poll
+    std::uint64_t handed = 0;       // steps handed to this folder's closer
+    std::uint64_t closed = 0;       // steps it has made
+    bool closing = false;           // the closer is in a step, since `close_began`
     std::chrono::steady_clock::time_point close_began;
+};
+
+// A call of a folder's queue whose caller stopped waiting for it, as the table of calls
+// given up sees it (bounded_table.h) until it has run.
+struct QueuedCall final : CallOut {
+    std::atomic<bool> ran{false};
+    bool is_given_up() const override { return !ran.load(); }
+    bool is_over() const override { return ran.load(); }
 };
 
 struct Closes {
@@ -58,22 +74,24 @@ void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
     Closes& c = closes();
     std::unique_lock lock(c.mu);
     for (;;) {
-        if (mine->fds.empty()) {
+        if (mine->steps.empty()) {
             lock.unlock();
             poll_for(kCloserPoll, [&] { return mine->queued.load() > 0; });
             lock.lock();
         }
-        if (!mine->wake.wait_for(lock, kCloserIdle, [&] { return !mine->fds.empty(); })) {
+        if (!mine->wake.wait_for(lock, kCloserIdle, [&] { return !mine->steps.empty(); })) {
             c.folders.erase(folder);
             return;
         }
-        const int fd = mine->fds.front();
-        mine->fds.pop_front();
-        mine->queued.store(mine->fds.size());
+        Step step = std::move(mine->steps.front());
+        mine->steps.pop_front();
+        mine->queued.store(mine->steps.size());
         mine->closing = true;
         mine->close_began = std::chrono::steady_clock::now();
         lock.unlock();
-        ::close(fd);
+        if (step.fd >= 0) ::close(step.fd);
+        else step.call();
+        step = {};  // what the call holds goes outside the lock
         lock.lock();
         mine->closing = false;
         ++mine->closed;
@@ -95,9 +113,12 @@ std::string folder_key(const std::string& path) {
     return last == std::string::npos ? "" : key.substr(0, last + 1);
 }
 
-bool close_in_folder(UniqueFd fd, const std::string& path,
-                     std::chrono::steady_clock::duration wait) {
-    if (!fd) return true;
+namespace {
+
+// Hands `step` to the closer of the folder of `path`, after every step handed to it before,
+// and waits at most `wait` for it. True when it has been made on return (it is made here when
+// no closer thread can start); false when it is still out.
+bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_clock::duration wait) {
     Closes& c = closes();
     std::unique_lock lock(c.mu);
     const std::string folder = folder_key(path);
@@ -109,17 +130,39 @@ bool close_in_folder(UniqueFd fd, const std::string& path,
             found = c.folders.emplace(folder, std::move(started)).first;
         } catch (const std::system_error&) {
             lock.unlock();
-            fd.close();  // no thread to spare: closed here
+            // No thread to spare: made here.
+            if (step.fd >= 0) ::close(step.fd);
+            else step.call();
             return true;
         }
     }
     const std::shared_ptr<FolderCloses> mine = found->second;
-    mine->fds.push_back(fd.release());
-    mine->queued.store(mine->fds.size());
+    mine->steps.push_back(std::move(step));
+    mine->queued.store(mine->steps.size());
     const std::uint64_t number = ++mine->handed;
     mine->wake.notify_one();
     if (wait <= wait.zero()) return false;
     return mine->done.wait_for(lock, wait, [&] { return mine->closed >= number; });
+}
+
+}  // namespace
+
+bool close_in_folder(UniqueFd fd, const std::string& path,
+                     std::chrono::steady_clock::duration wait) {
+    if (!fd) return true;
+    return hand_to_folder({fd.release(), {}}, path, wait);
+}
+
+bool call_in_folder(std::function<void()> call, const std::string& path,
+                    std::chrono::steady_clock::duration wait) {
+    const auto out = std::make_shared<QueuedCall>();
+    const auto run = [out, call = std::move(call)] {
+        call();
+        out->ran.store(true);
+    };
+    if (hand_to_folder({-1, run}, path, wait)) return true;
+    if (!out->ran.load()) note_call(path, out);
+    return out->ran.load();
 }
 
 bool closes_pile_up(const std::string& path) {
@@ -129,7 +172,7 @@ bool closes_pile_up(const std::string& path) {
     if (found == c.folders.end()) return false;
     const FolderCloses& f = *found->second;
     return f.closing && std::chrono::steady_clock::now() - f.close_began >= kCloseBound &&
-           f.fds.size() + 1 >= size_t(kMaxWaitingCloses);
+           f.steps.size() + 1 >= size_t(kMaxWaitingCloses);
 }
 
 }  // namespace con::bounded

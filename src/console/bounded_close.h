@@ -1,12 +1,15 @@
-// The closes of descriptors of files on shares, off the calling thread: each folder has a
-// closer thread of its own, so a close stuck on a share that stopped answering holds up only
-// the later closes of that folder. Every bounded close goes through them (a file opened for
-// reading by the bounded open, the update lock's anchor, a late call's descriptor); a caller
-// that needs the close done (the locks of its open let go) waits for it, at most a bound.
+// The closes of descriptors of files on shares, and the calls that must follow them, off the
+// calling thread: each folder has a closer thread of its own that makes what it is handed in
+// the order it was handed (a close, then the delete after it), so a close stuck on a share
+// that stopped answering holds up only the later steps of that folder. Every bounded close
+// goes through them (a file opened for reading by the bounded open, the update lock's anchor,
+// a late call's descriptor), and so does the delete of a lock file; a caller that needs its
+// step done (the locks of its open let go, the file gone) waits for it, at most a bound.
 // Not for use above the platform layer.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "console/unique_fd.h"
@@ -18,6 +21,13 @@ namespace con::bounded {
 // here when no closer thread can start); false when it is still out.
 bool close_in_folder(UniqueFd fd, const std::string& path,
                      std::chrono::steady_clock::duration wait = {});
+
+// Hands `call` (which makes its own calls on the file `path`) to the closer of its folder,
+// after every close and call handed to it before, and waits at most `wait` for it. True when
+// it has run on return; false when it is still out: it is then in the table of calls given
+// up (bounded_table.h) under `path` until it has run.
+bool call_in_folder(std::function<void()> call, const std::string& path,
+                    std::chrono::steady_clock::duration wait);
 
 // Whether kMaxWaitingCloses closes wait in the folder of `path` behind one that has not
 // returned for 2 s (its share stopped answering).

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "console/bounded_table.h"
 #include "console/bounded_worker.h"
 #include "console/dead_folders.h"
+#include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
 #include "console/state_registry.h"
@@ -62,36 +64,22 @@ std::shared_ptr<CallWorker> ready_worker(Calls& c) {
     return c.ready;
 }
 
-// What a call does in a folder known dead, or on a name whose earlier call is given up:
-// Refused fails at once; Started is made all the same and not waited for (a delete that is to
-// happen once the share answers).
-enum class WhenDead { Refused, Started };
-
 // Has the ready thread make `call` on the name of `path` and waits at most
 // kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
 // thread is then given up on the path and the next call gets a new one; `folder` is known
 // dead when the call still waited on the name's resolution), while an earlier call on the
-// path is given up or `folder` is known dead (as `when_dead` says), or when no thread can
-// start.
+// path is given up or `folder` is known dead, or when no thread can start.
 bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
-                  CallAnswer& answer, WhenDead when_dead = WhenDead::Refused) {
-    bool waited = true;
-    if (known_dead_folder(folder)) {
-        if (when_dead == WhenDead::Refused) return false;
-        waited = false;
-    }
+                  CallAnswer& answer) {
+    if (known_dead_folder(folder)) return false;
     Calls& c = calls();
     std::lock_guard guard(c.mu);
-    if (bounded::given_up_on(path)) {
-        if (when_dead == WhenDead::Refused) return false;
-        waited = false;
-    }
+    if (bounded::given_up_on(path)) return false;
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          (waited ? bound() : std::chrono::steady_clock::duration::zero());
+    const auto deadline = std::chrono::steady_clock::now() + bound();
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
-    if (waited && w->on_folder.load()) note_dead_folder(folder);
+    if (w->on_folder.load()) note_dead_folder(folder);
     bounded::note_call(path, w);
     c.ready.reset();
     return false;
@@ -159,6 +147,23 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
     return true;
 }
 
+bool file_replace_bounded(const std::string& path, std::string_view content) {
+    const std::string place = "OPEN " + path;
+    CallAnswer answer;
+    const auto replace = [text = std::string(content)](const std::string& host, CallAnswer& a) {
+        a.error = host_replace(host, text, &a.made);
+    };
+    if (!call_bounded(path, folder_holding(path), replace, answer)) {
+        raise_error(err::DiskNotReady, place);
+        return false;
+    }
+    if (answer.error) {  // the resolution's or the replace's
+        raise_error(answer.error, place);
+        return false;
+    }
+    return true;
+}
+
 bool dir_exists_bounded(const std::string& path) {
     CallAnswer answer;
     const auto look = [](const std::string& host, CallAnswer& a) {
@@ -205,19 +210,30 @@ std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueF
     return answer.lock;
 }
 
-bool file_delete_bounded(const std::string& path, const FileIdentity& made, UniqueFd then_close) {
-    // Shared with the call, which closes it after the delete, late too.
-    const auto after = std::make_shared<UniqueFd>(std::move(then_close));
-    const auto remove = [made, after, path](const std::string& host, CallAnswer& a) {
-        if (host_file_identity(host) == made) a.removed = unlink(host.c_str()) == 0;
-        bounded::close_in_folder(std::move(*after), path, bound());
+DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made, DeleteWait wait) {
+    // Shared with the call, which may answer after this returns.
+    const auto end = std::make_shared<std::atomic<DeleteEnd>>(DeleteEnd::Out);
+    const auto remove = [made, end, path] {
+        const HostPath hp = host_path(path);
+        if (hp.error) {  // a name that cannot be mapped leads to no file of ours
+            end->store(DeleteEnd::NotThere);
+            return;
+        }
+        const IdentityLook look = host_file_look(hp.path);
+        if (look.kind == IdentityLook::Found && look.identity == made) {
+            if (unlink(hp.path.c_str()) == 0) end->store(DeleteEnd::Deleted);
+            else end->store(errno == ENOENT ? DeleteEnd::NotThere : DeleteEnd::Failed);
+        } else {
+            end->store(look.kind == IdentityLook::Failed ? DeleteEnd::Failed : DeleteEnd::NotThere);
+        }
     };
-    CallAnswer answer;
-    const bool answered =
-        call_bounded(path, folder_holding(path), remove, answer, WhenDead::Started);
-    // The name could not be resolved, or no thread could start: the close is made here.
-    if (answered && *after) close_bounded(std::move(*after), path);
-    return answered && answer.removed;
+    // In a folder known dead, or behind a call on the name that is given up, it is made in
+    // its turn and not waited for.
+    const bool waits = wait == DeleteWait::EvenWhenDead ||
+                       (!known_dead_folder(folder_holding(path)) && !bounded::given_up_on(path));
+    if (!bounded::call_in_folder(remove, path, waits ? bound() : bound().zero()) && waits)
+        note_dead_folder(folder_holding(path));
+    return end->load();
 }
 
 void close_bounded(UniqueFd fd, const std::string& path) {

@@ -48,6 +48,15 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
                                    bool* existed = nullptr);
 
+// file_replace (files.h), with the name's resolution, the temporary's write and sync, its
+// rename over `path` and the folder's sync on the worker, waited for at most
+// kBoundedOpenSeconds: a folder that does not answer fails it with error 71 ("Disk not
+// ready"). A replace that answers after nobody waits for it any more has the file it put in
+// place deleted again while its name still leads to that very file (a lock file taken over
+// too late holds nobody up); the temporary goes either way, renamed or deleted. Failures raise
+// at "OPEN `path`".
+bool file_replace_bounded(const std::string& path, std::string_view content);
+
 // dir_exists (files.h), with the look at the folder on the worker: a folder that has not
 // answered within kBoundedOpenSeconds (or whose earlier call is still out) is false with
 // error 71 raised; otherwise nothing is raised.
@@ -67,16 +76,27 @@ IdentityLook file_identity_bounded(const std::string& path);
 // late answer's close.
 std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueFd& holder);
 
-// Deletes the file `path` while its name leads to the file `made` (one this station made), on
-// the worker, then closes `then_close` (the anchor of a lock file: its lock is let go only once
-// the file is gone) through the closer of the folder. Waited for at most kBoundedOpenSeconds; in
-// a folder known dead, or while another call on the name is given up, it is started but not
-// waited for. A delete that answers after that deletes all the same, and again only while the
-// name leads to `made`, so that a lock file of this station does not stay behind once the
-// share answers and no other station's file is ever deleted. True when the file was deleted
-// on return. Raises no error.
-bool file_delete_bounded(const std::string& path, const FileIdentity& made,
-                         UniqueFd then_close = {});
+// How a delete of file_delete_bounded ended.
+enum class DeleteEnd {
+    Deleted,   // the file went
+    NotThere,  // the name leads to another file, or to none: nothing of this station's is there
+    Failed,    // the delete, or the look before it, failed: the file stays
+    Out,       // not made in time: it is made in its turn once the share answers
+};
+// Whether file_delete_bounded waits in a folder known dead (a program's exit, after which
+// nobody is left to make the delete).
+enum class DeleteWait { UnlessDead, EvenWhenDead };
+
+// Deletes the file `path` while its name leads to the file `made` (one this station made),
+// through the queue of its folder (bounded_close.h): after every close handed to it before,
+// so that the anchor of a lock file, closed just before, is let go before the file goes. Waited
+// for at most kBoundedOpenSeconds; in a folder known dead, or while another call on the name
+// is given up, it is handed to the queue but not waited for (unless `wait` says so). A delete
+// made after that deletes all the same, and again only while the name leads to `made`, so
+// that a lock file of this station does not stay behind once the share answers and no other
+// station's file is ever deleted. Raises no error.
+DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
+                              DeleteWait wait = DeleteWait::UnlessDead);
 
 // Closes `fd`, an open of `path` that only read or held a byte-range lock, through the closer
 // of its folder (bounded_close.h), and waits at most kBoundedOpenSeconds for the close: the

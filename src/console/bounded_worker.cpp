@@ -218,11 +218,16 @@ CallAnswer serve_call(const std::string& path, const HostCall& call, std::atomic
 
 // The one rule for an answer that came after its caller gave up: what that call made goes
 // again (the descriptor it opened, closed by the closer of its folder and waited for at most
-// one bound; the file it created, while its name still leads to that very file), and nothing
-// else it met is touched.
+// one bound; the file it created, while its name still leads to that very file, deleted in
+// that folder's order after the closes handed to it before, an anchor's among them), and
+// nothing else it met is touched.
 void undo_late(CallAnswer& answer, const std::string& path) {
     close_in_folder(std::move(answer.descriptor.fd), path, bound());
-    if (answer.made && host_file_identity(answer.host) == answer.made) unlink(answer.host.c_str());
+    if (!answer.made) return;
+    const auto remove = [made = *answer.made, host = answer.host] {
+        if (host_file_identity(host) == made) unlink(host.c_str());
+    };
+    call_in_folder(remove, path, bound());
 }
 
 void worker_loop(std::shared_ptr<Worker> w) {

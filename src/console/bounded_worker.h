@@ -63,7 +63,6 @@ struct CallAnswer {
     IdentityLook look;  // a look at a file
     // A try of an anchor's lock: what it gave (the descriptor holding it in `descriptor`).
     ByteLock lock = ByteLock::Unsupported;
-    bool removed = false;  // a delete: the file went
 };
 
 // The call itself, on the host name of its path, filling in `answer`.

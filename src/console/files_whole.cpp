@@ -202,10 +202,15 @@ int host_read_all(const std::string& host, std::string& out) {
     return 0;
 }
 
-int host_replace(const std::string& host, std::string_view content) {
+int host_replace(const std::string& host, std::string_view content,
+                 std::optional<FileIdentity>* made) {
     std::string tmp;
     if (int e = write_temp(host, content, tmp, true)) return e;
-    return rename_into_place(tmp, host);
+    // The temporary's identity is the new file's: a rename keeps it.
+    if (made) *made = host_file_identity(tmp);
+    const int e = rename_into_place(tmp, host);
+    if (made && e) made->reset();
+    return e;
 }
 
 int host_create_exclusive(const std::string& host, std::string_view content, bool* existed) {

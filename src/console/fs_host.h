@@ -120,7 +120,9 @@ ByteLock unresolved_anchor(const std::string& path);
 
 // Whole-file operations on host paths. Each returns 0 or the console error number.
 int host_read_all(const std::string& host, std::string& out);
-int host_replace(const std::string& host, std::string_view content);
+// host_replace: `*made`, when given, is the file it put in place (none when it failed).
+int host_replace(const std::string& host, std::string_view content,
+                 std::optional<FileIdentity>* made = nullptr);
 int host_create_exclusive(const std::string& host, std::string_view content, bool* existed);
 int host_copy(const std::string& from, const std::string& to);
 

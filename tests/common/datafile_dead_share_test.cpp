@@ -1,22 +1,29 @@
 // The update lock's release on a share that stops answering: the closer answers within one
-// bound, the lock file this station wrote is deleted once the share answers and its anchor let
-// go after it, and a lock file another station wrote meanwhile is never deleted.
+// bound, the lock file this station wrote is deleted once the share answers, after its anchor
+// is let go, and a lock file another station wrote meanwhile is never deleted. And on a share
+// whose anchor closes answer after the bound: the lock file goes only after the anchor.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <signal.h>
 
 #include "common/datafile.h"
 #include "common/shared.h"
 #include "console/bounded_open.h"
 #include "console/console.h"
+#include "lock_worker_run.h"
 #include "support/dead_share.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/process.h"
 
 namespace {
 
@@ -32,12 +39,7 @@ double seconds_of(const std::function<void()>& f) {
 
 // Waits at most 10 s for `done`; whether it came true.
 bool within_ten_seconds(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return lock_worker_run::Within(10, done);
 }
 
 class DeadShareLock : public ::testing::Test {
@@ -100,6 +102,64 @@ TEST_F(DeadShareLock, ALockFileAnotherStationWroteMeanwhileIsNotDeletedByTheLate
         [&] { return !con::bounded_given_up_on(share->path() + "/_YSTORE.RCV"); }));
     ASSERT_TRUE(file_present(backing / "_YSTORE.RCV"));
     EXPECT_EQ(read_file(backing / "_YSTORE.RCV"), other);
+}
+
+// A share whose anchors' closes answer after the bound (2.5 s), and another station on it:
+// the lock worker, which holds the lock for the seconds it is given, releases it and waits
+// for a key. This station waits for the lock on the real clock.
+class SlowAnchorClose : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+        testing_support::write_file(dir / "keys.txt", "{WAIT 600}");
+        common::shared().DataFileName = "MYSTORE";
+        common::shared().DataPath = share.path() + "/";
+    }
+    // Starts the other station, holding the lock `seconds`, and waits until its log reads
+    // `logged`.
+    void StartStation(const std::string& seconds, const std::string& logged) {
+        station.emplace(lock_worker_run::Worker(),
+                        std::vector<std::string>{share.path() + "/", "hold", seconds, log},
+                        dir.path(), std::vector<std::string>{"CONSOLE_KEYS=" + (dir / "keys.txt")});
+        ASSERT_TRUE(station->started());
+        ASSERT_TRUE(within_ten_seconds([&] { return read_file(log) == logged; }));
+    }
+    // Ends the other station as a stop signal does.
+    void EndStation() {
+        ::kill(station->pid(), SIGTERM);
+        EXPECT_EQ(station->end_status(10), 0);
+    }
+
+    testing_support::Harness h{testing_support::kRealClock};
+    testing_support::TempFolder backing, dir;
+    testing_support::DeadShare share{
+        backing.path(), testing_support::Durability::Kept, {".anchor._YSTORE.RCV", 2.5}};
+    const std::string log = dir / "worker.log";
+    std::optional<testing_support::Process> station;
+};
+
+// The other station's release answers within the bound, and its lock file goes only once the
+// close has let the anchor go, so this station, waiting for the lock meanwhile, takes it as
+// soon as the file is gone.
+TEST_F(SlowAnchorClose, TheLockFileGoesAfterTheAnchorSoTheNextStationTakesTheLock) {
+    ASSERT_NO_FATAL_FAILURE(StartStation("0.2", "held\n"));
+    EXPECT_TRUE(common::OpenDataFile(1, 16, 4, ".RCV", "")) << "error " << con::last_error();
+    EXPECT_EQ(read_file(log), "held\nreleased\n");
+    EXPECT_EQ(common::HeldDataLockCount(), 1);
+    EXPECT_TRUE(file_present(backing / "_YSTORE.RCV"));
+    EXPECT_EQ(lock_worker_run::Counter(backing / "MYSTORE.RCV"), 1);
+    EXPECT_LT(seconds_of([] { common::CloseDataFile(1, ".RCV", ""); }), 3.0);
+    EXPECT_TRUE(within_ten_seconds([&] { return !file_present(backing / "_YSTORE.RCV"); }));
+    EndStation();
+}
+
+// The other station ends right after its release, while its lock file's delete still waits
+// behind the close: its exit waits for the delete, so the lock file goes.
+TEST_F(SlowAnchorClose, AStationThatEndsRightAfterItsReleaseLeavesNoLockFile) {
+    ASSERT_NO_FATAL_FAILURE(StartStation("0", "held\nreleased\n"));
+    EXPECT_TRUE(file_present(backing / "_YSTORE.RCV"));  // its delete waits behind the close
+    EndStation();
+    EXPECT_FALSE(file_present(backing / "_YSTORE.RCV"));
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ const char* DurabilityWord(Durability d) {
 
 }  // namespace
 
-DeadShare::DeadShare(const std::string& backing, Durability durability) {
+DeadShare::DeadShare(const std::string& backing, Durability durability,
+                     const SlowClose& slow_close) {
     const std::string program = (fs::path(built_programs_folder()) / "dead_share_fs").string();
     if (!fs::exists(program)) {
         const std::string what =
@@ -134,6 +135,9 @@ DeadShare::DeadShare(const std::string& backing, Durability durability) {
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
     std::vector<std::string> words{program, backing, path_, DurabilityWord(durability)};
+    if (slow_close.seconds > 0)
+        words.push_back("slow-close=" + slow_close.name + ":" +
+                        std::to_string(static_cast<int>(slow_close.seconds * 1000)));
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -19,10 +19,18 @@ namespace testing_support {
 // a file's bytes as of its last fsync, as most journalling file systems do.
 enum class Durability { Kept, Strict, Mild };
 
+// A file of the share whose every close answers late: each close of a file named `name` (in
+// any folder of the share) takes `seconds` more, blocked or not, as on a loaded server.
+struct SlowClose {
+    std::string name;
+    double seconds = 0;
+};
+
 class DeadShare {
 public:
     // Mounts at a fresh temporary folder.
-    explicit DeadShare(const std::string& backing, Durability durability = Durability::Kept);
+    explicit DeadShare(const std::string& backing, Durability durability = Durability::Kept,
+                       const SlowClose& slow_close = {});
     ~DeadShare();  // unblocks, unmounts, ends the file system process
     DeadShare(const DeadShare&) = delete;
     DeadShare& operator=(const DeadShare&) = delete;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -118,6 +119,14 @@ int run_process(const std::string& program, const std::vector<std::string>& args
     int status = -1;
     if (!p.started() || !p.wait(seconds, status)) return -1;
     return status;
+}
+
+pid_t traced_child(pid_t strace) {
+    std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) +
+                           "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
 }
 
 }  // namespace testing_support

@@ -78,13 +78,7 @@ inline std::unique_ptr<testing_support::Process> TracedStation(
 }
 
 // The traced program: the child of strace.
-inline pid_t TracedChild(pid_t strace) {
-    std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) +
-                           "/children");
-    pid_t child = -1;
-    children >> child;
-    return child;
-}
+inline pid_t TracedChild(pid_t strace) { return testing_support::traced_child(strace); }
 
 // The keys of a station that starts and then waits in its order screen.
 inline constexpr char kWaitingStationKeys[] =

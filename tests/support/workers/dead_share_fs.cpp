@@ -3,7 +3,7 @@
 // while the share is blocked each one waits until it is unblocked, as on a hard-mounted share
 // whose server stopped answering.
 //
-//   dead_share_fs BACKING MOUNTPOINT [kept|strict|mild]
+//   dead_share_fs BACKING MOUNTPOINT [kept|strict|mild] [slow-close=NAME:MS]
 //
 // Standard input is the control: 'b' blocks, 'u' unblocks, 'c' cuts the power, each
 // answered with one byte 'k' on standard output once it holds; the end of standard input
@@ -14,6 +14,9 @@
 // folder's names as they were at the folder's last fsync; "mild" keeps every name change
 // (in order, as a journalling file system does) but a file's bytes only as of its last
 // fsync. A cut puts the backing folder back to what it keeps.
+//
+// slow-close=NAME:MS makes every close of a file named NAME (in any folder) take MS
+// milliseconds more, as on a share that answers late, blocked or not.
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -30,6 +33,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -445,8 +449,15 @@ int fs_statfs(const char* path, struct statvfs* st) {
     return result(statvfs(real(path).c_str(), st));
 }
 
-int fs_flush(const char*, fuse_file_info*) {
+// The name whose closes answer late (slow-close=), and by how much.
+std::string slow_close_name;
+int slow_close_ms = 0;
+
+int fs_flush(const char* path, fuse_file_info*) {
     if (int rc = gate()) return rc;
+    const char* name = std::strrchr(path, '/');
+    if (slow_close_ms > 0 && slow_close_name == (name ? name + 1 : path))
+        std::this_thread::sleep_for(std::chrono::milliseconds(slow_close_ms));
     return 0;
 }
 
@@ -516,12 +527,26 @@ void control() {
     kill(getpid(), SIGTERM);
 }
 
+// Takes "slow-close=NAME:MS"; false for anything else.
+bool take_slow_close(const std::string& option) {
+    const std::string prefix = "slow-close=";
+    const size_t colon = option.rfind(':');
+    if (option.rfind(prefix, 0) != 0 || colon == std::string::npos || colon <= prefix.size())
+        return false;
+    slow_close_name = option.substr(prefix.size(), colon - prefix.size());
+    slow_close_ms = std::atoi(option.c_str() + colon + 1);
+    return slow_close_ms > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc == 4 ? argv[3] : "kept";
-    if ((argc != 3 && argc != 4) || (mode != "kept" && mode != "strict" && mode != "mild")) {
-        fprintf(stderr, "usage: dead_share_fs BACKING MOUNTPOINT [kept|strict|mild]\n");
+    const std::string mode = argc >= 4 ? argv[3] : "kept";
+    if (argc < 3 || argc > 5 || (mode != "kept" && mode != "strict" && mode != "mild") ||
+        (argc == 5 && !take_slow_close(argv[4]))) {
+        fprintf(stderr,
+                "usage: dead_share_fs BACKING MOUNTPOINT [kept|strict|mild] "
+                "[slow-close=NAME:MS]\n");
         return 2;
     }
     durability = mode == "strict" ? Durability::Strict

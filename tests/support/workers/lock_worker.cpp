@@ -9,7 +9,12 @@
 //   lock_worker DATA_FOLDER hold SECONDS LOG_FILE
 //       once, as a whole program run: notes "held", pauses SECONDS on the program clock
 //       inside the hold, adds one, notes "released" after the release and then waits for a
-//       key; its exit hook notes "exit hooks".
+//       key; its exit hook notes "exit hooks". A lock it does not get: notes "failed", waits
+//       for a key and ends with status 1;
+//   lock_worker DATA_FOLDER twice LOG_FILE
+//       as a whole program run, a hold of MYSTORE.RCV's lock, then one of MYSTORE.KIT's, each
+//       adding one; after each notes "left" while the lock file of the first is there, else
+//       "gone"; then waits for a key.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -106,7 +111,11 @@ int main(int argc, char** argv) {
         return whole_run(argc, argv, [&] {
             use_folder(folder);
             con::on_program_exit([&] { note(log_file, "exit hooks"); });
-            if (!common::OpenDataFile(1, 16, 4, ".RCV", "")) con::end_program_now(1);
+            if (!common::OpenDataFile(1, 16, 4, ".RCV", "")) {
+                note(log_file, "failed");
+                con::wait_key();
+                con::end_program_now(1);
+            }
             note(log_file, "held");
             con::sleep_seconds(seconds);
             add_one(1);
@@ -116,11 +125,26 @@ int main(int argc, char** argv) {
             note(log_file, "key");
         });
     }
+    if (argc == 4 && way == "twice") {
+        const std::string folder = argv[1], log_file = argv[3];
+        return whole_run(argc, argv, [&] {
+            use_folder(folder);
+            const std::string first_lock = common::LockFilePath(".RCV", "");
+            for (const char* extension : {".RCV", ".KIT"}) {
+                if (!common::OpenDataFile(1, 16, 4, extension, "")) con::end_program_now(1);
+                add_one(1);
+                common::CloseDataFile(1, extension, "");
+                note(log_file, con::file_exists(first_lock) ? "left" : "gone");
+            }
+            con::wait_key();
+        });
+    }
     if (argc != 4) {
         std::fprintf(stderr,
                      "usage: lock_worker DATA_FOLDER SECONDS LOG_FILE\n"
                      "       lock_worker DATA_FOLDER once\n"
-                     "       lock_worker DATA_FOLDER hold SECONDS LOG_FILE\n");
+                     "       lock_worker DATA_FOLDER hold SECONDS LOG_FILE\n"
+                     "       lock_worker DATA_FOLDER twice LOG_FILE\n");
         return 2;
     }
     return hold_again_and_again(argv[1], std::atof(argv[2]), argv[3]);
