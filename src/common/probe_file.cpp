@@ -1,17 +1,52 @@
 #include "common/probe_file.h"
 
 #include <cstdio>
+#include <map>
 
 #include "common/shared.h"
 #include "console/bounded_open.h"
 #include "console/errors.h"
 #include "console/files.h"
+#include "console/state_registry.h"
 
 namespace common {
 
 namespace {
 
 constexpr int kOtherNames = 999;
+
+// A scratch file this process made, as made.
+struct MadeProbe {
+    con::FileIdentity identity;
+};
+
+struct Probes {
+    std::map<std::string, MadeProbe> made;  // by the path it was made under
+};
+
+Probes& probes() {
+    static Probes p;
+    return p;
+}
+
+[[maybe_unused]] const bool kStateRegistered =
+    con::register_state(con::StateGroup::Program, [] { probes().made.clear(); });
+
+// Deletes the probe `path` made as `identity` through the bounded layer. True when it is gone
+// (deleted now, or no longer there: another station removed it) or its name leads to another
+// file, which is not ours to delete; false when it is still there, or the folder did not say.
+bool DeleteMade(const std::string& path, const con::FileIdentity& identity, int& error) {
+    error = 0;
+    if (con::file_delete_bounded(path, identity)) return true;
+    const con::IdentityLook look = con::file_identity_bounded(path);
+    if (look.error != 0) {
+        error = look.error;
+        return false;
+    }
+    if (look.kind == con::IdentityLook::Gone || look.identity != identity) return true;
+    error = con::err::DeviceIO;
+    return false;
+}
 
 }  // namespace
 
@@ -30,8 +65,10 @@ std::string CreateProbeFile(const std::string& prefix, const std::string& name, 
     for (int n = 0; n <= kOtherNames; ++n) {
         const std::string candidate = prefix + ProbeFileName(name, n);
         bool existed = false;
-        if (con::file_create_exclusive_bounded(candidate, "", &existed)) {
+        con::FileIdentity identity;
+        if (con::file_create_exclusive_bounded(candidate, "", &existed, &identity)) {
             created = true;
+            probes().made[candidate] = {identity};
             return candidate;
         }
         if (!existed) return {};
@@ -40,11 +77,16 @@ std::string CreateProbeFile(const std::string& prefix, const std::string& name, 
 }
 
 void DeleteProbeFile(const std::string& path) {
-    int failed = 0;
-    con::arm_silent(&failed);
-    con::file_delete(path);
     arm_disk_error_handler();
-    if (failed != 0 && con::file_exists(path)) con::file_delete(path);
+    Probes& p = probes();
+    const auto found = p.made.find(path);
+    if (found == p.made.end()) return;  // none of ours
+    int error = 0;
+    if (DeleteMade(path, found->second.identity, error)) {
+        p.made.erase(found);
+        return;
+    }
+    con::raise_error(error, "KILL " + path);
 }
 
 int ProbeFolder(const std::string& prefix, const std::string& name) {

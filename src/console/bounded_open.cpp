@@ -135,8 +135,8 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
                           std::move(answer.descriptor));
 }
 
-bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
-                                   bool* existed) {
+bool file_create_exclusive_bounded(const std::string& path, std::string_view content, bool* existed,
+                                   FileIdentity* made) {
     if (existed) *existed = false;
     const std::string place = "OPEN " + path;
     CallAnswer answer;
@@ -156,6 +156,7 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
         raise_error(answer.error, place);
         return false;
     }
+    if (made && answer.made) *made = *answer.made;
     return true;
 }
 

@@ -44,9 +44,9 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
 // deleted again by the worker while its name still leads to it, so a late lock file or probe
 // neither stays nor holds anybody up; a file that a late create finds there (another
 // station's) is left alone. A file that exists already: false without an error, `*existed`
-// set.
+// set. A file made: `*made`, when given, is its identity (for file_delete_bounded).
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
-                                   bool* existed = nullptr);
+                                   bool* existed = nullptr, FileIdentity* made = nullptr);
 
 // dir_exists (files.h), with the look at the folder on the worker: a folder that has not
 // answered within kBoundedOpenSeconds (or whose earlier call is still out) is false with
