@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "common/shared.h"
 #include "console/bounded_open.h"
 #include "console/errors.h"
 #include "console/files.h"
+#include "console/runtime.h"
 #include "console/state_registry.h"
 
 namespace common {
@@ -18,10 +20,13 @@ constexpr int kOtherNames = 999;
 // A scratch file this process made, as made.
 struct MadeProbe {
     con::FileIdentity identity;
+    bool left = false;  // its delete did not go through: tried again at the next chance
 };
 
 struct Probes {
     std::map<std::string, MadeProbe> made;  // by the path it was made under
+    // Held by the exit hook; gone once the runtime has run or forgotten its hooks.
+    std::weak_ptr<int> exit_hook;
 };
 
 Probes& probes() {
@@ -48,6 +53,27 @@ bool DeleteMade(const std::string& path, const con::FileIdentity& identity, int&
     return false;
 }
 
+// The probes whose delete did not go through, tried once more: a probe of a folder that no
+// clean-up looks at (an old data folder, a drive) would stay there for good. Raises nothing.
+void DeleteLeftProbes() {
+    Probes& p = probes();
+    for (auto it = p.made.begin(); it != p.made.end();) {
+        int error = 0;
+        if (it->second.left && DeleteMade(it->first, it->second.identity, error))
+            it = p.made.erase(it);
+        else ++it;
+    }
+}
+
+// At the program's exit, the probes left are tried once more.
+void EnsureExitHook() {
+    Probes& p = probes();
+    if (!p.exit_hook.expired()) return;
+    auto token = std::make_shared<int>(0);
+    p.exit_hook = token;
+    con::on_program_exit([token] { DeleteLeftProbes(); });
+}
+
 }  // namespace
 
 std::string ProbeFileName(const std::string& name, int n) {
@@ -62,13 +88,14 @@ std::string ProbeFileName(const std::string& name, int n) {
 
 std::string CreateProbeFile(const std::string& prefix, const std::string& name, bool& created) {
     created = false;
+    DeleteLeftProbes();
     for (int n = 0; n <= kOtherNames; ++n) {
         const std::string candidate = prefix + ProbeFileName(name, n);
         bool existed = false;
         con::FileIdentity identity;
         if (con::file_create_exclusive_bounded(candidate, "", &existed, &identity)) {
             created = true;
-            probes().made[candidate] = {identity};
+            probes().made[candidate] = {identity, false};
             return candidate;
         }
         if (!existed) return {};
@@ -86,6 +113,8 @@ void DeleteProbeFile(const std::string& path) {
         p.made.erase(found);
         return;
     }
+    found->second.left = true;
+    EnsureExitHook();
     con::raise_error(error, "KILL " + path);
 }
 

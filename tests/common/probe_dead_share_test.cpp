@@ -1,4 +1,6 @@
-// The scratch-file probe of a folder whose delete is slow: the probe answers within the bound.
+// The scratch-file probe of a folder whose delete fails or is slow: the probe answers within
+// the bound, and the file it made is deleted at the next chance (the next probe, whatever its
+// folder, or the program's exit), so that a folder no clean-up looks at keeps none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +46,39 @@ long ProbeMilliseconds(const std::string& log, int k) {
     const std::string start = "probe " + std::to_string(k) + ": ";
     const size_t at = log.find(start);
     return at == std::string::npos ? -1 : std::stol(log.substr(at + start.size()));
+}
+
+// What the log says of the first folder after each probe, and "exit".
+std::vector<std::string> States(const std::string& log) {
+    std::vector<std::string> states;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(at, end - at);
+        const size_t colon = line.rfind(": ");
+        states.push_back(line == "exit" ? line : line.substr(colon + 2));
+        at = end + 1;
+    }
+    return states;
+}
+
+TEST(ProbeDeadShare, AProbeWhoseDeleteFailsIsDeletedAtTheNextProbeOfAnotherFolder) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const TempFolder work, old_folder, new_folder;
+    const std::string log =
+        RunProbes(work, {old_folder.path(), new_folder.path()}, "error=EIO:when=1");
+    EXPECT_EQ(States(log), (std::vector<std::string>{"held", "clear", "exit"})) << log;
+    EXPECT_FALSE(file_present(old_folder / "QWERTY.DAT"));
+    EXPECT_FALSE(file_present(new_folder / "QWERTY.DAT"));
+}
+
+TEST(ProbeDeadShare, AProbeWhoseDeleteFailsTwiceIsDeletedAtTheExit) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const TempFolder work, old_folder, new_folder;
+    const std::string log =
+        RunProbes(work, {old_folder.path(), new_folder.path()}, "error=EIO:when=1..2");
+    EXPECT_EQ(States(log), (std::vector<std::string>{"held", "held", "exit"})) << log;
+    EXPECT_FALSE(file_present(old_folder / "QWERTY.DAT"));
 }
 
 // A delete that the share holds up 3 s: the probe answers within its bound (2 s) and the next
