@@ -10,6 +10,7 @@
 #include "console/files.h"
 #include "console/runtime.h"
 #include "console/state_registry.h"
+#include "console/temporaries.h"
 
 namespace common {
 
@@ -20,7 +21,8 @@ constexpr int kOtherNames = 999;
 // A scratch file this process made, as made.
 struct MadeProbe {
     con::FileIdentity identity;
-    bool left = false;  // its delete did not go through: tried again at the next chance
+    bool left = false;    // its delete did not go through: tried again at the next chance
+    std::string witness;  // its witness (file_create_witnessed_bounded), "" for none
 };
 
 struct Probes {
@@ -40,17 +42,23 @@ Probes& probes() {
 // Deletes the probe `path` made as `identity` through the bounded layer. True when it is gone
 // (deleted now, or no longer there: another station removed it) or its name leads to another
 // file, which is not ours to delete; false when it is still there, or the folder did not say.
-bool DeleteMade(const std::string& path, const con::FileIdentity& identity, int& error) {
+// Its witness goes once the file has.
+bool DeleteMade(const std::string& path, const MadeProbe& probe, int& error) {
     error = 0;
-    if (con::file_delete_bounded(path, identity)) return true;
-    const con::IdentityLook look = con::file_identity_bounded(path);
-    if (look.error != 0) {
-        error = look.error;
-        return false;
+    if (!con::file_delete_bounded(path, probe.identity)) {
+        const con::IdentityLook look = con::file_identity_bounded(path);
+        if (look.error != 0) {
+            error = look.error;
+            return false;
+        }
+        if (look.kind == con::IdentityLook::Found && look.identity == probe.identity) {
+            error = con::err::DeviceIO;
+            return false;
+        }
     }
-    if (look.kind == con::IdentityLook::Gone || look.identity != identity) return true;
-    error = con::err::DeviceIO;
-    return false;
+    // One left behind is a stale temporary like any other.
+    if (!probe.witness.empty()) con::file_delete_bounded(probe.witness, probe.identity);
+    return true;
 }
 
 // The probes whose delete did not go through, tried once more: a probe of a folder that no
@@ -59,8 +67,7 @@ void DeleteLeftProbes() {
     Probes& p = probes();
     for (auto it = p.made.begin(); it != p.made.end();) {
         int error = 0;
-        if (it->second.left && DeleteMade(it->first, it->second.identity, error))
-            it = p.made.erase(it);
+        if (it->second.left && DeleteMade(it->first, it->second, error)) it = p.made.erase(it);
         else ++it;
     }
 }
@@ -86,21 +93,35 @@ std::string ProbeFileName(const std::string& name, int n) {
     return base.substr(0, 5) + digits + extension;
 }
 
-std::string CreateProbeFile(const std::string& prefix, const std::string& name, bool& created) {
+namespace {
+
+// CreateProbeFile; each file made with a witness (file_create_witnessed_bounded) when
+// `witnessed`, so that a program ended before its delete has it deleted at its next start.
+std::string CreateProbe(const std::string& prefix, const std::string& name, bool& created,
+                        bool witnessed) {
     created = false;
     DeleteLeftProbes();
     for (int n = 0; n <= kOtherNames; ++n) {
         const std::string candidate = prefix + ProbeFileName(name, n);
+        const std::string witness =
+            witnessed ? con::new_temporary_name(ProbeFileName(name, n)) : std::string();
         bool existed = false;
         con::FileIdentity identity;
-        if (con::file_create_exclusive_bounded(candidate, "", &existed, &identity)) {
+        if (witnessed ? con::file_create_witnessed_bounded(candidate, witness, &existed, &identity)
+                      : con::file_create_exclusive_bounded(candidate, "", &existed, &identity)) {
             created = true;
-            probes().made[candidate] = {identity, false};
+            probes().made[candidate] = {identity, false, witnessed ? prefix + witness : ""};
             return candidate;
         }
         if (!existed) return {};
     }
     return {};
+}
+
+}  // namespace
+
+std::string CreateProbeFile(const std::string& prefix, const std::string& name, bool& created) {
+    return CreateProbe(prefix, name, created, false);
 }
 
 void DeleteProbeFile(const std::string& path) {
@@ -109,7 +130,7 @@ void DeleteProbeFile(const std::string& path) {
     const auto found = p.made.find(path);
     if (found == p.made.end()) return;  // none of ours
     int error = 0;
-    if (DeleteMade(path, found->second.identity, error)) {
+    if (DeleteMade(path, found->second, error)) {
         p.made.erase(found);
         return;
     }
@@ -123,7 +144,7 @@ int ProbeFolder(const std::string& prefix, const std::string& name) {
     sh.ErrorFlag = 0;
     arm_silent_handler();
     bool created = false;
-    const std::string probe = CreateProbeFile(prefix, name, created);
+    const std::string probe = CreateProbe(prefix, name, created, true);
     const int create_failed = sh.ErrorFlag;
     if (created) DeleteProbeFile(probe);
     disarm_handlers();

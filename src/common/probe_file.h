@@ -29,6 +29,8 @@ void DeleteProbeFile(const std::string& path);
 // the silent handler and deleted again. Returns ErrorFlag as the create left it (0: the
 // folder takes files, or every name was taken); ErrorFlag itself is left as the delete
 // left it too (a delete that fails goes to the disk-error handler). No handler stays armed.
+// The scratch file keeps a witness while it lives (con::file_create_witnessed_bounded): a
+// program ended before the delete has both deleted by its next start's sweep of the folder.
 int ProbeFolder(const std::string& prefix, const std::string& name);
 
 }  // namespace common

@@ -48,6 +48,14 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
                                    bool* existed = nullptr, FileIdentity* made = nullptr);
 
+// file_create_exclusive_bounded of an empty scratch file that keeps a witness: a hard link of
+// it under the temporary name `witness_name` (temporaries.h's form, for the file's own name)
+// beside it, until both are deleted (file_delete_bounded, each with `*made`). A program ended
+// in between leaves the two, which the start-up sweep knows by the link as a scratch file of
+// its own and deletes. Where the folder takes no hard links the file is made without one.
+bool file_create_witnessed_bounded(const std::string& path, const std::string& witness_name,
+                                   bool* existed, FileIdentity* made);
+
 // dir_exists (files.h), with the look at the folder on the worker: a folder that has not
 // answered within kBoundedOpenSeconds (or whose earlier call is still out) is false with
 // error 71 raised; otherwise nothing is raised.

@@ -161,6 +161,18 @@ bool read_rename_list(const std::string& list, std::vector<ListedRename>& rename
     return true;
 }
 
+// Whether the temporary `name` (of `parts`, looked at as `st`) is the witness of a scratch file
+// that a program ended before its delete left (file_create_witnessed_bounded): empty, and a
+// hard link of the file it is named for. Then that file, `probe`, is the program's own.
+bool witness_of_probe(const std::string& folder, const TemporaryFields& parts,
+                      const struct stat& st, std::string& probe) {
+    if (st.st_size != 0 || st.st_nlink < 2 || !plain_name(parts.name)) return false;
+    probe = joined(folder, parts.name);
+    struct stat named;
+    return lstat(probe.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+           named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+}
+
 // Whether `name` is a temporary file name of the owner's (not a list).
 bool owners_temporary(const std::string& name, const std::string& owner) {
     TemporaryFields parts;
@@ -353,6 +365,13 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
         if (std::find(kept.begin(), kept.end(), name) != kept.end()) continue;
         const std::string host = joined(folder, name);
         if (!regular_file(host, st)) continue;
+        // Whatever its age: a probe of a station at work that loses its scratch file early
+        // has lost nothing.
+        std::string probe;
+        if (witness_of_probe(folder, parts, st, probe) && unlink(probe.c_str()) == 0) {
+            if (unlink(host.c_str()) == 0) ++count.removed;
+            continue;
+        }
         if (seconds_between(st.st_mtim, now) < options.older_than_seconds) continue;
         if (unlink(host.c_str()) == 0) ++count.removed;
     }
