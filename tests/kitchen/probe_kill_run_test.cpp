@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "new_station.h"
 #include "support/fixtures.h"
-#include "support/fixtures_kitchen.h"
 #include "support/kill_run.h"
 #include "support/process.h"
 #include "support/program_test.h"
@@ -19,23 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::read_file;
 
-constexpr char kStartAndQuit[] =
-    "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
-    "{UNTIL \"[  1]\" 10}{ESC}{UNTIL \"Restart program.\" 10}1x";
-constexpr char kClock[] = "CONSOLE_CLOCK=12-15-2026 09:05:00";
-
 class KitchenProbeKillRun : public testing_support::WorkFolderTest {
 protected:
     void SetUp() override {
         fs::create_directories(data_);
         program_ = testing_support::install_program("kitchen", station_);
         ASSERT_FALSE(program_.empty());
-        testing_support::write_kitchen_settings(
-            station_, testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-        testing_support::StoreFileImage store;
-        store.kitchen1_first = 1;
-        store.kitchen1_last = 5;
-        testing_support::write_store_file(data_ + "/SHOP.POS", store);
+        WriteStationFiles(station_);
         testing_support::write_file(keys_, kStartAndQuit);
     }
 
