@@ -190,9 +190,11 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
 bool file_create_witnessed_bounded(const std::string& path, const std::string& witness_name,
                                    bool* existed, FileIdentity* made) {
     const auto create = [witness_name](const std::string& host, CallAnswer& a) {
-        a.error =
-            host_create_witnessed(host, parent_folder_of(host) + "/" + witness_name, &a.existed);
-        if (!a.error) a.made = host_file_identity(host);
+        const std::string witness = parent_folder_of(host) + "/" + witness_name;
+        a.error = host_create_witnessed(host, witness, &a.existed);
+        if (a.error) return;
+        a.made = host_file_identity(host);
+        a.witness = witness;
     };
     return create_bounded(path, create, existed, made);
 }

@@ -209,6 +209,8 @@ CallAnswer serve_call(const std::string& path, const HostCall& call, std::atomic
 void undo_late(CallAnswer& answer, const std::string& path) {
     close_in_folder(std::move(answer.descriptor.fd), path, bound());
     if (answer.made && host_file_identity(answer.host) == answer.made) unlink(answer.host.c_str());
+    if (!answer.witness.empty() && host_file_identity(answer.witness) == answer.made)
+        unlink(answer.witness.c_str());
 }
 
 void worker_loop(std::shared_ptr<Worker> w) {
