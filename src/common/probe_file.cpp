@@ -39,10 +39,10 @@ Probes& probes() {
 [[maybe_unused]] const bool kStateRegistered =
     con::register_state(con::StateGroup::Program, [] { probes().made.clear(); });
 
-// Deletes the probe `path` made as `identity` through the bounded layer. True when it is gone
-// (deleted now, or no longer there: another station removed it) or its name leads to another
-// file, which is not ours to delete; false when it is still there, or the folder did not say.
-// Its witness goes once the file has.
+// Deletes the probe file `path`, made as `probe` says, through the bounded layer. True when it
+// is gone (deleted now, or no longer there: another station removed it) or its name leads to
+// another file, which is not ours to delete; false when it is still there, or the folder did
+// not say (`error` then). Its witness goes once the file has.
 bool DeleteMade(const std::string& path, const MadeProbe& probe, int& error) {
     error = 0;
     if (!con::file_delete_bounded(path, probe.identity)) {
