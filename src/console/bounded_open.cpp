@@ -4,6 +4,7 @@
 // back. The threads are in bounded_worker.cpp.
 #include "console/bounded_open.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,15 +124,15 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
                           std::move(answer.descriptor));
 }
 
-bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
-                                   bool* existed) {
+namespace {
+
+// An exclusive create by `create` on the worker, waited for at most kBoundedOpenSeconds: the
+// answer of file_create_exclusive_bounded.
+bool create_bounded(const std::string& path, const HostCall& create, bool* existed,
+                    FileIdentity* made) {
     if (existed) *existed = false;
     const std::string place = "OPEN " + path;
     CallAnswer answer;
-    const auto create = [text = std::string(content)](const std::string& host, CallAnswer& a) {
-        a.error = host_create_exclusive(host, text, &a.existed);
-        if (!a.error) a.made = host_file_identity(host);
-    };
     if (!call_bounded(path, folder_holding(path), create, answer)) {
         raise_error(err::DiskNotReady, place);
         return false;
@@ -144,7 +145,46 @@ bool file_create_exclusive_bounded(const std::string& path, std::string_view con
         raise_error(answer.error, place);
         return false;
     }
+    if (made && answer.made) *made = *answer.made;
     return true;
+}
+
+// An empty file made at `host` as a hard link of a new empty file `witness`, which stays: 0,
+// or the console error (FileExists when the name is taken, `*existed` set). Where no witness
+// can be made or linked the file is made without one.
+int host_create_witnessed(const std::string& host, const std::string& witness, bool* existed) {
+    UniqueFd fd(open(witness.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) return host_create_exclusive(host, "", existed);
+    fd.reset();
+    if (link(witness.c_str(), host.c_str()) == 0) return 0;
+    const int e = errno;
+    unlink(witness.c_str());
+    if (e != EEXIST) return host_create_exclusive(host, "", existed);
+    *existed = true;
+    return err::FileExists;
+}
+
+}  // namespace
+
+bool file_create_exclusive_bounded(const std::string& path, std::string_view content, bool* existed,
+                                   FileIdentity* made) {
+    const auto create = [text = std::string(content)](const std::string& host, CallAnswer& a) {
+        a.error = host_create_exclusive(host, text, &a.existed);
+        if (!a.error) a.made = host_file_identity(host);
+    };
+    return create_bounded(path, create, existed, made);
+}
+
+bool file_create_witnessed_bounded(const std::string& path, const std::string& witness_name,
+                                   bool* existed, FileIdentity* made) {
+    const auto create = [witness_name](const std::string& host, CallAnswer& a) {
+        const std::string witness = parent_folder_of(host) + "/" + witness_name;
+        a.error = host_create_witnessed(host, witness, &a.existed);
+        if (a.error) return;
+        a.made = host_file_identity(host);
+        a.witness = witness;
+    };
+    return create_bounded(path, create, existed, made);
 }
 
 bool file_replace_bounded(const std::string& path, std::string_view content) {

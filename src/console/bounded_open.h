@@ -44,9 +44,17 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
 // deleted again by the worker while its name still leads to it, so a late lock file or probe
 // neither stays nor holds anybody up; a file that a late create finds there (another
 // station's) is left alone. A file that exists already: false without an error, `*existed`
-// set.
+// set. A file made: `*made`, when given, is its identity (for file_delete_bounded).
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
-                                   bool* existed = nullptr);
+                                   bool* existed = nullptr, FileIdentity* made = nullptr);
+
+// file_create_exclusive_bounded of an empty scratch file that keeps a witness: a hard link of
+// it under the temporary name `witness_name` (temporaries.h's form, for the file's own name)
+// beside it, until both are deleted (file_delete_bounded, each with `*made`). A program ended
+// in between leaves the two, which the start-up sweep knows by the link as a scratch file of
+// its own and deletes. Where the folder takes no hard links the file is made without one.
+bool file_create_witnessed_bounded(const std::string& path, const std::string& witness_name,
+                                   bool* existed, FileIdentity* made);
 
 // file_replace (files.h), with the name's resolution, the temporary's write and sync, its
 // rename over `path` and the folder's sync on the worker, waited for at most

@@ -14,6 +14,8 @@ namespace {
 struct Table {
     std::mutex mu;
     std::map<std::string, std::vector<std::shared_ptr<const CallOut>>> calls;
+    // Calls on a whole folder (the start-up sweep's), by folder_text.
+    std::map<std::string, std::vector<std::shared_ptr<const CallOut>>> folders;
     unsigned notes = 0;  // every so many, the calls that are over go from every path
 };
 
@@ -24,7 +26,36 @@ Table& table() {
     return *t;
 }
 
+// A folder's key without its closing separator, so that a folder named with or without one,
+// and the folder part of each file's path in it, are one text.
+std::string folder_text(std::string key) {
+    while (!key.empty() && key.back() == '\\') key.pop_back();
+    return key;
+}
+
+// Whether a call on the whole folder holding `path`, or on `path` as a folder, is out.
+bool folder_given_up(Table& t, const std::string& path) {
+    if (t.folders.empty()) return false;
+    for (const std::string& key : {folder_text(folder_key(path)), folder_text(path_key(path))}) {
+        const auto found = t.folders.find(key);
+        if (found == t.folders.end()) continue;
+        // A sweep's call is given up until it is over.
+        std::erase_if(found->second, [](const auto& c) { return c->is_over(); });
+        if (found->second.empty()) t.folders.erase(found);
+        else return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void note_folder_call(const std::string& folder, std::shared_ptr<const CallOut> call) {
+    Table& t = table();
+    std::lock_guard lock(t.mu);
+    auto& calls = t.folders[folder_text(path_key(folder))];
+    std::erase_if(calls, [](const auto& c) { return c->is_over(); });
+    calls.push_back(std::move(call));
+}
 
 void note_call(const std::string& path, std::shared_ptr<const CallOut> call) {
     Table& t = table();
@@ -43,6 +74,7 @@ void note_call(const std::string& path, std::shared_ptr<const CallOut> call) {
 bool given_up_on(const std::string& path) {
     Table& t = table();
     std::lock_guard lock(t.mu);
+    if (folder_given_up(t, path)) return true;
     const auto found = t.calls.find(path_key(path));
     if (found == t.calls.end()) return false;
     bool out = false;
@@ -58,6 +90,7 @@ void forget_calls() {
     Table& t = table();
     std::lock_guard lock(t.mu);
     t.calls.clear();
+    t.folders.clear();
 }
 
 }  // namespace con::bounded

@@ -23,7 +23,10 @@ public:
 
 // Puts `call` in the table under `path`, until it is over.
 void note_call(const std::string& path, std::shared_ptr<const CallOut> call);
-// Whether a call on `path` is given up and still out.
+// Puts `call`, which works on the whole folder `folder` (the start-up sweep of temporaries),
+// in the table for the folder and every file in it, until it is over.
+void note_folder_call(const std::string& folder, std::shared_ptr<const CallOut> call);
+// Whether a call on `path`, or on the whole folder that holds it, is given up and still out.
 bool given_up_on(const std::string& path);
 // Forgets every call (a reset of the platform's state: their threads are abandoned).
 void forget_calls();

@@ -224,8 +224,9 @@ CallAnswer serve_call(const std::string& path, const HostCall& call, std::atomic
 void undo_late(CallAnswer& answer, const std::string& path) {
     close_in_folder(std::move(answer.descriptor.fd), path, bound());
     if (!answer.made) return;
-    const auto remove = [made = *answer.made, host = answer.host] {
+    const auto remove = [made = *answer.made, host = answer.host, witness = answer.witness] {
         if (host_file_identity(host) == made) unlink(host.c_str());
+        if (!witness.empty() && host_file_identity(witness) == made) unlink(witness.c_str());
     };
     call_in_folder(remove, path, bound());
 }

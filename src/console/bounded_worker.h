@@ -58,9 +58,10 @@ struct CallAnswer {
     bool existed = false;  // a create: the name was taken; a look: it is a folder
     HostOpen descriptor;   // an open: what it gave
     // A create: the file it made. What an answer that came after the caller gave up made
-    // (this file, the descriptor) is undone; nothing else it met is touched.
+    // (this file, its witness, the descriptor) is undone; nothing else it met is touched.
     std::optional<FileIdentity> made;
-    IdentityLook look;  // a look at a file
+    std::string witness;  // a create with a witness: its host path, once made
+    IdentityLook look;    // a look at a file
     // A try of an anchor's lock: what it gave (the descriptor holding it in `descriptor`).
     ByteLock lock = ByteLock::Unsupported;
 };

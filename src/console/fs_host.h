@@ -66,9 +66,11 @@ struct RenameListRun {
 };
 // Carries out the list of renames at host path `list` in order, as far as it goes: lines
 // that move anything but the owner's temporaries onto plain names are passed over, a
-// temporary already gone counts as put in place. Once every change is made and the folder
-// synced, the backups go and then the list, durably. A list that cannot be read fails at
-// line 0.
+// temporary already gone counts as put in place. A target is looked at when the list is read,
+// and a change is made only while it is still that file: one saved since stays, its line
+// counts as made and its copy goes with the backups (a target that can no longer be looked
+// at as it was fails its line with EIO). Once every change is made and the folder synced,
+// the backups go and then the list, durably. A list that cannot be read fails at line 0.
 RenameListRun run_rename_list(const std::string& list, const std::string& owner);
 
 // The descriptor and host path of the file open under `number`; false when none is open

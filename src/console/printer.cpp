@@ -19,6 +19,7 @@
 #include <mutex>
 #include <thread>
 
+#include "console/bounded_close.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/printer_termios.h"
@@ -40,7 +41,8 @@ enum class Kind { File, Fifo, Tty, Lp, UsbLp, Other };
 struct Port {
     UniqueFd fd;
     Kind kind = Kind::Other;
-    std::string port;  // the port text it was opened by
+    std::string port;    // the port text it was opened by
+    std::string device;  // the device file it opened
     double timeout = kDefaultTimeout;
 };
 
@@ -218,13 +220,13 @@ Port* find(int number) {
 }
 
 // A serial close may sleep a long time while output is still queued: never on the
-// program thread.
+// program thread, but by the closer of the device's folder, not waited for.
 void close_discarding(std::unique_ptr<Port> p) {
     if (!p) return;
     if (p->kind == Kind::Tty) {
         tcflush(p->fd.get(), TCOFLUSH);
         if (queued_output(p->fd.get()) > 0) {
-            std::thread([fd = std::move(p->fd)]() mutable { fd.reset(); }).detach();
+            bounded::close_in_folder(std::move(p->fd), p->device);
             return;
         }
     }
@@ -256,6 +258,7 @@ int open_port(int number, const std::string& port) {
     p->fd = std::move(opened);
     p->kind = kind_of(fd);
     p->port = port;
+    p->device = e.path;
     p->timeout = timeout_from_environment();
     if (p->kind == Kind::Tty && !set_up_line(fd, port, e)) return error_from_errno(errno);
     // Without this an off-line printer holds the driver 10 s inside every write.

@@ -34,7 +34,8 @@ bool printer_write(int number, std::string_view bytes);
 // then closes. A drain without progress fails with error 24 and the port stays open.
 bool printer_close(int number);
 // Closes at once, throwing away what has not left yet; never waits (a serial line that
-// still holds output is closed on a worker thread). Raises nothing.
+// still holds output is closed by the closer of its device's folder, bounded_close.h).
+// Raises nothing.
 void printer_discard(int number);
 
 // The status byte of the parallel printer of "LPT1:" / "LPT2:" (through its open port

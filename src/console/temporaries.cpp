@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "console/bounded_table.h"
 #include "console/dead_folders.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
@@ -160,6 +161,18 @@ bool read_rename_list(const std::string& list, std::vector<ListedRename>& rename
     return true;
 }
 
+// Whether the temporary `name` (of `parts`, looked at as `st`) is the witness of a scratch file
+// that a program ended before its delete left (file_create_witnessed_bounded): empty, and a
+// hard link of the file it is named for. Then that file, `probe`, is the program's own.
+bool witness_of_probe(const std::string& folder, const TemporaryFields& parts,
+                      const struct stat& st, std::string& probe) {
+    if (st.st_size != 0 || st.st_nlink < 2 || !plain_name(parts.name)) return false;
+    probe = joined(folder, parts.name);
+    struct stat named;
+    return lstat(probe.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+           named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+}
+
 // Whether `name` is a temporary file name of the owner's (not a list).
 bool owners_temporary(const std::string& name, const std::string& owner) {
     TemporaryFields parts;
@@ -174,21 +187,40 @@ bool usable_line(const ListedRename& r, const std::string& owner) {
     return r.backup.empty() || owners_temporary(r.backup, owner);
 }
 
-// Makes one line's change; false when it could not be made (errno set).
-bool carry_out(const std::string& folder, const ListedRename& r, int& renamed) {
+// What a line's target was when the list was read: a change is made only over that file, so
+// that a sweep that runs late never puts an old file over one saved since.
+enum class TargetNow { AsSeen, SavedSince, Unknown };
+
+TargetNow target_now(const IdentityLook& seen, const std::string& to) {
+    const IdentityLook now = host_file_look(to);
+    if (now.kind == seen.kind && now.error == seen.error &&
+        (now.kind != IdentityLook::Found || now.identity == seen.identity))
+        return TargetNow::AsSeen;
+    return now.error != 0 || seen.error != 0 ? TargetNow::Unknown : TargetNow::SavedSince;
+}
+
+// Makes one line's change over the target as the list saw it (`seen`); false when it could
+// not be made (errno set). A target saved since stays, and its line counts as made (`passed`).
+bool carry_out(const std::string& folder, const ListedRename& r, const IdentityLook& seen,
+               int& renamed, bool& passed) {
     const std::string to = joined(folder, r.to);
     struct stat st;
+    if (!r.from.empty()) {
+        // Only a copy that is gone was put in place before; one that cannot be looked at
+        // keeps the list for the next start.
+        if (lstat(joined(folder, r.from).c_str(), &st) != 0) return errno == ENOENT;
+        if (!S_ISREG(st.st_mode)) return true;  // no copy of ours
+    }
+    switch (target_now(seen, to)) {
+        case TargetNow::AsSeen: break;
+        case TargetNow::SavedSince: passed = true; return true;
+        case TargetNow::Unknown: errno = EIO; return false;
+    }
     if (r.from.empty()) {
         // A file the set made where there was none before.
-        if (unlink(to.c_str()) == 0 || errno == ENOENT) return true;
-        return false;
+        return unlink(to.c_str()) == 0 || errno == ENOENT;
     }
-    const std::string from = joined(folder, r.from);
-    // Only a copy that is gone was put in place before; one that cannot be looked at keeps
-    // the list for the next start.
-    if (lstat(from.c_str(), &st) != 0) return errno == ENOENT;
-    if (!S_ISREG(st.st_mode)) return true;  // no copy of ours
-    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    if (rename(joined(folder, r.from).c_str(), to.c_str()) != 0) return false;
     ++renamed;
     return true;
 }
@@ -214,10 +246,19 @@ RenameListRun run_rename_list(const std::string& list, const std::string& owner)
         return run;
     }
     const std::string folder = parent_folder_of(list);
+    std::vector<IdentityLook> seen(renames.size());
+    for (size_t i = 0; i < renames.size(); ++i)
+        if (usable_line(renames[i], owner)) seen[i] = host_file_look(joined(folder, renames[i].to));
+    // The copies whose target was saved since: not wanted any more.
+    std::vector<std::string> unwanted;
     for (size_t i = 0; i < renames.size(); ++i) {
         const ListedRename& r = renames[i];
         if (!usable_line(r, owner)) continue;
-        if (carry_out(folder, r, run.renamed)) continue;
+        bool passed = false;
+        if (carry_out(folder, r, seen[i], run.renamed, passed)) {
+            if (passed && !r.from.empty()) unwanted.push_back(r.from);
+            continue;
+        }
         run.failed = int(i);
         run.error = errno;
         break;
@@ -239,6 +280,7 @@ RenameListRun run_rename_list(const std::string& list, const std::string& owner)
     }
     for (const ListedRename& r : renames)
         if (!r.backup.empty() && usable_line(r, owner)) unlink(joined(folder, r.backup).c_str());
+    for (const std::string& name : unwanted) unlink(joined(folder, name).c_str());
     run.removed = unlink(list.c_str()) == 0 && sync_folder_of(list) == 0;
     return run;
 }
@@ -323,6 +365,13 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
         if (std::find(kept.begin(), kept.end(), name) != kept.end()) continue;
         const std::string host = joined(folder, name);
         if (!regular_file(host, st)) continue;
+        // Whatever its age: a probe of a station at work that loses its scratch file early
+        // has lost nothing.
+        std::string probe;
+        if (witness_of_probe(folder, parts, st, probe) && unlink(probe.c_str()) == 0) {
+            if (unlink(host.c_str()) == 0) ++count.removed;
+            continue;
+        }
         if (seconds_between(st.st_mtim, now) < options.older_than_seconds) continue;
         if (unlink(host.c_str()) == 0) ++count.removed;
     }
@@ -330,15 +379,27 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
     return count;
 }
 
+namespace {
+
+// A sweep on its thread, as the table of given-up calls sees it once its caller went on: given
+// up until it has finished.
+struct SweepOut final : bounded::CallOut {
+    mutable std::mutex mu;
+    std::condition_variable cv;
+    bool finished = false;  // under `mu`
+    bool is_given_up() const override { return !is_over(); }
+    bool is_over() const override {
+        std::lock_guard<std::mutex> lock(mu);
+        return finished;
+    }
+};
+
+}  // namespace
+
 bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
                               const SweepOptions& options) {
-    struct Done {
-        std::mutex mu;
-        std::condition_variable cv;
-        bool finished = false;
-    };
-    if (known_dead_folder(dos_folder)) return false;
-    auto done = std::make_shared<Done>();
+    if (known_dead_folder(dos_folder) || bounded::given_up_on(dos_folder)) return false;
+    auto done = std::make_shared<SweepOut>();
     SweepOptions chosen = options;
     if (chosen.owner.empty()) chosen.owner = temporary_owner();
     try {
@@ -351,11 +412,16 @@ bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
     } catch (const std::system_error&) {
         return false;  // no thread to spare: the folder is swept at a later start
     }
-    std::unique_lock<std::mutex> lock(done->mu);
-    if (done->cv.wait_for(lock, std::chrono::duration<double>(seconds),
-                          [&] { return done->finished; }))
-        return true;
+    {
+        std::unique_lock<std::mutex> lock(done->mu);
+        if (done->cv.wait_for(lock, std::chrono::duration<double>(seconds),
+                              [&] { return done->finished; }))
+            return true;
+    }
+    // Until it has finished, nothing else is made in the folder: the sweep's renames would
+    // meet it.
     note_dead_folder(dos_folder);
+    bounded::note_folder_call(dos_folder, done);
     return false;
 }
 

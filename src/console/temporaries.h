@@ -51,7 +51,11 @@ struct SweepCount {
 //   - a list of renames left by an interrupted copy set is finished first, whatever its age
 //     (its copies were complete before it was written), and then deleted with the old
 //     files it kept; one that cannot be finished stays, with the files it names, for the
-//     next sweep;
+//     next sweep. Each change is made only while its target is the file it was when the list
+//     was read: a target saved since stays, and the copy meant for it goes;
+//   - the scratch file of a probe cut short (an empty temporary that is a hard link of the
+//     file it is named for: its witness, bounded_open.h) is deleted with its witness,
+//     whatever its age;
 //   - a temporary file older than `older_than_seconds` is deleted.
 // Ages are read off the folder's own clock: the modification time of a scratch file (itself
 // of the form) just created there, so a share whose clock differs from ours is judged by its
@@ -63,7 +67,9 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
 // sweep_temporaries on a thread of its own, waited for at most `seconds`: a folder on a share
 // that does not answer holds the program up no longer than that (the sweep then ends, or
 // not, by itself). Whether it finished in time. One that did not makes the folder known dead
-// for the rest of the key (dead_folders.h); a folder known dead is not swept.
+// for the rest of the key (dead_folders.h), and puts the folder in the table of given-up calls
+// (bounded_table.h) until it has finished: the bounded calls on its files fail at once with
+// error 71 meanwhile. A folder known dead, or one whose sweep is still out, is not swept.
 bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
                               const SweepOptions& options = {});
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kitchen/order_store.h"
+#include "new_station.h"
 #include "support/fixtures.h"
 #include "support/fixtures_kitchen.h"
 #include "support/kill_run.h"
@@ -22,13 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::read_file;
 
-// The keys of a start up to the order screen and of the end through the quit menu.
-constexpr char kStartAndQuit[] =
-    "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
-    "{UNTIL \"[  1]\" 10}{ESC}{UNTIL \"Restart program.\" 10}1x";
-
-constexpr char kClock[] = "CONSOLE_CLOCK=12-15-2026 09:05:00";
-
 // The store as its creation writes it.
 std::string CreatedStore() {
     std::string store(size_t(kitchen::kStoreRecords) * 40, ' ');
@@ -36,17 +30,6 @@ std::string CreatedStore() {
         store.replace(size_t(kitchen::SlotHeaderRecord(s) - 1) * 40, 40,
                       kitchen::CreatedHeaderRecord());
     return store;
-}
-
-// A new station's files in `station` (its DATA folder made): its settings and the store
-// file; no order store.
-void WriteStationFiles(const std::string& station) {
-    testing_support::write_kitchen_settings(station,
-                                            testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-    testing_support::StoreFileImage store;
-    store.kitchen1_first = 1;
-    store.kitchen1_last = 5;
-    testing_support::write_store_file(station + "/DATA/SHOP.POS", store);
 }
 
 class KitchenStoreCreationKillRun : public testing_support::WorkFolderTest {

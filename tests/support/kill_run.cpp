@@ -224,7 +224,14 @@ bool in_sweep_part(size_t place) {
     return place % n == k;
 }
 
-bool swept(int runs) { return runs > 0 || (runs == 0 && sweep_part().second > 1); }
+bool swept(int runs) {
+    const char* record = std::getenv("SWEEP_RUNS");
+    if (record == nullptr || *record == '\0' || sweep_part().second == 1) return runs > 0;
+    // A part alone may make no run: the parts are judged together after the last
+    // (tests/sweep_together.cmake).
+    std::ofstream(record, std::ios::trunc) << runs << "\n";
+    return runs >= 0;
+}
 
 int fail_each_call(const std::function<FailOutcome(int n)>& run,
                    const std::function<void(int n)>& check, int limit) {

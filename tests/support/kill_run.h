@@ -32,8 +32,11 @@ inline const std::vector<std::string> kFileWriteCalls = {
 // calls whose place in kFileWriteCalls or kFailedFileWrites is K modulo N. Without it, every
 // call's.
 bool in_sweep_part(size_t place);
-// Whether a sweep's count of runs shows it ran: some run was made (a part's calls may all be
-// ones the program never makes: none then), and no run broke (-1).
+// Whether a sweep's count of runs shows it ran: some run was made, and no run broke (-1). A
+// part of a sweep run by ctest (SWEEP_RUNS names its record) notes its count there instead
+// and passes with none, since its calls may all be ones the program never makes: the parts
+// are judged together after the last ("NAME/together", tests/sweep_together.cmake), which
+// fails when they made no run at all.
 bool swept(int runs);
 
 // Whether strace is installed and may trace a child here (checked once). Tests of kill runs
