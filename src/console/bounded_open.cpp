@@ -70,9 +70,9 @@ enum class WhenDead { Refused, Started };
 // Has the ready thread make `call` on the name of `path` and waits at most
 // kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
 // thread is then given up on the path and the next call gets a new one; `folder` is known
-// dead when the call still waited on the name's resolution), while an earlier call on the
-// path is given up or `folder` is known dead (as `when_dead` says), or when no thread can
-// start.
+// dead for the rest of the key, unless the call waits on a file that answers for itself, a
+// FIFO or a device), while an earlier call on the path is given up or `folder` is known dead
+// (as `when_dead` says), or when no thread can start.
 bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
                   CallAnswer& answer, WhenDead when_dead = WhenDead::Refused) {
     bool waited = true;
@@ -91,7 +91,7 @@ bool call_bounded(const std::string& path, const std::string& folder, HostCall c
     const auto deadline = std::chrono::steady_clock::now() +
                           (waited ? bound() : std::chrono::steady_clock::duration::zero());
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
-    if (waited && w->on_folder.load()) note_dead_folder(folder);
+    if (waited && !w->on_own_file.load()) note_dead_folder(folder);
     bounded::note_call(path, w);
     c.ready.reset();
     return false;

@@ -12,10 +12,10 @@
 //
 // Reads and writes after a successful open go straight to the file, as after file_open.
 //
-// A call that gives up while it still resolves the name (which looks at the folders) makes
-// its folder known dead (dead_folders.h): the bounded calls on it that follow in the same key
-// fail at once with error 71, as they would after their own bound, so that one key waits at
-// most one bound. One stuck on the file itself (a FIFO) holds up no other file.
+// A call that gives up makes its folder known dead (dead_folders.h): the bounded calls on it
+// that follow in the same key fail at once with error 71, as they would after their own
+// bound, so that one key waits at most one bound. One stuck on a file that answers for itself
+// (a FIFO, a device) holds up no other file.
 #pragma once
 
 #include <optional>

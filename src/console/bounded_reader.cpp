@@ -236,10 +236,11 @@ BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {
     return a;
 }
 
-bool BoundedReader::waits_on_folder(const std::string& dos_path) const {
+bool BoundedReader::waits_on_share(const std::string& dos_path) const {
     auto found = impl_->paths.find(dos_path);
-    return found != impl_->paths.end() && found->second.in_flight &&
-           found->second.worker->on_folder.load();
+    if (found == impl_->paths.end() || !found->second.in_flight) return false;
+    const Worker& w = *found->second.worker;
+    return w.on_folder.load() || (w.is_given_up() && !w.on_own_file.load());
 }
 
 void BoundedReader::forget() {

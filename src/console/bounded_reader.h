@@ -80,9 +80,10 @@ public:
     // than that). Pending: a read in flight. BackingOff: no open until the back-off ends.
     // None: nothing requested or nothing fresh.
     BoundedAnswer answer(const std::string& dos_path) const;
-    // Whether the read of `dos_path` in flight still waits on the file's folder (the look at
-    // it or the name's resolution), not on the file itself.
-    bool waits_on_folder(const std::string& dos_path) const;
+    // Whether the read of `dos_path` in flight waits on the file's share: it still looks at
+    // the folder or resolves the name, or its open (or close) is given up, on a file that is
+    // no FIFO or device (those answer for themselves).
+    bool waits_on_share(const std::string& dos_path) const;
     // Drops the held results; answers of reads in flight are dropped when they come.
     void forget();
 

@@ -183,7 +183,14 @@ std::optional<std::string> match_entry(const std::string& folder, const std::str
 struct Resolved {
     std::string path;
     bool root_missing = false;
+    bool own_waits = false;  // HostPath::own_waits
 };
+
+// Whether `st` (of lstat) is a file whose calls wait on the file itself; a link is followed.
+bool waits_on_itself(const std::string& path, struct stat st) {
+    if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) return false;
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
 
 Resolved resolve(const std::string& base, const std::vector<std::string>& parts) {
     Resolved r;
@@ -194,7 +201,10 @@ Resolved resolve(const std::string& base, const std::vector<std::string>& parts)
         r.root_missing = base != "." && stat(base.c_str(), &st) != 0 && errno == ENOENT;
         return r;
     }
-    if (lstat(r.path.c_str(), &st) == 0) return r;
+    if (lstat(r.path.c_str(), &st) == 0) {
+        r.own_waits = waits_on_itself(r.path, st);
+        return r;
+    }
 
     std::string cur = base;
     bool walking = true;
@@ -220,6 +230,7 @@ Resolved resolve(const std::string& base, const std::vector<std::string>& parts)
         }
     }
     r.path = cur;
+    if (walking && lstat(r.path.c_str(), &st) == 0) r.own_waits = waits_on_itself(r.path, st);
     return r;
 }
 
@@ -290,7 +301,7 @@ HostPath host_path(const std::string& dos) {
 
     Resolved r = resolve(base, components(rest));
     if (r.root_missing) return {"", err::DiskNotReady};
-    return {r.path, 0};
+    return {r.path, 0, r.own_waits};
 }
 
 std::string host_join(const std::string& host_folder, const std::string& name) {

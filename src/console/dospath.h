@@ -20,6 +20,9 @@ namespace con {
 struct HostPath {
     std::string path;  // host path (existing components in their real case)
     int error = 0;     // 0, or the console error number (bad file name, path not found ...)
+    // The name leads to a file that is neither a regular file nor a folder (a FIFO, a
+    // device): a call on it waits on that file, not on the folder that holds it.
+    bool own_waits = false;
 };
 
 // Maps a DOS path to a host path. Names relative to the working folder stay relative.

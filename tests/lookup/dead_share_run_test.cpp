@@ -48,6 +48,9 @@ constexpr char kToTheEnd[] = "{UNTIL \"6. Quit program.\" 10}6{ENTER}{UNTIL \"Go
 
 const std::vector<std::string> kShopFiles = {"SHOP", "SHOP.IDX", "SHOP.POS", "SHOP.TBL"};
 
+// One bound of the shared-folder calls and the time a loaded machine may add to it.
+constexpr double kOneBoundWithSlack = 2.9;
+
 // A save of the store's .LKP: its editing keys, the key that saves, and what the saved file
 // then holds.
 struct LkpSave {
@@ -89,6 +92,27 @@ TEST_F(LookupOnADeadShare, ASaveOfTheLkpGivesTheErrorBoxAndIsMadeOnceWhenTheShar
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(ShareFiles(), expected);  // no lock file left
     }
+}
+
+// The share stops answering right after the save has made its lock file, while it still
+// answers the looks at names: the anchor's try gives up after its name resolved, and the
+// delete of the lock file that follows in that key is not waited for, so the key waits one
+// bound, not two.
+TEST_F(LookupOnADeadShare, ASaveWhoseShareStopsAfterItsLockFileWaitsOneBound) {
+    // Snapshot 1: edited, the share is to stop; 2: the error box, one second's wait and one
+    // bound after it; the share comes back.
+    const int status =
+        Run(std::string(kToTheMenu) +
+                "3{ENTER}{UNTIL \"PASSWORD:\" 10}abc-1{SNAP}{WAIT 1}{TAB}"
+                "{UNTIL \"Unhandled Error #71\" 5}{SNAP}{WAIT 2}y{UNTIL \"6. Quit program.\" 5}" +
+                kToTheEnd,
+            {.block_at = 1,
+             .unblock_at = 2,
+             .stop = testing_support::ShareTimes::Stop::AllButNamesAfterNextDelete});
+    ASSERT_EQ(status, 0) << screens;
+    ASSERT_GE(snap_seconds.size(), 2u);
+    EXPECT_LT(snap_seconds[1] - snap_seconds[0], 1.0 + kOneBoundWithSlack) << screens;
+    EXPECT_EQ(ShareFiles(), kShopFiles);  // no lock file left once the share is back
 }
 
 TEST_F(LookupOnADeadShare, ARegisterFolderThatDoesNotAnswerIsRefusedAndTakenOnceItAnswers) {

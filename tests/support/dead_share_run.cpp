@@ -34,7 +34,16 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     const std::string screen = folder + "/screen.txt";
     write_file(script, keys);
     write_file(screen, "");
-    if (times.block_at == 0) share.block();
+    const auto block = [&] {
+        switch (times.stop) {
+            case ShareTimes::Stop::All: share.block(); break;
+            case ShareTimes::Stop::AllButNames: share.block_all_but_names(); break;
+            case ShareTimes::Stop::AllButNamesAfterNextDelete:
+                share.block_all_but_names_after_next_delete();
+                break;
+        }
+    };
+    if (times.block_at == 0) block();
     std::vector<std::string> environment = {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen};
     environment.insert(environment.end(), env.begin(), env.end());
     if (snap_seconds) snap_seconds->clear();
@@ -59,7 +68,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
         }
         look();
         if (!blocked && seen >= times.block_at) {
-            share.block();
+            block();
             blocked = true;
         }
         if (blocked && !unblocked && times.unblock_at > 0 && seen >= times.unblock_at) {

@@ -21,6 +21,9 @@ namespace testing_support {
 struct ShareTimes {
     int block_at = 0;
     int unblock_at = 0;
+    // How the share stops: every call (DeadShare::block), every call but the looks at names
+    // (block_all_but_names), or so once the next delete has answered, after `block_at`.
+    enum class Stop { All, AllButNames, AllButNamesAfterNextDelete } stop = Stop::All;
 };
 
 // Runs `program` in `folder` on the key script `keys` (on the real clock), the snapshots
