@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "console/brief_poll.h"
+#include "console/dospath.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {
@@ -36,7 +36,7 @@ struct FolderCloses {
 
 struct Closes {
     std::mutex mu;
-    std::map<std::string, std::shared_ptr<FolderCloses>> folders;  // by folder_key
+    std::map<std::string, std::shared_ptr<FolderCloses>> folders;  // by folder_key (dospath.h)
 };
 
 Closes& closes() {
@@ -82,18 +82,6 @@ void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
 }
 
 }  // namespace
-
-std::string path_key(const std::string& path) {
-    std::string key = path;
-    for (char& ch : key) ch = ch == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(ch)));
-    return key;
-}
-
-std::string folder_key(const std::string& path) {
-    std::string key = path_key(path);
-    const size_t last = key.find_last_of("\\:");
-    return last == std::string::npos ? "" : key.substr(0, last + 1);
-}
 
 bool close_in_folder(UniqueFd fd, const std::string& path,
                      std::chrono::steady_clock::duration wait) {

@@ -32,6 +32,21 @@ struct HostPath {
 // follows reports it).
 HostPath host_path(const std::string& dos_path);
 
+// The one name of the file (or folder) that `dos_path` names, whatever its spelling: the host
+// path its drive or share prefix maps to (a relative name taken from the working folder, ""
+// for the working folder itself), "." and ".." folded, upper case, "/" separators, no trailing
+// separator. It is made from the text and the drive table alone, with no call on the disk, so
+// a share that does not answer never holds it up (and a link on the way is not followed: a
+// folder reached through a link and by its own name are two keys). A name that cannot be
+// mapped (an unmapped drive or share, a bad name) keys as its DOS text, upper case with "\"
+// separators. The bounded layer keys its calls given up, its dead folders and its closers so.
+// Any thread.
+std::string path_key(const std::string& dos_path);
+// The key of the folder that holds `dos_path`: path_key without its last component.
+std::string folder_key(const std::string& dos_path);
+// Whether the key `key` is the folder key `folder` or lies below it.
+bool key_lies_in(const std::string& key, const std::string& folder);
+
 // Joins `name` (one or more components, "\" or "/" separated) onto the host folder
 // `host_folder`, matching each component case-insensitively against what exists.
 std::string host_join(const std::string& host_folder, const std::string& name);
