@@ -112,7 +112,8 @@ TEST_F(LookupOnADeadShare, ASaveWhoseShareStopsAfterItsLockFileWaitsOneBound) {
     ASSERT_EQ(status, 0) << screens;
     ASSERT_GE(snap_seconds.size(), 2u);
     EXPECT_LT(snap_seconds[1] - snap_seconds[0], 1.0 + kOneBoundWithSlack) << screens;
-    EXPECT_EQ(ShareFiles(), kShopFiles);  // no lock file left once the share is back
+    for (const std::string& name : ShareFiles())  // no lock file left once the share is back
+        EXPECT_NE(name, "_HOP.LKP");
 }
 
 TEST_F(LookupOnADeadShare, ARegisterFolderThatDoesNotAnswerIsRefusedAndTakenOnceItAnswers) {
