@@ -48,9 +48,6 @@ constexpr char kToTheEnd[] = "{UNTIL \"6. Quit program.\" 10}6{ENTER}{UNTIL \"Go
 
 const std::vector<std::string> kShopFiles = {"SHOP", "SHOP.IDX", "SHOP.POS", "SHOP.TBL"};
 
-// One bound of the shared-folder calls and the time a loaded machine may add to it.
-constexpr double kOneBoundWithSlack = 2.9;
-
 // A save of the store's .LKP: its editing keys, the key that saves, and what the saved file
 // then holds.
 struct LkpSave {
@@ -110,8 +107,7 @@ TEST_F(LookupOnADeadShare, ASaveWhoseShareStopsAfterItsLockFileWaitsOneBound) {
              .unblock_at = 2,
              .stop = testing_support::ShareTimes::Stop::AllButNamesAfterNextDelete});
     ASSERT_EQ(status, 0) << screens;
-    ASSERT_GE(snap_seconds.size(), 2u);
-    EXPECT_LT(snap_seconds[1] - snap_seconds[0], 1.0 + kOneBoundWithSlack) << screens;
+    ExpectAtMostOneBoundAfter(1, 1.0);
     for (const std::string& name : ShareFiles())  // no lock file left once the share is back
         EXPECT_NE(name, "_HOP.LKP");
 }

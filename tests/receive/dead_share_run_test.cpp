@@ -88,8 +88,7 @@ TEST_F(ReceiveOnADeadShare, APageSaveWhoseShareStopsAfterItsLockFileWaitsOneBoun
                             .unblock_at = 2,
                             .stop = testing_support::ShareTimes::Stop::AllButNamesAfterNextDelete});
     ASSERT_EQ(status, 0) << screens;
-    ASSERT_GE(snap_seconds.size(), 2u);
-    EXPECT_LT(snap_seconds[1] - snap_seconds[0], 1.0 + 2.9) << screens;
+    ExpectAtMostOneBoundAfter(1, 1.0);
     EXPECT_EQ(fs::file_size(backing_ + "/MAIN.RCV"), 2u * kPageRecordBytes);
     ExpectShareHolds({"MAIN.IDX", "MAIN.RCV", "MAIN.TBL"});
 }

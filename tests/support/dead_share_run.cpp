@@ -126,6 +126,12 @@ void ProgramOnADeadShare::ExpectEachSnapshotWithin(double seconds, size_t count)
     }
 }
 
+void ProgramOnADeadShare::ExpectAtMostOneBoundAfter(size_t n, double waited) const {
+    constexpr double kOneBoundWithSlack = 2.9;  // the bound is 2 s
+    ASSERT_GE(snap_seconds.size(), n + 1) << screens;
+    EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], waited + kOneBoundWithSlack) << screens;
+}
+
 std::vector<std::string> ProgramOnADeadShare::ShareFiles() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(backing_))

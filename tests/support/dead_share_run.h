@@ -59,6 +59,10 @@ protected:
     // Each of the first `count` snapshots showed within `seconds` of the one before it (of the
     // start, for the first): the key typed between them was answered in that time.
     void ExpectEachSnapshotWithin(double seconds, size_t count) const;
+    // Snapshot n + 1 (n from 1) showed within `waited` seconds (the script's waits between
+    // them) and one bound of the shared-folder calls (with what a loaded machine adds) of
+    // snapshot n: the key typed between them waited at most one bound.
+    void ExpectAtMostOneBoundAfter(size_t n, double waited) const;
     // The names in the share's folder, sorted, the anchors of the update locks left out.
     std::vector<std::string> ShareFiles() const;
 
