@@ -62,30 +62,22 @@ std::shared_ptr<CallWorker> ready_worker(Calls& c) {
     return c.ready;
 }
 
-// What a call does in a folder known dead, or on a name whose earlier call is given up:
-// Refused fails at once; Started is made all the same and not waited for (a delete that is to
-// happen once the share answers).
+// What a call does that may not be made now (may_call_on): Refused fails at once; Started is
+// made all the same and not waited for (a delete that is to happen once the share answers).
 enum class WhenDead { Refused, Started };
 
 // Has the ready thread make `call` on the name of `path` and waits at most
 // kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
 // thread is then given up on the path and the next call gets a new one; `folder` is known
 // dead for the rest of the key, unless the call waits on a file that answers for itself, a
-// FIFO or a device), while an earlier call on the path is given up or `folder` is known dead
-// (as `when_dead` says), or when no thread can start.
+// FIFO or a device), when the call may not be made now (as `when_dead` says), or when no
+// thread can start.
 bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
                   CallAnswer& answer, WhenDead when_dead = WhenDead::Refused) {
-    bool waited = true;
-    if (known_dead_folder(folder)) {
-        if (when_dead == WhenDead::Refused) return false;
-        waited = false;
-    }
+    const bool waited = may_call_on(path);
+    if (!waited && when_dead == WhenDead::Refused) return false;
     Calls& c = calls();
     std::lock_guard guard(c.mu);
-    if (bounded::given_up_on(path)) {
-        if (when_dead == WhenDead::Refused) return false;
-        waited = false;
-    }
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
     const auto deadline = std::chrono::steady_clock::now() +
@@ -112,10 +104,6 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
     const std::string place = "OPEN " + path;
     if (int code = open_request_error(number, mode, record_length)) {
         raise_error(code, place);
-        return false;
-    }
-    if (bounded::closes_pile_up(path)) {  // its folder does not answer closes: no more descriptors
-        raise_error(err::DiskNotReady, place);
         return false;
     }
     CallAnswer answer;
@@ -222,12 +210,17 @@ bool file_delete_bounded(const std::string& path, const FileIdentity& made, Uniq
 
 void close_bounded(UniqueFd fd, const std::string& path) {
     if (!fd) return;
-    const std::string folder = folder_holding(path);
-    if (known_dead_folder(folder)) {  // not waited for
+    if (!may_call_on(path)) {  // not waited for
         bounded::close_in_folder(std::move(fd), path);
         return;
     }
-    if (!bounded::close_in_folder(std::move(fd), path, bound())) note_dead_folder(folder);
+    if (!bounded::close_in_folder(std::move(fd), path, bound()))
+        note_dead_folder(folder_holding(path));
+}
+
+bool may_call_on(const std::string& path) {
+    return !bounded::given_up_on(path) && !known_dead_folder(path) &&
+           !bounded::closes_pile_up(path);
 }
 
 bool bounded_given_up_on(const std::string& path) { return bounded::given_up_on(path); }

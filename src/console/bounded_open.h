@@ -4,7 +4,7 @@
 // the program thread waits at most kBoundedOpenSeconds of real time for the answer. One table
 // (bounded_table.h) holds the paths whose call, or whose bounded read (bounded_reader.h), was
 // given up while still out: while one is, every new call or read on that path fails with
-// error 71 at once. A call that answers after its caller gave up has what it made undone (the
+// error 71 at once (may_call_on below asks that, and the other two reasons to refuse). A call that answers after its caller gave up has what it made undone (the
 // descriptor it opened is closed by the closer of its folder, bounded_close.h; the file it
 // created deleted) and nothing else it met touched. A file on a share that does not answer (a FIFO without a
 // writer stands for one in the tests) then fails its open with error 71 instead of freezing
@@ -85,6 +85,15 @@ bool file_delete_bounded(const std::string& path, const FileIdentity& made,
 // the share answers) and makes its folder known dead (dead_folders.h); a close in a folder
 // known dead is not waited for. Raises no error.
 void close_bounded(UniqueFd fd, const std::string& path);
+
+// The one question every bounded call, close and read asks first: may a call on the file
+// `path` be made now? Not while a call or read of that file (in any spelling) is given up and
+// still out (bounded_table.h), while `path` is or lies in a folder known dead in this key
+// (dead_folders.h), nor while kMaxWaitingCloses closes wait in its folder behind one its share
+// does not answer (bounded_close.h): such a call would only wait on the same share, so it
+// fails at once with error 71 (a close is handed to its closer and not waited for; a lock
+// file's delete is started and not waited for). Program thread.
+bool may_call_on(const std::string& path);
 
 // Tests: whether a call or read on `path` that nobody waits for any more (given up) is still
 // out.

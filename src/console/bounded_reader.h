@@ -65,8 +65,9 @@ public:
     // A read whose resolution and open (or close) has been out for kBoundedOpenSeconds is given
     // up (bounded_open.h): while it is out, a bounded open, create or look of the same file
     // fails at once with error 71 (the job's own time, with the file open, does not count);
-    // and while one of those is given up on the file, a read asked for answers error 71 at
-    // once, as a failed open (it backs off).
+    // and while a call on the file may not be made (may_call_on, bounded_open.h: one of those
+    // given up on the file, its folder known dead), a read asked for answers error 71 at once,
+    // as a failed open (it backs off).
     void request(const std::string& dos_path);
     // Starts the reads requested since the last wait and waits, at most pass_budget (or
     // `budget_seconds`) of real time, for them; a read left from an earlier pass is not

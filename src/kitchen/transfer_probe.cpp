@@ -47,12 +47,7 @@ TransferProbe ProbeTransferFile(double budget_seconds) {
     sh.ErrorFlag = 0;
     const std::string path = TransferFilePath();
     TransferProbe probe;
-    // A folder whose call gave up in this key is not waited for again.
-    if (con::known_dead_folder(path)) {
-        con::raise_error(con::err::DiskNotReady, path);
-        common::disarm_handlers();
-        return probe;
-    }
+    // A folder whose call gave up in this key is not waited for again: the read is refused.
     probes().request(path);
     probes().wait(budget_seconds);
     const con::BoundedAnswer answer = probes().answer(path);

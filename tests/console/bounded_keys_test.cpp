@@ -1,13 +1,7 @@
 // One name for one file: the bounded layer keys its calls given up, its dead folders and its
 // closers by the host file a name maps to, so every spelling of a file (a drive, a share, the
 // working folder, "." and "..") meets what an earlier call on it left; and the key is made
-// without a call on the disk.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <functional>
+// without a call on the disk. Every call and read asks one question first (may_call_on).
 #include <string>
 #include <vector>
 
@@ -15,7 +9,6 @@
 #include "console/bounded_reader.h"
 #include "console/dead_folders.h"
 #include "console/dospath.h"
-#include "console/state_registry.h"
 #include "fs_fixture.h"
 #include "support/dead_share.h"
 
@@ -23,11 +16,7 @@ namespace {
 
 using namespace con;
 
-double seconds_of(const std::function<void()>& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using fs_test::seconds_of;
 
 // The working folder WORK is also drive F: and the share \\REG1\C:.
 class BoundedKeys : public fs_test::FsTest {
@@ -37,19 +26,6 @@ protected:
         map_drive('F', at("WORK"));
         map_share("\\\\REG1\\C:", at("WORK"));
     }
-    void TearDown() override {
-        for (const std::string& fifo : fifos) {  // a writer lets a stuck open return
-            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) close(fd);
-        }
-        reset_state(StateGroup::Platform);
-        FsTest::TearDown();
-    }
-    void make_fifo(const std::string& rel) {
-        ASSERT_EQ(mkfifo(at(rel).c_str(), 0666), 0);
-        fifos.push_back(at(rel));
-    }
-    std::vector<std::string> fifos;
 };
 
 const char* const kSpellings[] = {
@@ -136,6 +112,33 @@ TEST_F(BoundedKeys, AFolderKnownDeadIsDeadInEverySpelling) {
         EXPECT_TRUE(known_dead_folder(name)) << name;
     for (const char* name : {"MAIN.TBL", "..\\POS\\MAIN.TBL", "C:\\POS\\MAIN.TBL"})
         EXPECT_FALSE(known_dead_folder(name)) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// The one question before a call (may_call_on): a read of the bounded reader in a folder known
+// dead is refused at once, as a bounded call there is, and in any spelling of the folder.
+TEST_F(BoundedKeys, AReadInAFolderKnownDeadIsRefusedAtOnceAsACallIs) {
+    make_folder("WORK/POS");
+    write("WORK/POS/MAIN.TBL", "table");
+    EXPECT_TRUE(may_call_on("F:\\POS\\MAIN.TBL"));
+    note_dead_folder(folder_holding("\\\\REG1\\C:\\POS\\MAIN.IDX"));
+    EXPECT_FALSE(may_call_on("F:\\POS\\MAIN.TBL"));
+    BoundedReader reads({}, Create::NoCreate);
+    BoundedAnswer answer;
+    EXPECT_LT(seconds_of([&] {
+                  reads.request("POS\\MAIN.TBL");
+                  reads.wait(kBoundedOpenSeconds);
+                  answer = reads.answer("POS\\MAIN.TBL");
+              }),
+              0.5);
+    EXPECT_EQ(answer.status, BoundedAnswer::Ready);
+    EXPECT_EQ(answer.error, err::DiskNotReady);
+    EXPECT_FALSE(file_open_bounded(1, ".\\POS\\MAIN.TBL", OpenMode::Random, 5, Access::Read));
+    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    EXPECT_TRUE(may_call_on("F:\\MAIN.TBL"));  // the folder above goes on
 }
 
 }  // namespace
