@@ -103,9 +103,7 @@ TEST_F(LookupOnADeadShare, ASaveWhoseShareStopsAfterItsLockFileWaitsOneBound) {
                 "3{ENTER}{UNTIL \"PASSWORD:\" 10}abc-1{SNAP}{WAIT 1}{TAB}"
                 "{UNTIL \"Unhandled Error #71\" 5}{SNAP}{WAIT 2}y{UNTIL \"6. Quit program.\" 5}" +
                 kToTheEnd,
-            {.block_at = 1,
-             .unblock_at = 2,
-             .stop = testing_support::ShareTimes::Stop::AllButNamesAfterNextDelete});
+            testing_support::kStopsRightAfterALockFile);
     ASSERT_EQ(status, 0) << screens;
     ExpectAtMostOneBoundAfter(1, 1.0);
     for (const std::string& name : ShareFiles())  // no lock file left once the share is back

@@ -84,9 +84,7 @@ TEST_F(ReceiveOnADeadShare, APageSaveWhoseShareStopsAfterItsLockFileWaitsOneBoun
                                "{SNAP}{WAIT 1}{F3}{UNTIL \"DISK ERROR\" 5}{SNAP}{WAIT 2}"
                                "1{UNTIL \"PAGE SAVED\" 10}x{ESC}{ESC}x" +
                                kToTheEnd,
-                           {.block_at = 1,
-                            .unblock_at = 2,
-                            .stop = testing_support::ShareTimes::Stop::AllButNamesAfterNextDelete});
+                           testing_support::kStopsRightAfterALockFile);
     ASSERT_EQ(status, 0) << screens;
     ExpectAtMostOneBoundAfter(1, 1.0);
     EXPECT_EQ(fs::file_size(backing_ + "/MAIN.RCV"), 2u * kPageRecordBytes);

@@ -26,6 +26,11 @@ struct ShareTimes {
     enum class Stop { All, AllButNames, AllButNamesAfterNextDelete } stop = Stop::All;
 };
 
+// A share that stops answering (but for the looks at names) at the first delete after
+// snapshot 1, a save's lock file made, and comes back at snapshot 2.
+inline constexpr ShareTimes kStopsRightAfterALockFile = {
+    .block_at = 1, .unblock_at = 2, .stop = ShareTimes::Stop::AllButNamesAfterNextDelete};
+
 // Runs `program` in `folder` on the key script `keys` (on the real clock), the snapshots
 // into `folder`/screen.txt, with `env` added to its environment and `args` as its arguments; blocks and unblocks `share` as `times` says.
 // The exit status (-1 when it did not end within `seconds`: it is killed), the snapshots in
