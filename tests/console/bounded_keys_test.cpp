@@ -2,7 +2,12 @@
 // closers by the host file a name maps to, so every spelling of a file (a drive, a share, the
 // working folder, "." and "..") meets what an earlier call on it left; and the key is made
 // without a call on the disk. Every call and read asks one question first (may_call_on).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/bounded_open.h"
@@ -101,6 +106,13 @@ TEST_F(BoundedKeys, AfterACallOnAFileGivesUpEverySpellingOfItIsRefusedAtOnce) {
     ASSERT_TRUE(file_open_bounded(2, "\\\\REG1\\C:\\SHOP.POS", OpenMode::Random, 5, Access::Read));
     file_close(2);
     EXPECT_TRUE(errors.empty());
+    // A writer lets the open return: its descriptor is closed before the next test counts its
+    // own.
+    const int writer = open(at("WORK/SHOP.TBL").c_str(), O_WRONLY | O_NONBLOCK);
+    for (int i = 0; i < 10000 && bounded_given_up_on(".\\SHOP.TBL"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (writer >= 0) close(writer);
+    EXPECT_FALSE(bounded_given_up_on("F:\\SHOP.TBL"));
 }
 
 // A folder known dead is the folder whatever name noted it and whatever name asks.
