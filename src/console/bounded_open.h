@@ -82,8 +82,9 @@ bool file_delete_bounded(const std::string& path, const FileIdentity& made,
 // of its folder (bounded_close.h), and waits at most kBoundedOpenSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
 // on return. One that does not answer in time is left to the closer (the open's locks go when
-// the share answers) and makes its folder known dead (dead_folders.h); a close in a folder
-// known dead is not waited for. Raises no error.
+// the share answers) and makes its folder known dead (dead_folders.h); a close that may not be
+// made now (may_call_on: its folder known dead, its closes piled up) is not waited for. Raises
+// no error.
 void close_bounded(UniqueFd fd, const std::string& path);
 
 // The one question every bounded call, close and read asks first: may a call on the file
