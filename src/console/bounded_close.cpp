@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,6 +16,7 @@
 
 #include "console/bounded_table.h"
 #include "console/brief_poll.h"
+#include "console/dospath.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {
@@ -52,7 +52,7 @@ struct QueuedCall final : CallOut {
 
 struct Closes {
     std::mutex mu;
-    std::map<std::string, std::shared_ptr<FolderCloses>> folders;  // by folder_key
+    std::map<std::string, std::shared_ptr<FolderCloses>> folders;  // by folder_key (dospath.h)
 };
 
 Closes& closes() {
@@ -100,18 +100,6 @@ void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
 }
 
 }  // namespace
-
-std::string path_key(const std::string& path) {
-    std::string key = path;
-    for (char& ch : key) ch = ch == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(ch)));
-    return key;
-}
-
-std::string folder_key(const std::string& path) {
-    std::string key = path_key(path);
-    const size_t last = key.find_last_of("\\:");
-    return last == std::string::npos ? "" : key.substr(0, last + 1);
-}
 
 namespace {
 

@@ -33,10 +33,4 @@ bool call_in_folder(std::function<void()> call, const std::string& path,
 // returned for 2 s (its share stopped answering).
 bool closes_pile_up(const std::string& path);
 
-// Path text as one name for all its spellings: upper case, "\" separators.
-std::string path_key(const std::string& path);
-// The folder part of path_key(`path`), up to the last separator or drive colon ("" for a bare
-// name).
-std::string folder_key(const std::string& path);
-
 }  // namespace con::bounded

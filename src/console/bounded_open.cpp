@@ -68,19 +68,19 @@ std::shared_ptr<CallWorker> ready_worker(Calls& c) {
 // Has the ready thread make `call` on the name of `path` and waits at most
 // kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
 // thread is then given up on the path and the next call gets a new one; `folder` is known
-// dead when the call still waited on the name's resolution), while an earlier call on the
-// path is given up or `folder` is known dead, or when no thread can start.
+// dead for the rest of the key, unless the call waits on a file that answers for itself, a
+// FIFO or a device), when the call may not be made now (may_call_on), or when no thread can
+// start.
 bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
                   CallAnswer& answer) {
-    if (known_dead_folder(folder)) return false;
+    if (!may_call_on(path)) return false;
     Calls& c = calls();
     std::lock_guard guard(c.mu);
-    if (bounded::given_up_on(path)) return false;
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
     const auto deadline = std::chrono::steady_clock::now() + bound();
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
-    if (w->on_folder.load()) note_dead_folder(folder);
+    if (!w->on_own_file.load()) note_dead_folder(folder);
     bounded::note_call(path, w);
     c.ready.reset();
     return false;
@@ -101,10 +101,6 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
     const std::string place = "OPEN " + path;
     if (int code = open_request_error(number, mode, record_length)) {
         raise_error(code, place);
-        return false;
-    }
-    if (bounded::closes_pile_up(path)) {  // its folder does not answer closes: no more descriptors
-        raise_error(err::DiskNotReady, place);
         return false;
     }
     CallAnswer answer;
@@ -278,12 +274,17 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
 
 void close_bounded(UniqueFd fd, const std::string& path) {
     if (!fd) return;
-    const std::string folder = folder_holding(path);
-    if (known_dead_folder(folder)) {  // not waited for
+    if (!may_call_on(path)) {  // not waited for
         bounded::close_in_folder(std::move(fd), path);
         return;
     }
-    if (!bounded::close_in_folder(std::move(fd), path, bound())) note_dead_folder(folder);
+    if (!bounded::close_in_folder(std::move(fd), path, bound()))
+        note_dead_folder(folder_holding(path));
+}
+
+bool may_call_on(const std::string& path) {
+    return !bounded::given_up_on(path) && !known_dead_folder(path) &&
+           !bounded::closes_pile_up(path);
 }
 
 bool bounded_given_up_on(const std::string& path) { return bounded::given_up_on(path); }

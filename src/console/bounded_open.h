@@ -4,7 +4,7 @@
 // the program thread waits at most kBoundedOpenSeconds of real time for the answer. One table
 // (bounded_table.h) holds the paths whose call, or whose bounded read (bounded_reader.h), was
 // given up while still out: while one is, every new call or read on that path fails with
-// error 71 at once. A call that answers after its caller gave up has what it made undone (the
+// error 71 at once (may_call_on below asks that, and the other two reasons to refuse). A call that answers after its caller gave up has what it made undone (the
 // descriptor it opened is closed by the closer of its folder, bounded_close.h; the file it
 // created deleted) and nothing else it met touched. A file on a share that does not answer (a FIFO without a
 // writer stands for one in the tests) then fails its open with error 71 instead of freezing
@@ -12,10 +12,10 @@
 //
 // Reads and writes after a successful open go straight to the file, as after file_open.
 //
-// A call that gives up while it still resolves the name (which looks at the folders) makes
-// its folder known dead (dead_folders.h): the bounded calls on it that follow in the same key
-// fail at once with error 71, as they would after their own bound, so that one key waits at
-// most one bound. One stuck on the file itself (a FIFO) holds up no other file.
+// A call that gives up makes its folder known dead (dead_folders.h): the bounded calls on it
+// that follow in the same key fail at once with error 71, as they would after their own
+// bound, so that one key waits at most one bound. One stuck on a file that answers for itself
+// (a FIFO, a device) holds up no other file.
 #pragma once
 
 #include <optional>
@@ -110,9 +110,19 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
 // of its folder (bounded_close.h), and waits at most kBoundedOpenSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
 // on return. One that does not answer in time is left to the closer (the open's locks go when
-// the share answers) and makes its folder known dead (dead_folders.h); a close in a folder
-// known dead is not waited for. Raises no error.
+// the share answers) and makes its folder known dead (dead_folders.h); a close that may not be
+// made now (may_call_on: its folder known dead, its closes piled up) is not waited for. Raises
+// no error.
 void close_bounded(UniqueFd fd, const std::string& path);
+
+// The one question every bounded call, close and read asks first: may a call on the file
+// `path` be made now? Not while a call or read of that file (in any spelling) is given up and
+// still out (bounded_table.h), while `path` is or lies in a folder known dead in this key
+// (dead_folders.h), nor while kMaxWaitingCloses closes wait in its folder behind one its share
+// does not answer (bounded_close.h): such a call would only wait on the same share, so it
+// fails at once with error 71 (a close is handed to its closer and not waited for; a lock
+// file's delete is started and not waited for). Program thread.
+bool may_call_on(const std::string& path);
 
 // Tests: whether a call or read on `path` that nobody waits for any more (given up) is still
 // out.

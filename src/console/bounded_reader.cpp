@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "console/bounded_table.h"
+#include "console/bounded_open.h"
 #include "console/bounded_worker.h"
 #include "console/clock.h"
 #include "console/errors.h"
@@ -192,9 +192,10 @@ void BoundedReader::request(const std::string& dos_path) {
     }
     try {
         Impl::PathState& s = impl_->state_of(dos_path);
-        if (bounded::given_up_on(dos_path)) {
-            // Another call on the file was given up and is still out: this read would only
-            // wait on the same file. It fails as an open that does not answer.
+        if (!may_call_on(dos_path)) {
+            // Another call on the file was given up and is still out, or its folder is known
+            // dead: this read would only wait on the same share. It fails as an open that does
+            // not answer.
             Outcome late;
             late.error = err::DiskNotReady;
             late.open_failed = true;
@@ -237,10 +238,11 @@ BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {
     return a;
 }
 
-bool BoundedReader::waits_on_folder(const std::string& dos_path) const {
+bool BoundedReader::waits_on_share(const std::string& dos_path) const {
     auto found = impl_->paths.find(dos_path);
-    return found != impl_->paths.end() && found->second.in_flight &&
-           found->second.worker->on_folder.load();
+    if (found == impl_->paths.end() || !found->second.in_flight) return false;
+    const Worker& w = *found->second.worker;
+    return w.on_folder.load() || (w.is_given_up() && !w.on_own_file.load());
 }
 
 void BoundedReader::forget() {

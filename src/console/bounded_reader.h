@@ -68,8 +68,9 @@ public:
     // A read whose resolution and open (or close) has been out for kBoundedOpenSeconds is given
     // up (bounded_open.h): while it is out, a bounded open, create or look of the same file
     // fails at once with error 71 (the job's own time, with the file open, does not count);
-    // and while one of those is given up on the file, a read asked for answers error 71 at
-    // once, as a failed open (it backs off).
+    // and while a call on the file may not be made (may_call_on, bounded_open.h: one of those
+    // given up on the file, its folder known dead), a read asked for answers error 71 at once,
+    // as a failed open (it backs off).
     void request(const std::string& dos_path);
     // Starts the reads requested since the last wait and waits, at most pass_budget (or
     // `budget_seconds`) of real time, for them; a read left from an earlier pass is not
@@ -83,9 +84,10 @@ public:
     // than that). Pending: a read in flight. BackingOff: no open until the back-off ends.
     // None: nothing requested or nothing fresh.
     BoundedAnswer answer(const std::string& dos_path) const;
-    // Whether the read of `dos_path` in flight still waits on the file's folder (the look at
-    // it or the name's resolution), not on the file itself.
-    bool waits_on_folder(const std::string& dos_path) const;
+    // Whether the read of `dos_path` in flight waits on the file's share: it still looks at
+    // the folder or resolves the name, or its open (or close) is given up, on a file that is
+    // no FIFO or device (those answer for themselves).
+    bool waits_on_share(const std::string& dos_path) const;
     // Drops the held results; answers of reads in flight are dropped when they come.
     void forget();
 

@@ -1,11 +1,11 @@
-// The table of given-up calls, by path_key.
+// The table of given-up calls, by path_key (dospath.h): one entry for one file.
 #include "console/bounded_table.h"
 
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "console/bounded_close.h"
+#include "console/dospath.h"
 
 namespace con::bounded {
 

@@ -2,8 +2,9 @@
 // are still out, by path: an open, a create or a look whose caller gave up after its bound, a
 // read of the bounded reader in flight for longer than one bound. While one is out on a path,
 // every new bounded call or read of that path fails at once with error 71 ("Disk not ready"):
-// it would only wait on the same file. Paths are named as the program names them (DOS or
-// host text, case and "/" or "\" alike). Any thread.
+// it would only wait on the same file. Paths are named as the program names them and keyed by
+// the file they name (path_key, dospath.h): "F:\POS\X", "\\REG1\C:\POS\X", ".\X" and
+// "..\POS\X" are one entry when they map to one host file. Any thread.
 #pragma once
 
 #include <memory>

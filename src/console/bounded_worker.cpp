@@ -111,7 +111,8 @@ int run_job(const RangeJob& job, int fd, Access access, std::string& kept) {
 // same time stamp would go unseen.
 struct Resolution {
     std::optional<std::string> host;
-    std::string folder;  // set while `host` names a missing file
+    bool own_waits = false;  // HostPath::own_waits of `host`
+    std::string folder;      // set while `host` names a missing file
     std::optional<long long> folder_stamp;
 };
 
@@ -149,8 +150,10 @@ void after_failed_open(Resolution& r, int error) {
 
 // The file of `dos_path` on the host; nothing (the error in `out`) when its name cannot be
 // mapped.
-std::optional<std::string> resolve_name(const std::string& dos_path, Outcome& out) {
+std::optional<std::string> resolve_name(const std::string& dos_path, Outcome& out,
+                                        bool& own_waits) {
     HostPath hp = host_path(dos_path);
+    own_waits = hp.own_waits;
     if (!hp.error) return hp.path;
     out.error = hp.error;
     out.open_failed = true;
@@ -173,7 +176,8 @@ Outcome serve(Worker& w, Resolution& r) {
     Outcome out;
     w.on_folder.store(true);
     check_folder(r);
-    if (!r.host) r.host = resolve_name(w.dos_path, out);
+    if (!r.host) r.host = resolve_name(w.dos_path, out, r.own_waits);
+    w.on_own_file.store(r.own_waits);
     w.on_folder.store(false);
     if (!r.host) return out;
     UniqueFd fd = open_file(*r.host, w.create, w.open_access, out);
@@ -203,10 +207,11 @@ Outcome serve(Worker& w, Resolution& r) {
 // One bounded call. The name is resolved afresh each time, as a call on the program thread
 // does: a kept resolution could take a file renamed in another case for a missing one, and an
 // open that creates would then make a second file.
-CallAnswer serve_call(const std::string& path, const HostCall& call, std::atomic<bool>& on_folder) {
+CallAnswer serve_call(const std::string& path, const HostCall& call,
+                      std::atomic<bool>& on_own_file) {
     CallAnswer answer;
     HostPath hp = host_path(path);
-    on_folder.store(false);
+    on_own_file.store(hp.own_waits);
     if (hp.error) {
         answer.error = hp.error;
         return answer;
@@ -275,7 +280,7 @@ bool next_request(CallWorker& w) {
 void call_worker_loop(std::shared_ptr<CallWorker> w) {
     while (next_request(*w)) {
         w->requested.store(false, std::memory_order_relaxed);
-        CallAnswer answer = serve_call(w->path, w->call, w->on_folder);
+        CallAnswer answer = serve_call(w->path, w->call, w->on_own_file);
         bool wanted = false;
         {
             std::lock_guard lock(w->mu);
@@ -340,7 +345,7 @@ bool call_on(CallWorker& w, const std::string& path, HostCall call,
              std::chrono::steady_clock::time_point deadline, CallAnswer& out) {
     w.path = path;
     w.call = std::move(call);
-    w.on_folder.store(true);
+    w.on_own_file.store(false);
     w.requested.store(true, std::memory_order_release);
     { std::lock_guard lock(w.mu); }  // a thread about to sleep sees the request or is woken
     w.wake.notify_one();             // (no system call unless it sleeps)

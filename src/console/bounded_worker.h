@@ -101,6 +101,9 @@ struct Worker final : CallOut {
     // The read in flight looks at the file's folder or resolves its name: what it waits on is
     // the folder, not the file.
     std::atomic<bool> on_folder{false};
+    // The file it reads is no regular file (a FIFO, a device): an open that waits, waits on
+    // that file, not on its share.
+    std::atomic<bool> on_own_file{false};
     // When the worker's call on the share in flight began (the name's resolution and the
     // open, or the close; steady clock, nanoseconds); 0 while it makes none (it waits for a
     // request or runs the job, which may follow the open file for as long as it likes).
@@ -126,9 +129,9 @@ struct CallWorker final : CallOut {
     std::atomic<bool> requested{false};
     std::atomic<bool> answered{false};
     std::atomic<bool> abandoned{false};  // the thread is to end
-    // The call in flight still resolves its name: what it waits on is the folder, not the
-    // file.
-    std::atomic<bool> on_folder{false};
+    // The call in flight is on a file that is no regular file (a FIFO, a device): what it
+    // waits on is that file, not its share.
+    std::atomic<bool> on_own_file{false};
     // Nobody waits for the call in flight any more: when it ends, what it made is undone,
     // this is cleared and the thread ends.
     bool given_up = false;

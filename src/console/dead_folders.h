@@ -2,8 +2,9 @@
 // calls that follow on them before the program next looks at its keys (and for at most one
 // bound, kBoundedOpenSeconds, so that a retry in a loop meets the share again) fail at once
 // with error 71, so that one key waits at most one bound however many calls it makes on a
-// share that stopped answering. Folders are named as the program names them (DOS text, case and
-// "/" or "\" alike); a folder known dead holds its subfolders dead too. Program thread only.
+// share that stopped answering. Folders are named as the program names them and keyed by the
+// folder they name (path_key, dospath.h: any spelling of it); a folder known dead holds its
+// subfolders dead too. Program thread only.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -122,13 +123,16 @@ bool is_prefix_folder(const std::string& folder, const std::string& path) {
             path[folder.size()] == '/');
 }
 
-// Letter of the drive whose folder is the longest prefix of `path` (canonical), or 0.
-char drive_of(const DriveTable& t, const std::string& path, std::string* rest) {
+// Letter of the drive whose folder is the longest prefix of `path` (canonical), or 0. The
+// drives' folders are taken canonical, or as the table gives them (`as_given`: no call on the
+// disk).
+char drive_of(const DriveTable& t, const std::string& path, std::string* rest,
+              bool as_given = false) {
     char best = 0;
     size_t best_len = 0;
     for (int i = 0; i < 26; ++i) {
         if (!t.drives[i]) continue;
-        std::string folder = canonical(*t.drives[i]);
+        std::string folder = as_given ? *t.drives[i] : canonical(*t.drives[i]);
         if (!is_prefix_folder(folder, path)) continue;
         size_t len = folder == "/" ? 0 : folder.size();
         if (!best || len > best_len) {
@@ -143,6 +147,11 @@ char drive_of(const DriveTable& t, const std::string& path, std::string* rest) {
 std::string cwd_canonical() {
     char buf[PATH_MAX];
     return host::getcwd(buf, sizeof buf) ? canonical(buf) : std::string("/");
+}
+
+std::string cwd_as_is() {
+    char buf[PATH_MAX];
+    return host::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
 }
 
 // The DOS tail of a host path below a mapped folder: "/pos/bin" -> "\POS\BIN".
@@ -184,7 +193,14 @@ std::optional<std::string> match_entry(const std::string& folder, const std::str
 struct Resolved {
     std::string path;
     bool root_missing = false;
+    bool own_waits = false;  // HostPath::own_waits
 };
+
+// Whether `st` (of lstat) is a file whose calls wait on the file itself; a link is followed.
+bool waits_on_itself(const std::string& path, struct stat st) {
+    if (S_ISLNK(st.st_mode) && host::stat(path.c_str(), &st) != 0) return false;
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
 
 Resolved resolve(const std::string& base, const std::vector<std::string>& parts) {
     Resolved r;
@@ -195,7 +211,10 @@ Resolved resolve(const std::string& base, const std::vector<std::string>& parts)
         r.root_missing = base != "." && host::stat(base.c_str(), &st) != 0 && errno == ENOENT;
         return r;
     }
-    if (host::lstat(r.path.c_str(), &st) == 0) return r;
+    if (host::lstat(r.path.c_str(), &st) == 0) {
+        r.own_waits = waits_on_itself(r.path, st);
+        return r;
+    }
 
     std::string cur = base;
     bool walking = true;
@@ -221,6 +240,7 @@ Resolved resolve(const std::string& base, const std::vector<std::string>& parts)
         }
     }
     r.path = cur;
+    if (walking && host::lstat(r.path.c_str(), &st) == 0) r.own_waits = waits_on_itself(r.path, st);
     return r;
 }
 
@@ -239,19 +259,25 @@ std::vector<std::string> components(const std::string& rest) {
     return out;
 }
 
-}  // namespace
-
-HostPath host_path(const std::string& dos) {
-    if (dos.empty()) return {"", err::BadFileName};
-    for (unsigned char c : dos)
-        if (bad_name_byte(c)) return {"", err::BadFileName};
-
+// Where a DOS name starts on the host: the folder its drive or share prefix maps to ("." for
+// the working folder, "/" for a host path) and the rest of the name; or the error of a name
+// that cannot be mapped. `current` gives the drive of the working folder ("C:", or "").
+struct NameStart {
     std::string base;
     std::string rest;
-    bool host_form = dos[0] == '/';
+    int error = 0;
+};
+
+NameStart start_of(const std::string& dos, const std::function<std::string()>& current) {
+    if (dos.empty()) return {"", "", err::BadFileName};
+    for (unsigned char c : dos)
+        if (bad_name_byte(c)) return {"", "", err::BadFileName};
+
+    NameStart start;
+    const bool host_form = dos[0] == '/';
     if (host_form) {
-        base = "/";
-        rest = dos.substr(1);
+        start.base = "/";
+        start.rest = dos.substr(1);
     } else if (dos.size() >= 2 && dos[0] == '\\' && dos[1] == '\\') {
         std::lock_guard lock(table_mutex);
         const Share* hit = nullptr;
@@ -263,36 +289,100 @@ HostPath host_path(const std::string& dos) {
                 continue;
             if (!hit || s.prefix.size() > hit->prefix.size()) hit = &s;
         }
-        if (!hit) return {"", err::DiskNotReady};
-        base = hit->folder;
-        rest = dos.substr(hit->prefix.size());
+        if (!hit) return {"", "", err::DiskNotReady};
+        start.base = hit->folder;
+        start.rest = dos.substr(hit->prefix.size());
     } else if (dos.size() >= 2 && dos[1] == ':') {
         char letter = upper(dos[0]);
-        if (letter < 'A' || letter > 'Z') return {"", err::BadFileName};
+        if (letter < 'A' || letter > 'Z') return {"", "", err::BadFileName};
         std::optional<std::string> folder = drive_folder(letter);
-        if (!folder) return {"", err::DiskNotReady};
-        base = *folder;
-        rest = dos.substr(2);
-        bool rooted = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+        if (!folder) return {"", "", err::DiskNotReady};
+        start.base = *folder;
+        start.rest = dos.substr(2);
+        bool rooted = !start.rest.empty() && (start.rest[0] == '\\' || start.rest[0] == '/');
         if (!rooted) {
-            std::string cur = current_drive();
-            if (!cur.empty() && cur[0] == letter) base = ".";
+            std::string cur = current();
+            if (!cur.empty() && cur[0] == letter) start.base = ".";
         }
     } else if (dos[0] == '\\') {
-        std::string cur = current_drive();
+        std::string cur = current();
         std::optional<std::string> folder = cur.empty() ? std::nullopt : drive_folder(cur[0]);
-        base = folder ? *folder : "/";
-        rest = dos;
+        start.base = folder ? *folder : "/";
+        start.rest = dos;
     } else {
-        base = ".";
-        rest = dos;
+        start.base = ".";
+        start.rest = dos;
     }
-    if (!host_form && rest.find(':') != std::string::npos) return {"", err::BadFileName};
-
-    Resolved r = resolve(base, components(rest));
-    if (r.root_missing) return {"", err::DiskNotReady};
-    return {r.path, 0};
+    if (!host_form && start.rest.find(':') != std::string::npos) return {"", "", err::BadFileName};
+    return start;
 }
+
+// The drive of the working folder by the folders as the table gives them (no call on the
+// disk: a drive on a dead share is not looked at).
+std::string current_drive_as_given() {
+    DriveTable t = table_copy();
+    char letter = drive_of(t, cwd_as_is(), nullptr, true);
+    return letter ? std::string(1, letter) + ":" : std::string();
+}
+
+// Upper case, "\" for "/", no trailing separator: a name that cannot be mapped as one text.
+std::string dos_text_key(const std::string& dos) {
+    std::string key;
+    for (char c : dos) key += c == '/' ? '\\' : upper(c);
+    while (key.size() > 1 && key.back() == '\\' && key[key.size() - 2] != '\\') key.pop_back();
+    return key;
+}
+
+}  // namespace
+
+HostPath host_path(const std::string& dos) {
+    const NameStart start = start_of(dos, current_drive);
+    if (start.error) return {"", start.error};
+    Resolved r = resolve(start.base, components(start.rest));
+    if (r.root_missing) return {"", err::DiskNotReady};
+    return {r.path, 0, r.own_waits};
+}
+
+std::string path_key(const std::string& dos) {
+    NameStart start;
+    if (!dos.empty()) {  // "": the working folder
+        start = start_of(dos, current_drive_as_given);
+        if (start.error) return dos_text_key(dos);
+    }
+    std::vector<std::string> parts;
+    const std::string from = start.base.empty() || start.base[0] != '/' ? cwd_as_is() : "";
+    const std::string* const texts[] = {&from, &start.base, &start.rest};
+    for (const std::string* text : texts) {
+        for (std::string& part : components(*text)) {
+            if (part == ".") continue;
+            if (part == "..") {
+                if (!parts.empty()) parts.pop_back();
+                continue;
+            }
+            for (char& c : part) c = upper(c);
+            parts.push_back(std::move(part));
+        }
+    }
+    std::string key;
+    for (const std::string& part : parts) key += "/" + part;
+    return key.empty() ? "/" : key;
+}
+
+std::string folder_key(const std::string& dos) {
+    const std::string key = path_key(dos);
+    const char separator = key[0] == '/' ? '/' : '\\';
+    const size_t last = key.find_last_of(separator);
+    if (last == std::string::npos) return "";
+    return key.substr(0, last == 0 && separator == '/' ? 1 : last);
+}
+
+bool key_lies_in(const std::string& key, const std::string& folder) {
+    if (key == folder) return true;
+    if (folder.empty() || key.size() <= folder.size() || !key.starts_with(folder)) return false;
+    const char separator = folder[0] == '/' ? '/' : '\\';
+    return folder.back() == separator || folder.back() == ':' || key[folder.size()] == separator;
+}
+
 
 std::string host_join(const std::string& host_folder, const std::string& name) {
     return resolve(host_folder.empty() ? "." : host_folder, components(name)).path;

@@ -20,6 +20,9 @@ namespace con {
 struct HostPath {
     std::string path;  // host path (existing components in their real case)
     int error = 0;     // 0, or the console error number (bad file name, path not found ...)
+    // The name leads to a file that is neither a regular file nor a folder (a FIFO, a
+    // device): a call on it waits on that file, not on the folder that holds it.
+    bool own_waits = false;
 };
 
 // Maps a DOS path to a host path. Names relative to the working folder stay relative.
@@ -28,6 +31,21 @@ struct HostPath {
 // gives err::DiskNotReady. A missing file or folder is no error here (the system call that
 // follows reports it).
 HostPath host_path(const std::string& dos_path);
+
+// The one name of the file (or folder) that `dos_path` names, whatever its spelling: the host
+// path its drive or share prefix maps to (a relative name taken from the working folder, ""
+// for the working folder itself), "." and ".." folded, upper case, "/" separators, no trailing
+// separator. It is made from the text and the drive table alone, with no call on the disk, so
+// a share that does not answer never holds it up (and a link on the way is not followed: a
+// folder reached through a link and by its own name are two keys). A name that cannot be
+// mapped (an unmapped drive or share, a bad name) keys as its DOS text, upper case with "\"
+// separators. The bounded layer keys its calls given up, its dead folders and its closers so.
+// Any thread.
+std::string path_key(const std::string& dos_path);
+// The key of the folder that holds `dos_path`: path_key without its last component.
+std::string folder_key(const std::string& dos_path);
+// Whether the key `key` is the folder key `folder` or lies below it.
+bool key_lies_in(const std::string& key, const std::string& folder);
 
 // Joins `name` (one or more components, "\" or "/" separated) onto the host folder
 // `host_folder`, matching each component case-insensitively against what exists.

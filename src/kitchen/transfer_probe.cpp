@@ -47,16 +47,11 @@ TransferProbe ProbeTransferFile(double budget_seconds) {
     sh.ErrorFlag = 0;
     const std::string path = TransferFilePath();
     TransferProbe probe;
-    // A folder whose call gave up in this key is not waited for again.
-    if (con::known_dead_folder(path)) {
-        con::raise_error(con::err::DiskNotReady, path);
-        common::disarm_handlers();
-        return probe;
-    }
+    // A folder whose call gave up in this key is not waited for again: the read is refused.
     probes().request(path);
     probes().wait(budget_seconds);
     const con::BoundedAnswer answer = probes().answer(path);
-    if (answer.status == con::BoundedAnswer::Pending && probes().waits_on_folder(path))
+    if (answer.status == con::BoundedAnswer::Pending && probes().waits_on_share(path))
         con::note_dead_folder(con::folder_holding(path));
     if (answer.status == con::BoundedAnswer::Ready && answer.error == 0) {
         probe.found = true;

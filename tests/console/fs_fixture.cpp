@@ -1,6 +1,7 @@
 #include "fs_fixture.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -36,6 +38,10 @@ void FsTest::SetUp() {
 }
 
 void FsTest::TearDown() {
+    for (const std::string& fifo : fifos_) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    }
     con::reset_all_state();
     if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd_;
     nftw(root.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
@@ -61,6 +67,17 @@ bool FsTest::exists(const std::string& rel) const {
 
 void FsTest::make_folder(const std::string& rel) const {
     ASSERT_EQ(mkdir(at(rel).c_str(), 0777), 0) << rel;
+}
+
+void FsTest::make_fifo(const std::string& rel) {
+    ASSERT_EQ(mkfifo(at(rel).c_str(), 0666), 0) << rel;
+    fifos_.push_back(at(rel));
+}
+
+double seconds_of(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::vector<std::string> FsTest::names_in(const std::string& rel) const {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,19 @@ protected:
     void make_folder(const std::string& rel) const;
     // Names in a host folder, sorted.
     std::vector<std::string> names_in(const std::string& rel) const;
+    // A FIFO at `rel`: an open of it for reading waits for a writer, which the tear-down
+    // brings, so that a call stuck on it returns.
+    void make_fifo(const std::string& rel);
 
     std::string root;         // the temporary folder (canonical)
     std::vector<int> errors;  // codes raised, in order
 
 private:
     std::string old_cwd_;
+    std::vector<std::string> fifos_;
 };
+
+// The real seconds `f` takes.
+double seconds_of(const std::function<void()>& f);
 
 }  // namespace fs_test

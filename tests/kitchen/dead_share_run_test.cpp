@@ -111,3 +111,40 @@ TEST_F(KitchenOnADeadShare, TheOrderScreenTakesKeysWhileTheFolderIsDeadAndTakesO
 
 }  // namespace
 }  // namespace kitchen_test
+
+namespace kitchen_test {
+namespace {
+
+// The same kitchen set up to print only, with no transfer file waiting.
+class PrintOnlyKitchenOnADeadShare : public KitchenOnADeadShare {
+protected:
+    void SetUp() override {
+        KitchenOnADeadShare::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto settings = testing_support::kitchen_settings("DATA\\", "SHOP", 1);
+        settings.options[2] = 1;  // print only
+        testing_support::write_kitchen_settings(folder_.path(), settings);
+        fs::remove(backing_ + "/SHOP.KIT");
+    }
+};
+
+// The loop reads one key per probe and pauses 2 seconds after a probe that found no file. With
+// the data folder dead, a probe waits for nothing while its folder is known dead: each key is
+// answered at the next probe, as with a folder that answers, [ESC] too.
+TEST_F(PrintOnlyKitchenOnADeadShare, WithTheFolderDeadEachKeyIsAnsweredAtTheNextProbe) {
+    // Snapshot 1: the loop runs, the share goes; 2-4: one key each; 5: the quit menu.
+    const int status =
+        Run("{UNTIL \"Press any key.\" 20}x{UNTIL \"[ENTER] to start.\" 20}{ENTER}"
+            "{UNTIL \"receipts only\" 20}{SNAP}x{SNAP}x{SNAP}x{SNAP}{ESC}"
+            "{UNTIL \"Restart program.\" 10}{SNAP}{WAIT 2}1x",
+            {.block_at = 1, .unblock_at = 5});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(4, "receipts only")) << screens;
+    EXPECT_TRUE(Shows(5, "Restart program.")) << screens;
+    ASSERT_GE(snap_seconds.size(), 5u);
+    for (size_t n = 1; n < 5; ++n)  // the pause, and no bound
+        EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 2.4) << "snapshot " << n + 1;
+}
+
+}  // namespace
+}  // namespace kitchen_test

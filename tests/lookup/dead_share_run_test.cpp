@@ -91,6 +91,25 @@ TEST_F(LookupOnADeadShare, ASaveOfTheLkpGivesTheErrorBoxAndIsMadeOnceWhenTheShar
     }
 }
 
+// The share stops answering right after the save has made its lock file, while it still
+// answers the looks at names: the anchor's try gives up after its name resolved, and the
+// delete of the lock file that follows in that key is not waited for, so the key waits one
+// bound, not two.
+TEST_F(LookupOnADeadShare, ASaveWhoseShareStopsAfterItsLockFileWaitsOneBound) {
+    // Snapshot 1: edited, the share is to stop; 2: the error box, one second's wait and one
+    // bound after it; the share comes back.
+    const int status =
+        Run(std::string(kToTheMenu) +
+                "3{ENTER}{UNTIL \"PASSWORD:\" 10}abc-1{SNAP}{WAIT 1}{TAB}"
+                "{UNTIL \"Unhandled Error #71\" 5}{SNAP}{WAIT 2}y{UNTIL \"6. Quit program.\" 5}" +
+                kToTheEnd,
+            testing_support::kStopsRightAfterALockFile);
+    ASSERT_EQ(status, 0) << screens;
+    ExpectAtMostOneBoundAfter(1, 1.0);
+    for (const std::string& name : ShareFiles())  // no lock file left once the share is back
+        EXPECT_NE(name, "_HOP.LKP");
+}
+
 TEST_F(LookupOnADeadShare, ARegisterFolderThatDoesNotAnswerIsRefusedAndTakenOnceItAnswers) {
     // Snapshot 1: the folder form, the share goes; 2: the refusal, the share comes back.
     const int status =

@@ -75,6 +75,22 @@ TEST_F(ReceiveOnADeadShare, APageSaveGivesTheDiskErrorAndSavesOnceWhenTheShareIs
     ExpectShareHolds({"MAIN.IDX", "MAIN.RCV", "MAIN.TBL"});
 }
 
+// The share stops answering right after the save has made its lock file (the looks at names
+// still answer): the key waits one bound, not one for the anchor and one for the lock file.
+TEST_F(ReceiveOnADeadShare, APageSaveWhoseShareStopsAfterItsLockFileWaitsOneBound) {
+    LayOut(true);
+    // Snapshot 1: the page typed, the share is to stop; 2: the dialog, the share comes back.
+    const int status = Run(std::string(kToTheMenu) + kPage +
+                               "{SNAP}{WAIT 1}{F3}{UNTIL \"DISK ERROR\" 5}{SNAP}{WAIT 2}"
+                               "1{UNTIL \"PAGE SAVED\" 10}x{ESC}{ESC}x" +
+                               kToTheEnd,
+                           testing_support::kStopsRightAfterALockFile);
+    ASSERT_EQ(status, 0) << screens;
+    ExpectAtMostOneBoundAfter(1, 1.0);
+    EXPECT_EQ(fs::file_size(backing_ + "/MAIN.RCV"), 2u * kPageRecordBytes);
+    ExpectShareHolds({"MAIN.IDX", "MAIN.RCV", "MAIN.TBL"});
+}
+
 TEST_F(ReceiveOnADeadShare, TheCountFileReadGivesTheErrorBoxAndTheStationGoesOn) {
     LayOut(true);
     // The count file is made at the start; the share goes at the reminder, so the status

@@ -194,6 +194,14 @@ void DeadShare::block() {
     if (mounted_ && !command('b')) ADD_FAILURE() << "the dead share did not block";
 }
 
+void DeadShare::block_all_but_names() {
+    if (mounted_ && !command('n')) ADD_FAILURE() << "the dead share did not block";
+}
+
+void DeadShare::block_all_but_names_after_next_delete() {
+    if (mounted_ && !command('d')) ADD_FAILURE() << "the dead share did not take the block";
+}
+
 void DeadShare::unblock() {
     if (mounted_ && !command('u')) ADD_FAILURE() << "the dead share did not unblock";
 }

@@ -37,7 +37,12 @@ public:
     bool mounted() const;             // false where FUSE cannot mount here: the test skips
     const std::string& path() const;  // the mount point: use it as the share
     void block();                     // from now on every operation waits
-    void unblock();                   // the waiting operations go on
+    // From now on every operation but the looks at names (getattr, readdir: a name resolves)
+    // waits, as on a share whose server answers those from a cache.
+    void block_all_but_names();
+    // block_all_but_names() as soon as the next delete on the share has answered.
+    void block_all_but_names_after_next_delete();
+    void unblock();  // the waiting operations go on
     // The power goes and comes back: what was not durable is gone. Call it while no process
     // uses the share (one killed is gone once reaped).
     void power_cut();

@@ -34,7 +34,16 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     const std::string screen = folder + "/screen.txt";
     write_file(script, keys);
     write_file(screen, "");
-    if (times.block_at == 0) share.block();
+    const auto block = [&] {
+        switch (times.stop) {
+            case ShareTimes::Stop::All: share.block(); break;
+            case ShareTimes::Stop::AllButNames: share.block_all_but_names(); break;
+            case ShareTimes::Stop::AllButNamesAfterNextDelete:
+                share.block_all_but_names_after_next_delete();
+                break;
+        }
+    };
+    if (times.block_at == 0) block();
     std::vector<std::string> environment = {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen};
     environment.insert(environment.end(), env.begin(), env.end());
     if (snap_seconds) snap_seconds->clear();
@@ -59,7 +68,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
         }
         look();
         if (!blocked && seen >= times.block_at) {
-            share.block();
+            block();
             blocked = true;
         }
         if (blocked && !unblocked && times.unblock_at > 0 && seen >= times.unblock_at) {
@@ -115,6 +124,12 @@ void ProgramOnADeadShare::ExpectEachSnapshotWithin(double seconds, size_t count)
         const double took = snap_seconds[n] - (n == 0 ? 0.0 : snap_seconds[n - 1]);
         EXPECT_LT(took, seconds) << "snapshot " << n + 1 << "\n" << snapshots(screens)[n];
     }
+}
+
+void ProgramOnADeadShare::ExpectAtMostOneBoundAfter(size_t n, double waited) const {
+    constexpr double kOneBoundWithSlack = 2.9;  // the bound is 2 s
+    ASSERT_GE(snap_seconds.size(), n + 1) << screens;
+    EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], waited + kOneBoundWithSlack) << screens;
 }
 
 std::vector<std::string> ProgramOnADeadShare::ShareFiles() const {

@@ -21,7 +21,15 @@ namespace testing_support {
 struct ShareTimes {
     int block_at = 0;
     int unblock_at = 0;
+    // How the share stops: every call (DeadShare::block), every call but the looks at names
+    // (block_all_but_names), or so once the next delete has answered, after `block_at`.
+    enum class Stop { All, AllButNames, AllButNamesAfterNextDelete } stop = Stop::All;
 };
+
+// A share that stops answering (but for the looks at names) at the first delete after
+// snapshot 1, a save's lock file made, and comes back at snapshot 2.
+inline constexpr ShareTimes kStopsRightAfterALockFile = {
+    .block_at = 1, .unblock_at = 2, .stop = ShareTimes::Stop::AllButNamesAfterNextDelete};
 
 // Runs `program` in `folder` on the key script `keys` (on the real clock), the snapshots
 // into `folder`/screen.txt, with `env` added to its environment and `args` as its arguments; blocks and unblocks `share` as `times` says.
@@ -56,6 +64,10 @@ protected:
     // Each of the first `count` snapshots showed within `seconds` of the one before it (of the
     // start, for the first): the key typed between them was answered in that time.
     void ExpectEachSnapshotWithin(double seconds, size_t count) const;
+    // Snapshot n + 1 (n from 1) showed within `waited` seconds (the script's waits between
+    // them) and one bound of the shared-folder calls (with what a loaded machine adds) of
+    // snapshot n: the key typed between them waited at most one bound.
+    void ExpectAtMostOneBoundAfter(size_t n, double waited) const;
     // The names in the share's folder, sorted, the anchors of the update locks left out.
     std::vector<std::string> ShareFiles() const;
 

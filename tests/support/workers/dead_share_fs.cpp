@@ -5,8 +5,11 @@
 //
 //   dead_share_fs BACKING MOUNTPOINT [kept|strict|mild] [slow-close=NAME:MS]
 //
-// Standard input is the control: 'b' blocks, 'u' unblocks, 'c' cuts the power, each
-// answered with one byte 'k' on standard output once it holds; the end of standard input
+// Standard input is the control: 'b' blocks, 'n' blocks all but the looks at names (a
+// server that answers those from a cache: names resolve, the calls on the files wait), 'd'
+// does that as soon as the next delete has answered (a share that dies in the middle of a
+// station's steps), 'u' unblocks, 'c' cuts the power, each answered with one byte 'k' on standard output once it
+// holds; the end of standard input
 // unblocks and unmounts. The byte 'm' on standard output says that the mount answers.
 //
 // The durability says what a power cut keeps: "kept" (the default) keeps everything, as a
@@ -49,6 +52,8 @@ std::string backing;
 std::mutex gate_mu;
 std::condition_variable gate_open;
 bool blocked = false;
+bool names_answer = false;  // while blocked: the looks at names go through
+bool after_delete = false;  // block all but names once the next delete has answered
 
 // Whether the thread `tid` is being killed: SIGKILL pending (a fatal signal puts it into
 // every thread of the process), or the thread already exiting (the flush of its files).
@@ -76,24 +81,41 @@ bool dying(pid_t tid) {
     return (pending & (1ULL << (SIGKILL - 1))) != 0;
 }
 
-// Where every operation starts: it waits while the share is blocked. A process being killed
-// or ending gets EINTR, as from the kernel's killable wait; any other signal leaves it
-// waiting.
-int gate() {
+// Where every operation starts: it waits while the share is blocked (a look at a name, `name`,
+// only while all is blocked). A process being killed or ending gets EINTR, as from the
+// kernel's killable wait; any other signal leaves it waiting.
+int gate(bool name = false) {
     const fuse_context* ctx = fuse_get_context();
     const pid_t tid = ctx ? ctx->pid : 0;
     std::unique_lock lock(gate_mu);
-    while (!gate_open.wait_for(lock, std::chrono::milliseconds(20), [] { return !blocked; }))
+    while (!gate_open.wait_for(lock, std::chrono::milliseconds(20),
+                               [&] { return !blocked || (name && names_answer); }))
         if (dying(tid)) return -EINTR;
     return 0;
 }
 
-void set_blocked(bool value) {
+void set_blocked(bool value, bool names = false) {
     {
         std::lock_guard lock(gate_mu);
         blocked = value;
+        names_answer = names;
+        after_delete = false;
     }
     gate_open.notify_all();
+}
+
+void block_after_delete() {
+    std::lock_guard lock(gate_mu);
+    after_delete = true;
+}
+
+// A delete has answered: the share goes now if it is to go after it.
+void deleted() {
+    std::lock_guard lock(gate_mu);
+    if (!after_delete) return;
+    after_delete = false;
+    blocked = true;
+    names_answer = true;
 }
 
 std::string real(const char* path) { return backing + path; }
@@ -285,18 +307,18 @@ void* fs_init(fuse_conn_info*, fuse_config* cfg) {
 }
 
 int fs_getattr(const char* path, struct stat* st, fuse_file_info* fi) {
-    if (int rc = gate()) return rc;
+    if (int rc = gate(true)) return rc;
     if (fi) return result(fstat(int(fi->fh), st));
     return result(lstat(real(path).c_str(), st));
 }
 
 int fs_access(const char* path, int mask) {
-    if (int rc = gate()) return rc;
+    if (int rc = gate(true)) return rc;
     return result(access(real(path).c_str(), mask));
 }
 
 int fs_readlink(const char* path, char* buf, size_t size) {
-    if (int rc = gate()) return rc;
+    if (int rc = gate(true)) return rc;
     ssize_t n = readlink(real(path).c_str(), buf, size - 1);
     if (n < 0) return -errno;
     buf[n] = '\0';
@@ -305,7 +327,7 @@ int fs_readlink(const char* path, char* buf, size_t size) {
 
 int fs_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, fuse_file_info*,
                fuse_readdir_flags) {
-    if (int rc = gate()) return rc;
+    if (int rc = gate(true)) return rc;
     DIR* dir = opendir(real(path).c_str());
     if (!dir) return -errno;
     while (dirent* e = readdir(dir)) {
@@ -356,7 +378,9 @@ int fs_unlink(const char* path) {
     const auto lock = model_lock();
     const std::string p = real(path);
     if (modelled()) losing_name(p);
-    return renamed(result(unlink(p.c_str())), p, p);
+    const int rc = renamed(result(unlink(p.c_str())), p, p);
+    deleted();
+    return rc;
 }
 
 int fs_rmdir(const char* path) {
@@ -515,8 +539,11 @@ void control() {
         ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        if (c == 'b' || c == 'u') {
-            set_blocked(c == 'b');
+        if (c == 'b' || c == 'n' || c == 'u') {
+            set_blocked(c != 'u', c == 'n');
+            answer('k');
+        } else if (c == 'd') {
+            block_after_delete();
             answer('k');
         } else if (c == 'c') {
             power_cut();

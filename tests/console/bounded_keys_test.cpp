@@ -1,0 +1,156 @@
+// One name for one file: the bounded layer keys its calls given up, its dead folders and its
+// closers by the host file a name maps to, so every spelling of a file (a drive, a share, the
+// working folder, "." and "..") meets what an earlier call on it left; and the key is made
+// without a call on the disk. Every call and read asks one question first (may_call_on).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/bounded_open.h"
+#include "console/bounded_reader.h"
+#include "console/dead_folders.h"
+#include "console/dospath.h"
+#include "fs_fixture.h"
+#include "support/dead_share.h"
+
+namespace {
+
+using namespace con;
+
+using fs_test::seconds_of;
+
+// The working folder WORK is also drive F: and the share \\REG1\C:.
+class BoundedKeys : public fs_test::FsTest {
+protected:
+    void SetUp() override {
+        FsTest::SetUp();
+        map_drive('F', at("WORK"));
+        map_share("\\\\REG1\\C:", at("WORK"));
+    }
+};
+
+const char* const kSpellings[] = {
+    "F:\\SHOP.TBL",       "\\\\reg1\\c:\\shop.tbl",         ".\\SHOP.TBL",
+    "..\\WORK\\SHOP.TBL", "C:\\WORK\\SUB\\..\\.\\Shop.Tbl", "SHOP.TBL"};
+
+TEST_F(BoundedKeys, EverySpellingOfAFileIsOneKeyAndOthersAreNot) {
+    const std::string key = path_key("SHOP.TBL");
+    EXPECT_EQ(key, path_key(at("WORK") + "/shop.tbl"));  // a host path
+    for (const char* name : kSpellings) EXPECT_EQ(path_key(name), key) << name;
+    for (const char* other : {"F:\\SHOP.IDX", "C:\\SHOP.TBL", "..\\SHOP.TBL", "DATA\\SHOP.TBL"})
+        EXPECT_NE(path_key(other), key) << other;
+    // The folder of each spelling, and the folder itself in its spellings.
+    for (const char* name : kSpellings) EXPECT_EQ(folder_key(name), path_key("F:\\")) << name;
+    for (const char* folder : {"", ".", ".\\", "F:", "F:\\", "\\\\REG1\\C:\\", "..\\WORK"})
+        EXPECT_EQ(path_key(folder), path_key("F:\\")) << folder;
+    EXPECT_TRUE(key_lies_in(key, folder_key("F:\\SHOP.TBL")));
+    EXPECT_FALSE(key_lies_in(path_key("C:\\WORKS\\SHOP.TBL"), path_key("C:\\WORK")));
+    // A name that cannot be mapped keys as its DOS text.
+    EXPECT_EQ(path_key("q:/pos/"), "Q:\\POS");
+    EXPECT_EQ(folder_key("Q:\\POS\\SHOP.TBL"), "Q:\\POS");
+}
+
+// The key needs no call on the disk: with a drive on a share that does not answer, the names
+// that the working folder's drive decides (rooted, drive-relative) and the names on that
+// drive key at once.
+TEST_F(BoundedKeys, AKeyIsMadeWithoutACallOnTheDisk) {
+    make_folder("backing");
+    testing_support::DeadShare share(at("backing"));
+    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    map_drive('G', share.path());
+    share.block();
+    std::vector<std::string> keys;
+    EXPECT_LT(seconds_of([&] {
+                  for (const char* name : {"G:\\POS\\..\\SHOP.TBL", "\\SHOP.TBL", "F:SHOP.TBL"})
+                      keys.push_back(path_key(name));
+              }),
+              0.5);
+    share.unblock();
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0], path_key(share.path() + "/SHOP.TBL"));
+    EXPECT_EQ(keys[1], path_key("SHOP.TBL"));  // the working folder's drive is F:
+    EXPECT_EQ(keys[2], path_key("SHOP.TBL"));
+}
+
+// A call on a file that does not answer gives up after one bound; then the same file by any
+// other name fails at once, a bounded open, a look and a read alike.
+TEST_F(BoundedKeys, AfterACallOnAFileGivesUpEverySpellingOfItIsRefusedAtOnce) {
+    make_fifo("WORK/SHOP.TBL");
+    write("WORK/SHOP.POS", "store");
+    EXPECT_GE(
+        seconds_of([&] {
+            EXPECT_FALSE(file_open_bounded(1, "F:\\SHOP.TBL", OpenMode::Random, 8, Access::Read));
+        }),
+        kBoundedOpenSeconds - 0.05);
+    for (const char* name : kSpellings) {
+        errors.clear();
+        EXPECT_LT(seconds_of([&] {
+                      EXPECT_FALSE(file_open_bounded(1, name, OpenMode::Random, 8, Access::Read));
+                  }),
+                  0.5)
+            << name;
+        EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady}) << name;
+        EXPECT_TRUE(bounded_given_up_on(name)) << name;
+        EXPECT_EQ(file_identity_bounded(name).error, err::DiskNotReady) << name;
+    }
+    BoundedReader reads({}, Create::NoCreate);
+    reads.request("..\\WORK\\shop.tbl");
+    reads.wait(kBoundedOpenSeconds);
+    EXPECT_EQ(reads.answer("..\\WORK\\shop.tbl").error, err::DiskNotReady);
+    // A FIFO waits on itself: the other files of its folder go on.
+    errors.clear();
+    ASSERT_TRUE(file_open_bounded(2, "\\\\REG1\\C:\\SHOP.POS", OpenMode::Random, 5, Access::Read));
+    file_close(2);
+    EXPECT_TRUE(errors.empty());
+    // A writer lets the open return: its descriptor is closed before the next test counts its
+    // own.
+    const int writer = open(at("WORK/SHOP.TBL").c_str(), O_WRONLY | O_NONBLOCK);
+    for (int i = 0; i < 10000 && bounded_given_up_on(".\\SHOP.TBL"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (writer >= 0) close(writer);
+    EXPECT_FALSE(bounded_given_up_on("F:\\SHOP.TBL"));
+}
+
+// A folder known dead is the folder whatever name noted it and whatever name asks.
+TEST_F(BoundedKeys, AFolderKnownDeadIsDeadInEverySpelling) {
+    make_folder("WORK/POS");
+    note_dead_folder(folder_holding("F:\\POS\\MAIN.IDX"));
+    for (const char* name : {"\\\\REG1\\C:\\POS\\MAIN.TBL", "POS\\MAIN.TBL", ".\\POS\\X\\..\\Y",
+                             "..\\WORK\\POS", "C:\\WORK\\POS\\"})
+        EXPECT_TRUE(known_dead_folder(name)) << name;
+    for (const char* name : {"MAIN.TBL", "..\\POS\\MAIN.TBL", "C:\\POS\\MAIN.TBL"})
+        EXPECT_FALSE(known_dead_folder(name)) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// The one question before a call (may_call_on): a read of the bounded reader in a folder known
+// dead is refused at once, as a bounded call there is, and in any spelling of the folder.
+TEST_F(BoundedKeys, AReadInAFolderKnownDeadIsRefusedAtOnceAsACallIs) {
+    make_folder("WORK/POS");
+    write("WORK/POS/MAIN.TBL", "table");
+    EXPECT_TRUE(may_call_on("F:\\POS\\MAIN.TBL"));
+    note_dead_folder(folder_holding("\\\\REG1\\C:\\POS\\MAIN.IDX"));
+    EXPECT_FALSE(may_call_on("F:\\POS\\MAIN.TBL"));
+    BoundedReader reads({}, Create::NoCreate);
+    BoundedAnswer answer;
+    EXPECT_LT(seconds_of([&] {
+                  reads.request("POS\\MAIN.TBL");
+                  reads.wait(kBoundedOpenSeconds);
+                  answer = reads.answer("POS\\MAIN.TBL");
+              }),
+              0.5);
+    EXPECT_EQ(answer.status, BoundedAnswer::Ready);
+    EXPECT_EQ(answer.error, err::DiskNotReady);
+    EXPECT_FALSE(file_open_bounded(1, ".\\POS\\MAIN.TBL", OpenMode::Random, 5, Access::Read));
+    EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
+    EXPECT_TRUE(may_call_on("F:\\MAIN.TBL"));  // the folder above goes on
+}
+
+}  // namespace
