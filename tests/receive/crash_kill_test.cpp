@@ -171,6 +171,7 @@ protected:
 
 TEST_F(TableCopyKillRun, TheNextStartHasTheOldTableOrTheNewOneWholeAndNoCopyLeft) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    int made = 0;  // the runs of this part, judged with the other parts
     for (size_t place = 0; place < testing_support::kFileWriteCalls.size(); ++place) {
         if (!testing_support::in_sweep_part(place)) continue;
         const std::string& call = testing_support::kFileWriteCalls[place];
@@ -192,6 +193,7 @@ TEST_F(TableCopyKillRun, TheNextStartHasTheOldTableOrTheNewOneWholeAndNoCopyLeft
             },
             60);
         EXPECT_GE(killed, 0) << call;
+        made += std::max(killed, 0);
         if (call == "rename" || call == "write") {
             // Ended before the copies were made, and after they were put in place.
             EXPECT_GT(old_tables, 0) << call;
@@ -202,6 +204,7 @@ TEST_F(TableCopyKillRun, TheNextStartHasTheOldTableOrTheNewOneWholeAndNoCopyLeft
             EXPECT_GT(mixed, 0);
         }
     }
+    EXPECT_TRUE(testing_support::swept(made));
 }
 
 // Each file-changing call of the copy fails once in turn: the working folder then holds the
@@ -267,6 +270,7 @@ TEST_F(TableCopyKillRun, ACallThatFailsOnceLeavesTheOldTableOrTheNewOneAndSaysWh
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     const testing_support::FailedCall calls[] = {
         {"rename", "EIO"}, {"unlink", "EIO"}, {"link", "EIO"}, {"fsync", "EIO"}};
+    int made = 0;  // the runs of this part, judged with the other parts
     for (size_t place = 0; place < std::size(calls); ++place) {
         if (!testing_support::in_sweep_part(place)) continue;
         const testing_support::FailedCall& failed = calls[place];
@@ -306,11 +310,13 @@ TEST_F(TableCopyKillRun, ACallThatFailsOnceLeavesTheOldTableOrTheNewOneAndSaysWh
             },
             60);
         EXPECT_GT(runs, 0) << failed.call;
+        made += std::max(runs, 0);
         // A failed rename of a copy puts the old files back.
         if (failed.call == "rename") {
             EXPECT_GT(said_old, 1);
         }
     }
+    EXPECT_TRUE(testing_support::swept(made));
 }
 
 // ---- the creation of a count file ----------------------------------------------------------------
@@ -336,6 +342,7 @@ TEST_F(CountFileKillRun, TheNextStartCompletesTheCountFile) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     const std::string whole = whole_count_file();
     const std::string calls[] = {"pwrite64", "unlink"};
+    int made = 0;  // the runs of this part, judged with the other parts
     for (size_t place = 0; place < std::size(calls); ++place) {
         if (!testing_support::in_sweep_part(place)) continue;
         const std::string& call = calls[place];
@@ -357,10 +364,12 @@ TEST_F(CountFileKillRun, TheNextStartCompletesTheCountFile) {
             },
             100);
         EXPECT_GE(killed, 0) << call;
+        made += std::max(killed, 0);
         if (call == "pwrite64") {
             EXPECT_GT(cut_short, 50);  // one kill before each block
         }
     }
+    EXPECT_TRUE(testing_support::swept(made));
 }
 
 TEST_F(CountFileKillRun, AFailedCallIsShownAndTheNextStartCompletesTheCountFile) {
