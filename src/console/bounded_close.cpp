@@ -18,6 +18,7 @@
 #include "console/brief_poll.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 
 namespace con::bounded {
 
@@ -89,7 +90,7 @@ void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
         mine->closing = true;
         mine->close_began = std::chrono::steady_clock::now();
         lock.unlock();
-        if (step.fd >= 0) ::close(step.fd);
+        if (step.fd >= 0) host::close(step.fd);
         else step.call();
         step = {};  // what the call holds goes outside the lock
         lock.lock();
@@ -119,7 +120,7 @@ bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_cloc
         } catch (const std::system_error&) {
             lock.unlock();
             // No thread to spare: made here.
-            if (step.fd >= 0) ::close(step.fd);
+            if (step.fd >= 0) host::close(step.fd);
             else step.call();
             return true;
         }

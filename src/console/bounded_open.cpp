@@ -22,6 +22,7 @@
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 #include "console/state_registry.h"
 
 namespace con {
@@ -149,12 +150,12 @@ bool create_bounded(const std::string& path, const HostCall& create, bool* exist
 // or the console error (FileExists when the name is taken, `*existed` set). Where no witness
 // can be made or linked the file is made without one.
 int host_create_witnessed(const std::string& host, const std::string& witness, bool* existed) {
-    UniqueFd fd(open(witness.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd fd(host::open(witness.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd) return host_create_exclusive(host, "", existed);
     fd.reset();
-    if (link(witness.c_str(), host.c_str()) == 0) return 0;
+    if (host::link(witness.c_str(), host.c_str()) == 0) return 0;
     const int e = errno;
-    unlink(witness.c_str());
+    host::unlink(witness.c_str());
     if (e != EEXIST) return host_create_exclusive(host, "", existed);
     *existed = true;
     return err::FileExists;
@@ -204,7 +205,7 @@ bool dir_exists_bounded(const std::string& path) {
     CallAnswer answer;
     const auto look = [](const std::string& host, CallAnswer& a) {
         struct stat st;
-        a.existed = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        a.existed = host::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     };
     if (!call_bounded(path, path, look, answer)) {
         raise_error(err::DiskNotReady, "DIR " + path);
@@ -257,7 +258,7 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
         }
         const IdentityLook look = host_file_look(hp.path);
         if (look.kind == IdentityLook::Found && look.identity == made) {
-            if (unlink(hp.path.c_str()) == 0) end->store(DeleteEnd::Deleted);
+            if (host::unlink(hp.path.c_str()) == 0) end->store(DeleteEnd::Deleted);
             else end->store(errno == ENOENT ? DeleteEnd::NotThere : DeleteEnd::Failed);
         } else {
             end->store(look.kind == IdentityLook::Failed ? DeleteEnd::Failed : DeleteEnd::NotThere);

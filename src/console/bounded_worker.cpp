@@ -18,6 +18,7 @@
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
+#include "console/host_calls.h"
 #include "console/unique_fd.h"
 
 namespace con::bounded {
@@ -41,8 +42,8 @@ public:
         if (access_ == Access::Read) return RangeReader::write(offset, bytes);
         if (offset < 0) return err::IllegalFunctionCall;
         for (size_t done = 0; done < bytes.size();) {
-            const ssize_t n =
-                pwrite(fd_, bytes.data() + done, bytes.size() - done, off_t(offset) + off_t(done));
+            const ssize_t n = host::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                           off_t(offset) + off_t(done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return n < 0 ? error_from_errno(errno) : err::DiskFull;
             done += size_t(n);
@@ -63,7 +64,7 @@ std::string folder_of(const std::string& host) {
 // The modification time of a folder that exists.
 std::optional<long long> folder_stamp_of(const std::string& folder) {
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    if (host::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
@@ -75,13 +76,13 @@ bool folder_of_exists(const std::string& host) {
 // an existing folder is created. Returns the descriptor, or none with the error in `out`.
 UniqueFd open_file(const std::string& host, Create create, Access access, Outcome& out) {
     const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    UniqueFd fd(open(host.c_str(), flags));
+    UniqueFd fd(host::open(host.c_str(), flags));
     if (!fd && errno == ENOENT && create == Create::Yes && folder_of_exists(host))
-        fd.reset(open(host.c_str(), flags | O_CREAT, 0666));
+        fd.reset(host::open(host.c_str(), flags | O_CREAT, 0666));
     struct stat st;
     if (!fd) {
         out.error = host_error(errno, host);
-    } else if (fstat(fd.get(), &st) != 0) {
+    } else if (host::fstat(fd.get(), &st) != 0) {
         out.error = error_from_errno(errno);
     } else if (S_ISDIR(st.st_mode)) {
         out.error = err::PathAccess;
@@ -230,8 +231,8 @@ void undo_late(CallAnswer& answer, const std::string& path) {
     close_in_folder(std::move(answer.descriptor.fd), path, bound());
     if (!answer.made) return;
     const auto remove = [made = *answer.made, host = answer.host, witness = answer.witness] {
-        if (host_file_identity(host) == made) unlink(host.c_str());
-        if (!witness.empty() && host_file_identity(witness) == made) unlink(witness.c_str());
+        if (host_file_identity(host) == made) host::unlink(host.c_str());
+        if (!witness.empty() && host_file_identity(witness) == made) host::unlink(witness.c_str());
     };
     call_in_folder(remove, path, bound());
 }

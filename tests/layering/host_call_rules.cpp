@@ -195,16 +195,10 @@ std::string read_text(const fs::path& file) {
 
 }  // namespace
 
-HostCallReport check_host_calls(const std::string& src_root,
-                                const std::vector<std::string>& not_converted) {
+HostCallReport check_host_calls(const std::string& src_root) {
     HostCallReport report;
     const fs::path root(src_root);
-    const std::set<std::string> exempt = [&] {
-        std::set<std::string> names(not_converted.begin(), not_converted.end());
-        names.insert("console/host_calls.h");
-        names.insert("console/host_calls.cpp");
-        return names;
-    }();
+    const std::set<std::string> exempt = {"console/host_calls.h", "console/host_calls.cpp"};
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root / "console")) {
         const std::string ext = entry.path().extension().string();

@@ -13,12 +13,11 @@ struct HostCallReport {
 };
 
 // Checks every .h and .cpp below `src_root`/console (its backends' folders included) but the
-// table's own unit and the files of `not_converted` (named as "console/x.cpp"). A host file
+// table's own unit. A host file
 // call is a call of one of the host's file functions by its bare name, `::name` or
 // `std::name`; members called on an object (`f.read(...)`), names of another namespace or
 // class (`host::open`) and a file's own functions of such a name (declared in that file) are
 // none, nor are comments and string literals.
-HostCallReport check_host_calls(const std::string& src_root,
-                                const std::vector<std::string>& not_converted);
+HostCallReport check_host_calls(const std::string& src_root);
 
 }  // namespace layering
