@@ -1,7 +1,7 @@
 // The bounded calls' program side: a worker thread kept ready for the next call (an open, an
 // exclusive create, a look at a folder, whatever its path), a bounded wait for its answer, the
 // paths whose call was given up while still out, and the binding of a descriptor it hands
-// back. The threads are in bounded_worker.cpp.
+// back. The thread is in bounded_call_worker.cpp.
 #include "console/bounded_open.h"
 
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 
 #include "console/bounded_close.h"
 #include "console/bounded_table.h"
-#include "console/bounded_worker.h"
+#include "console/bounded_call_worker.h"
 #include "console/dead_folders.h"
 #include "console/dospath.h"
 #include "console/errors.h"

@@ -1,5 +1,5 @@
 // The bounded reader's program side: which reads start, how long a pass waits, what an answer
-// says. Workers are in bounded_worker.cpp.
+// says. Workers are in bounded_reader_worker.cpp.
 #include "console/bounded_reader.h"
 #include "console/state_registry.h"
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/bounded_open.h"
-#include "console/bounded_worker.h"
+#include "console/bounded_reader_worker.h"
 #include "console/clock.h"
 #include "console/errors.h"
 
