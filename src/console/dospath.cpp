@@ -17,7 +17,7 @@
 
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 #include "console/state_registry.h"
 
 namespace con {

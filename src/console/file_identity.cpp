@@ -8,7 +8,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 
 namespace con {
 

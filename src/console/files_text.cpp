@@ -7,7 +7,7 @@
 #include "console/files.h"
 #include "console/files_table.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 
 namespace con {
 

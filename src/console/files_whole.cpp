@@ -13,7 +13,7 @@
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 #include "console/temporaries.h"
 #include "console/unique_fd.h"
 

@@ -19,10 +19,9 @@
 #include <mutex>
 #include <thread>
 
-#include "console/bounded_close.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/files.h"
-#include "console/host_calls.h"
 #include "console/printer_termios.h"
 #include "console/state_registry.h"
 #include "console/unique_fd.h"

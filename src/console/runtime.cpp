@@ -23,7 +23,7 @@
 
 #include "console/files.h"
 #include "console/headless/headless.h"
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"
 

@@ -13,7 +13,7 @@
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 #include "console/state_registry.h"
 
 namespace con {

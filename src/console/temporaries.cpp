@@ -16,11 +16,9 @@
 #include <system_error>
 #include <thread>
 
-#include "console/bounded_table.h"
-#include "console/dead_folders.h"
+#include "console/bounded/layer.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
 #include "console/runtime.h"
 #include "console/unique_fd.h"
 

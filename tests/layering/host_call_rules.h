@@ -1,5 +1,5 @@
 // The host's file calls that src/console makes go through its table of host calls
-// (console/host_calls.{h,cpp}): a direct call of one anywhere else in the folder is a fault.
+// (console/bounded/host_calls.{h,cpp}): a direct call of one anywhere else in the folder is a fault.
 #pragma once
 
 #include <string>

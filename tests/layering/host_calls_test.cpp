@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "bool close(size_t at);\nbool f() { return !close(1); }", 0},
         CallCase{"Definition", "console/range_reader.cpp",
                  "int RangeReader::write(long long, std::string_view) { return 75; }", 0},
-        CallCase{"TheTablesOwnUnit", "console/host_calls.cpp", "int f() { return ::open(p, 0); }",
-                 0},
+        CallCase{"TheTablesOwnUnit", "console/bounded/host_calls.cpp",
+                 "int f() { return ::open(p, 0); }", 0},
         CallCase{"OutsideTheConsole", "common/datafile.cpp", "int fd = open(p, O_RDONLY);", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,7 +11,7 @@
 #include "console/cp437.h"
 #include "console/fs_host.h"
 #include "console/headless/headless.h"
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 #include "console/pixels.h"
 #include "console/screen.h"
 

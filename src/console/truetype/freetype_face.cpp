@@ -17,7 +17,7 @@
 #include "console/cp437.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 #include "console/truetype/truetype.h"
 #include "console/unique_fd.h"
 

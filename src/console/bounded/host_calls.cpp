@@ -1,4 +1,4 @@
-#include "console/host_calls.h"
+#include "console/bounded/host_calls.h"
 
 #include <stdio.h>
 #include <stdlib.h>

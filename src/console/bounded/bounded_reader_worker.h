@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 
-#include "console/bounded_reader.h"
-#include "console/bounded_table.h"
+#include "console/bounded/bounded_reader.h"
+#include "console/bounded/bounded_table.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {

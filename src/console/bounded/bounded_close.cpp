@@ -1,5 +1,5 @@
 // The per-folder closer threads and the queue of the closes and calls each folder has waiting.
-#include "console/bounded_close.h"
+#include "console/bounded/bounded_close.h"
 
 #include <unistd.h>
 
@@ -14,11 +14,11 @@
 #include <system_error>
 #include <thread>
 
-#include "console/bounded_table.h"
-#include "console/brief_poll.h"
+#include "console/bounded/bounded_table.h"
+#include "console/bounded/brief_poll.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/host_calls.h"
 
 namespace con::bounded {
 

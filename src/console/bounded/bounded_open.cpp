@@ -2,7 +2,7 @@
 // exclusive create, a look at a folder, whatever its path), a bounded wait for its answer, the
 // paths whose call was given up while still out, and the binding of a descriptor it hands
 // back. The thread is in bounded_call_worker.cpp.
-#include "console/bounded_open.h"
+#include "console/bounded/bounded_open.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,14 +15,14 @@
 #include <mutex>
 #include <system_error>
 
-#include "console/bounded_close.h"
-#include "console/bounded_table.h"
-#include "console/bounded_call_worker.h"
-#include "console/dead_folders.h"
+#include "console/bounded/bounded_close.h"
+#include "console/bounded/bounded_table.h"
+#include "console/bounded/bounded_call_worker.h"
+#include "console/bounded/dead_folders.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/host_calls.h"
 #include "console/state_registry.h"
 
 namespace con {

@@ -1,9 +1,9 @@
-#include "console/dead_folders.h"
+#include "console/bounded/dead_folders.h"
 
 #include <chrono>
 #include <vector>
 
-#include "console/bounded_open.h"
+#include "console/bounded/bounded_open.h"
 #include "console/dospath.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"

@@ -1,6 +1,6 @@
 // The bounded reader's program side: which reads start, how long a pass waits, what an answer
 // says. Workers are in bounded_reader_worker.cpp.
-#include "console/bounded_reader.h"
+#include "console/bounded/bounded_reader.h"
 #include "console/state_registry.h"
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "console/bounded_open.h"
-#include "console/bounded_reader_worker.h"
+#include "console/bounded/bounded_open.h"
+#include "console/bounded/bounded_reader_worker.h"
 #include "console/clock.h"
 #include "console/errors.h"
 

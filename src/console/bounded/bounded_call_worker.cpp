@@ -1,15 +1,15 @@
 // The thread of the bounded calls: resolve, make the call, hand its answer back, or undo what
 // it made when nobody waits for it any more.
-#include "console/bounded_call_worker.h"
+#include "console/bounded/bounded_call_worker.h"
 
 #include <thread>
 
-#include "console/bounded_close.h"
-#include "console/bounded_open.h"
-#include "console/brief_poll.h"
+#include "console/bounded/bounded_close.h"
+#include "console/bounded/bounded_open.h"
+#include "console/bounded/brief_poll.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/host_calls.h"
 
 namespace con::bounded {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "console/bounded_table.h"
+#include "console/bounded/bounded_table.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {

@@ -1,6 +1,6 @@
 // The worker threads of the bounded reader: resolve, open read-only or to write, run the job
 // over preads and pwrites, close, hand back.
-#include "console/bounded_reader_worker.h"
+#include "console/bounded/bounded_reader_worker.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,12 +10,12 @@
 #include <optional>
 #include <thread>
 
-#include "console/bounded_close.h"
-#include "console/bounded_open.h"
+#include "console/bounded/bounded_close.h"
+#include "console/bounded/bounded_open.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
+#include "console/bounded/host_calls.h"
 #include "console/unique_fd.h"
 
 namespace con::bounded {
