@@ -1,5 +1,5 @@
 // The thread of the bounded calls: resolve, make the call, hand its answer back, or undo what
-// it made when nobody waits for it any more.
+// it made once it is given up.
 #include "console/bounded/bounded_call_worker.h"
 
 #include <thread>
@@ -7,17 +7,12 @@
 #include "console/bounded/bounded_close.h"
 #include "console/bounded/bounded_open.h"
 #include "console/bounded/brief_poll.h"
+#include "console/bounded/host_calls.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
-#include "console/bounded/host_calls.h"
 
 namespace con::bounded {
 namespace {
-
-std::chrono::steady_clock::duration bound() {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(kBoundedOpenSeconds));
-}
 
 // One bounded call. The name is resolved afresh each time, as a call on the program thread
 // does: a kept resolution could take a file renamed in another case for a missing one, and an

@@ -22,7 +22,7 @@ struct CallAnswer {
     std::string host;      // the name's resolution
     bool existed = false;  // a create: the name was taken; a look: it is a folder
     HostOpen descriptor;   // an open: what it gave
-    // A create: the file it made. What an answer that came after the caller gave up made
+    // A create: the file it made. What an answer of a call given up made
     // (this file, its witness, the descriptor) is undone; nothing else it met is touched.
     std::optional<FileIdentity> made;
     std::string witness;  // a create with a witness: its host path, once made
@@ -50,7 +50,7 @@ struct CallWorker final : CallOut {
     // The call in flight is on a file that is no regular file (a FIFO, a device): what it
     // waits on is that file, not its share.
     std::atomic<bool> on_own_file{false};
-    // Nobody waits for the call in flight any more: when it ends, what it made is undone,
+    // The call in flight is given up (nobody waits for it): when it ends, what it made is undone,
     // this is cleared and the thread ends.
     bool given_up = false;
     std::string path;  // the request

@@ -14,11 +14,12 @@
 #include <system_error>
 #include <thread>
 
+#include "console/bounded/bounded_open.h"
 #include "console/bounded/bounded_table.h"
 #include "console/bounded/brief_poll.h"
+#include "console/bounded/host_calls.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
-#include "console/bounded/host_calls.h"
 
 namespace con::bounded {
 
@@ -64,8 +65,6 @@ Closes& closes() {
 // A closer that has had nothing to close for this long ends; the next close in its folder
 // starts another.
 constexpr auto kCloserIdle = std::chrono::seconds(30);
-// A close that has not returned after this long waits for a share that stopped answering.
-constexpr auto kCloseBound = std::chrono::seconds(2);
 // After a close the closer polls this long for the next before it sleeps: a file's close
 // comes a few microseconds after the next open (a table's, then its index's), and waking a
 // sleeping closer for each costs more than the close.
@@ -160,7 +159,7 @@ bool closes_pile_up(const std::string& path) {
     const auto found = c.folders.find(folder_key(path));
     if (found == c.folders.end()) return false;
     const FolderCloses& f = *found->second;
-    return f.closing && std::chrono::steady_clock::now() - f.close_began >= kCloseBound &&
+    return f.closing && std::chrono::steady_clock::now() - f.close_began >= bound() &&
            f.steps.size() + 1 >= size_t(kMaxWaitingCloses);
 }
 

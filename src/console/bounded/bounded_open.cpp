@@ -15,14 +15,14 @@
 #include <mutex>
 #include <system_error>
 
+#include "console/bounded/bounded_call_worker.h"
 #include "console/bounded/bounded_close.h"
 #include "console/bounded/bounded_table.h"
-#include "console/bounded/bounded_call_worker.h"
 #include "console/bounded/dead_folders.h"
+#include "console/bounded/host_calls.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/bounded/host_calls.h"
 #include "console/state_registry.h"
 
 namespace con {
@@ -46,11 +46,6 @@ struct Calls {
 Calls& calls() {
     static Calls* c = new Calls;
     return *c;
-}
-
-std::chrono::steady_clock::duration bound() {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(kBoundedOpenSeconds));
 }
 
 // The ready thread, started when there is none; null when no thread can start.
@@ -79,7 +74,7 @@ bool call_bounded(const std::string& path, const std::string& folder, HostCall c
     std::lock_guard guard(c.mu);
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
-    const auto deadline = std::chrono::steady_clock::now() + bound();
+    const auto deadline = std::chrono::steady_clock::now() + bounded::bound();
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
     if (!w->on_own_file.load()) note_dead_folder(folder);
     bounded::note_call(path, w);
@@ -268,7 +263,9 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
     // its turn and not waited for.
     const bool waits = wait == DeleteWait::EvenWhenDead ||
                        (!known_dead_folder(folder_holding(path)) && !bounded::given_up_on(path));
-    if (!bounded::call_in_folder(remove, path, waits ? bound() : bound().zero()) && waits)
+    if (!bounded::call_in_folder(remove, path,
+                                 waits ? bounded::bound() : bounded::bound().zero()) &&
+        waits)
         note_dead_folder(folder_holding(path));
     return end->load();
 }
@@ -279,7 +276,7 @@ void close_bounded(UniqueFd fd, const std::string& path) {
         bounded::close_in_folder(std::move(fd), path);
         return;
     }
-    if (!bounded::close_in_folder(std::move(fd), path, bound()))
+    if (!bounded::close_in_folder(std::move(fd), path, bounded::bound()))
         note_dead_folder(folder_holding(path));
 }
 

@@ -12,10 +12,10 @@
 
 #include "console/bounded/bounded_close.h"
 #include "console/bounded/bounded_open.h"
+#include "console/bounded/host_calls.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/bounded/host_calls.h"
 #include "console/unique_fd.h"
 
 namespace con::bounded {
@@ -162,11 +162,6 @@ long long steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::chrono::steady_clock::duration bound() {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(kBoundedOpenSeconds));
 }
 
 // One read.

@@ -51,8 +51,7 @@ bool known_dead_folder(const std::string& dos_path) {
     const DeadFolders& d = current();
     if (d.folders.empty()) return false;
     const std::string key = path_key(dos_path);
-    const auto since = Steady::now() - std::chrono::duration_cast<Steady::duration>(
-                                           std::chrono::duration<double>(kBoundedOpenSeconds));
+    const auto since = Steady::now() - bounded::bound();
     for (const auto& [folder, noted] : d.folders)
         if (noted > since && key_lies_in(key, folder)) return true;
     return false;
