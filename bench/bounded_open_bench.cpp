@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "bench_support.h"
 #include "support/fixtures.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/pole_file.h"
-#include "console/bounded_reader.h"
+#include "console/bounded/layer.h"
 #include "support/pole_fixtures.h"
 
 namespace {

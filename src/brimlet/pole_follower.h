@@ -10,7 +10,7 @@
 #include <string>
 
 #include "brimlet/pole_follow.h"
-#include "console/bounded_reader.h"
+#include "console/bounded/layer.h"
 
 namespace brimlet {
 

@@ -9,7 +9,7 @@
 #include "common/pole_file.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/keyboard.h"

@@ -11,7 +11,7 @@
 
 #include "common/lock_wait.h"
 #include "common/shared.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/clock.h"
 #include "console/errors.h"
 #include "console/keyboard.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "common/shared.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/runtime.h"

@@ -8,7 +8,7 @@
 #include "common/bytes.h"
 #include "common/datafile.h"
 #include "common/shared.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "console/numtext.h"
 #include "console/state_registry.h"

@@ -15,9 +15,9 @@
 #include <mutex>
 #include <vector>
 
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
 #include "console/state_registry.h"
 
 namespace con {

@@ -4,11 +4,11 @@
 
 #include <cerrno>
 
+#include "console/bounded/layer.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
 
 namespace con {
 

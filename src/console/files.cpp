@@ -12,12 +12,11 @@
 #include <memory>
 #include <mutex>
 
-#include "console/bounded_close.h"
+#include "console/bounded/layer.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/files_table.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
 #include "console/state_registry.h"
 
 namespace con {

@@ -11,10 +11,10 @@
 #include <set>
 #include <utility>
 
+#include "console/bounded/layer.h"
 #include "console/dospath.h"
 #include "console/files.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
 #include "console/runtime.h"
 #include "console/unique_fd.h"
 

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "console/files_table.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
 
 namespace con {
 

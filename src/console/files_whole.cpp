@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "console/bounded/layer.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
 #include "console/temporaries.h"
 #include "console/unique_fd.h"
 

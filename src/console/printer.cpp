@@ -19,7 +19,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console/bounded_close.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/printer_termios.h"
@@ -82,7 +82,7 @@ std::map<std::string, DeviceEntry> device_table() {
 
 bool exists(const char* path) {
     struct stat st;
-    return stat(path, &st) == 0;
+    return host::stat(path, &st) == 0;
 }
 
 std::string default_device(const std::string& name) {
@@ -113,7 +113,7 @@ double timeout_from_environment() {
 
 Kind kind_of(int fd) {
     struct stat st;
-    if (fstat(fd, &st) != 0) return Kind::Other;
+    if (host::fstat(fd, &st) != 0) return Kind::Other;
     if (S_ISREG(st.st_mode)) return Kind::File;
     if (S_ISFIFO(st.st_mode)) return Kind::Fifo;
     if (isatty(fd)) return Kind::Tty;
@@ -172,7 +172,7 @@ int write_all(Port& p, std::string_view bytes) {
     Clock::time_point progress = Clock::now();
     int queued = p.kind == Kind::Tty ? queued_output(p.fd.get()) : 0;
     while (done < bytes.size()) {
-        const ssize_t n = write(p.fd.get(), bytes.data() + done, bytes.size() - done);
+        const ssize_t n = host::write(p.fd.get(), bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += size_t(n);
             progress = Clock::now();
@@ -251,7 +251,8 @@ int open_port(int number, const std::string& port) {
     std::lock_guard lock(ports_mutex);
     if (ports[number] || file_is_open(number)) return err::FileAlreadyOpen;
     const DeviceEntry e = entry_of(port);
-    UniqueFd opened(open(e.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_APPEND | O_CLOEXEC));
+    UniqueFd opened(
+        host::open(e.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_APPEND | O_CLOEXEC));
     if (!opened) return error_from_errno(errno);
     const int fd = opened.get();
     auto p = std::make_unique<Port>();
@@ -332,8 +333,8 @@ int printer_status(std::string_view port) {
     }
     const DeviceEntry e = entry_of(port);
     struct stat st;
-    if (stat(e.path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
-    const UniqueFd fd(open(e.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (host::stat(e.path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    const UniqueFd fd(host::open(e.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) return 0;
     return isatty(fd.get()) ? 0 : status_of(fd.get());
 }

@@ -21,9 +21,9 @@
 #include <mutex>
 #include <thread>
 
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "console/headless/headless.h"
-#include "console/host_calls.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"
 

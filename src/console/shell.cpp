@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "console/bounded/layer.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
 #include "console/state_registry.h"
 
 namespace con {

@@ -16,8 +16,7 @@
 #include <system_error>
 #include <thread>
 
-#include "console/bounded_table.h"
-#include "console/dead_folders.h"
+#include "console/bounded/layer.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
 #include "console/runtime.h"
@@ -88,7 +87,7 @@ bool plain_name(const std::string& name) {
 }
 
 bool regular_file(const std::string& host, struct stat& st) {
-    return lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return host::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 long long seconds_between(const timespec& earlier, const timespec& later) {
@@ -101,12 +100,12 @@ long long seconds_between(const timespec& earlier, const timespec& later) {
 // takes no file.
 bool folder_clock(const std::string& folder, timespec& now) {
     const std::string scratch = joined(folder, new_temporary_name("sweep"));
-    UniqueFd fd(open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd fd(host::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd) return false;
     struct stat st;
-    const bool known = fstat(fd.get(), &st) == 0;
+    const bool known = host::fstat(fd.get(), &st) == 0;
     fd.reset();
-    unlink(scratch.c_str());
+    host::unlink(scratch.c_str());
     if (known) now = st.st_mtim;
     return known;
 }
@@ -115,15 +114,15 @@ bool folder_clock(const std::string& folder, timespec& now) {
 std::vector<std::pair<std::string, TemporaryFields>> own_temporaries(const std::string& folder,
                                                                      const std::string& owner) {
     std::vector<std::pair<std::string, TemporaryFields>> out;
-    DIR* dir = opendir(folder.c_str());
+    DIR* dir = host::opendir(folder.c_str());
     if (dir == nullptr) return out;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = host::readdir(dir)) {
         TemporaryFields parts;
         const std::string name = entry->d_name;
         if (parse_temporary_name(name, parts) && parts.owner == owner)
             out.emplace_back(name, parts);
     }
-    closedir(dir);
+    host::closedir(dir);
     return out;
 }
 
@@ -131,10 +130,10 @@ std::vector<std::pair<std::string, TemporaryFields>> own_temporaries(const std::
 // "FROM/TO/BACKUP"; a line whose FROM is empty removes TO.
 bool read_rename_list(const std::string& list, std::vector<ListedRename>& renames) {
     // Never waits on something that is no file (a pipe of the same name).
-    UniqueFd fd(open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    UniqueFd fd(host::open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (!fd) return false;
     struct stat st;
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLongestRenameList)
+    if (host::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLongestRenameList)
         return false;
     std::string text(size_t(st.st_size), '\0');
     const ssize_t got = read_fully_at(fd.get(), text.data(), text.size(), 0);
@@ -169,7 +168,7 @@ bool witness_of_probe(const std::string& folder, const TemporaryFields& parts,
     if (st.st_size != 0 || st.st_nlink < 2 || !plain_name(parts.name)) return false;
     probe = joined(folder, parts.name);
     struct stat named;
-    return lstat(probe.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+    return host::lstat(probe.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
            named.st_dev == st.st_dev && named.st_ino == st.st_ino;
 }
 
@@ -208,7 +207,7 @@ bool carry_out(const std::string& folder, const ListedRename& r, const IdentityL
     if (!r.from.empty()) {
         // Only a copy that is gone was put in place before; one that cannot be looked at
         // keeps the list for the next start.
-        if (lstat(joined(folder, r.from).c_str(), &st) != 0) return errno == ENOENT;
+        if (host::lstat(joined(folder, r.from).c_str(), &st) != 0) return errno == ENOENT;
         if (!S_ISREG(st.st_mode)) return true;  // no copy of ours
     }
     switch (target_now(seen, to)) {
@@ -218,9 +217,9 @@ bool carry_out(const std::string& folder, const ListedRename& r, const IdentityL
     }
     if (r.from.empty()) {
         // A file the set made where there was none before.
-        return unlink(to.c_str()) == 0 || errno == ENOENT;
+        return host::unlink(to.c_str()) == 0 || errno == ENOENT;
     }
-    if (rename(joined(folder, r.from).c_str(), to.c_str()) != 0) return false;
+    if (host::rename(joined(folder, r.from).c_str(), to.c_str()) != 0) return false;
     ++renamed;
     return true;
 }
@@ -279,9 +278,10 @@ RenameListRun run_rename_list(const std::string& list, const std::string& owner)
         return run;
     }
     for (const ListedRename& r : renames)
-        if (!r.backup.empty() && usable_line(r, owner)) unlink(joined(folder, r.backup).c_str());
-    for (const std::string& name : unwanted) unlink(joined(folder, name).c_str());
-    run.removed = unlink(list.c_str()) == 0 && sync_folder_of(list) == 0;
+        if (!r.backup.empty() && usable_line(r, owner))
+            host::unlink(joined(folder, r.backup).c_str());
+    for (const std::string& name : unwanted) host::unlink(joined(folder, name).c_str());
+    run.removed = host::unlink(list.c_str()) == 0 && sync_folder_of(list) == 0;
     return run;
 }
 
@@ -349,7 +349,7 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
         if (folder.empty()) folder = ".";
     }
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return count;
+    if (host::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return count;
     const std::string owner = options.owner.empty() ? temporary_owner() : owner_form(options.owner);
     timespec now{};
     if (!folder_clock(folder, now)) return count;
@@ -368,12 +368,12 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
         // Whatever its age: a probe of a station at work that loses its scratch file early
         // has lost nothing.
         std::string probe;
-        if (witness_of_probe(folder, parts, st, probe) && unlink(probe.c_str()) == 0) {
-            if (unlink(host.c_str()) == 0) ++count.removed;
+        if (witness_of_probe(folder, parts, st, probe) && host::unlink(probe.c_str()) == 0) {
+            if (host::unlink(host.c_str()) == 0) ++count.removed;
             continue;
         }
         if (seconds_between(st.st_mtim, now) < options.older_than_seconds) continue;
-        if (unlink(host.c_str()) == 0) ++count.removed;
+        if (host::unlink(host.c_str()) == 0) ++count.removed;
     }
     if (count.removed > 0) sync_folder_of(joined(folder, "x"));
     return count;

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 
 namespace con {
 

@@ -10,7 +10,7 @@
 #include "common/shared.h"
 #include "common/textblock.h"
 #include "common/windows.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "kitchen/check_order_files.h"

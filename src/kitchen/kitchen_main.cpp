@@ -10,7 +10,7 @@
 #include "common/shared.h"
 #include "common/temporaries.h"
 #include "common/videopages.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "console/state_registry.h"

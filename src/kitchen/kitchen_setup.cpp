@@ -15,7 +15,7 @@
 #include "common/shared.h"
 #include "common/store_name.h"
 #include "common/windows.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "kitchen/cutter_screen.h"

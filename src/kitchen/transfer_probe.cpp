@@ -2,8 +2,7 @@
 
 #include "common/datafile.h"
 #include "common/shared.h"
-#include "console/bounded_reader.h"
-#include "console/dead_folders.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/state_registry.h"
 #include "kitchen/state.h"

@@ -6,7 +6,7 @@
 
 #include "common/datafile.h"
 #include "common/shared.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/clock.h"
 #include "console/files.h"
 #include "console/errors.h"

@@ -8,7 +8,7 @@
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "console/numtext.h"
 #include "console/screen.h"

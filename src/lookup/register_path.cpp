@@ -6,7 +6,7 @@
 #include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/store_name.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "lookup/forms.h"
 #include "lookup/settings_file.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/bounded_reader.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/state_registry.h"
 #include "monitor/state.h"

@@ -1,7 +1,7 @@
 // The reads of the registers' files, most of them on other PCs' shares. Each file is read on
-// a worker thread of its own (console/bounded_reader.h), so a register PC that is switched
-// off costs the other panels and the keyboard nothing: a pass waits a bounded real time and
-// takes what has come.
+// a worker thread of its own (console/bounded/bounded_reader.h), so a register PC that is
+// switched off costs the other panels and the keyboard nothing: a pass waits a bounded real
+// time and takes what has come.
 #pragma once
 
 #include <array>

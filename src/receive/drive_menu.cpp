@@ -16,7 +16,7 @@
 #include "common/textblock.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/screen.h"

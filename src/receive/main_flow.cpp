@@ -25,7 +25,7 @@
 #include "common/textblock.h"
 #include "common/videopages.h"
 #include "common/windows.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/console.h"
 #include "receive/disk_errors.h"
 #include "receive/drive_menu.h"

@@ -14,7 +14,7 @@
 #include "common/temporaries.h"
 #include "common/windows.h"
 #include "common/screen_text.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/console.h"
 #include "receive/disk_errors.h"
 #include "receive/page_file.h"

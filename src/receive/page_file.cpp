@@ -14,7 +14,7 @@
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "common/windows.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/console.h"
 #include "receive/disk_errors.h"
 

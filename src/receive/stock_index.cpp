@@ -5,7 +5,7 @@
 #include "common/datafile.h"
 #include "common/shared.h"
 #include "common/stocktable.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "console/screen.h"
 

@@ -9,8 +9,7 @@
 
 #include "common/shared.h"
 #include "common/stocktable.h"
-#include "console/bounded_open.h"
-#include "console/bounded_reader.h"
+#include "console/bounded/layer.h"
 #include "console/files.h"
 #include "console/state_registry.h"
 #include "receive/disk_errors.h"

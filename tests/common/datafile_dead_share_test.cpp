@@ -17,7 +17,7 @@
 
 #include "common/datafile.h"
 #include "common/shared.h"
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/console.h"
 #include "lock_worker_run.h"
 #include "support/dead_share.h"

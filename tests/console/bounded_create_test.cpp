@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
 #include "console/state_registry.h"

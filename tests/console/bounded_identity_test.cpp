@@ -11,8 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "console/bounded_open.h"
-#include "console/dead_folders.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"

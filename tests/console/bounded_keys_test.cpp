@@ -10,9 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/bounded_open.h"
-#include "console/bounded_reader.h"
-#include "console/dead_folders.h"
+#include "console/bounded/layer.h"
 #include "console/dospath.h"
 #include "fs_fixture.h"
 #include "support/dead_share.h"

@@ -10,8 +10,7 @@
 #include <functional>
 #include <thread>
 
-#include "console/bounded_open.h"
-#include "console/bounded_reader.h"
+#include "console/bounded/layer.h"
 #include "console/state_registry.h"
 #include "fs_fixture.h"
 

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console/bounded_reader.h"
+#include "console/bounded/layer.h"
 #include "console/clock.h"
 #include "fs_fixture.h"
 

@@ -1,7 +1,7 @@
 // The table of host calls: the README's list of how each is bounded is the table's, and a
 // call failed in-process reaches the caller as the console error of its errno, with the
 // files left as the failure leaves them.
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "console/bounded_open.h"
 #include "console/files.h"
 #include "fs_fixture.h"
 

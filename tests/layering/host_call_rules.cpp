@@ -195,16 +195,11 @@ std::string read_text(const fs::path& file) {
 
 }  // namespace
 
-HostCallReport check_host_calls(const std::string& src_root,
-                                const std::vector<std::string>& not_converted) {
+HostCallReport check_host_calls(const std::string& src_root) {
     HostCallReport report;
     const fs::path root(src_root);
-    const std::set<std::string> exempt = [&] {
-        std::set<std::string> names(not_converted.begin(), not_converted.end());
-        names.insert("console/host_calls.h");
-        names.insert("console/host_calls.cpp");
-        return names;
-    }();
+    const std::set<std::string> exempt = {"console/bounded/host_calls.h",
+                                          "console/bounded/host_calls.cpp"};
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root / "console")) {
         const std::string ext = entry.path().extension().string();
@@ -223,7 +218,7 @@ HostCallReport check_host_calls(const std::string& src_root,
         for (const Use& u : uses) {
             if (u.declared || own.contains(u.name)) continue;
             report.faults.push_back(rel + ":" + std::to_string(u.line) + ": " + u.name +
-                                    " called directly, not through console/host_calls.h");
+                                    " called directly, not through console/bounded/host_calls.h");
         }
     }
     return report;

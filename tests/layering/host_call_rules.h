@@ -1,5 +1,5 @@
 // The host's file calls that src/console makes go through its table of host calls
-// (console/host_calls.{h,cpp}): a direct call of one anywhere else in the folder is a fault.
+// (console/bounded/host_calls.{h,cpp}): a direct call of one anywhere else in the folder is a fault.
 #pragma once
 
 #include <string>
@@ -13,12 +13,11 @@ struct HostCallReport {
 };
 
 // Checks every .h and .cpp below `src_root`/console (its backends' folders included) but the
-// table's own unit and the files of `not_converted` (named as "console/x.cpp"). A host file
+// table's own unit. A host file
 // call is a call of one of the host's file functions by its bare name, `::name` or
 // `std::name`; members called on an object (`f.read(...)`), names of another namespace or
 // class (`host::open`) and a file's own functions of such a name (declared in that file) are
 // none, nor are comments and string literals.
-HostCallReport check_host_calls(const std::string& src_root,
-                                const std::vector<std::string>& not_converted);
+HostCallReport check_host_calls(const std::string& src_root);
 
 }  // namespace layering

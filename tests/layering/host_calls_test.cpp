@@ -11,18 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files of src/console that still call the host directly: the bounded layer's own and the
-// printer's, which go through the table once the changes under way in them are in. Take a
-// file off the list when its calls go through the table; the list is to end up empty.
-const std::vector<std::string> kNotYetConverted = {
-    "console/bounded_open.cpp",   "console/bounded_close.cpp",  "console/bounded_table.cpp",
-    "console/bounded_reader.cpp", "console/bounded_worker.cpp", "console/dead_folders.cpp",
-    "console/temporaries.cpp",    "console/printer.cpp",
-};
-
 TEST(HostCalls, TheConsoleMakesItsFileCallsThroughTheTable) {
-    const layering::HostCallReport report =
-        layering::check_host_calls(SOURCE_TREE, kNotYetConverted);
+    const layering::HostCallReport report = layering::check_host_calls(SOURCE_TREE);
     EXPECT_GT(report.files, 50);
     for (const auto& fault : report.faults) ADD_FAILURE() << fault;
 }
@@ -40,12 +30,10 @@ TEST_P(HostCallRule, IsFoundWhereAFileCallsTheHostDirectly) {
     testing_support::TempFolder src;
     fs::create_directories(src / "console");
     fs::create_directories(fs::path(src / GetParam().file).parent_path());
-    testing_support::write_file(src / "console/printer.cpp", "int x = open(\"p\", 0);\n");
     testing_support::write_file(src / GetParam().file,
                                 "// a file\n" + std::string(GetParam().text) + "\n");
-    const layering::HostCallReport report =
-        layering::check_host_calls(src.path(), {"console/printer.cpp"});
-    ASSERT_EQ(report.files, std::string(GetParam().file).starts_with("console/") ? 2 : 1);
+    const layering::HostCallReport report = layering::check_host_calls(src.path());
+    ASSERT_EQ(report.files, std::string(GetParam().file).starts_with("console/") ? 1 : 0);
     if (!GetParam().fault_line) {
         EXPECT_TRUE(report.faults.empty()) << report.faults.front();
         return;
@@ -75,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "bool close(size_t at);\nbool f() { return !close(1); }", 0},
         CallCase{"Definition", "console/range_reader.cpp",
                  "int RangeReader::write(long long, std::string_view) { return 75; }", 0},
-        CallCase{"TheTablesOwnUnit", "console/host_calls.cpp", "int f() { return ::open(p, 0); }",
-                 0},
+        CallCase{"TheTablesOwnUnit", "console/bounded/host_calls.cpp",
+                 "int f() { return ::open(p, 0); }", 0},
         CallCase{"OutsideTheConsole", "common/datafile.cpp", "int fd = open(p, O_RDONLY);", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

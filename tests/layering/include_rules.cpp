@@ -16,6 +16,9 @@ const char* const kHostHeaders[] = {"filesystem", "unistd.h", "fcntl.h",   "dire
 const char* const kHostFolders[] = {"sys/", "linux/", "X11/", "GL/", "AL/"};
 // Parts of the console that nothing above it may include.
 const char* const kBackends[] = {"console/window/", "console/headless/"};
+// The shared-folder layer's folder, and the one header of it that code outside it includes.
+const std::string kLayerFolder = "console/bounded/";
+const std::string kLayerEntry = "console/bounded/layer.h";
 
 bool is_host_header(const std::string& name) {
     return std::any_of(std::begin(kHostHeaders), std::end(kHostHeaders),
@@ -57,11 +60,20 @@ std::string target_of(const fs::path& root, const fs::path& file, bool quoted,
     return fs::path(name).lexically_normal().string();
 }
 
-// What is wrong with a file of `folder` including `name` (found at `target`); "" when
+// What is wrong with the file `rel` (relative to src; "" for one outside it) including the
+// header `target` of the shared-folder layer; "" when nothing is.
+std::string layer_fault_of(const std::string& rel, const std::string& target) {
+    if (!target.starts_with(kLayerFolder) || target == kLayerEntry) return "";
+    if (rel.starts_with(kLayerFolder)) return "";
+    return "a header of the shared-folder layer other than " + kLayerEntry;
+}
+
+// What is wrong with the file `rel` of `folder` including `name` (found at `target`); "" when
 // nothing is.
-std::string fault_of(const Tree& tree, const std::string& folder, const std::string& name,
-                     const std::string& target) {
+std::string fault_of(const Tree& tree, const std::string& rel, const std::string& folder,
+                     const std::string& name, const std::string& target) {
     const std::string to = top_folder(target);
+    if (std::string layer = layer_fault_of(rel, target); !layer.empty()) return layer;
     if (folder == "console") {
         if (to == "common") return "the console includes common";
         if (tree.is_program(to)) return "the console includes a program";
@@ -86,12 +98,22 @@ void check_file(const Tree& tree, const fs::path& file, Report& report) {
         if (!std::regex_search(line, m, include_line)) continue;
         const std::string name = m[2];
         const std::string target = target_of(tree.root, file, m[1] == "\"", name);
-        const std::string fault = fault_of(tree, folder, name, target);
+        const std::string fault = fault_of(tree, rel, folder, name, target);
         if (!fault.empty())
             report.faults.push_back(rel + ":" + std::to_string(number) + ": " + fault + ": " +
                                     line);
     }
     ++report.files;
+}
+
+std::vector<fs::path> sources_below(const fs::path& root) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace
@@ -104,13 +126,28 @@ Report check_includes(const std::string& src_root) {
         if (e.is_directory() && name != "console" && name != "common")
             tree.programs.push_back(name);
     }
-    std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(tree.root)) {
-        const std::string ext = e.path().extension().string();
-        if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(e.path());
+    for (const auto& f : sources_below(tree.root)) check_file(tree, f, report);
+    return report;
+}
+
+Report check_layer_includes(const std::string& root) {
+    static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    Report report;
+    const fs::path top = fs::canonical(root);
+    for (const auto& file : sources_below(top)) {
+        std::ifstream in(file);
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include_line)) continue;
+            const std::string target = fs::path(m[1].str()).lexically_normal().string();
+            const std::string fault = layer_fault_of("", target);
+            if (!fault.empty())
+                report.faults.push_back(fs::relative(file, top).string() + ":" +
+                                        std::to_string(number) + ": " + fault + ": " + line);
+        }
+        ++report.files;
     }
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) check_file(tree, f, report);
     return report;
 }
 

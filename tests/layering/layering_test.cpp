@@ -16,6 +16,26 @@ TEST(Layering, TheSourceTreeKeepsItsIncludeArrows) {
     for (const auto& fault : report.faults) ADD_FAILURE() << fault;
 }
 
+TEST(Layering, TestsBenchesAndToolsIncludeTheSharedFolderLayerByItsEntry) {
+    for (const char* folder : {"tests", "bench", "tools"}) {
+        const layering::Report report =
+            layering::check_layer_includes((fs::path(SOURCE_TREE) / ".." / folder).string());
+        EXPECT_GT(report.files, 0) << folder;
+        for (const auto& fault : report.faults) ADD_FAILURE() << folder << "/" << fault;
+    }
+}
+
+TEST(Layering, AnIncludeOfTheLayersOtherHeadersIsFoundOutsideTheSource) {
+    testing_support::TempFolder root;
+    testing_support::write_file(root / "entry.cpp", "#include \"console/bounded/layer.h\"\n");
+    testing_support::write_file(root / "inner.cpp",
+                                "// a test\n#include \"console/bounded/bounded_open.h\"\n");
+    const layering::Report report = layering::check_layer_includes(root.path());
+    EXPECT_EQ(report.files, 2);
+    ASSERT_EQ(report.faults.size(), 1u);
+    EXPECT_EQ(report.faults[0].rfind("inner.cpp:2: ", 0), 0u) << report.faults[0];
+}
+
 struct IncludeCase {
     const char* file;  // relative to src
     const char* line;  // the include line in it
@@ -26,8 +46,8 @@ class IncludeRule : public ::testing::TestWithParam<IncludeCase> {};
 
 TEST_P(IncludeRule, IsFoundWhereItBreaksTheLayers) {
     testing_support::TempFolder src;
-    for (const char* folder : {"console/window", "console/headless", "common", "receive", "kitchen",
-                               "lookup", "brimlet", "monitor"})
+    for (const char* folder : {"console/window", "console/headless", "console/bounded", "common",
+                               "receive", "kitchen", "lookup", "brimlet", "monitor"})
         fs::create_directories(src / folder);
     testing_support::write_file(src / "receive/state.h", "#pragma once\n");
     testing_support::write_file(src / GetParam().file,
@@ -74,6 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"lookup/setup.cpp", "#include <fcntl.h>", true},
         IncludeCase{"lookup/setup.cpp", "#include <dirent.h>", true},
         IncludeCase{"lookup/setup.cpp", "#include <dlfcn.h>", true},
-        IncludeCase{"lookup/setup.cpp", "#include <cstdio>", false}));
+        IncludeCase{"lookup/setup.cpp", "#include <cstdio>", false},
+        // The shared-folder layer is reached through its entry header only, but from inside.
+        IncludeCase{"kitchen/probe.cpp", "#include \"console/bounded/layer.h\"", false},
+        IncludeCase{"kitchen/probe.cpp", "#include \"console/bounded/dead_folders.h\"", true},
+        IncludeCase{"common/datafile.cpp", "#include \"console/bounded/bounded_open.h\"", true},
+        IncludeCase{"console/files.cpp", "#include \"console/bounded/bounded_close.h\"", true},
+        IncludeCase{"console/bounded/bounded_open.cpp",
+                    "#include \"console/bounded/bounded_call_worker.h\"", false}));
 
 }  // namespace

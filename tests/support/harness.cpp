@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/bounded_reader.h"
+#include "console/bounded/layer.h"
 
 namespace testing_support {
 

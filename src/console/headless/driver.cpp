@@ -7,11 +7,11 @@
 
 #include <unistd.h>
 
+#include "console/bounded/layer.h"
 #include "console/clock.h"
 #include "console/cp437.h"
 #include "console/fs_host.h"
 #include "console/headless/headless.h"
-#include "console/host_calls.h"
 #include "console/pixels.h"
 #include "console/screen.h"
 

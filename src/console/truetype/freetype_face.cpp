@@ -14,10 +14,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "console/bounded/layer.h"
 #include "console/cp437.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
-#include "console/host_calls.h"
 #include "console/truetype/truetype.h"
 #include "console/unique_fd.h"
 

@@ -6,7 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 #include "console/runtime.h"
 
 namespace con::window {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/host_calls.h"
+#include "console/bounded/layer.h"
 
 namespace con::window {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "console/bounded_open.h"
+#include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/keyboard.h"

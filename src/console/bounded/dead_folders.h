@@ -1,5 +1,5 @@
-// The folders whose bounded call gave up while the program handles one key: the bounded
-// calls that follow on them before the program next looks at its keys (and for at most one
+// The folders on which a bounded call was given up while the program handles one key: the
+// bounded calls that follow on them before the program next looks at its keys (and for at most one
 // bound, kBoundedOpenSeconds, so that a retry in a loop meets the share again) fail at once
 // with error 71, so that one key waits at most one bound however many calls it makes on a
 // share that stopped answering. Folders are named as the program names them and keyed by the

@@ -1,5 +1,5 @@
 // The table of given-up calls, by path_key (dospath.h): one entry for one file.
-#include "console/bounded_table.h"
+#include "console/bounded/bounded_table.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "console/host_calls.h"
+#include "console/bounded/host_calls.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,12 +22,12 @@ constexpr Entry kTable[int(Call::Count)] = {
     {Call::Read, "read", Bounded::Mount, {.read = &::read}},
     {Call::Pread, "pread", Bounded::Layer, {.pread = &::pread}},
     {Call::Write, "write", Bounded::Layer, {.write = &::write}},
-    {Call::Pwrite, "pwrite", Bounded::Mount, {.pwrite = &::pwrite}},
-    {Call::Fsync, "fsync", Bounded::Mount, {.on_fd = &::fsync}},
+    {Call::Pwrite, "pwrite", Bounded::Layer, {.pwrite = &::pwrite}},
+    {Call::Fsync, "fsync", Bounded::Layer, {.on_fd = &::fsync}},
     {Call::Fstat, "fstat", Bounded::Layer, {.fstat = &::fstat}},
     {Call::Stat, "stat", Bounded::Layer, {.stat = &::stat}},
     {Call::Lstat, "lstat", Bounded::Layer, {.stat = &::lstat}},
-    {Call::Rename, "rename", Bounded::Mount, {.two_paths = &::rename}},
+    {Call::Rename, "rename", Bounded::Layer, {.two_paths = &::rename}},
     {Call::Renameat2, "renameat2", Bounded::Mount, {.renameat2 = &::renameat2}},
     {Call::Unlink, "unlink", Bounded::Layer, {.on_path = &::unlink}},
     {Call::Link, "link", Bounded::Layer, {.two_paths = &::link}},

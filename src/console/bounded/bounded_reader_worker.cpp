@@ -1,20 +1,18 @@
-// The worker threads of the bounded reader (resolve, open read-only or to write, run the job
-// over preads and pwrites, close, hand back) and of the bounded calls (resolve, make the
-// call, hand its answer back, or undo what it made when nobody waits for it any more).
-#include "console/bounded_worker.h"
+// The worker threads of the bounded reader: resolve, open read-only or to write, run the job
+// over preads and pwrites, close, hand back.
+#include "console/bounded/bounded_reader_worker.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 #include <optional>
 #include <thread>
 
-#include "console/bounded_close.h"
-#include "console/bounded_open.h"
-#include "console/brief_poll.h"
+#include "console/bounded/bounded_close.h"
+#include "console/bounded/bounded_open.h"
+#include "console/bounded/host_calls.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
@@ -41,8 +39,8 @@ public:
         if (access_ == Access::Read) return RangeReader::write(offset, bytes);
         if (offset < 0) return err::IllegalFunctionCall;
         for (size_t done = 0; done < bytes.size();) {
-            const ssize_t n =
-                pwrite(fd_, bytes.data() + done, bytes.size() - done, off_t(offset) + off_t(done));
+            const ssize_t n = host::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                           off_t(offset) + off_t(done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return n < 0 ? error_from_errno(errno) : err::DiskFull;
             done += size_t(n);
@@ -63,7 +61,7 @@ std::string folder_of(const std::string& host) {
 // The modification time of a folder that exists.
 std::optional<long long> folder_stamp_of(const std::string& folder) {
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    if (host::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
@@ -75,13 +73,13 @@ bool folder_of_exists(const std::string& host) {
 // an existing folder is created. Returns the descriptor, or none with the error in `out`.
 UniqueFd open_file(const std::string& host, Create create, Access access, Outcome& out) {
     const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    UniqueFd fd(open(host.c_str(), flags));
+    UniqueFd fd(host::open(host.c_str(), flags));
     if (!fd && errno == ENOENT && create == Create::Yes && folder_of_exists(host))
-        fd.reset(open(host.c_str(), flags | O_CREAT, 0666));
+        fd.reset(host::open(host.c_str(), flags | O_CREAT, 0666));
     struct stat st;
     if (!fd) {
         out.error = host_error(errno, host);
-    } else if (fstat(fd.get(), &st) != 0) {
+    } else if (host::fstat(fd.get(), &st) != 0) {
         out.error = error_from_errno(errno);
     } else if (S_ISDIR(st.st_mode)) {
         out.error = err::PathAccess;
@@ -166,11 +164,6 @@ long long steady_ns() {
         .count();
 }
 
-std::chrono::steady_clock::duration bound() {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(kBoundedOpenSeconds));
-}
-
 // One read.
 Outcome serve(Worker& w, Resolution& r) {
     Outcome out;
@@ -204,38 +197,6 @@ Outcome serve(Worker& w, Resolution& r) {
     return out;
 }
 
-// One bounded call. The name is resolved afresh each time, as a call on the program thread
-// does: a kept resolution could take a file renamed in another case for a missing one, and an
-// open that creates would then make a second file.
-CallAnswer serve_call(const std::string& path, const HostCall& call,
-                      std::atomic<bool>& on_own_file) {
-    CallAnswer answer;
-    HostPath hp = host_path(path);
-    on_own_file.store(hp.own_waits);
-    if (hp.error) {
-        answer.error = hp.error;
-        return answer;
-    }
-    answer.host = std::move(hp.path);
-    call(answer.host, answer);
-    return answer;
-}
-
-// The one rule for an answer that came after its caller gave up: what that call made goes
-// again (the descriptor it opened, closed by the closer of its folder and waited for at most
-// one bound; the file it created, while its name still leads to that very file, deleted in
-// that folder's order after the closes handed to it before, an anchor's among them), and
-// nothing else it met is touched.
-void undo_late(CallAnswer& answer, const std::string& path) {
-    close_in_folder(std::move(answer.descriptor.fd), path, bound());
-    if (!answer.made) return;
-    const auto remove = [made = *answer.made, host = answer.host, witness = answer.witness] {
-        if (host_file_identity(host) == made) unlink(host.c_str());
-        if (!witness.empty() && host_file_identity(witness) == made) unlink(witness.c_str());
-    };
-    call_in_folder(remove, path, bound());
-}
-
 void worker_loop(std::shared_ptr<Worker> w) {
     Resolution resolution;
     std::unique_lock lock(w->mu);
@@ -255,50 +216,6 @@ void worker_loop(std::shared_ptr<Worker> w) {
         lock.unlock();
         w->hub->finished(pass);
         lock.lock();
-    }
-}
-
-// How long each side of the bounded open polls before it sleeps: the thread after an
-// answer, for the next open (the table's, then its index's, come one after the other); the
-// program thread for the answer, which an open that answers gives within microseconds. A
-// station that does not open files does not poll.
-constexpr auto kWorkerPoll = std::chrono::microseconds(100);
-constexpr auto kCallerPoll = std::chrono::microseconds(50);
-
-// Waits for the next request; false when the thread is to end.
-bool next_request(CallWorker& w) {
-    const auto asked = [&] {
-        return w.abandoned.load() || w.requested.load(std::memory_order_acquire);
-    };
-    if (!poll_for(kWorkerPoll, asked)) {
-        std::unique_lock lock(w.mu);
-        w.wake.wait(lock, asked);
-    }
-    return !w.abandoned.load();
-}
-
-void call_worker_loop(std::shared_ptr<CallWorker> w) {
-    while (next_request(*w)) {
-        w->requested.store(false, std::memory_order_relaxed);
-        CallAnswer answer = serve_call(w->path, w->call, w->on_own_file);
-        bool wanted = false;
-        {
-            std::lock_guard lock(w->mu);
-            wanted = !w->given_up;
-            if (wanted) {
-                w->answer = std::move(answer);
-                w->answered.store(true, std::memory_order_release);
-            }
-        }
-        if (wanted) {
-            w->answer_came.notify_one();  // (no system call unless the program thread sleeps)
-            continue;
-        }
-        // Given up: what the call made is nobody's, and the thread leaves.
-        undo_late(answer, w->path);
-        std::lock_guard lock(w->mu);
-        w->given_up = false;
-        return;
     }
 }
 
@@ -328,45 +245,8 @@ bool Worker::is_given_up() const {
 
 bool Worker::is_over() const { return abandoned.load() && on_share_since.load() == 0; }
 
-bool CallWorker::is_given_up() const {
-    std::lock_guard lock(mu);
-    return given_up;
-}
-
 void start_worker(const std::shared_ptr<Worker>& worker) {
     std::thread(worker_loop, worker).detach();
-}
-
-void start_call_worker(const std::shared_ptr<CallWorker>& worker) {
-    std::thread(call_worker_loop, worker).detach();
-}
-
-bool call_on(CallWorker& w, const std::string& path, HostCall call,
-             std::chrono::steady_clock::time_point deadline, CallAnswer& out) {
-    w.path = path;
-    w.call = std::move(call);
-    w.on_own_file.store(false);
-    w.requested.store(true, std::memory_order_release);
-    { std::lock_guard lock(w.mu); }  // a thread about to sleep sees the request or is woken
-    w.wake.notify_one();             // (no system call unless it sleeps)
-    const auto answered = [&] { return w.answered.load(std::memory_order_acquire); };
-    if (!poll_for(kCallerPoll, answered)) {
-        std::unique_lock lock(w.mu);
-        if (!w.answer_came.wait_until(lock, deadline, answered)) {
-            w.given_up = true;
-            return false;
-        }
-    }
-    w.answered.store(false, std::memory_order_relaxed);
-    out = std::move(w.answer);
-    w.answer = {};
-    return true;
-}
-
-void abandon(CallWorker& w) {
-    w.abandoned.store(true);
-    { std::lock_guard lock(w.mu); }
-    w.wake.notify_one();
 }
 
 }  // namespace con::bounded

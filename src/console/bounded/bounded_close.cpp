@@ -1,5 +1,5 @@
 // The per-folder closer threads and the queue of the closes and calls each folder has waiting.
-#include "console/bounded_close.h"
+#include "console/bounded/bounded_close.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,10 @@
 #include <system_error>
 #include <thread>
 
-#include "console/bounded_table.h"
-#include "console/brief_poll.h"
+#include "console/bounded/bounded_open.h"
+#include "console/bounded/bounded_table.h"
+#include "console/bounded/brief_poll.h"
+#include "console/bounded/host_calls.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
 
@@ -63,8 +65,6 @@ Closes& closes() {
 // A closer that has had nothing to close for this long ends; the next close in its folder
 // starts another.
 constexpr auto kCloserIdle = std::chrono::seconds(30);
-// A close that has not returned after this long waits for a share that stopped answering.
-constexpr auto kCloseBound = std::chrono::seconds(2);
 // After a close the closer polls this long for the next before it sleeps: a file's close
 // comes a few microseconds after the next open (a table's, then its index's), and waking a
 // sleeping closer for each costs more than the close.
@@ -89,7 +89,7 @@ void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
         mine->closing = true;
         mine->close_began = std::chrono::steady_clock::now();
         lock.unlock();
-        if (step.fd >= 0) ::close(step.fd);
+        if (step.fd >= 0) host::close(step.fd);
         else step.call();
         step = {};  // what the call holds goes outside the lock
         lock.lock();
@@ -119,7 +119,7 @@ bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_cloc
         } catch (const std::system_error&) {
             lock.unlock();
             // No thread to spare: made here.
-            if (step.fd >= 0) ::close(step.fd);
+            if (step.fd >= 0) host::close(step.fd);
             else step.call();
             return true;
         }
@@ -159,7 +159,7 @@ bool closes_pile_up(const std::string& path) {
     const auto found = c.folders.find(folder_key(path));
     if (found == c.folders.end()) return false;
     const FolderCloses& f = *found->second;
-    return f.closing && std::chrono::steady_clock::now() - f.close_began >= kCloseBound &&
+    return f.closing && std::chrono::steady_clock::now() - f.close_began >= bound() &&
            f.steps.size() + 1 >= size_t(kMaxWaitingCloses);
 }
 

@@ -1,6 +1,6 @@
 // The bounded reader's program side: which reads start, how long a pass waits, what an answer
-// says. Workers are in bounded_worker.cpp.
-#include "console/bounded_reader.h"
+// says. Workers are in bounded_reader_worker.cpp.
+#include "console/bounded/bounded_reader.h"
 #include "console/state_registry.h"
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "console/bounded_open.h"
-#include "console/bounded_worker.h"
+#include "console/bounded/bounded_open.h"
+#include "console/bounded/bounded_reader_worker.h"
 #include "console/clock.h"
 #include "console/errors.h"
 
@@ -46,7 +46,7 @@ struct BoundedReader::Impl {
     };
 
     Impl(RangeJob job, Create create, BoundedTiming timing, Access access)
-        : job(std::move(job)), create(create), timing(timing), access(access) {}
+        : job(std::move(job)), create(create), timing(timing), open_access(access) {}
 
     bool fresh(const PathState& s, double t) const {
         double age = t - s.held_at;
@@ -66,7 +66,7 @@ struct BoundedReader::Impl {
     const RangeJob job;
     const Create create;
     const BoundedTiming timing;
-    const Access access;
+    const Access open_access;
     std::shared_ptr<Hub> hub = std::make_shared<Hub>();
     std::map<std::string, PathState> paths;
     // Workers given a read since the last wait(): woken together there, once every request
@@ -96,7 +96,7 @@ Registry& registry() {
 BoundedReader::Impl::PathState& BoundedReader::Impl::state_of(const std::string& path) {
     PathState& s = paths[path];
     if (!s.worker) {
-        s.worker = std::make_shared<Worker>(hub, path, job, create, access);
+        s.worker = std::make_shared<Worker>(hub, path, job, create, open_access);
         s.next_backoff = timing.first_backoff;
         bounded::start_worker(s.worker);
         bounded::note_call(path, s.worker);

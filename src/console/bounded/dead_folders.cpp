@@ -1,9 +1,9 @@
-#include "console/dead_folders.h"
+#include "console/bounded/dead_folders.h"
 
 #include <chrono>
 #include <vector>
 
-#include "console/bounded_open.h"
+#include "console/bounded/bounded_open.h"
 #include "console/dospath.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"
@@ -51,8 +51,7 @@ bool known_dead_folder(const std::string& dos_path) {
     const DeadFolders& d = current();
     if (d.folders.empty()) return false;
     const std::string key = path_key(dos_path);
-    const auto since = Steady::now() - std::chrono::duration_cast<Steady::duration>(
-                                           std::chrono::duration<double>(kBoundedOpenSeconds));
+    const auto since = Steady::now() - bounded::bound();
     for (const auto& [folder, noted] : d.folders)
         if (noted > since && key_lies_in(key, folder)) return true;
     return false;

@@ -4,20 +4,21 @@
 // the program thread waits at most kBoundedOpenSeconds of real time for the answer. One table
 // (bounded_table.h) holds the paths whose call, or whose bounded read (bounded_reader.h), was
 // given up while still out: while one is, every new call or read on that path fails with
-// error 71 at once (may_call_on below asks that, and the other two reasons to refuse). A call that answers after its caller gave up has what it made undone (the
-// descriptor it opened is closed by the closer of its folder, bounded_close.h; the file it
-// created deleted) and nothing else it met touched. A file on a share that does not answer (a FIFO without a
-// writer stands for one in the tests) then fails its open with error 71 instead of freezing
-// the station.
+// error 71 at once (may_call_on below asks that, and the other two reasons to refuse). A call
+// given up that answers later has what it made undone (the descriptor it opened is closed by
+// the closer of its folder, bounded_close.h; the file it created deleted) and nothing else it
+// met touched. A file on a share that does not answer (a FIFO without a writer stands for one
+// in the tests) then fails its open with error 71 instead of freezing the station.
 //
 // Reads and writes after a successful open go straight to the file, as after file_open.
 //
-// A call that gives up makes its folder known dead (dead_folders.h): the bounded calls on it
+// A call given up makes its folder known dead (dead_folders.h): the bounded calls on it
 // that follow in the same key fail at once with error 71, as they would after their own
 // bound, so that one key waits at most one bound. One stuck on a file that answers for itself
 // (a FIFO, a device) holds up no other file.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,17 +31,26 @@ namespace con {
 
 inline constexpr double kBoundedOpenSeconds = 2.0;
 
+namespace bounded {
+// The bound, kBoundedOpenSeconds, on the steady clock.
+inline std::chrono::steady_clock::duration bound() {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kBoundedOpenSeconds));
+}
+}  // namespace bounded
+
 // file_open, with the open on the worker thread. The descriptor is bound to `number` when
 // the open answers within kBoundedOpenSeconds; otherwise the open fails with error 71 ("Disk
-// not ready"), that worker is left to its open (the next open gets another) and a
-// descriptor that comes later is closed by it. Input and record opens take regular files
-// only (error 75), as file_open's do. Failures raise at "OPEN `path`", as file_open's do.
+// not ready"), the open is given up (the next open gets another thread) and a descriptor
+// that it brings later is closed by the closer of its folder. Input and record opens take
+// regular files only (error 75), as file_open's do. Failures raise at "OPEN `path`", as
+// file_open's do.
 bool file_open_bounded(int number, const std::string& path, OpenMode mode, int record_length = 128,
                        Access access = Access::ReadWrite, Create create = Create::Yes);
 
 // file_create_exclusive (files.h), with the name's resolution and the create on the worker,
 // waited for at most kBoundedOpenSeconds: a folder that does not answer fails it with error
-// 71 ("Disk not ready"). A file that the create makes after nobody waits for it any more is
+// 71 ("Disk not ready"). A file that the create makes after it was given up is
 // deleted again by the worker while its name still leads to it, so a late lock file or probe
 // neither stays nor holds anybody up; a file that a late create finds there (another
 // station's) is left alone. A file that exists already: false without an error, `*existed`
@@ -59,7 +69,7 @@ bool file_create_witnessed_bounded(const std::string& path, const std::string& w
 // file_replace (files.h), with the name's resolution, the temporary's write and sync, its
 // rename over `path` and the folder's sync on the worker, waited for at most
 // kBoundedOpenSeconds: a folder that does not answer fails it with error 71 ("Disk not
-// ready"). A replace that answers after nobody waits for it any more has the file it put in
+// ready"). A replace that answers after it was given up has the file it put in
 // place deleted again while its name still leads to that very file (a lock file taken over
 // too late holds nobody up); the temporary goes either way, renamed or deleted. Failures raise
 // at "OPEN `path`".
@@ -124,8 +134,7 @@ void close_bounded(UniqueFd fd, const std::string& path);
 // file's delete is started and not waited for). Program thread.
 bool may_call_on(const std::string& path);
 
-// Tests: whether a call or read on `path` that nobody waits for any more (given up) is still
-// out.
+// Tests: whether a call or read on `path` that was given up is still out.
 bool bounded_given_up_on(const std::string& path);
 
 }  // namespace con

@@ -1,8 +1,8 @@
 // The bounded calls' program side: a worker thread kept ready for the next call (an open, an
 // exclusive create, a look at a folder, whatever its path), a bounded wait for its answer, the
 // paths whose call was given up while still out, and the binding of a descriptor it hands
-// back. The threads are in bounded_worker.cpp.
-#include "console/bounded_open.h"
+// back. The thread is in bounded_call_worker.cpp.
+#include "console/bounded/bounded_open.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,10 +15,11 @@
 #include <mutex>
 #include <system_error>
 
-#include "console/bounded_close.h"
-#include "console/bounded_table.h"
-#include "console/bounded_worker.h"
-#include "console/dead_folders.h"
+#include "console/bounded/bounded_call_worker.h"
+#include "console/bounded/bounded_close.h"
+#include "console/bounded/bounded_table.h"
+#include "console/bounded/dead_folders.h"
+#include "console/bounded/host_calls.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
@@ -47,11 +48,6 @@ Calls& calls() {
     return *c;
 }
 
-std::chrono::steady_clock::duration bound() {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(kBoundedOpenSeconds));
-}
-
 // The ready thread, started when there is none; null when no thread can start.
 std::shared_ptr<CallWorker> ready_worker(Calls& c) {
     if (c.ready) return c.ready;
@@ -78,7 +74,7 @@ bool call_bounded(const std::string& path, const std::string& folder, HostCall c
     std::lock_guard guard(c.mu);
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
-    const auto deadline = std::chrono::steady_clock::now() + bound();
+    const auto deadline = std::chrono::steady_clock::now() + bounded::bound();
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
     if (!w->on_own_file.load()) note_dead_folder(folder);
     bounded::note_call(path, w);
@@ -149,12 +145,12 @@ bool create_bounded(const std::string& path, const HostCall& create, bool* exist
 // or the console error (FileExists when the name is taken, `*existed` set). Where no witness
 // can be made or linked the file is made without one.
 int host_create_witnessed(const std::string& host, const std::string& witness, bool* existed) {
-    UniqueFd fd(open(witness.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd fd(host::open(witness.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd) return host_create_exclusive(host, "", existed);
     fd.reset();
-    if (link(witness.c_str(), host.c_str()) == 0) return 0;
+    if (host::link(witness.c_str(), host.c_str()) == 0) return 0;
     const int e = errno;
-    unlink(witness.c_str());
+    host::unlink(witness.c_str());
     if (e != EEXIST) return host_create_exclusive(host, "", existed);
     *existed = true;
     return err::FileExists;
@@ -204,7 +200,7 @@ bool dir_exists_bounded(const std::string& path) {
     CallAnswer answer;
     const auto look = [](const std::string& host, CallAnswer& a) {
         struct stat st;
-        a.existed = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        a.existed = host::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     };
     if (!call_bounded(path, path, look, answer)) {
         raise_error(err::DiskNotReady, "DIR " + path);
@@ -257,7 +253,7 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
         }
         const IdentityLook look = host_file_look(hp.path);
         if (look.kind == IdentityLook::Found && look.identity == made) {
-            if (unlink(hp.path.c_str()) == 0) end->store(DeleteEnd::Deleted);
+            if (host::unlink(hp.path.c_str()) == 0) end->store(DeleteEnd::Deleted);
             else end->store(errno == ENOENT ? DeleteEnd::NotThere : DeleteEnd::Failed);
         } else {
             end->store(look.kind == IdentityLook::Failed ? DeleteEnd::Failed : DeleteEnd::NotThere);
@@ -267,7 +263,9 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
     // its turn and not waited for.
     const bool waits = wait == DeleteWait::EvenWhenDead ||
                        (!known_dead_folder(folder_holding(path)) && !bounded::given_up_on(path));
-    if (!bounded::call_in_folder(remove, path, waits ? bound() : bound().zero()) && waits)
+    if (!bounded::call_in_folder(remove, path,
+                                 waits ? bounded::bound() : bounded::bound().zero()) &&
+        waits)
         note_dead_folder(folder_holding(path));
     return end->load();
 }
@@ -278,7 +276,7 @@ void close_bounded(UniqueFd fd, const std::string& path) {
         bounded::close_in_folder(std::move(fd), path);
         return;
     }
-    if (!bounded::close_in_folder(std::move(fd), path, bound()))
+    if (!bounded::close_in_folder(std::move(fd), path, bounded::bound()))
         note_dead_folder(folder_holding(path));
 }
 
