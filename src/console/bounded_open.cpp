@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "console/bounded_call.h"
 #include "console/bounded_close.h"
 #include "console/bounded_table.h"
 #include "console/bounded_worker.h"
@@ -23,9 +24,11 @@
 
 namespace con {
 
+using bounded::call_bounded;
 using bounded::CallAnswer;
 using bounded::CallWorker;
 using bounded::HostCall;
+using bounded::WhenDead;
 
 namespace {
 
@@ -62,19 +65,12 @@ std::shared_ptr<CallWorker> ready_worker(Calls& c) {
     return c.ready;
 }
 
-// What a call does in a folder known dead, or on a name whose earlier call is given up:
-// Refused fails at once; Started is made all the same and not waited for (a delete that is to
-// happen once the share answers).
-enum class WhenDead { Refused, Started };
+}  // namespace
 
-// Has the ready thread make `call` on the name of `path` and waits at most
-// kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
-// thread is then given up on the path and the next call gets a new one; `folder` is known
-// dead when the call still waited on the name's resolution), while an earlier call on the
-// path is given up or `folder` is known dead (as `when_dead` says), or when no thread can
-// start.
+namespace bounded {
+
 bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
-                  CallAnswer& answer, WhenDead when_dead = WhenDead::Refused) {
+                  CallAnswer& answer, WhenDead when_dead) {
     bool waited = true;
     if (known_dead_folder(folder)) {
         if (when_dead == WhenDead::Refused) return false;
@@ -96,6 +92,10 @@ bool call_bounded(const std::string& path, const std::string& folder, HostCall c
     c.ready.reset();
     return false;
 }
+
+}  // namespace bounded
+
+namespace {
 
 void abandon_all_calls() {
     Calls& c = calls();
