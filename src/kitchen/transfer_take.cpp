@@ -101,7 +101,6 @@ public:
 
     TakeOutcome Run() {
         const std::string& ext = state().TransferExtension;
-        came_with_anchor_ = common::DataLockAnchorKept(ext, "");
         if (!Open()) {
             // A lock held already is released all the same.
             if (how_.lock_held) common::CloseDataFile(how_.file_number, ext, "");
@@ -118,15 +117,14 @@ public:
     }
 
 private:
-    // Whether the anchor outlives this take: while the file stays remembered as read after a
-    // look that failed (this take's, or an earlier one's whose anchor this take came in
-    // with). The lock file is let go as ever (a register must not wait on this station),
-    // but no station of ours takes the file and files what this station took until a pass
-    // of this one has finished it as read.
+    // Whether the anchor outlives this take: while the file stays remembered as read, the
+    // take not finished (its retakes used up, a look or a call on the share that failed, an
+    // order not whole yet, a change not made durable). The lock file is let go as ever (a
+    // register must not wait on this station), but no station of ours takes the file and
+    // files what this station took until a pass of this one has finished it.
     bool KeepsAnchor(TakeOutcome outcome) const {
         const TakenPrefix& p = remembered();
-        return outcome != TakeOutcome::Gone && p.set && p.durable &&
-               (look_failed_ || came_with_anchor_);
+        return outcome != TakeOutcome::Gone && p.set && p.durable;
     }
 
     con::IdentityLook Look(const std::string& path) const { return LookAt(path, look_failed_); }
@@ -506,7 +504,6 @@ private:
     bool taken_over_ = false;           // the last change was not made: the lock was taken over
     mutable bool look_failed_ = false;  // a look at the file or its lock said nothing
     bool call_failed_ = false;          // a length or read of the file failed
-    bool came_with_anchor_ = false;     // the anchor an earlier take kept
 };
 
 }  // namespace

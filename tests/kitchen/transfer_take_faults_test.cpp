@@ -245,13 +245,17 @@ TEST_F(TakenOverTest, ALockThatCannotBeTakenAgainLeavesTheFileAsRead) {
         std::filesystem::create_directory(lock());
         testing_support::append_transfer_orders(transfer_path(), {Order("3")});
     };
-    take();
+    run("", [&] {
+        take_in_run();
+        EXPECT_EQ(common::HeldDataLockCount(), 0);
+        // The take is not finished: no other station of ours takes the file meanwhile.
+        EXPECT_TRUE(common::DataLockAnchorKept(state().TransferExtension, ""));
+    });
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(file_present(transfer_path()));
     const kitchen::TakenPrefix& kept = kitchen::RememberedTransferFile();
     EXPECT_TRUE(kept.set && kept.durable);
     EXPECT_EQ(kept.length, read);
-    EXPECT_EQ(common::HeldDataLockCount(), 0);  // the anchor let go
 
     std::filesystem::remove(lock());
     testing_support::append_transfer_orders(transfer_path(), {Order("4")});
