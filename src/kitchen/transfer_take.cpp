@@ -6,6 +6,7 @@
 
 #include "common/datafile.h"
 #include "common/shared.h"
+#include "console/bounded_number.h"
 #include "console/bounded_open.h"
 #include "console/clock.h"
 #include "console/files.h"
@@ -109,7 +110,7 @@ public:
         common::arm_silent_handler();
         round_.lock = common::HeldDataLockIdentity(ext, "");
         const TakeOutcome outcome = Locked();
-        con::file_close(how_.file_number);
+        con::file_close_bounded(how_.file_number);
         common::KeepDataLockAnchor(ext, "", KeepsAnchor(outcome));
         common::CloseDataFile(how_.file_number, ext, "");
         common::disarm_handlers();
@@ -226,20 +227,20 @@ private:
         return true;
     }
 
-    // The file's length now; -1 when it cannot be taken.
+    // The file's length now, bounded; -1 when it cannot be taken (the call failed or gave up).
     long long Length() {
         auto& sh = common::shared();
         sh.ErrorFlag = 0;
-        const long long length = con::file_length(how_.file_number);
+        const long long length = con::file_length_bounded(how_.file_number);
         call_failed_ = call_failed_ || sh.ErrorFlag != 0;
         return sh.ErrorFlag == 0 ? length : -1;
     }
 
-    // Bytes [from, to) of the open transfer file; fewer when it ends before `to`. False when
-    // the read failed.
+    // Bytes [from, to) of the open transfer file, bounded; fewer when it ends before `to`.
+    // False when the read failed or gave up.
     bool Bytes(long long from, long long to, std::string& out) {
         out.clear();
-        if (to <= from || con::file_read_at(how_.file_number, from, size_t(to - from), out))
+        if (to <= from || con::file_read_at_bounded(how_.file_number, from, size_t(to - from), out))
             return true;
         call_failed_ = true;
         return false;
@@ -395,7 +396,7 @@ private:
         if (!con::file_open_bounded(n, path_, con::OpenMode::Random, int(kRecord),
                                     con::Access::ReadWrite, con::Create::NoCreate))
             return;
-        const long long length = con::file_length(n);
+        const long long length = con::file_length_bounded(n);
         if (length >= 0 &&
             con::write_records(n, long((length + kRecord - 1) / kRecord) + 1, records))
             con::file_sync(n);
@@ -503,7 +504,7 @@ private:
     bool failed_ = false, secure_failed_ = false, shrunk_ = false;
     bool taken_over_ = false;           // the last change was not made: the lock was taken over
     mutable bool look_failed_ = false;  // a look at the file or its lock said nothing
-    bool call_failed_ = false;          // a length or read of the file failed
+    bool call_failed_ = false;          // a length or read of the file failed or gave up
 };
 
 }  // namespace

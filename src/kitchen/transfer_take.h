@@ -6,10 +6,10 @@
 // Only what the file held while the lock was this take's is read (a length counts once the
 // lock file is seen to be still the one written after it), and only whole orders, closed by
 // their end mark, are handed over. A file whose lock was taken over or that grew since it
-// was read, that ends in an order not whole yet, whose length or read failed, or whose
-// change could not be made durable, stays as it is, remembered (durably) as taken up to the
-// whole orders read, and the take keeps its anchor until a later take of this station has
-// finished it. Making the taken orders durable that
+// was read, that ends in an order not whole yet, whose length or read failed or gave up on
+// a share that does not answer, or whose change could not be made durable, stays as it is,
+// remembered (durably) as taken up to the whole orders read, and the take keeps its anchor
+// until a later take of this station has finished it. Making the taken orders durable that
 // fails keeps the file whole: those orders come again with the next pass (a doubled order
 // rather than a lost one).
 #pragma once
