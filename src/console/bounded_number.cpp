@@ -1,14 +1,14 @@
-// Bounded calls on a file open by number: a duplicate of its descriptor taken under the files'
-// mutex (no call on the share), the call on the bounded calls' thread, and the duplicate closed
-// there once it has answered, or by the closer of its folder when no call took it.
+// Bounded calls on a file open by number: the call on the bounded calls' thread over the
+// file's descriptor, which a close made while a call given up still uses it leaves open until
+// that call has ended.
 #include "console/bounded_number.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "console/bounded_call.h"
 #include "console/bounded_close.h"
@@ -25,57 +25,76 @@ using namespace file_table;
 
 namespace {
 
-// A descriptor handed to one call: the call takes it (exchanging -1 in), uses and closes it;
-// one no call took is closed by the closer of its folder.
-using Handed = std::shared_ptr<std::atomic<int>>;
+// The bounded calls on the descriptor of one open of a file by number: how many are in
+// progress on the calls' thread (one given up may still be), and the descriptor once the
+// file was closed meanwhile, which the last of them hands to the closer of its folder. A
+// call that starts after the close makes nothing.
+struct NumberCalls {
+    std::mutex mu;
+    int running = 0;
+    bool closed = false;
+    UniqueFd deferred;
+    std::string dos;
+};
 
-int take_handed(const Handed& handed) { return handed->exchange(-1); }
+// By number, for the open under it now; program thread only.
+std::map<int, std::shared_ptr<NumberCalls>>& calls_by_number() {
+    static auto* calls = new std::map<int, std::shared_ptr<NumberCalls>>;
+    return *calls;
+}
 
-// What one call on the file of `number` gives back, for the program thread once it answered.
+// What one call on the file gives back, for the program thread once it answered.
 struct Result {
     int error = 0;
     long long length = 0;
     std::string bytes;
 };
 
-// The file under `number`: a duplicate of its descriptor (none when it was missing at its open
-// and still is) and its DOS name. False with the error raised at "`op` #n".
-bool duplicate(int number, const char* op, Handed& handed, std::string& dos) {
-    return on_open_file(number, op, Takes::RecordFile, [&](OpenFile& f, int& code) {
+// The descriptor under `number` (-1 when the file was missing at its open and still is) and
+// its DOS name; the read-ahead block goes, so that the next record read takes the file as it
+// is then. False with the error raised at "`op` #n".
+bool descriptor_of(int number, const char* op, int& fd, std::string& dos) {
+    return on_open_file(number, op, Takes::RecordFile, [&](OpenFile& f, int&) {
         dos = f.dos;
-        drop_block(f);  // the next record read takes the file as it is then
+        drop_block(f);
         f.last_record = 0;
-        if (!f.fd) return true;
-        const int copy = fcntl(f.fd.get(), F_DUPFD_CLOEXEC, 0);
-        if (copy < 0) {
-            code = error_from_errno(errno);
-            return false;
-        }
-        handed = std::make_shared<std::atomic<int>>(copy);
+        fd = f.fd ? f.fd.get() : -1;
         return true;
     });
 }
 
-// Runs `work(fd, result)` on the bounded calls' thread over a duplicate of the descriptor of
-// `number`. False with error 71 raised at "`op` #n" when it did not answer in time, or while
-// the file's name is given up or its folder known dead; with its own error when it failed.
+// Runs `work(fd, result)` on the bounded calls' thread over the descriptor of `number`. False
+// with error 71 raised at "`op` #n" when it did not answer in time, or while the file's name
+// is given up or its folder known dead; with its own error when it failed.
 template <class Work>
 bool call_on_number(int number, const char* op, Result& result, Work work) {
-    Handed handed;
+    int fd = -1;
     std::string dos;
-    if (!duplicate(number, op, handed, dos)) return false;
-    if (!handed) return true;  // missing at its open: no bytes
+    if (!descriptor_of(number, op, fd, dos)) return false;
+    if (fd < 0) return true;  // missing at its open: no bytes
+    std::shared_ptr<NumberCalls>& in_use = calls_by_number()[number];
+    if (!in_use || in_use->dos != dos) {
+        in_use = std::make_shared<NumberCalls>();
+        in_use->dos = dos;
+    }
     const std::string folder = folder_holding(dos);
     const auto out = std::make_shared<Result>();
-    const auto call = [handed, out, work](const std::string&, bounded::CallAnswer&) {
-        UniqueFd fd(take_handed(handed));
-        if (fd) work(fd.get(), *out);
+    const auto call = [in = in_use, fd, out, work](const std::string&, bounded::CallAnswer&) {
+        {
+            std::lock_guard lock(in->mu);
+            if (in->closed) return;
+            ++in->running;
+        }
+        work(fd, *out);
+        UniqueFd last;
+        {
+            std::lock_guard lock(in->mu);
+            if (--in->running == 0) last = std::move(in->deferred);
+        }
+        if (last) bounded::close_in_folder(std::move(last), in->dos);
     };
     bounded::CallAnswer answer;
-    const bool answered = bounded::call_bounded(dos, folder, call, answer);
-    if (const int left = take_handed(handed); left >= 0)  // no call took it
-        bounded::close_in_folder(UniqueFd(left), dos);
-    if (!answered) {
+    if (!bounded::call_bounded(dos, folder, call, answer)) {
         // The share does not answer this file: the rest of the key does not wait on it.
         note_dead_folder(folder);
         raise_error(err::DiskNotReady, place_of(op, number));
@@ -126,8 +145,19 @@ void file_close_bounded(int number) {
         }
     }
     file_close(number);  // the number is free; its descriptor is here
+    const auto it = calls_by_number().find(number);
+    if (it != calls_by_number().end()) {
+        const std::shared_ptr<NumberCalls> in = it->second;
+        calls_by_number().erase(it);
+        std::lock_guard lock(in->mu);
+        in->closed = true;
+        if (in->running > 0 && fd) {  // a call given up still uses it: closed after that call
+            in->deferred = std::move(fd);
+            return;
+        }
+    }
     if (!fd) return;
-    if (bounded::given_up_on(dos)) {  // a call on it is still out: not waited for
+    if (bounded::given_up_on(dos)) {  // a call on its name is still out: not waited for
         bounded::close_in_folder(std::move(fd), dos);
         return;
     }

@@ -1,8 +1,8 @@
 // Calls on a file open by number whose share may stop answering, bounded as the bounded
 // calls are (bounded_open.h): the length, a read of a byte range and the close. The length and
-// the read run on a duplicate of the file's descriptor on the bounded calls' thread, which the
-// program thread waits for at most kBoundedOpenSeconds; the close goes to the closer of the
-// file's folder. A call that gives up fails with error 71 ("Disk not ready"), puts the file's
+// the read run on the file's descriptor on the bounded calls' thread, which the program thread
+// waits for at most kBoundedOpenSeconds; the close goes to the closer of the file's folder,
+// after the last call given up that still uses the descriptor. A call that gives up fails with error 71 ("Disk not ready"), puts the file's
 // name in the table of calls given up (the bounded calls and reads of that name that follow
 // fail at once while it is still out) and makes its folder known dead (dead_folders.h), so that
 // the rest of the key waits on that share no more. Only for files that the caller reads through
