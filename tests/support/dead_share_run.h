@@ -21,6 +21,7 @@ namespace testing_support {
 struct ShareTimes {
     int block_at = 0;
     int unblock_at = 0;
+    bool blocks_itself = false;  // the share blocks itself (an armed trigger): no block_at
 };
 
 // Runs `program` in `folder` on the key script `keys` (on the real clock), the snapshots

@@ -5,7 +5,9 @@
 //
 //   dead_share_fs BACKING MOUNTPOINT [kept|strict|mild]
 //
-// Standard input is the control: 'b' blocks, 'u' unblocks, 'c' cuts the power, each
+// Standard input is the control: 'b' blocks, 'u' unblocks, 'c' cuts the power, 'r' and a
+// name (a path in the share, "/SHOP.KIT", and a newline) blocks at the next read of that file,
+// 'f' and a name at its next flush (a close) that follows a read of it, each
 // answered with one byte 'k' on standard output once it holds; the end of standard input
 // unblocks and unmounts. The byte 'm' on standard output says that the mount answers.
 //
@@ -34,6 +36,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +93,30 @@ void set_blocked(bool value) {
         blocked = value;
     }
     gate_open.notify_all();
+}
+
+// The share blocks itself at a call to come on one file: its next read, or the next flush of
+// an open of it that was read (by its handle: a file deleted meanwhile has no path by then).
+std::mutex trigger_mu;
+std::string trigger_name;
+bool block_at_read = false, block_at_flush = false;
+std::optional<uint64_t> read_handle;  // the open of the file read since the trigger was armed
+
+void block_at(bool& armed) {
+    armed = false;
+    set_blocked(true);
+}
+
+void reading(const char* path, uint64_t handle) {
+    std::lock_guard lock(trigger_mu);
+    if (!path || trigger_name != path) return;
+    read_handle = handle;
+    if (block_at_read) block_at(block_at_read);
+}
+
+void flushing(uint64_t handle) {
+    std::lock_guard lock(trigger_mu);
+    if (block_at_flush && read_handle == handle) block_at(block_at_flush);
 }
 
 std::string real(const char* path) { return backing + path; }
@@ -430,7 +457,8 @@ int fs_open(const char* path, fuse_file_info* fi) {
     return 0;
 }
 
-int fs_read(const char*, char* buf, size_t size, off_t offset, fuse_file_info* fi) {
+int fs_read(const char* path, char* buf, size_t size, off_t offset, fuse_file_info* fi) {
+    reading(path, fi->fh);
     if (int rc = gate()) return rc;
     return result(int(pread(int(fi->fh), buf, size, offset)));
 }
@@ -445,7 +473,8 @@ int fs_statfs(const char* path, struct statvfs* st) {
     return result(statvfs(real(path).c_str(), st));
 }
 
-int fs_flush(const char*, fuse_file_info*) {
+int fs_flush(const char*, fuse_file_info* fi) {
+    flushing(fi->fh);
     if (int rc = gate()) return rc;
     return 0;
 }
@@ -509,6 +538,15 @@ void control() {
             answer('k');
         } else if (c == 'c') {
             power_cut();
+            answer('k');
+        } else if (c == 'r' || c == 'f') {
+            std::string name;
+            char n = 0;
+            while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') name += n;
+            std::lock_guard lock(trigger_mu);
+            trigger_name = name;
+            read_handle.reset();
+            (c == 'r' ? block_at_read : block_at_flush) = true;
             answer('k');
         }
     }
