@@ -2,7 +2,7 @@
 // transfer file in the data folder, under the update lock, as the register program does.
 //   register_orders FOLDER STORE [--kitchen2] [--count N] [--first N] [--interval S]
 //                   [--burst N] [--hold S] [--hold-every K] [--seed N] [--parts S]
-//                   [--hold-taken-over S]
+//                   [--hold-taken-over S] [--wait-log FILE]
 // Each order is a header (transaction number, customer, park number), one to four items
 // with at least one for each kitchen (kitchen 1 takes codes 1-5, kitchen 2 codes 6-9) and
 // an end mark. --kitchen2 writes STORE.KT1 instead of STORE.KIT. Every --interval seconds a
@@ -11,11 +11,13 @@
 // writes each order in parts, --parts seconds apart within one hold of the lock: its header,
 // each item and its end mark, one write each. --hold-taken-over keeps a lock that the tool
 // took over (after its 5 seconds of waiting) that many seconds from the take-over on, its
-// orders written at its start.
+// orders written at its start. --wait-log writes the longest wait for the lock (seconds) into
+// FILE at the end.
 // The lock is taken as a register takes it, through the lock file alone (no anchor of the
 // suite's stations): made when there is none, waited for while it is there, and written over
 // once the wait has lasted 5 seconds, so a station that is alive but slow loses it too.
 // Transaction numbers run from --first (default 1); the customer is "ORDER" and the number.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +45,10 @@ struct Options {
     long count = 1, first = 1, burst = 1, hold_every = 5;
     double interval = 0, hold = 0, parts = 0, hold_taken_over = 0;
     unsigned seed = 1;
+    std::string wait_log;
 };
+
+double longest_wait = 0;  // seconds, over all bursts
 
 const char* const kDishes[] = {"CHEESEBURGER", "FRIES",       "CHICKEN WRAP", "GARDEN SALAD",
                                "TOMATO SOUP",  "ONION RINGS", "FISH TACOS",   "MILKSHAKE",
@@ -71,6 +76,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         else if (a == "--seed") o.seed = unsigned(std::atol(v));
         else if (a == "--parts") o.parts = std::atof(v);
         else if (a == "--hold-taken-over") o.hold_taken_over = std::atof(v);
+        else if (a == "--wait-log") o.wait_log = v;
         else return false;
     }
     return !o.store.empty();
@@ -136,11 +142,13 @@ bool AppendBurst(const std::vector<TransferOrder>& orders, const std::string& ex
     auto& sh = common::shared();
     const std::string lock = common::LockFilePath(extension, "");
     bool taken_over = false;
+    const auto asked = std::chrono::steady_clock::now();
     if (!TakeRegisterLock(lock, taken_over)) {
         common::disarm_handlers();
         return false;
     }
     const auto locked_at = std::chrono::steady_clock::now();
+    longest_wait = std::max(longest_wait, std::chrono::duration<double>(locked_at - asked).count());
     sh.ErrorFlag = 0;
     bool written = con::file_open(1, common::DataFilePath(extension, ""), con::OpenMode::Random, 80,
                                   con::Access::ReadWrite);
@@ -170,7 +178,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: register_orders FOLDER STORE [--kitchen2] [--count N] [--first N]\n"
                      "       [--interval S] [--burst N] [--hold S] [--hold-every K] [--seed N]\n"
-                     "       [--parts S] [--hold-taken-over S]\n");
+                     "       [--parts S] [--hold-taken-over S] [--wait-log FILE]\n");
         return 2;
     }
     int failed_bursts = 0;
@@ -198,5 +206,11 @@ int main(int argc, char** argv) {
     });
     if (failed_bursts > 0)
         std::fprintf(stderr, "register_orders: %d bursts retried\n", failed_bursts);
+    if (!o.wait_log.empty()) {
+        if (std::FILE* f = std::fopen(o.wait_log.c_str(), "w")) {
+            std::fprintf(f, "%.3f\n", longest_wait);
+            std::fclose(f);
+        }
+    }
     return status;
 }
