@@ -294,12 +294,13 @@ private:
             ParseTransferRecords(std::string_view(bytes_).substr(parsed_), KitchenRange(),
                                  how_.time8, from_record1, false);
         if (from_record1 && parse.records_used > 0) record1_parsed_ = true;
-        Deliver(parse.orders, parsed_);
+        // The round covers its orders' bytes before the journal hears of it.
         const size_t was = parsed_;
         parsed_ = std::min(parsed_ + size_t(parse.records_used * kRecord), bytes_.size());
         hash_ = ContinueHash(hash_, std::string_view(bytes_).substr(was, parsed_ - was));
         round_.length = Taken();
         round_.hash = hash_;
+        Deliver(parse.orders, was);
         if (!leaving_) round_.untaken_from = Taken();
     }
 
