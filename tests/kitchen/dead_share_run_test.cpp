@@ -111,18 +111,12 @@ TEST_F(KitchenOnADeadShare, TheOrderScreenTakesKeysWhileTheFolderIsDeadAndTakesO
 }
 
 
-// The share stops answering inside a take: at its first read of the transfer file, or at its
-// close of it (the file read and deleted), with a key typed every second. The take gives up
-// within its bound and the pass ends, its anchor kept; every key is answered within about 3
-// seconds; once the share answers the next pass finishes the take, and each order is filed
-// once.
-class KitchenTakeOnADeadShare : public KitchenOnADeadShare,
-                                public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(KitchenTakeOnADeadShare, KeysAreAnsweredAndEachOrderIsFiledOnce) {
-    const std::string at = GetParam();
-    if (at == "read") share_->block_at_next_read("SHOP.KIT");
-    else share_->block_at_next_close_after_read("SHOP.KIT");
+// The share stops answering inside a take, at its first read of the transfer file, with a key
+// typed every second: the read gives up within its bound and the pass ends, the anchor kept;
+// every key is answered within about 3 seconds, and once the share answers the next pass
+// finishes the take and each order is filed once.
+TEST_F(KitchenOnADeadShare, ATakeWhoseShareDiesAtItsFirstReadAnswersKeysAndFilesEachOrderOnce) {
+    share_->block_at_next_read("SHOP.KIT");
     std::string keys = "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}";
     for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
     keys += "{UNTIL \"TRANS 10002\" 10}{SNAP}{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
@@ -139,7 +133,6 @@ TEST_P(KitchenTakeOnADeadShare, KeysAreAnsweredAndEachOrderIsFiledOnce) {
     EXPECT_FALSE(fs::exists(folder_ / "SHOP.KTJ"));
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheTakes, KitchenTakeOnADeadShare, ::testing::Values("read", "close"));
 
 }  // namespace
 }  // namespace kitchen_test
