@@ -1,16 +1,23 @@
 // Plays the register's part for the kitchen: appends food orders to the store's kitchen
 // transfer file in the data folder, under the update lock, as the register program does.
 //   register_orders FOLDER STORE [--kitchen2] [--count N] [--first N] [--interval S]
-//                   [--burst N] [--hold S] [--hold-every K] [--seed N]
+//                   [--burst N] [--hold S] [--hold-every K] [--seed N] [--parts S]
+//                   [--hold-taken-over S] [--wait-log FILE]
 // Each order is a header (transaction number, customer, park number), one to four items
 // with at least one for each kitchen (kitchen 1 takes codes 1-5, kitchen 2 codes 6-9) and
 // an end mark. --kitchen2 writes STORE.KT1 instead of STORE.KIT. Every --interval seconds a
 // burst of --burst orders is appended in one hold of the lock; every --hold-every-th burst
-// keeps the lock --hold seconds longer. A missing file is started with record 1.
+// keeps the lock --hold seconds longer. A missing file is started with record 1. --parts
+// writes each order in parts, --parts seconds apart within one hold of the lock: its header,
+// each item and its end mark, one write each. --hold-taken-over keeps a lock that the tool
+// took over (after its 5 seconds of waiting) that many seconds from the take-over on, its
+// orders written at its start. --wait-log writes the longest wait for the lock (seconds) into
+// FILE at the end.
 // The lock is taken as a register takes it, through the lock file alone (no anchor of the
 // suite's stations): made when there is none, waited for while it is there, and written over
 // once the wait has lasted 5 seconds, so a station that is alive but slow loses it too.
 // Transaction numbers run from --first (default 1); the customer is "ORDER" and the number.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +43,12 @@ struct Options {
     std::string folder, store;
     bool kitchen2 = false;
     long count = 1, first = 1, burst = 1, hold_every = 5;
-    double interval = 0, hold = 0;
+    double interval = 0, hold = 0, parts = 0, hold_taken_over = 0;
     unsigned seed = 1;
+    std::string wait_log;
 };
+
+double longest_wait = 0;  // seconds, over all bursts
 
 const char* const kDishes[] = {"CHEESEBURGER", "FRIES",       "CHICKEN WRAP", "GARDEN SALAD",
                                "TOMATO SOUP",  "ONION RINGS", "FISH TACOS",   "MILKSHAKE",
@@ -64,6 +74,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         else if (a == "--hold") o.hold = std::atof(v);
         else if (a == "--hold-every") o.hold_every = std::max(1L, std::atol(v));
         else if (a == "--seed") o.seed = unsigned(std::atol(v));
+        else if (a == "--parts") o.parts = std::atof(v);
+        else if (a == "--hold-taken-over") o.hold_taken_over = std::atof(v);
+        else if (a == "--wait-log") o.wait_log = v;
         else return false;
     }
     return !o.store.empty();
@@ -87,44 +100,70 @@ TransferOrder MakeOrder(long number, std::mt19937& random) {
 
 // The register's update lock on `lock` (under the silent handler): the lock file made when
 // there is none; while it is there, waited for, and after 5 seconds of waiting written over
-// in place. False when it could be neither made nor written.
-bool TakeRegisterLock(const std::string& lock) {
+// in place (`taken_over` set). False when it could be neither made nor written.
+bool TakeRegisterLock(const std::string& lock, bool& taken_over) {
     const auto start = std::chrono::steady_clock::now();
     const auto wait = std::chrono::duration<double>(common::kLockWaitSeconds);
+    taken_over = false;
     for (;;) {
         bool existed = false;
         if (con::file_create_exclusive(lock, common::kLockContent, &existed)) return true;
         if (!existed) return false;
         if (std::chrono::steady_clock::now() - start >= wait) {
-            const bool taken =
+            taken_over =
                 con::file_open(2, lock, con::OpenMode::Output) && con::file_print(2, "\"STOP\"");
             con::file_close(2);
-            return taken;
+            return taken_over;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
+void Pause(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// The writes of a burst: all its records in one, or with `parts` each order's header, items
+// and end mark one by one, `parts` seconds apart.
+std::vector<std::string> Writes(const std::vector<TransferOrder>& orders, double parts) {
+    std::vector<std::string> writes(1);
+    for (const auto& order : orders)
+        for (const auto& r : testing_support::transfer_records(order)) {
+            if (parts > 0 && !writes.back().empty()) writes.emplace_back();
+            writes.back() += r;
+        }
+    return writes;
+}
+
 // Appends the orders in one hold of the update lock; false when the lock or a write failed.
 bool AppendBurst(const std::vector<TransferOrder>& orders, const std::string& extension,
-                 double hold) {
+                 double hold, const Options& o) {
     common::arm_silent_handler();
     auto& sh = common::shared();
     const std::string lock = common::LockFilePath(extension, "");
-    if (!TakeRegisterLock(lock)) {
+    bool taken_over = false;
+    const auto asked = std::chrono::steady_clock::now();
+    if (!TakeRegisterLock(lock, taken_over)) {
         common::disarm_handlers();
         return false;
     }
+    const auto locked_at = std::chrono::steady_clock::now();
+    longest_wait = std::max(longest_wait, std::chrono::duration<double>(locked_at - asked).count());
     sh.ErrorFlag = 0;
     bool written = con::file_open(1, common::DataFilePath(extension, ""), con::OpenMode::Random, 80,
                                   con::Access::ReadWrite);
-    std::string bytes;
     long next = written ? con::record_count(1) + 1 : 1;
-    if (next == 1) bytes = testing_support::transfer_record_1();
-    for (const auto& order : orders)
-        for (const auto& r : testing_support::transfer_records(order)) bytes += r;
-    written = written && sh.ErrorFlag == 0 && con::write_records(1, next, bytes);
-    if (hold > 0) std::this_thread::sleep_for(std::chrono::duration<double>(hold));
+    std::vector<std::string> writes = Writes(orders, o.parts);
+    if (next == 1) writes.front().insert(0, testing_support::transfer_record_1());
+    for (size_t w = 0; w < writes.size() && written; ++w) {
+        if (w > 0) Pause(o.parts);
+        written = sh.ErrorFlag == 0 && con::write_records(1, next, writes[w]);
+        next += long(writes[w].size() / 80);
+    }
+    Pause(hold);
+    if (taken_over)
+        Pause(o.hold_taken_over -
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - locked_at).count());
     con::file_close(1);
     con::file_delete(lock);  // as the register does: whoever's file it is by now
     common::disarm_handlers();
@@ -138,7 +177,8 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: register_orders FOLDER STORE [--kitchen2] [--count N] [--first N]\n"
-                     "       [--interval S] [--burst N] [--hold S] [--hold-every K] [--seed N]\n");
+                     "       [--interval S] [--burst N] [--hold S] [--hold-every K] [--seed N]\n"
+                     "       [--parts S] [--hold-taken-over S] [--wait-log FILE]\n");
         return 2;
     }
     int failed_bursts = 0;
@@ -155,7 +195,7 @@ int main(int argc, char** argv) {
                 orders.push_back(MakeOrder(n, random));
             const double hold = ++burst_number % o.hold_every == 0 ? o.hold : 0;
             int tries = 0;
-            while (!AppendBurst(orders, extension, hold)) {
+            while (!AppendBurst(orders, extension, hold, o)) {
                 ++failed_bursts;
                 if (++tries == kMaxTries) con::end_program_now(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -166,5 +206,11 @@ int main(int argc, char** argv) {
     });
     if (failed_bursts > 0)
         std::fprintf(stderr, "register_orders: %d bursts retried\n", failed_bursts);
+    if (!o.wait_log.empty()) {
+        if (std::FILE* f = std::fopen(o.wait_log.c_str(), "w")) {
+            std::fprintf(f, "%.3f\n", longest_wait);
+            std::fclose(f);
+        }
+    }
     return status;
 }

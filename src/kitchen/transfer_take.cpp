@@ -77,21 +77,6 @@ bool TwoSecondsSince(double t) {
     return std::fabs(con::clock().absolute_seconds() - t) >= kHoldOffSeconds;
 }
 
-// Bytes [from, to) of the open record file `number`.
-bool ReadBytes(int number, long long from, long long to, std::string& out) {
-    if (to <= from) {
-        out.clear();
-        return true;
-    }
-    const long first = long(from / kRecord) + 1;
-    const long long skip = from % kRecord;
-    const long count = long((to - from + skip + kRecord - 1) / kRecord);
-    std::string records;
-    if (!con::read_records(number, first, count, records)) return false;
-    out = records.substr(size_t(skip), size_t(to - from));
-    return true;
-}
-
 std::string WholeRecords(std::string bytes) {
     bytes.resize(size_t((bytes.size() + kRecord - 1) / kRecord * kRecord), '\0');
     return bytes;
@@ -116,7 +101,6 @@ public:
 
     TakeOutcome Run() {
         const std::string& ext = state().TransferExtension;
-        came_with_anchor_ = common::DataLockAnchorKept(ext, "");
         if (!Open()) {
             // A lock held already is released all the same.
             if (how_.lock_held) common::CloseDataFile(how_.file_number, ext, "");
@@ -125,7 +109,10 @@ public:
         common::arm_silent_handler();
         round_.lock = common::HeldDataLockIdentity(ext, "");
         const TakeOutcome outcome = Locked();
-        con::file_close(how_.file_number);
+        // After a length or read that gave up, the close goes to the closer of the folder and
+        // is not waited for; otherwise it is made here, as the journal's steps after it expect.
+        if (call_failed_) con::file_close_bounded(how_.file_number);
+        else con::file_close(how_.file_number);
         common::KeepDataLockAnchor(ext, "", KeepsAnchor(outcome));
         common::CloseDataFile(how_.file_number, ext, "");
         common::disarm_handlers();
@@ -133,15 +120,14 @@ public:
     }
 
 private:
-    // Whether the anchor outlives this take: while the file stays remembered as read after a
-    // look that failed (this take's, or an earlier one's whose anchor this take came in
-    // with). The lock file is let go as ever (a register must not wait on this station),
-    // but no station of ours takes the file and files what this station took until a pass
-    // of this one has finished it as read.
+    // Whether the anchor outlives this take: while the file stays remembered as read, the
+    // take not finished (its retakes used up, a look or a call on the share that failed, an
+    // order not whole yet, a change not made durable). The lock file is let go as ever (a
+    // register must not wait on this station), but no station of ours takes the file and
+    // files what this station took until a pass of this one has finished it.
     bool KeepsAnchor(TakeOutcome outcome) const {
         const TakenPrefix& p = remembered();
-        return outcome != TakeOutcome::Gone && p.set && p.durable &&
-               (look_failed_ || came_with_anchor_);
+        return outcome != TakeOutcome::Gone && p.set && p.durable;
     }
 
     con::IdentityLook Look(const std::string& path) const { return LookAt(path, look_failed_); }
@@ -167,21 +153,45 @@ private:
         round_.device = id.device;
         round_.inode = id.inode;
         // Another file, or one that no longer begins with the bytes taken: read it whole.
-        if (!Resume(id)) remembered() = {};
-        for (int retakes = 0;; ++retakes) {
-            if (!ReadAll()) return TakeOutcome::Failed;
-            if (shrunk_ || secure_failed_) return TakeOutcome::Failed;
-            taken_over_ = false;
-            const TakeOutcome outcome = left_.empty() ? Delete() : LeaveOrders();
-            if (!taken_over_) return outcome;
-            // The lock was taken over (or the file grew) before the change could be made:
-            // with the anchor still held, so that no station of ours takes the file, the lock
-            // is taken again and what came meanwhile is read and handed over first.
-            if (retakes == kMostRetakes || !Retake()) {
-                KeepAsRead(left_.empty() ? End() : round_.untaken_from);
-                return outcome;
-            }
+        if (!Resume(id)) {
+            // A prefix that could not be read says nothing: the file stays remembered.
+            if (call_failed_) return TakeOutcome::Failed;
+            remembered() = {};
         }
+        for (int retakes = 0;; ++retakes) {
+            const Reading read = ReadAll();
+            // A call on the share gave up: the pass ends at once, what was taken remembered.
+            if (read == Reading::Failed) return LeaveAsRead(TakeOutcome::Failed);
+            if (read == Reading::LookFailed) return LeaveAsRead(Unchanged());
+            if (shrunk_ || secure_failed_) return TakeOutcome::Failed;
+            TakeOutcome outcome = Unchanged();
+            if (read == Reading::Done) {
+                // An order not whole yet stays in the file, which is left as read: the next
+                // pass reads it once its end mark is there.
+                if (End() > Taken()) return LeaveAsRead(outcome);
+                taken_over_ = false;
+                outcome = left_.empty() ? Delete() : LeaveOrders();
+                if (!taken_over_) return outcome;
+            }
+            // The lock was taken over (or the file grew) before the file was read through or
+            // changed: with the anchor still held, so that no station of ours takes the file,
+            // the lock is taken again and what came meanwhile is read and handed over first.
+            if (retakes == kMostRetakes || !Retake()) return LeaveAsRead(outcome);
+        }
+    }
+
+    // What the take did, the file unchanged.
+    TakeOutcome Unchanged() const {
+        if (failed_) return TakeOutcome::Failed;
+        return any_taken_ ? TakeOutcome::Taken : TakeOutcome::Kept;
+    }
+
+    // The file stays as it is: remembered as read when this take (or the one it resumed) took
+    // from it, so that the next take reads only what lies past that; else untouched.
+    TakeOutcome LeaveAsRead(TakeOutcome outcome) {
+        if (any_taken_ || start_ > 0) KeepAsRead(round_.untaken_from);
+        else remembered() = {};
+        return outcome;
     }
 
     // Takes the update lock again after it was taken over, keeping the anchor (at once when
@@ -203,9 +213,7 @@ private:
         const TakenPrefix p = remembered();
         if (!p.set || id.size < p.length) return false;
         std::string prefix;
-        if (!ReadBytes(how_.file_number, 0, p.length, prefix) ||
-            ContinueHash(kEmptyHash, prefix) != p.hash)
-            return false;
+        if (!Bytes(0, p.length, prefix) || ContinueHash(kEmptyHash, prefix) != p.hash) return false;
         start_ = round_.start = round_.length = p.length;
         hash_ = round_.start_hash = round_.hash = p.hash;
         round_.untaken_from = p.length;
@@ -221,64 +229,81 @@ private:
         return true;
     }
 
-    // The file's length now; -1 when it cannot be taken.
+    // The file's length now, bounded; -1 when it cannot be taken (the call failed or gave up).
     long long Length() {
         auto& sh = common::shared();
         sh.ErrorFlag = 0;
-        const long long length = con::file_length(how_.file_number);
+        const long long length = con::file_length_bounded(how_.file_number);
+        call_failed_ = call_failed_ || sh.ErrorFlag != 0;
         return sh.ErrorFlag == 0 ? length : -1;
     }
 
-    long long End() const { return start_ + (long long)bytes_.size(); }
-
-    void Read(std::string more) {
-        hash_ = ContinueHash(hash_, more);
-        bytes_ += more;
-        round_.length = End();
-        round_.hash = hash_;
+    // Bytes [from, to) of the open transfer file, bounded; fewer when it ends before `to`.
+    // False when the read failed or gave up.
+    bool Bytes(long long from, long long to, std::string& out) {
+        out.clear();
+        if (to <= from || con::file_read_at_bounded(how_.file_number, from, size_t(to - from), out))
+            return true;
+        call_failed_ = true;
+        return false;
     }
 
-    // Reads the file and hands its orders over in rounds: one per read (the first, and one
-    // more while it grows). The last order and a short last record are handed over only
-    // once a length reading equals the bytes read.
-    bool ReadAll() {
-        // From where the last read ended: the file's start (or the bytes taken before), or,
-        // after the lock was taken again, the bytes this take read already.
-        const long long length = Length();
-        std::string first;
-        if (length < 0 || !ReadBytes(how_.file_number, End(), length, first)) return false;
-        Read(std::move(first));
-        for (bool final = false;;) {
-            Hand(final);
-            if (!Secure()) return true;
-            const long long now = Length();
-            if (now < 0) return false;
-            if (now == End()) {
-                if (final || parsed_ == bytes_.size()) return true;
-                final = true;
-                continue;
+    long long End() const { return start_ + (long long)bytes_.size(); }  // bytes read
+    long long Taken() const { return start_ + (long long)parsed_; }      // whole orders read
+
+    enum class Reading {
+        Done,        // read up to a length seen under the lock, or stopped (shrunk, not secured)
+        TakenOver,   // the lock is another's: what lies past the bytes read is not read
+        LookFailed,  // the look at the lock file said nothing
+        Failed,      // a length or read of the file failed or gave up
+    };
+
+    // Reads the file and hands its orders over in rounds, one per read, while it grows. Each
+    // length is taken for one seen under this take's lock only when the lock file is still
+    // the one it wrote after it was seen, and bounds the read: what a register that took the
+    // lock over writes meanwhile (an order in parts) is never read while it writes.
+    Reading ReadAll() {
+        for (;;) {
+            // From where the last read ended: the file's start (or the bytes taken before), or,
+            // after the lock was taken again, the bytes this take read already.
+            const long long length = Length();
+            if (length < 0) return Reading::Failed;
+            const bool ours = LockOurs();
+            if (look_failed_) return Reading::LookFailed;
+            if (!ours) {
+                taken_over_ = true;
+                return Reading::TakenOver;
             }
-            if (now < End()) {
-                shrunk_ = true;  // cut or replaced by someone else meanwhile: leave it be
-                return true;
-            }
+            if (length == End()) return Reading::Done;
             std::string more;
-            if (!ReadBytes(how_.file_number, End(), now, more)) return false;
-            Read(std::move(more));
-            final = false;
+            if (length > End() && !Bytes(End(), length, more)) return Reading::Failed;
+            if (length < End() || End() + (long long)more.size() < length) {
+                shrunk_ = true;  // cut or replaced by someone else meanwhile: leave it be
+                return Reading::Done;
+            }
+            bytes_ += more;
+            Hand();
+            if (!Secure()) return Reading::Done;
         }
     }
 
-    // Parses what is not parsed yet and hands its orders over (or keeps them for the file).
-    void Hand(bool final) {
+    // Parses what is not parsed yet and hands its orders over (or keeps them for the file):
+    // whole orders only, each closed by its end mark, so that the bytes after them begin an
+    // order. What follows the last end mark waits for a later read.
+    void Hand() {
         const bool from_record1 = start_ == 0 && !record1_parsed_;
         const TransferParse parse =
             ParseTransferRecords(std::string_view(bytes_).substr(parsed_), KitchenRange(),
-                                 how_.time8, from_record1, final);
+                                 how_.time8, from_record1, false);
         if (from_record1 && parse.records_used > 0) record1_parsed_ = true;
-        Deliver(parse.orders, parsed_);
+        // The round covers its orders' bytes before the journal hears of it.
+        const size_t was = parsed_;
         parsed_ = std::min(parsed_ + size_t(parse.records_used * kRecord), bytes_.size());
-        if (!leaving_) round_.untaken_from = start_ + (long long)parsed_;
+        hash_ = ContinueHash(hash_, std::string_view(bytes_).substr(was, parsed_ - was));
+        round_.length = Taken();
+        round_.hash = hash_;
+        Deliver(parse.orders, was);
+        if (!leaving_) round_.untaken_from = Taken();
     }
 
     // Orders go to the taker in file order until it takes no more; from then on every
@@ -359,7 +384,7 @@ private:
         Retake();
         const long long length = Length();
         std::string late;
-        if (length <= End() || !ReadBytes(how_.file_number, End(), length, late)) return;
+        if (length <= Taken() || !Bytes(Taken(), length, late)) return;
         WriteBack(WholeRecords(std::move(late)));
     }
 
@@ -374,15 +399,17 @@ private:
         if (!con::file_open_bounded(n, path_, con::OpenMode::Random, int(kRecord),
                                     con::Access::ReadWrite, con::Create::NoCreate))
             return;
-        const long next = long((con::file_length(n) + kRecord - 1) / kRecord) + 1;
-        if (con::write_records(n, next, records)) con::file_sync(n);
+        const long long length = con::file_length_bounded(n);
+        if (length >= 0 &&
+            con::write_records(n, long((length + kRecord - 1) / kRecord) + 1, records))
+            con::file_sync(n);
         con::file_close(n);
     }
 
     // The file stays as it is, remembered durably as taken up to what was read: the next
     // take reads only what lies past it (the records from `untaken_from` on were left for it).
     void KeepAsRead(long long untaken_from) {
-        remembered() = {true, true, round_.device, round_.inode, End(), hash_, untaken_from};
+        remembered() = {true, true, round_.device, round_.inode, Taken(), hash_, untaken_from};
     }
 
     // Some orders could not be taken: the file keeps them (and record 1), or stays whole
@@ -421,14 +448,14 @@ private:
         std::string first;
         const long long cut = std::min(kRecord, End());
         if (start_ == 0) first = bytes_.substr(0, size_t(cut));
-        else if (!ReadBytes(how_.file_number, 0, cut, first)) first.clear();
+        else if (!Bytes(0, cut, first)) first.clear();
         if (Look(path_).gone()) {
             remembered() = {};
             return TakeOutcome::Taken;
         }
         if (TakenOver()) return TakeOutcome::Taken;
         if (!AsRead()) {
-            KeepAsRead(End());
+            KeepAsRead(Taken());
             return TakeOutcome::Taken;
         }
         if (con::file_delete_durable(path_) || con::last_error() == con::err::FileNotFound) {
@@ -437,7 +464,7 @@ private:
             return TakeOutcome::Taken;
         }
         if (!Look(path_).found()) {  // gone, the folder not synced
-            KeepAsRead(End());
+            KeepAsRead(Taken());
             return TakeOutcome::Taken;
         }
         // A cut in place leaves the moment between this look and the call: what a register
@@ -449,7 +476,7 @@ private:
                             cut};
             return TakeOutcome::Taken;
         }
-        if (!taken_over_) KeepAsRead(End());
+        if (!taken_over_) KeepAsRead(Taken());
         return TakeOutcome::Taken;
     }
 
@@ -460,7 +487,8 @@ private:
             r.resize(size_t(kRecord), '\0');
             return r;
         }
-        if (!con::read_records(how_.file_number, 1, 1, r)) r.assign(size_t(kRecord), '\0');
+        if (!Bytes(0, kRecord, r)) r.clear();
+        r.resize(size_t(kRecord), '\0');
         return r;
     }
 
@@ -470,7 +498,7 @@ private:
     const std::string path_;
     TakeRound round_;
     long long start_ = 0;              // the file offset of bytes_[0]
-    std::uint64_t hash_ = kEmptyHash;  // of the file's bytes up to End()
+    std::uint64_t hash_ = kEmptyHash;  // of the file's bytes up to Taken()
     std::string bytes_;                // what was read
     size_t parsed_ = 0;                // bytes_ parsed so far
     bool record1_parsed_ = false;
@@ -479,7 +507,7 @@ private:
     bool failed_ = false, secure_failed_ = false, shrunk_ = false;
     bool taken_over_ = false;           // the last change was not made: the lock was taken over
     mutable bool look_failed_ = false;  // a look at the file or its lock said nothing
-    bool came_with_anchor_ = false;     // the anchor an earlier take kept
+    bool call_failed_ = false;          // a length or read of the file failed or gave up
 };
 
 }  // namespace

@@ -2,12 +2,16 @@
 // loop alike: read it whole (and whatever grows while it is read), hand its orders over in
 // file order, then delete it; replace it by record 1 and the orders left when some could
 // not be taken; cut it to record 1 when it cannot be deleted. Nothing is ever deleted that
-// was not read, and a file is kept whole when taking failed before any order was taken. A
-// file whose lock was taken over or that grew since it was read, or whose change could not
-// be made durable, stays as it is, remembered (durably) as taken up to what was read.
-// When reading it again, or making the taken orders durable, fails after orders were
-// taken, it is kept whole too: a growth that could not be read must not be lost, so those
-// orders come again with the next pass (a doubled order rather than a lost one).
+// was not read, and a file is kept whole when taking failed before any order was taken.
+// Only what the file held while the lock was this take's is read (a length counts once the
+// lock file is seen to be still the one written after it), and only whole orders, closed by
+// their end mark, are handed over. A file whose lock was taken over or that grew since it
+// was read, that ends in an order not whole yet, whose length or read failed or gave up on
+// a share that does not answer, or whose change could not be made durable, stays as it is,
+// remembered (durably) as taken up to the whole orders read, and the take keeps its anchor
+// until a later take of this station has finished it. Making the taken orders durable that
+// fails keeps the file whole: those orders come again with the next pass (a doubled order
+// rather than a lost one).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The bounded look at a file's identity and the bounded close of a lock's open: what a look
-// finds (only a name the system says does not exist is gone), a share that stops answering
-// costs the caller one bound, and a close that answers has let its byte-range lock go. A
+// The bounded look at a file's identity, the bounded close of a lock's open and the bounded
+// length and read of a file by number: what a look finds (only a name the system says does not
+// exist is gone), a share that stops answering costs the caller one bound, and a close that
+// answers has let its byte-range lock go. A
 // folder whose call gave up is dead for the calls that follow until the next look at the keys.
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "console/bounded/layer.h"
 #include "console/errors.h"
+#include "console/files.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"
 #include "fs_fixture.h"
@@ -84,6 +86,26 @@ TEST_F(BoundedLooks, AFolderKnownDeadHoldsItsFilesAndSubfoldersUntilTheNextLookA
     EXPECT_FALSE(known_dead_folder("F:\\POS\\MAIN.TBL"));
     keyboard().wait_key(0);
     EXPECT_FALSE(known_dead_folder("MAIN.TBL"));
+}
+
+// The length and a read of a file open by number, on the bounded calls' thread, answer as the
+// plain calls do.
+TEST_F(BoundedLooks, TheLengthAndAReadAnswerAsThePlainCallsDo) {
+    write("SHOP.KIT", "0123456789");
+    ASSERT_TRUE(file_open(3, at("SHOP.KIT"), OpenMode::Random, 80, Access::ReadWrite));
+    EXPECT_EQ(file_length_bounded(3), 10);
+    std::string bytes;
+    EXPECT_TRUE(file_read_at_bounded(3, 2, 5, bytes));
+    EXPECT_EQ(bytes, "23456");
+    EXPECT_TRUE(file_read_at_bounded(3, 8, 5, bytes));  // fewer at the end
+    EXPECT_EQ(bytes, "89");
+    EXPECT_TRUE(file_read_at_bounded(3, 20, 5, bytes));
+    EXPECT_EQ(bytes, "");
+    file_close_bounded(3);
+    EXPECT_FALSE(file_is_open(3));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(file_length_bounded(3), -1);  // not open
+    EXPECT_EQ(errors, std::vector<int>{err::BadFileNameOrNumber});
 }
 
 class BoundedLooksOnADeadShare : public fs_test::FsTest {
@@ -178,6 +200,46 @@ TEST_F(BoundedLooksOnADeadShare, AnAnchorTryThatDoesNotAnswerLetsItsLateLockGo) 
         UniqueFd other;
         EXPECT_EQ(anchor_try_lock(anchor, other), ByteLock::Busy);
     }
+}
+
+// A call on a file open by number (its length, a read) gives up within one bound; the calls
+// on that file and its folder that follow in the key fail at once, its close is not waited
+// for, and the file answers again once the share does.
+TEST_F(BoundedLooksOnADeadShare, ACallOnAFileByNumberCostsOneBoundAndTheRestOfTheKeyNone) {
+    struct Closed {
+        ~Closed() { file_close_all(); }
+    } closed;
+    write("backing/SHOP.KIT", "orders");
+    ASSERT_TRUE(file_open_bounded(3, on_share("SHOP.KIT"), OpenMode::Random, 80, Access::ReadWrite,
+                                  Create::NoCreate));
+    share->block();
+    std::string bytes;
+    EXPECT_LT(seconds_of([&] { EXPECT_FALSE(file_read_at_bounded(3, 0, 6, bytes)); }), 3.0);
+    EXPECT_LT(seconds_of([&] {
+                  EXPECT_EQ(file_length_bounded(3), -1);
+                  EXPECT_EQ(file_identity_bounded(on_share("_HOP.KIT")).error, err::DiskNotReady);
+                  file_close_bounded(3);
+              }),
+              0.5);
+    EXPECT_EQ(errors, std::vector<int>(2, err::DiskNotReady));
+    EXPECT_FALSE(file_is_open(3));
+    share->unblock();
+
+    // Once the share answers (and the call given up has ended), the file answers again.
+    keyboard().inkey_string();
+    ASSERT_TRUE(file_open_bounded(3, on_share("SHOP.KIT"), OpenMode::Random, 80, Access::ReadWrite,
+                                  Create::NoCreate) ||
+                bounded_given_up_on(on_share("SHOP.KIT")));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!file_is_open(3) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        keyboard().inkey_string();
+        file_open_bounded(3, on_share("SHOP.KIT"), OpenMode::Random, 80, Access::ReadWrite,
+                          Create::NoCreate);
+    }
+    EXPECT_TRUE(file_read_at_bounded(3, 0, 6, bytes));
+    EXPECT_EQ(bytes, "orders");
+    EXPECT_EQ(file_length_bounded(3), 6);
 }
 
 }  // namespace

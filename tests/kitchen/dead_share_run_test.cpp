@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/dead_share_run.h"
 #include "support/fixtures.h"
@@ -108,6 +109,30 @@ TEST_F(KitchenOnADeadShare, TheOrderScreenTakesKeysWhileTheFolderIsDeadAndTakesO
         EXPECT_TRUE(name == "SHOP.POS" || name.rfind(".anchor.", 0) == 0) << name;
     }
 }
+
+
+// The share stops answering inside a take, at its first read of the transfer file, with a key
+// typed every second: the read gives up within its bound and the pass ends, the anchor kept;
+// every key is answered within about 3 seconds, and once the share answers the next pass
+// finishes the take and each order is filed once.
+TEST_F(KitchenOnADeadShare, ATakeWhoseShareDiesAtItsFirstReadAnswersKeysAndFilesEachOrderOnce) {
+    share_->block_at_next_read("SHOP.KIT");
+    std::string keys = "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}";
+    for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
+    keys += "{UNTIL \"TRANS 10002\" 10}{SNAP}{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
+    // The share answers again once the station has been through 8 keys.
+    const int status = Run(keys, {.unblock_at = 8, .blocks_itself = true});
+    ASSERT_EQ(status, 0) << screens;
+    ASSERT_GE(snap_seconds.size(), 12u);
+    for (size_t n = 1; n < 12; ++n)
+        EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 4.0) << "snapshot " << n + 1;
+    const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
+    for (const char* trans : {"TRANS 10001", "TRANS 10002"})
+        EXPECT_EQ(Count(store, trans), 1u) << trans;
+    EXPECT_EQ(ShareFiles(), std::vector<std::string>{"SHOP.POS"});
+    EXPECT_FALSE(fs::exists(folder_ / "SHOP.KTJ"));
+}
+
 
 }  // namespace
 }  // namespace kitchen_test

@@ -58,6 +58,7 @@ protected:
                             break;
                         }
                         taken.push_back(trimmed(o.lines[1].substr(6, 5)));
+                        items.push_back(o.items);
                         ++n;
                     }
                     return n;
@@ -67,6 +68,7 @@ protected:
         return outcome;
     }
     std::vector<std::string> taken;
+    std::vector<int> items;  // the kept items of each order taken
     std::function<void()> on_take;
 };
 
@@ -129,14 +131,25 @@ TEST_F(TakeTest, AFailurePartWayLeavesRecordOneAndTheOrdersNotTaken) {
     EXPECT_FALSE(lock_left());
 }
 
-TEST_F(TakeTest, AnOrderLeftWithoutEndMarkGetsOne) {
+TEST_F(TakeTest, AnOrderWithoutItsEndMarkIsLeftWholeInTheFileUntilItHasOne) {
     TransferOrder open = Order("2", 2);
     open.end_mark = false;
     write_transfer({Order("1"), open});
-    EXPECT_EQ(take(1, false), TakeOutcome::Taken);
-    TransferOrder closed = open;
-    closed.end_mark = true;
-    EXPECT_EQ(read_file(transfer_path()), transfer_file_bytes({closed}));
+    const std::string before = read_file(transfer_path());
+    EXPECT_EQ(take(), TakeOutcome::Taken);
+    EXPECT_EQ(taken, std::vector<std::string>{"1"});
+    EXPECT_EQ(read_file(transfer_path()), before);
+    const kitchen::TakenPrefix& kept = kitchen::RememberedTransferFile();
+    EXPECT_TRUE(kept.set && kept.durable);
+    EXPECT_EQ(kept.length, (long long)transfer_file_bytes({Order("1")}).size());
+    EXPECT_FALSE(lock_left());
+
+    // Its end mark comes: the next take files it whole, and then deletes the file.
+    write_file(transfer_path(), before + testing_support::transfer_end_record());
+    EXPECT_EQ(take(), TakeOutcome::Taken);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(kitchen::RememberedTransferFile().set);
 }
 
 TEST_F(TakeTest, WhatCannotBeMadeDurableKeepsTheFileWhole) {
@@ -193,21 +206,56 @@ TEST_F(TakenOverTest, TheLockIsTakenAgainAndTheOrdersLeftGetTheFile) {
     EXPECT_FALSE(file_present(transfer_path()));
 }
 
+// A register that took the lock over writes an order in parts: its header and first item are
+// in the file when the take looks at it. They are never read while the lock is the
+// register's, and, read once the lock is the station's again, they are no order: the file
+// stays as read until the order is whole, which the next take files with all its items.
+TEST_F(TakenOverTest, AnOrderARegisterWritesInPartsIsTakenOnlyWhole) {
+    write_transfer({Order("1"), Order("2")});
+    const std::vector<std::string> parts = testing_support::transfer_records(Order("3", 2));
+    ASSERT_EQ(parts.size(), 4u);
+    const auto append = [&](const std::string& bytes) {
+        write_file(transfer_path(), read_file(transfer_path()) + bytes);
+    };
+    on_take = [&] {
+        register_takes_over({});
+        append(parts[0] + parts[1]);
+    };
+    EXPECT_EQ(take(), TakeOutcome::Taken);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(kitchen::RememberedTransferFile().length,
+              (long long)transfer_file_bytes({Order("1"), Order("2")}).size());
+    EXPECT_TRUE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
+
+    append(parts[2] + parts[3]);
+    EXPECT_EQ(take(), TakeOutcome::Taken);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(items, (std::vector<int>{1, 1, 2}));
+    EXPECT_FALSE(file_present(transfer_path()));
+}
+
 TEST_F(TakenOverTest, ALockThatCannotBeTakenAgainLeavesTheFileAsRead) {
     write_transfer({Order("1"), Order("2")});
-    // The register's lock file is there for good and cannot be written over.
+    const long long read = (long long)read_file(transfer_path()).size();
+    // The register's lock file is there for good and cannot be written over; what it appends
+    // is not read while the lock is not the station's.
     on_take = [&] {
         std::filesystem::remove(lock());
         std::filesystem::create_directory(lock());
         testing_support::append_transfer_orders(transfer_path(), {Order("3")});
     };
-    take();
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
+    run("", [&] {
+        take_in_run();
+        EXPECT_EQ(common::HeldDataLockCount(), 0);
+        // The take is not finished: no other station of ours takes the file meanwhile.
+        EXPECT_TRUE(common::DataLockAnchorKept(state().TransferExtension, ""));
+    });
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(file_present(transfer_path()));
     const kitchen::TakenPrefix& kept = kitchen::RememberedTransferFile();
     EXPECT_TRUE(kept.set && kept.durable);
-    EXPECT_EQ(kept.length, (long long)read_file(transfer_path()).size());
-    EXPECT_EQ(common::HeldDataLockCount(), 0);  // the anchor let go
+    EXPECT_EQ(kept.length, read);
 
     std::filesystem::remove(lock());
     testing_support::append_transfer_orders(transfer_path(), {Order("4")});

@@ -182,12 +182,17 @@ bool DeadShare::mounted() const { return mounted_; }
 
 const std::string& DeadShare::path() const { return path_; }
 
-bool DeadShare::command(char c) {
+bool DeadShare::command(char c, const std::string& text) {
     if (control_ < 0) return false;
-    ssize_t n;
-    while ((n = send(control_, &c, 1, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    const std::string bytes = c + text;
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = send(control_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += size_t(n);
     }
-    return n == 1 && next_answer(control_) == 'k';
+    return next_answer(control_) == 'k';
 }
 
 void DeadShare::block() {
@@ -204,6 +209,16 @@ void DeadShare::block_all_but_names_after_next_delete() {
 
 void DeadShare::unblock() {
     if (mounted_ && !command('u')) ADD_FAILURE() << "the dead share did not unblock";
+}
+
+void DeadShare::block_at_next_read(const std::string& name) {
+    if (mounted_ && !command('r', "/" + name + "\n"))
+        ADD_FAILURE() << "the dead share did not take its trigger";
+}
+
+void DeadShare::block_at_next_close_after_read(const std::string& name) {
+    if (mounted_ && !command('f', "/" + name + "\n"))
+        ADD_FAILURE() << "the dead share did not take its trigger";
 }
 
 void DeadShare::power_cut() {

@@ -43,12 +43,16 @@ public:
     // block_all_but_names() as soon as the next delete on the share has answered.
     void block_all_but_names_after_next_delete();
     void unblock();  // the waiting operations go on
+    // Blocks itself at the next read of the file `name` of the share ("SHOP.KIT"), or at its
+    // next close (flush) that follows a read of it.
+    void block_at_next_read(const std::string& name);
+    void block_at_next_close_after_read(const std::string& name);
     // The power goes and comes back: what was not durable is gone. Call it while no process
     // uses the share (one killed is gone once reaped).
     void power_cut();
 
 private:
-    bool command(char c);
+    bool command(char c, const std::string& text = "");
     void end_file_system();
 
     std::string path_;

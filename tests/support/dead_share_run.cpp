@@ -43,13 +43,13 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
                 break;
         }
     };
-    if (times.block_at == 0) block();
+    if (times.block_at == 0 && !times.blocks_itself) block();
     std::vector<std::string> environment = {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen};
     environment.insert(environment.end(), env.begin(), env.end());
     if (snap_seconds) snap_seconds->clear();
     const auto start = std::chrono::steady_clock::now();
     Process run(program, args, folder, environment);
-    bool blocked = times.block_at == 0, unblocked = false;
+    bool blocked = times.block_at == 0 || times.blocks_itself, unblocked = false;
     int status = -1;
     const auto deadline = start + std::chrono::duration<double>(seconds);
     int seen = 0;

@@ -24,6 +24,7 @@ struct ShareTimes {
     // How the share stops: every call (DeadShare::block), every call but the looks at names
     // (block_all_but_names), or so once the next delete has answered, after `block_at`.
     enum class Stop { All, AllButNames, AllButNamesAfterNextDelete } stop = Stop::All;
+    bool blocks_itself = false;  // the share blocks itself (an armed trigger): no block_at
 };
 
 // A share that stops answering (but for the looks at names) at the first delete after

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "console/bounded/bounded_call.h"
 #include "console/bounded/bounded_call_worker.h"
 #include "console/bounded/bounded_close.h"
 #include "console/bounded/bounded_table.h"
@@ -27,6 +28,7 @@
 
 namespace con {
 
+using bounded::call_bounded;
 using bounded::CallAnswer;
 using bounded::CallWorker;
 using bounded::HostCall;
@@ -61,6 +63,10 @@ std::shared_ptr<CallWorker> ready_worker(Calls& c) {
     return c.ready;
 }
 
+}  // namespace
+
+namespace bounded {
+
 // Has the ready thread make `call` on the name of `path` and waits at most
 // kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
 // thread is then given up on the path and the next call gets a new one; `folder` is known
@@ -81,6 +87,10 @@ bool call_bounded(const std::string& path, const std::string& folder, HostCall c
     c.ready.reset();
     return false;
 }
+
+}  // namespace bounded
+
+namespace {
 
 void abandon_all_calls() {
     Calls& c = calls();

@@ -1,18 +1,24 @@
 // Rounds of two kitchen stations of one kitchen, a data folder with 60 waiting orders and a
 // register that honours the update lock and takes it over after 5 seconds, appending 12
 // orders one every INTERVAL seconds (0.7; at 0.3 all of them come while station 1 is stopped): station 1 is stopped (SIGSTOP) for 10 seconds at a random
-// moment of its pass once its journal appears. After each round every order must stand in
-// exactly one store once or still wait in the transfer file, with no lock file and no
-// journal left. Prints one line a round and the figures of all rounds; the status is the
-// number of rounds that failed. Run by scripts/kitchen_stop_rounds (not by CI: each round
-// takes about 20 seconds of real clock).
-//   kitchen_stop_rounds [ROUNDS] [SEED] [INTERVAL]
+// moment of its pass once its journal appears. REGISTERS says how the register writes:
+// "plain" (each order in one write), "parts" (each order's header, items and end mark one
+// write each, 0.5 seconds apart), "hold" (plain, and a second register that appends 3 orders
+// and holds a lock it took over 8.5 seconds). After each round every order must stand in
+// exactly one store once or still wait in the transfer file, none filed in part (a part
+// taken as an order), with no lock file and no journal left. Prints one line a round and the
+// figures of all rounds, the longest wait of a register for the lock among them; the status
+// is the number of rounds that failed. Run by scripts/kitchen_stop_rounds (not by CI: each
+// round takes about 20 seconds of real clock).
+//   kitchen_stop_rounds [ROUNDS] [SEED] [INTERVAL] [REGISTERS]
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -31,17 +37,23 @@ using kitchen_process::WaitFor;
 using testing_support::Process;
 using testing_support::TempFolder;
 
-constexpr long kWaiting = 60, kAppended = 12;
+constexpr long kWaiting = 60, kAppended = 12, kHeld = 3;
 
 const char* const kKeys = kitchen_process::kWaitingStationKeys;
 
 struct Figures {
     bool passed = false;
     bool stopped_in_pass = false;  // the lock file was there when station 1 stopped
-    long filed1 = 0, filed2 = 0, left = 0, twice = 0, lost = 0;
+    long filed1 = 0, filed2 = 0, left = 0, twice = 0, lost = 0, parts = 0;
+    double longest_wait = 0;  // of a register for the lock, seconds
 };
 
-Figures Round(std::mt19937& random, const std::string& interval) {
+double WaitIn(const std::string& log) {
+    const std::string text = testing_support::read_file(log);
+    return text.empty() ? 0.0 : std::atof(text.c_str());
+}
+
+Figures Round(std::mt19937& random, const std::string& interval, const std::string& mode) {
     Figures f;
     TempFolder data, station1, station2;
     kitchen_process::MakeShop(data);
@@ -63,15 +75,30 @@ Figures Round(std::mt19937& random, const std::string& interval) {
     ::kill(first.pid(), SIGSTOP);
     f.stopped_in_pass = fs::exists(data / "_HOP.KIT");
 
-    Process registers(REGISTER_ORDERS_TOOL,
-                      {data.path(), "SHOP", "--count", std::to_string(kAppended), "--first",
-                       std::to_string(kWaiting + 1), "--interval", interval},
-                      data.path());
+    std::vector<std::string> args = {data.path(),  "SHOP",
+                                     "--count",    std::to_string(kAppended),
+                                     "--first",    std::to_string(kWaiting + 1),
+                                     "--interval", interval,
+                                     "--wait-log", data / "wait1.txt"};
+    if (mode == "parts") args.insert(args.end(), {"--parts", "0.5"});
+    Process registers(REGISTER_ORDERS_TOOL, args, data.path());
+    std::unique_ptr<Process> holding;
+    const long total = kWaiting + kAppended + (mode == "hold" ? kHeld : 0);
+    if (mode == "hold")
+        holding = std::make_unique<Process>(
+            REGISTER_ORDERS_TOOL,
+            std::vector<std::string>{data.path(), "SHOP", "--count", std::to_string(kHeld),
+                                     "--burst", std::to_string(kHeld), "--first",
+                                     std::to_string(kWaiting + kAppended + 1), "--hold-taken-over",
+                                     "8.5", "--wait-log", data / "wait2.txt"},
+            data.path());
     Process second(station2 / "kitchen", {}, station2.path(),
                    kitchen_process::StationEnvironment(station2, data));
     std::this_thread::sleep_for(std::chrono::seconds(10));
     ::kill(first.pid(), SIGCONT);
-    const int registered = registers.end_status(60);
+    int registered = registers.end_status(60);
+    if (holding && holding->end_status(60) != 0) registered = 1;
+    f.longest_wait = std::max(WaitIn(data / "wait1.txt"), WaitIn(data / "wait2.txt"));
     WaitFor(40, [&] { return !fs::exists(transfer); });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
     ::kill(first.pid(), SIGTERM);
@@ -84,17 +111,19 @@ Figures Round(std::mt19937& random, const std::string& interval) {
     f.filed1 = long(filed1.size());
     f.filed2 = long(filed2.size());
     f.left = long(left.size());
-    std::vector<int> times(size_t(kWaiting + kAppended + 1), 0);
+    std::vector<int> times(size_t(total + 1), 0);
     for (const auto* place : {&filed1, &filed2, &left})
-        for (long n : *place)
-            if (n >= 1 && n <= kWaiting + kAppended) ++times[size_t(n)];
-    for (long n = 1; n <= kWaiting + kAppended; ++n) {
+        for (long n : *place) {
+            if (n >= 1 && n <= total) ++times[size_t(n)];
+            else ++f.parts;  // a part of an order taken as one
+        }
+    for (long n = 1; n <= total; ++n) {
         if (times[size_t(n)] == 0) ++f.lost;
         if (times[size_t(n)] > 1) f.twice += times[size_t(n)] - 1;
     }
-    f.passed = f.lost == 0 && f.twice == 0 && registered == 0 && status1 == 0 && status2 == 0 &&
-               !fs::exists(data / "_HOP.KIT") && !fs::exists(station1 / "SHOP.KTJ") &&
-               !fs::exists(station2 / "SHOP.KTJ");
+    f.passed = f.lost == 0 && f.twice == 0 && f.parts == 0 && registered == 0 && status1 == 0 &&
+               status2 == 0 && !fs::exists(data / "_HOP.KIT") &&
+               !fs::exists(station1 / "SHOP.KTJ") && !fs::exists(station2 / "SHOP.KTJ");
     return f;
 }
 
@@ -105,26 +134,31 @@ int main(int argc, char** argv) {
     const unsigned seed =
         argc > 2 && std::atol(argv[2]) > 0 ? unsigned(std::atol(argv[2])) : std::random_device()();
     const std::string interval = argc > 3 ? argv[3] : "0.7";
+    const std::string mode = argc > 4 ? argv[4] : "plain";
     std::mt19937 random(seed);
-    std::printf("kitchen_stop_rounds: %d rounds, seed %u, an order every %s s\n", rounds, seed,
-                interval.c_str());
+    std::printf("kitchen_stop_rounds: %d rounds, seed %u, an order every %s s, registers %s\n",
+                rounds, seed, interval.c_str(), mode.c_str());
     int failed = 0, in_pass = 0;
-    long twice = 0, lost = 0;
+    long twice = 0, lost = 0, parts = 0;
+    double longest_wait = 0;
     for (int r = 1; r <= rounds; ++r) {
-        const Figures f = Round(random, interval);
+        const Figures f = Round(random, interval, mode);
         std::printf(
-            "round %2d: %s  stopped %s  filed %ld + %ld, left %ld, filed twice %ld, lost %ld\n", r,
-            f.passed ? "ok    " : "FAILED", f.stopped_in_pass ? "in its pass " : "after it    ",
-            f.filed1, f.filed2, f.left, f.twice, f.lost);
+            "round %2d: %s  stopped %s  filed %ld + %ld, left %ld, filed twice %ld, lost %ld, "
+            "parts as orders %ld, longest lock wait %.1f s\n",
+            r, f.passed ? "ok    " : "FAILED", f.stopped_in_pass ? "in its pass " : "after it    ",
+            f.filed1, f.filed2, f.left, f.twice, f.lost, f.parts, f.longest_wait);
         std::fflush(stdout);
         failed += f.passed ? 0 : 1;
         in_pass += f.stopped_in_pass ? 1 : 0;
         twice += f.twice;
         lost += f.lost;
+        parts += f.parts;
+        longest_wait = std::max(longest_wait, f.longest_wait);
     }
     std::printf(
         "kitchen_stop_rounds: %d of %d rounds failed (%d stopped in the pass); %ld orders "
-        "filed twice, %ld lost\n",
-        failed, rounds, in_pass, twice, lost);
+        "filed twice, %ld lost, %ld parts filed as orders; longest lock wait %.1f s\n",
+        failed, rounds, in_pass, twice, lost, parts, longest_wait);
     return failed;
 }

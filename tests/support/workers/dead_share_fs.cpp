@@ -8,8 +8,10 @@
 // Standard input is the control: 'b' blocks, 'n' blocks all but the looks at names (a
 // server that answers those from a cache: names resolve, the calls on the files wait), 'd'
 // does that as soon as the next delete has answered (a share that dies in the middle of a
-// station's steps), 'u' unblocks, 'c' cuts the power, each answered with one byte 'k' on standard output once it
-// holds; the end of standard input
+// station's steps), 'u' unblocks, 'c' cuts the power, 'r' and a name (a path in the share,
+// "/SHOP.KIT", and a newline) blocks at the next read of that file, 'f' and a name at its
+// next flush (a close) that follows a read of it, each answered with one byte 'k' on
+// standard output once it holds; the end of standard input
 // unblocks and unmounts. The byte 'm' on standard output says that the mount answers.
 //
 // The durability says what a power cut keeps: "kept" (the default) keeps everything, as a
@@ -41,6 +43,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +119,30 @@ void deleted() {
     after_delete = false;
     blocked = true;
     names_answer = true;
+}
+
+// The share blocks itself at a call to come on one file: its next read, or the next flush of
+// an open of it that was read (by its handle: a file deleted meanwhile has no path by then).
+std::mutex trigger_mu;
+std::string trigger_name;
+bool block_at_read = false, block_at_flush = false;
+std::optional<uint64_t> read_handle;  // the open of the file read since the trigger was armed
+
+void block_at(bool& armed) {
+    armed = false;
+    set_blocked(true);
+}
+
+void reading(const char* path, uint64_t handle) {
+    std::lock_guard lock(trigger_mu);
+    if (!path || trigger_name != path) return;
+    read_handle = handle;
+    if (block_at_read) block_at(block_at_read);
+}
+
+void flushing(uint64_t handle) {
+    std::lock_guard lock(trigger_mu);
+    if (block_at_flush && read_handle == handle) block_at(block_at_flush);
 }
 
 std::string real(const char* path) { return backing + path; }
@@ -458,7 +485,8 @@ int fs_open(const char* path, fuse_file_info* fi) {
     return 0;
 }
 
-int fs_read(const char*, char* buf, size_t size, off_t offset, fuse_file_info* fi) {
+int fs_read(const char* path, char* buf, size_t size, off_t offset, fuse_file_info* fi) {
+    reading(path, fi->fh);
     if (int rc = gate()) return rc;
     return result(int(pread(int(fi->fh), buf, size, offset)));
 }
@@ -477,7 +505,8 @@ int fs_statfs(const char* path, struct statvfs* st) {
 std::string slow_close_name;
 int slow_close_ms = 0;
 
-int fs_flush(const char* path, fuse_file_info*) {
+int fs_flush(const char* path, fuse_file_info* fi) {
+    flushing(fi->fh);
     if (int rc = gate()) return rc;
     const char* name = std::strrchr(path, '/');
     if (slow_close_ms > 0 && slow_close_name == (name ? name + 1 : path))
@@ -547,6 +576,15 @@ void control() {
             answer('k');
         } else if (c == 'c') {
             power_cut();
+            answer('k');
+        } else if (c == 'r' || c == 'f') {
+            std::string name;
+            char n = 0;
+            while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') name += n;
+            std::lock_guard lock(trigger_mu);
+            trigger_name = name;
+            read_handle.reset();
+            (c == 'r' ? block_at_read : block_at_flush) = true;
             answer('k');
         }
     }
