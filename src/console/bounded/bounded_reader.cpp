@@ -242,7 +242,7 @@ bool BoundedReader::waits_on_share(const std::string& dos_path) const {
     auto found = impl_->paths.find(dos_path);
     if (found == impl_->paths.end() || !found->second.in_flight) return false;
     const Worker& w = *found->second.worker;
-    return w.on_folder.load() || (w.is_given_up() && !w.on_own_file.load());
+    return w.on_folder.load();
 }
 
 void BoundedReader::forget() {

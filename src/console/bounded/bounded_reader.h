@@ -85,8 +85,8 @@ public:
     // None: nothing requested or nothing fresh.
     BoundedAnswer answer(const std::string& dos_path) const;
     // Whether the read of `dos_path` in flight waits on the file's share: it still looks at
-    // the folder or resolves the name, or its open (or close) is given up, on a file that is
-    // no FIFO or device (those answer for themselves).
+    // the folder or resolves the name. A read given up in its open or close waits on that
+    // file alone: the table of calls given up refuses that file, not its folder.
     bool waits_on_share(const std::string& dos_path) const;
     // Drops the held results; answers of reads in flight are dropped when they come.
     void forget();
