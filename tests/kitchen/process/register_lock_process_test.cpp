@@ -122,7 +122,8 @@ void RunRound(const Round& round) {
     // rename, after its new order store's), its first orders read and its lock file there.
     const auto traced = std::make_unique<Process>(
         "/usr/bin/strace",
-        std::vector<std::string>{"-qq", "-f", "-o", "/dev/null", "-e", "trace=rename", "-e",
+        std::vector<std::string>{"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                                 "/dev/null", "-e", "trace=rename", "-e",
                                  "inject=rename:signal=STOP:when=2", station1 / "kitchen"},
         station1.path(), kitchen_process::StationEnvironment(station1, data));
     ASSERT_TRUE(traced->started());

@@ -508,8 +508,9 @@ int slow_close_ms = 0;
 int fs_flush(const char* path, fuse_file_info* fi) {
     flushing(fi->fh);
     if (int rc = gate()) return rc;
-    const char* name = std::strrchr(path, '/');
-    if (slow_close_ms > 0 && slow_close_name == (name ? name + 1 : path))
+    // FUSE names no path for the flush of a file deleted while open.
+    const char* name = path ? std::strrchr(path, '/') : nullptr;
+    if (path && slow_close_ms > 0 && slow_close_name == (name ? name + 1 : path))
         std::this_thread::sleep_for(std::chrono::milliseconds(slow_close_ms));
     return 0;
 }
