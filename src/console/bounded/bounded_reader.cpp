@@ -238,7 +238,7 @@ BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {
     return a;
 }
 
-bool BoundedReader::waits_on_share(const std::string& dos_path) const {
+bool BoundedReader::waits_on_folder(const std::string& dos_path) const {
     auto found = impl_->paths.find(dos_path);
     if (found == impl_->paths.end() || !found->second.in_flight) return false;
     const Worker& w = *found->second.worker;

@@ -84,10 +84,10 @@ public:
     // than that). Pending: a read in flight. BackingOff: no open until the back-off ends.
     // None: nothing requested or nothing fresh.
     BoundedAnswer answer(const std::string& dos_path) const;
-    // Whether the read of `dos_path` in flight waits on the file's share: it still looks at
+    // Whether the read of `dos_path` in flight still waits on the file's folder: it looks at
     // the folder or resolves the name. A read given up in its open or close waits on that
     // file alone: the table of calls given up refuses that file, not its folder.
-    bool waits_on_share(const std::string& dos_path) const;
+    bool waits_on_folder(const std::string& dos_path) const;
     // Drops the held results; answers of reads in flight are dropped when they come.
     void forget();
 

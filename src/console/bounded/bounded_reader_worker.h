@@ -80,9 +80,6 @@ struct Worker final : CallOut {
     // The read in flight looks at the file's folder or resolves its name: what it waits on is
     // the folder, not the file.
     std::atomic<bool> on_folder{false};
-    // The file it reads is no regular file (a FIFO, a device): an open that waits, waits on
-    // that file, not on its share.
-    std::atomic<bool> on_own_file{false};
     // When the worker's call on the share in flight began (the name's resolution and the
     // open, or the close; steady clock, nanoseconds); 0 while it makes none (it waits for a
     // request or runs the job, which may follow the open file for as long as it likes).
