@@ -109,10 +109,7 @@ public:
         common::arm_silent_handler();
         round_.lock = common::HeldDataLockIdentity(ext, "");
         const TakeOutcome outcome = Locked();
-        // After a length or read that gave up, the close goes to the closer of the folder and
-        // is not waited for; otherwise it is made here, as the journal's steps after it expect.
-        if (call_failed_) con::file_close_bounded(how_.file_number);
-        else con::file_close(how_.file_number);
+        con::file_close_bounded(how_.file_number);
         common::KeepDataLockAnchor(ext, "", KeepsAnchor(outcome));
         common::CloseDataFile(how_.file_number, ext, "");
         common::disarm_handlers();

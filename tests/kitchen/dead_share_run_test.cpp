@@ -133,6 +133,28 @@ TEST_F(KitchenOnADeadShare, ATakeWhoseShareDiesAtItsFirstReadAnswersKeysAndFiles
     EXPECT_FALSE(fs::exists(folder_ / "SHOP.KTJ"));
 }
 
+// The share stops answering at the take's close of the transfer file, after its orders were
+// filed and the file deleted, with a key typed every second: the close gives up within its
+// bound, the orders show while the share is dead, every key is answered within about 3
+// seconds, and once the share answers the lock file goes and each order stays filed once.
+TEST_F(KitchenOnADeadShare, ATakeWhoseShareDiesAtItsCloseAnswersKeysAndFilesEachOrderOnce) {
+    share_->block_at_next_close_after_read("SHOP.KIT");
+    std::string keys = "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}";
+    for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
+    keys += "{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
+    const int status = Run(keys, {.unblock_at = 8, .blocks_itself = true});
+    ASSERT_EQ(status, 0) << screens;
+    ASSERT_GE(snap_seconds.size(), 12u);
+    for (size_t n = 1; n < 12; ++n)
+        EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 4.0) << "snapshot " << n + 1;
+    EXPECT_TRUE(Shows(5, "TRANS 10002")) << screens;  // while the share is dead
+    const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
+    for (const char* trans : {"TRANS 10001", "TRANS 10002"})
+        EXPECT_EQ(Count(store, trans), 1u) << trans;
+    EXPECT_EQ(ShareFiles(), std::vector<std::string>{"SHOP.POS"});
+    EXPECT_FALSE(fs::exists(folder_ / "SHOP.KTJ"));
+}
+
 
 }  // namespace
 }  // namespace kitchen_test

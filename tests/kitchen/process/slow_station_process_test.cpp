@@ -5,9 +5,8 @@
 //
 // The station is first killed right before the delete of its take of orders 1-3 (its journal
 // is done, its lock file left); started again, it finishes that take at start-up, and strace
-// holds it up 10 seconds at the close of the transfer file that comes right before the
-// delete. The register, waiting on the crashed take's lock from the start, takes it over
-// meanwhile.
+// holds up that delete of the transfer file 10 seconds. The register, waiting on the crashed
+// take's lock from the start, takes it over meanwhile.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -70,7 +69,7 @@ TEST(SlowStationProcessTest, OrdersAppendedWhileItIsSlowBeforeTheDeleteAreFiledO
                        std::to_string(kFirst), "--interval", "0.7"},
                       data.path());
     ASSERT_TRUE(registers.started());
-    auto slow = TracedStation(station, data, transfer, "close", "delay_enter=10000000:when=1");
+    auto slow = TracedStation(station, data, transfer, "unlink", "delay_enter=10000000:when=1");
     ASSERT_TRUE(slow->started());
     EXPECT_EQ(registers.end_status(60), 0);
     // The station's next passes take what is left.
