@@ -31,7 +31,7 @@ using LockIdentity = con::FileIdentity;
 // A look that fails or does not answer in time counts as no file (a lock file is never
 // deleted unless it was seen to be ours).
 std::optional<LockIdentity> IdentityOf(const std::string& dos_path) {
-    return con::file_identity_bounded(dos_path).found();
+    return con::file_look_bounded(dos_path).found();
 }
 
 // The open that holds an anchor's byte-range lock (none where the folder takes no byte-range

@@ -49,7 +49,7 @@ bool SameInode(const TakenPrefix& p, const con::FileIdentity& id) {
 // stays remembered as it was read, and `failed` is set: the take keeps its anchor (Run). A
 // name that is no regular file (error 75) is an answer.
 con::IdentityLook LookAt(const std::string& path, bool& failed) {
-    con::IdentityLook look = con::file_identity_bounded(path);
+    con::IdentityLook look = con::file_look_bounded(path);
     if (look.kind == con::IdentityLook::Failed && look.error != con::err::PathAccess) failed = true;
     return look;
 }

@@ -93,7 +93,7 @@ TEST_F(BoundedKeys, AfterACallOnAFileGivesUpEverySpellingOfItIsRefusedAtOnce) {
             << name;
         EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady}) << name;
         EXPECT_TRUE(bounded_given_up_on(name)) << name;
-        EXPECT_EQ(file_identity_bounded(name).error, err::DiskNotReady) << name;
+        EXPECT_EQ(file_look_bounded(name).error, err::DiskNotReady) << name;
     }
     BoundedReader reads({}, Create::NoCreate);
     reads.request("..\\WORK\\shop.tbl");

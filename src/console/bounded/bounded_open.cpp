@@ -219,7 +219,7 @@ bool dir_exists_bounded(const std::string& path) {
     return answer.existed;
 }
 
-IdentityLook file_identity_bounded(const std::string& path) {
+IdentityLook file_look_bounded(const std::string& path) {
     const auto look_at = [](const std::string& host, CallAnswer& a) {
         a.look = host_file_look(host);
     };

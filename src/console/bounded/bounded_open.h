@@ -80,12 +80,12 @@ bool file_replace_bounded(const std::string& path, std::string_view content);
 // error 71 raised; otherwise nothing is raised.
 bool dir_exists_bounded(const std::string& path);
 
-// file_identity (files.h), with the name's resolution and the look on a thread of its own,
+// file_look (files.h), with the name's resolution and the look on a thread of its own,
 // waited for at most kBoundedOpenSeconds. Found: a regular file. Gone only when the system
 // says the name does not exist (ENOENT). Failed otherwise: no regular file (error 75), a
 // name that cannot be mapped or looked at (its error), a folder that has not answered in time
 // or whose earlier call on the name is still out (71). Raises no error.
-IdentityLook file_identity_bounded(const std::string& path);
+IdentityLook file_look_bounded(const std::string& path);
 
 // anchor_try_lock (files.h), with the name's resolution, the open and the try on the worker,
 // waited for at most kBoundedOpenSeconds. Nothing, with error 71 ("Disk not ready") raised at

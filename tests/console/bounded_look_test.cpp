@@ -36,7 +36,7 @@ TEST_F(BoundedLooks, ALookFindsTheFileGoneOnlyWhenTheNameDoesNotExist) {
     make_folder("DATA");
     write("DATA/SHOP.KIT", "orders");
     make_folder("DATA/SUB.KIT");
-    const IdentityLook found = file_identity_bounded("C:\\DATA\\shop.kit");
+    const IdentityLook found = file_look_bounded("C:\\DATA\\shop.kit");
     EXPECT_EQ(found.kind, IdentityLook::Found);
     EXPECT_EQ(found.identity, file_identity("C:\\DATA\\SHOP.KIT"));
     struct Case {
@@ -49,7 +49,7 @@ TEST_F(BoundedLooks, ALookFindsTheFileGoneOnlyWhenTheNameDoesNotExist) {
                           Case{"C:\\DATA\\SUB.KIT", IdentityLook::Failed, err::PathAccess},
                           Case{"Q:\\SHOP.KIT", IdentityLook::Failed, err::DiskNotReady},
                           Case{"C:\\DATA\\SH*P.KIT", IdentityLook::Failed, err::BadFileName}}) {
-        const IdentityLook look = file_identity_bounded(c.path);
+        const IdentityLook look = file_look_bounded(c.path);
         EXPECT_EQ(look.kind, c.kind) << c.path;
         EXPECT_EQ(look.error, c.error) << c.path;
     }
@@ -128,20 +128,20 @@ protected:
 
 TEST_F(BoundedLooksOnADeadShare, ALookThatDoesNotAnswerFailsWithinTheBoundAndTheNextAtOnce) {
     write("backing/_HOP.KIT", "\"STOP\"\r\n");
-    ASSERT_EQ(file_identity_bounded(on_share("_HOP.KIT")).kind, IdentityLook::Found);
+    ASSERT_EQ(file_look_bounded(on_share("_HOP.KIT")).kind, IdentityLook::Found);
     share->block();
     IdentityLook look;
-    EXPECT_LT(seconds_of([&] { look = file_identity_bounded(on_share("_HOP.KIT")); }), 3.0);
+    EXPECT_LT(seconds_of([&] { look = file_look_bounded(on_share("_HOP.KIT")); }), 3.0);
     EXPECT_EQ(look.kind, IdentityLook::Failed);
     EXPECT_EQ(look.error, err::DiskNotReady);
-    EXPECT_LT(seconds_of([&] { look = file_identity_bounded(on_share("_HOP.KIT")); }), 0.5);
+    EXPECT_LT(seconds_of([&] { look = file_look_bounded(on_share("_HOP.KIT")); }), 0.5);
     EXPECT_EQ(look.error, err::DiskNotReady);
     EXPECT_TRUE(errors.empty());
     share->unblock();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (look.kind != IdentityLook::Found && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        look = file_identity_bounded(on_share("_HOP.KIT"));
+        look = file_look_bounded(on_share("_HOP.KIT"));
     }
     EXPECT_EQ(look.kind, IdentityLook::Found);
 }
@@ -150,12 +150,12 @@ TEST_F(BoundedLooksOnADeadShare, AfterOneCallGaveUpTheOthersOfTheKeyFailAtOnce) 
     write("backing/MAIN.IDX", "index");
     make_folder("backing/CARDS");
     share->block();
-    EXPECT_EQ(file_identity_bounded(on_share("_AIN.RCV")).error, err::DiskNotReady);
+    EXPECT_EQ(file_look_bounded(on_share("_AIN.RCV")).error, err::DiskNotReady);
     const double rest = seconds_of([&] {
         EXPECT_FALSE(file_open_bounded(1, on_share("MAIN.IDX"), OpenMode::Input));
         EXPECT_FALSE(file_create_exclusive_bounded(on_share("_AIN.RCV"), "STOP"));
         EXPECT_FALSE(dir_exists_bounded(on_share("CARDS")));
-        EXPECT_EQ(file_identity_bounded(on_share("CARDS/X.GFT")).error, err::DiskNotReady);
+        EXPECT_EQ(file_look_bounded(on_share("CARDS/X.GFT")).error, err::DiskNotReady);
     });
     EXPECT_LT(rest, 0.5);
     EXPECT_EQ(errors, std::vector<int>(3, err::DiskNotReady));
@@ -217,7 +217,7 @@ TEST_F(BoundedLooksOnADeadShare, ACallOnAFileByNumberCostsOneBoundAndTheRestOfTh
     EXPECT_LT(seconds_of([&] { EXPECT_FALSE(file_read_at_bounded(3, 0, 6, bytes)); }), 3.0);
     EXPECT_LT(seconds_of([&] {
                   EXPECT_EQ(file_length_bounded(3), -1);
-                  EXPECT_EQ(file_identity_bounded(on_share("_HOP.KIT")).error, err::DiskNotReady);
+                  EXPECT_EQ(file_look_bounded(on_share("_HOP.KIT")).error, err::DiskNotReady);
                   file_close_bounded(3);
               }),
               0.5);
