@@ -62,6 +62,9 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     };
     while (!run.wait(0.01, status)) {
         if (std::chrono::steady_clock::now() > deadline) {
+            // The share answers first: a program killed while it waits on the share could
+            // not end before it does.
+            if (blocked && !unblocked) share.unblock();
             run.kill();
             status = -1;
             break;

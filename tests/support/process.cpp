@@ -108,8 +108,13 @@ int Process::end_status(double seconds) {
 void Process::kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
+    // A process killed in a call on a share that does not answer ends only once the share
+    // does (the close of its files at its end waits for it): the test goes on after 30 s
+    // rather than waiting on it for good.
     int raw = 0;
-    waitpid(pid_, &raw, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(pid_, &raw, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     pid_ = -1;
 }
 
