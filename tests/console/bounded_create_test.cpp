@@ -15,33 +15,17 @@
 #include "console/errors.h"
 #include "console/fs_host.h"
 #include "console/state_registry.h"
-#include "fs_fixture.h"
-#include "support/dead_share.h"
+#include "dead_share_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace con;
 
-class BoundedCallsOnADeadShare : public fs_test::FsTest {
+using fs_test::seconds_of;
+
+class BoundedCallsOnADeadShare : public fs_test::FsOnADeadShare {
 protected:
-    void SetUp() override {
-        FsTest::SetUp();
-        make_folder("backing");
-        share = std::make_unique<testing_support::DeadShare>(at("backing"));
-        if (!share->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
-    }
-    void TearDown() override {
-        share.reset();
-        reset_state(StateGroup::Platform);
-        FsTest::TearDown();
-    }
-    static double seconds_of(const std::function<void()>& f) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    std::string on_share(const std::string& name) const { return share->path() + "/" + name; }
     // Once the first of the closes waiting in the share's folder has been stuck for its bound,
     // the open of another file there fails at once with 71.
     void expect_opens_refused_at_once() {
@@ -73,8 +57,6 @@ protected:
         }
         return now;
     }
-
-    std::unique_ptr<testing_support::DeadShare> share;
 };
 
 TEST_F(BoundedCallsOnADeadShare, ALateCreateIsDeletedAndTheCreateOnceTheShareIsBackMakesOne) {

@@ -17,18 +17,13 @@
 #include "console/files.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"
-#include "fs_fixture.h"
-#include "support/dead_share.h"
+#include "dead_share_fixture.h"
 
 namespace {
 
 using namespace con;
 
-double seconds_of(const std::function<void()>& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using fs_test::seconds_of;
 
 class BoundedLooks : public fs_test::FsTest {};
 
@@ -108,23 +103,7 @@ TEST_F(BoundedLooks, TheLengthAndAReadAnswerAsThePlainCallsDo) {
     EXPECT_EQ(errors, std::vector<int>{err::BadFileNameOrNumber});
 }
 
-class BoundedLooksOnADeadShare : public fs_test::FsTest {
-protected:
-    void SetUp() override {
-        FsTest::SetUp();
-        make_folder("backing");
-        share = std::make_unique<testing_support::DeadShare>(at("backing"));
-        if (!share->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
-    }
-    void TearDown() override {
-        share.reset();
-        reset_state(StateGroup::Platform);
-        FsTest::TearDown();
-    }
-    std::string on_share(const std::string& name) const { return share->path() + "/" + name; }
-
-    std::unique_ptr<testing_support::DeadShare> share;
-};
+class BoundedLooksOnADeadShare : public fs_test::FsOnADeadShare {};
 
 TEST_F(BoundedLooksOnADeadShare, ALookThatDoesNotAnswerFailsWithinTheBoundAndTheNextAtOnce) {
     write("backing/_HOP.KIT", "\"STOP\"\r\n");

@@ -1,0 +1,33 @@
+// A file test whose folder "backing" is served through a dead share (support/dead_share.h),
+// mounted at share->path(); skipped where the share cannot be mounted.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/state_registry.h"
+#include "fs_fixture.h"
+#include "support/dead_share.h"
+
+namespace fs_test {
+
+class FsOnADeadShare : public FsTest {
+protected:
+    void SetUp() override {
+        FsTest::SetUp();
+        make_folder("backing");
+        share = std::make_unique<testing_support::DeadShare>(at("backing"));
+        if (!share->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    }
+    void TearDown() override {
+        share.reset();
+        con::reset_state(con::StateGroup::Platform);
+        FsTest::TearDown();
+    }
+    // The host path of `name` on the mounted share.
+    std::string on_share(const std::string& name) const { return share->path() + "/" + name; }
+
+    std::unique_ptr<testing_support::DeadShare> share;
+};
+
+}  // namespace fs_test
