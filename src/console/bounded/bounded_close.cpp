@@ -55,6 +55,9 @@ struct QueuedCall final : CallOut {
 struct Closes {
     std::mutex mu;
     std::map<std::string, std::shared_ptr<FolderCloses>> folders;  // by folder_key (dospath.h)
+    // How many closers are in a step now: while none is, no folder's closes pile up, and the
+    // question is answered without the lock that the closers take.
+    std::atomic<int> closing_now{0};
 };
 
 Closes& closes() {
@@ -88,12 +91,14 @@ void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
         mine->queued.store(mine->steps.size());
         mine->closing = true;
         mine->close_began = std::chrono::steady_clock::now();
+        c.closing_now.fetch_add(1);
         lock.unlock();
         if (step.fd >= 0) host::close(step.fd);
         else step.call();
         step = {};  // what the call holds goes outside the lock
         lock.lock();
         mine->closing = false;
+        c.closing_now.fetch_sub(1);
         ++mine->closed;
         mine->done.notify_all();
     }
@@ -108,8 +113,8 @@ namespace {
 // no closer thread can start); false when it is still out.
 bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_clock::duration wait) {
     Closes& c = closes();
-    std::unique_lock lock(c.mu);
     const std::string folder = folder_key(path);
+    std::unique_lock lock(c.mu);
     auto found = c.folders.find(folder);
     if (found == c.folders.end()) {
         try {
@@ -155,8 +160,10 @@ bool call_in_folder(std::function<void()> call, const std::string& path,
 
 bool closes_pile_up(const std::string& path) {
     Closes& c = closes();
+    if (c.closing_now.load() == 0) return false;
+    const std::string folder = folder_key(path);
     std::lock_guard lock(c.mu);
-    const auto found = c.folders.find(folder_key(path));
+    const auto found = c.folders.find(folder);
     if (found == c.folders.end()) return false;
     const FolderCloses& f = *found->second;
     return f.closing && std::chrono::steady_clock::now() - f.close_began >= bound() &&
