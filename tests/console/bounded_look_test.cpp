@@ -206,9 +206,12 @@ TEST_F(BoundedLooksOnADeadShare, ACallOnAFileByNumberCostsOneBoundAndTheRestOfTh
 
     // Once the share answers (and the call given up has ended), the file answers again.
     keyboard().inkey_string();
+    // Refused only while the read given up is still out (it may end between the open and a
+    // look after it, so the look comes first).
+    const bool read_out = bounded_given_up_on(on_share("SHOP.KIT"));
     ASSERT_TRUE(file_open_bounded(3, on_share("SHOP.KIT"), OpenMode::Random, 80, Access::ReadWrite,
                                   Create::NoCreate) ||
-                bounded_given_up_on(on_share("SHOP.KIT")));
+                read_out);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!file_is_open(3) && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
