@@ -58,9 +58,16 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
     if (!output.empty())
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+    // A process group of its own, so that a kill takes what it started too (the program
+    // that strace traces goes on when strace alone is killed).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0)
         pid_ = pid;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -107,6 +114,7 @@ int Process::end_status(double seconds) {
 
 void Process::kill() {
     if (pid_ <= 0) return;
+    ::kill(-pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
     // A process killed in a call on a share that does not answer ends only once the share
     // does (the close of its files at its end waits for it): the test goes on after 30 s
