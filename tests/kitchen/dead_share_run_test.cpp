@@ -22,6 +22,13 @@ namespace fs = std::filesystem;
 using testing_support::transfer_item;
 using testing_support::TransferOrder;
 
+// How often `text` is in `bytes`.
+size_t Count(const std::string& bytes, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) ++n;
+    return n;
+}
+
 // The installed kitchen whose data folder DATA is a link to the dead share, which holds the
 // store SHOP and two orders in its transfer file.
 class KitchenOnADeadShare : public testing_support::ProgramOnADeadShare {
@@ -40,14 +47,30 @@ protected:
             backing_ + "/SHOP.KIT", {{"10001", "TABLE 4", "0001", {transfer_item("BURGER", 2000)}},
                                      {"10002", "SMITH", "0002", {transfer_item("SALAD", 1000)}}});
     }
-};
 
-// How often `text` is in `bytes`.
-size_t Count(const std::string& bytes, const std::string& text) {
-    size_t n = 0;
-    for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) ++n;
-    return n;
-}
+    // A take whose share stops answering at the call `block` names, with a key typed every
+    // second for 12 seconds, then `then`; the share answers again once the station has been
+    // through 8 keys. Every key is answered within about 3 seconds (each snapshot within 4
+    // seconds of the one before), and once the share answers the take is finished: each
+    // order is filed once, and no lock file or journal is left.
+    void ATakeWhoseShareDies(void (testing_support::DeadShare::*block)(const std::string&),
+                             const std::string& then) {
+        ((*share_).*block)("SHOP.KIT");
+        std::string keys = "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}";
+        for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
+        keys += then + "{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
+        const int status = Run(keys, {.unblock_at = 8, .blocks_itself = true});
+        ASSERT_EQ(status, 0) << screens;
+        ASSERT_GE(snap_seconds.size(), 12u);
+        for (size_t n = 1; n < 12; ++n)
+            EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 4.0) << "snapshot " << n + 1;
+        const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
+        for (const char* trans : {"TRANS 10001", "TRANS 10002"})
+            EXPECT_EQ(Count(store, trans), 1u) << trans;
+        EXPECT_EQ(ShareFiles(), std::vector<std::string>{"SHOP.POS"});
+        EXPECT_FALSE(fs::exists(folder_ / "SHOP.KTJ"));
+    }
+};
 
 TEST_F(KitchenOnADeadShare, AtTheStartTheDeadFolderGivesTheSetupAndItsMessage) {
     // The data folder's probes fail in time: the setup screen; leaving it, the folder is
@@ -110,51 +133,20 @@ TEST_F(KitchenOnADeadShare, TheOrderScreenTakesKeysWhileTheFolderIsDeadAndTakesO
     }
 }
 
-
-// The share stops answering inside a take, at its first read of the transfer file, with a key
-// typed every second: the read gives up within its bound and the pass ends, the anchor kept;
-// every key is answered within about 3 seconds, and once the share answers the next pass
-// finishes the take and each order is filed once.
+// At the take's first read of the transfer file: the read gives up within its bound and the
+// pass ends, the anchor kept; the next pass once the share answers finishes the take.
 TEST_F(KitchenOnADeadShare, ATakeWhoseShareDiesAtItsFirstReadAnswersKeysAndFilesEachOrderOnce) {
-    share_->block_at_next_read("SHOP.KIT");
-    std::string keys = "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}";
-    for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
-    keys += "{UNTIL \"TRANS 10002\" 10}{SNAP}{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
-    // The share answers again once the station has been through 8 keys.
-    const int status = Run(keys, {.unblock_at = 8, .blocks_itself = true});
-    ASSERT_EQ(status, 0) << screens;
-    ASSERT_GE(snap_seconds.size(), 12u);
-    for (size_t n = 1; n < 12; ++n)
-        EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 4.0) << "snapshot " << n + 1;
-    const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
-    for (const char* trans : {"TRANS 10001", "TRANS 10002"})
-        EXPECT_EQ(Count(store, trans), 1u) << trans;
-    EXPECT_EQ(ShareFiles(), std::vector<std::string>{"SHOP.POS"});
-    EXPECT_FALSE(fs::exists(folder_ / "SHOP.KTJ"));
+    ATakeWhoseShareDies(&testing_support::DeadShare::block_at_next_read,
+                        "{UNTIL \"TRANS 10002\" 10}{SNAP}");
 }
 
-// The share stops answering at the take's close of the transfer file, after its orders were
-// filed and the file deleted, with a key typed every second: the close gives up within its
-// bound, the orders show while the share is dead, every key is answered within about 3
-// seconds, and once the share answers the lock file goes and each order stays filed once.
+// At the take's close of the transfer file, after its orders were filed and the file
+// deleted: the close gives up within its bound and the orders show while the share is dead;
+// the close and the lock's release answer once it answers.
 TEST_F(KitchenOnADeadShare, ATakeWhoseShareDiesAtItsCloseAnswersKeysAndFilesEachOrderOnce) {
-    share_->block_at_next_close_after_read("SHOP.KIT");
-    std::string keys = "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}";
-    for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
-    keys += "{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
-    const int status = Run(keys, {.unblock_at = 8, .blocks_itself = true});
-    ASSERT_EQ(status, 0) << screens;
-    ASSERT_GE(snap_seconds.size(), 12u);
-    for (size_t n = 1; n < 12; ++n)
-        EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 4.0) << "snapshot " << n + 1;
-    EXPECT_TRUE(Shows(5, "TRANS 10002")) << screens;  // while the share is dead
-    const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
-    for (const char* trans : {"TRANS 10001", "TRANS 10002"})
-        EXPECT_EQ(Count(store, trans), 1u) << trans;
-    EXPECT_EQ(ShareFiles(), std::vector<std::string>{"SHOP.POS"});
-    EXPECT_FALSE(fs::exists(folder_ / "SHOP.KTJ"));
+    ATakeWhoseShareDies(&testing_support::DeadShare::block_at_next_close_after_read, "");
+    EXPECT_TRUE(Shows(5, "TRANS 10002")) << screens;
 }
-
 
 }  // namespace
 }  // namespace kitchen_test
