@@ -1,8 +1,8 @@
 // The bounded look at a file's identity, the bounded close of a lock's open and the bounded
 // length and read of a file by number: what a look finds (only a name the system says does not
 // exist is gone), a share that stops answering costs the caller one bound, and a close that
-// answers has let its byte-range lock go. A
-// folder whose call gave up is dead for the calls that follow until the next look at the keys.
+// answers has let its byte-range lock go. A folder whose call gave up is dead for the calls
+// that follow until the next look at the keys.
 #include <fcntl.h>
 #include <unistd.h>
 

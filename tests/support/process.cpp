@@ -114,15 +114,12 @@ int Process::end_status(double seconds) {
 
 void Process::kill() {
     if (pid_ <= 0) return;
-    ::kill(-pid_, SIGKILL);
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);  // its process group: the process and what it started
     // A process killed in a call on a share that does not answer ends only once the share
     // does (the close of its files at its end waits for it): the test goes on after 30 s
     // rather than waiting on it for good.
-    int raw = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(pid_, &raw, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int status = 0;
+    wait(30, status);
     pid_ = -1;
 }
 
