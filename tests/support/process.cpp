@@ -132,11 +132,20 @@ int run_process(const std::string& program, const std::vector<std::string>& args
 }
 
 pid_t traced_child(pid_t strace) {
+    // Before it starts the program, strace forks short-lived children of its own to try
+    // what the system lets it trace; the program is the child that runs another program.
+    const auto exe = [](pid_t pid) {
+        std::error_code ec;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    };
+    const fs::path own = exe(strace);
     std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) +
                            "/children");
-    pid_t child = -1;
-    children >> child;
-    return child;
+    for (pid_t child = -1; children >> child;) {
+        const fs::path runs = exe(child);
+        if (!runs.empty() && runs != own) return child;
+    }
+    return -1;
 }
 
 }  // namespace testing_support

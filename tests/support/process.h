@@ -56,7 +56,8 @@ int run_process(const std::string& program, const std::vector<std::string>& args
                 const std::string& folder, const std::vector<std::string>& env = {},
                 double seconds = 30);
 
-// The program that strace (the process `strace`) runs: its first child; -1 while it has none.
+// The program that strace (the process `strace`) runs: its child that runs another program;
+// -1 while it has none (before strace starts it, or once it has ended).
 pid_t traced_child(pid_t strace);
 
 }  // namespace testing_support

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "support/fixtures.h"
+#include "support/process.h"
 
 namespace {
 
@@ -97,6 +99,29 @@ TEST(SupportKillRun, PicksTheCreatesAndTheClosesOfWrittenFilesInTheRunsFolder) {
             [&](int) { seen.push_back(files()); });
         EXPECT_EQ(failed, 2);
         EXPECT_EQ(seen, c.failed);
+    }
+}
+
+// The program that a traced run makes, looked for from the moment strace starts: never one
+// of the children strace forks first to try what it may trace, and found once it runs.
+TEST(SupportTracedChild, IsTheTracedProgramFromTheStartOfStrace) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    testing_support::TempFolder dir;
+    const std::filesystem::path sleep = std::filesystem::canonical("/bin/sleep");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        testing_support::Process strace(
+            "/usr/bin/strace", {"-qq", "-f", "-o", "/dev/null", "-e", "trace=rename", sleep, "5"},
+            dir.path());
+        ASSERT_TRUE(strace.started());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        pid_t found = -1;
+        while (found <= 0 && std::chrono::steady_clock::now() < end)
+            found = testing_support::traced_child(strace.pid());
+        ASSERT_GT(found, 0);
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(found) + "/exe", ec),
+                  sleep);
     }
 }
 
