@@ -1,7 +1,7 @@
-// The bounded open of a file that answers (hand-off to the path's worker, the name's
+// The bounded open of a file that answers (hand-off to the call worker, the name's
 // resolution and the open there, the descriptor bound on the calling thread) beside the same
 // open made on the calling thread. The last line gives the bounded open's time as a multiple
-// of the plain one's (goal: within 2x).
+// of the plain one's (goal: at most 1.5x).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
