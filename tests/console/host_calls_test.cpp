@@ -1,4 +1,4 @@
-// The table of host calls: the README's list of how each is bounded is the table's, and a
+// The table of host calls: the layer page's list of how each is bounded is the table's, and a
 // call failed in-process reaches the caller as the console error of its errno, with the
 // files left as the failure leaves them.
 #include "console/bounded/layer.h"
@@ -22,13 +22,13 @@ using fs_test::FsTest;
 using host::Bounded;
 using host::Call;
 
-// The rows of the README's table under "### The shared-folder layer": call name -> bound.
-std::vector<std::pair<std::string, std::string>> readme_rows() {
-    std::ifstream in(README_FILE);
+// The rows of the layer page's table under "## The table of host calls": call name -> bound.
+std::vector<std::pair<std::string, std::string>> documented_rows() {
+    std::ifstream in(LAYER_DOC);
     std::vector<std::pair<std::string, std::string>> rows;
     bool inside = false;
     for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("#")) inside = line == "### The shared-folder layer";
+        if (line.starts_with("#")) inside = line == "## The table of host calls";
         if (!inside || !line.starts_with("| `")) continue;
         std::vector<std::string> cells;
         size_t from = 1;
@@ -44,16 +44,16 @@ std::vector<std::pair<std::string, std::string>> readme_rows() {
     return rows;
 }
 
-TEST(HostCalls, TheReadmeListsEveryEntryWithItsBound) {
+TEST(HostCalls, TheLayerPageListsEveryEntryWithItsBound) {
     std::map<std::string, std::string> listed;
-    for (const auto& [name, bound] : readme_rows())
+    for (const auto& [name, bound] : documented_rows())
         EXPECT_TRUE(listed.emplace(name, bound).second) << name << " is listed twice";
-    ASSERT_FALSE(listed.empty()) << "no table under \"### The shared-folder layer\" in "
-                                 << README_FILE;
+    ASSERT_FALSE(listed.empty()) << "no table under \"## The table of host calls\" in "
+                                 << LAYER_DOC;
     for (const host::Entry& e : host::entries()) {
         const auto it = listed.find(e.name);
         if (it == listed.end()) {
-            ADD_FAILURE() << e.name << " is not in the README's list";
+            ADD_FAILURE() << e.name << " is not in the layer page's list";
             continue;
         }
         EXPECT_EQ(it->second, e.bounded == Bounded::Layer ? "layer" : "mount") << e.name;
