@@ -1,8 +1,10 @@
 #include "lookup/gift_card.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/bytes.h"
+#include "common/datafile.h"
 #include "common/look.h"
 #include "common/screen_text.h"
 #include "common/shared.h"
@@ -22,6 +24,8 @@ namespace lookup {
 namespace {
 
 constexpr int kSavedPage = 1;
+// Records of the gift-card file taken by one bounded read (35 KB).
+constexpr long kRecordsARead = 1024;
 
 std::string card_folder() {
     const common::Shared& sh = common::shared();
@@ -76,37 +80,77 @@ GiftCard DecodeGiftCardRecord(std::string_view bytes, long record, const std::st
             static_cast<int>(record)};
 }
 
-GiftCard FindGiftCard(std::string_view file, const std::string& card_id) {
-    std::string key = card_id;
-    common::CleanFieldText(key);
-    if (key.empty()) return {};
-    const long last = GiftCardLastRecord(static_cast<long long>(file.size()));
-    for (long r = 2; r <= last; ++r) {
-        GiftCard card =
-            DecodeGiftCardRecord(common::RecordIn(file, r, kGiftCardRecordLength), r, key);
+namespace {
+
+// The first card of records `from` .. `to` in `block`, which holds the file from the first
+// byte of record `block_first` on (zero bytes beyond its end).
+GiftCard FirstCardIn(std::string_view block, long block_first, long from, long to,
+                     const std::string& key) {
+    for (long r = from; r <= to; ++r) {
+        GiftCard card = DecodeGiftCardRecord(
+            common::RecordIn(block, r - block_first + 1, kGiftCardRecordLength), r, key);
         if (card.found) return card;
     }
     return {};
 }
 
-GiftCard GiftCardLookup(const std::string& card_id) {
-    GiftCard card;
+// Searches the gift-card file for `key` (cleaned), under the silent handler: the folder's
+// look, the open and the reads through the bounded calls. False when one of them failed;
+// `place` then names it.
+bool SearchCardFile(const std::string& key, GiftCard& card, std::string& place) {
+    common::Shared& sh = common::shared();
+    sh.ErrorFlag = 0;
+    const std::string folder = card_folder();
+    place = "DIR " + folder;
+    if (!con::dir_exists_bounded(folder)) return sh.ErrorFlag == 0;  // no folder: no card
+    const std::string base = sh.DataFileName + "\\" + sh.DataFileName;
+    const std::string path = common::DataFilePath(".GFT", base);
+    place = "OPEN " + path;
+    if (!common::OpenDataFile(kFile, kGiftCardRecordLength, 1, ".GFT", base,
+                              con::Create::NoCreate) ||
+        sh.ErrorFlag != 0)
+        return false;
+    place = "GET " + path;
+    const long long length = con::file_length_bounded(kFile);
+    bool read = length >= 0;
+    const long last = read ? GiftCardLastRecord(length) : 0;
+    constexpr size_t kBlockBytes = size_t(kRecordsARead) * kGiftCardRecordLength;
+    for (long first = 1; read && first <= last && !card.found; first += kRecordsARead) {
+        std::string block;
+        read = con::file_read_at_bounded(kFile, (first - 1LL) * kGiftCardRecordLength, kBlockBytes,
+                                         block);
+        if (read)
+            card = FirstCardIn(block, first, std::max(first, 2L),
+                               std::min(last, first + kRecordsARead - 1), key);
+    }
+    return read;
+}
+
+}  // namespace
+
+GiftCard FindGiftCard(std::string_view file, const std::string& card_id) {
     std::string key = card_id;
     common::CleanFieldText(key);
-    if (key.empty() || !con::dir_exists_bounded(card_folder())) return card;
-    const std::string name = common::shared().DataFileName;
-    if (!OpenStationFile(kFile, kGiftCardRecordLength, 1, ".GFT", name + "\\" + name,
-                         con::Create::NoCreate)) {
-        CloseStationFile(kFile);
-        return card;
-    }
-    const long last = GiftCardLastRecord(con::file_length(kFile));
-    for (long r = 2; r <= last && !StationFileFailed(kFile); ++r) {
-        card = DecodeGiftCardRecord(ReadStationRecord(kFile, r), r, key);
-        if (card.found) break;
-    }
-    CloseStationFile(kFile);
-    return card;
+    if (key.empty()) return {};
+    return FirstCardIn(file, 1, 2, GiftCardLastRecord(static_cast<long long>(file.size())), key);
+}
+
+GiftCard GiftCardLookup(const std::string& card_id) {
+    std::string key = card_id;
+    common::CleanFieldText(key);
+    if (key.empty()) return {};
+    GiftCard card;
+    std::string place;
+    common::arm_silent_handler();
+    const bool read = SearchCardFile(key, card, place);
+    con::file_close_bounded(kFile);
+    common::disarm_handlers();
+    if (read) return card;
+    // No answer: the failure in the console's box, as an unguarded step would show it.
+    ReportQuietFailure(place);
+    GiftCard unread;
+    unread.unread = true;
+    return unread;
 }
 
 void GiftCardScreen(double amount_multiplier) {
@@ -121,9 +165,11 @@ void GiftCardScreen(double amount_multiplier) {
     common::PutText(11, 34, "GIFT CARD ID");
     const std::string id = card_id_field();
     const GiftCard card = GiftCardLookup(id);
-    show_result(id, card, amount_multiplier);
-    con::beep_tone();
-    GetKey();
+    if (!card.unread) {
+        show_result(id, card, amount_multiplier);
+        con::beep_tone();
+        GetKey();
+    }
     s.pcopy(kSavedPage, shown);
 }
 

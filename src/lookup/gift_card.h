@@ -18,6 +18,7 @@ struct GiftCard {
     int32_t balance = 0;  // hundredths
     std::string date;     // 8 bytes as stored
     int record = 0;
+    bool unread = false;  // the file could not be read: no answer, the error box said so
     bool operator==(const GiftCard&) const = default;
 };
 
@@ -36,11 +37,15 @@ GiftCard DecodeGiftCardRecord(std::string_view bytes, long record, const std::st
 GiftCard FindGiftCard(std::string_view file, const std::string& card_id);
 
 // Looks `card_id` up (compared after CleanFieldText). An ID that is empty after the
-// clean-up is not searched; a missing folder or file holds no card.
+// clean-up is not searched; a missing folder or file holds no card. The folder's look, the
+// open and the reads are bounded calls, so a share that does not answer costs one bound: a
+// step that fails shows the console's error box once, with that failure, and the card comes
+// back `unread`, never as not found.
 GiftCard GiftCardLookup(const std::string& card_id);
 
 // The screen of [F1]: the card ID is typed, its balance (or "CARD NOT FOUND") shown until a
-// key; then the lookup screen is back as it was.
+// key; then the lookup screen is back as it was. A file that could not be read gives no
+// answer: after its error box the lookup screen is back at once.
 void GiftCardScreen(double amount_multiplier);
 
 }  // namespace lookup

@@ -62,19 +62,52 @@ constexpr char kToTheLookupScreen[] =
     "x{ENTER}{UNTIL \"6. Quit program.\" 10}1{ENTER}{UNTIL \"STOCK NUMBER\" 10}";
 constexpr char kToTheEnd[] = "{ESC}{UNTIL \"6. Quit program.\" 10}6{ENTER}{UNTIL \"Goodbye.\" 10}x";
 
+// The gift-card file's open does not answer: its error box and no answer, never "CARD NOT
+// FOUND"; the lookup screen is back at once and the price check still works.
 TEST_F(DeadFiles, AGiftCardFileThatNeverAnswersIsADiskNotReady) {
     make_dead(data_ + "/SHOP/SHOP.GFT");
     const int status = run(std::string(kToTheLookupScreen) +
                            "{F1}{UNTIL \"GIFT CARD ID\" 10}card2{ENTER}"
                            "{UNTIL \"Unhandled Error #71\" 10}{SNAP}y"
-                           "{UNTIL \"CARD NOT FOUND\" 10}{SNAP}x"
-                           "{UNTIL \"STOCK NUMBER\" 10}42{ENTER}{UNTIL \"BLUE WIDGET\" 10}{SNAP}" +
+                           "{UNTIL \"STOCK NUMBER\" 10}{SNAP}"
+                           "42{ENTER}{UNTIL \"BLUE WIDGET\" 10}{SNAP}" +
                            kToTheEnd);
     ASSERT_EQ(status, 0) << screens;
     EXPECT_TRUE(shown("Disk not ready"));
     EXPECT_TRUE(shown("OPEN DATA\\SHOP\\SHOP.GFT"));
-    EXPECT_TRUE(shown("CARD NOT FOUND"));
+    EXPECT_FALSE(shown("CARD NOT FOUND")) << screens;
     EXPECT_TRUE(shown("REGULAR PRICE:       12.34"));
+}
+
+// The gift-card file's read fails (the first read, or every one): the read's error box and
+// no answer, never "CARD NOT FOUND"; once the file reads again the card is found.
+TEST_F(DeadFiles, AGiftCardLookUpWhoseReadFailsSaysSoAndFindsTheCardOnceItReads) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string cards = fs::canonical(data_ + "/SHOP/SHOP.GFT").string();
+    const std::string script = folder_ / "keys.txt", screen = folder_ / "screen.txt";
+    const std::string look_up = "{F1}{UNTIL \"GIFT CARD ID\" 10}card2{ENTER}";
+    const std::string unread =
+        "{UNTIL \"Unhandled Error #57\" 10}{SNAP}y{UNTIL \"STOCK NUMBER\" 10}";
+    for (const bool every : {false, true}) {
+        SCOPED_TRACE(every ? "every read failing" : "the first read failing");
+        // Snapshot 1: the box; 2: the lookup screen after it; 3: the second look-up's answer.
+        write_file(script, std::string(kToTheLookupScreen) + look_up + unread + "{SNAP}" + look_up +
+                               (every ? unread + "{SNAP}" : "{UNTIL \"BALANCE\" 10}{SNAP}x") +
+                               "{UNTIL \"STOCK NUMBER\" 10}" + kToTheEnd);
+        fs::remove(screen);
+        const auto outcome = testing_support::run_failing_once(
+            {"pread64", "EIO", every ? "1+" : "1"}, 1, folder_ / "lookup", {}, folder_.path(),
+            {"CONSOLE_KEYS=" + script, "CONSOLE_SCREEN=" + screen,
+             "CONSOLE_CLOCK=12-15-2026 09:05:00"},
+            30, cards);
+        screens = read_file(screen);
+        ASSERT_EQ(outcome.run, testing_support::FailRun::Failed) << screens;
+        ASSERT_EQ(outcome.status, 0) << screens;
+        EXPECT_TRUE(shown("GET DATA\\SHOP\\SHOP.GFT")) << screens;
+        EXPECT_TRUE(shown("Device I/O error")) << screens;
+        EXPECT_FALSE(shown("CARD NOT FOUND")) << screens;
+        EXPECT_EQ(shown("40.75"), !every) << screens;
+    }
 }
 
 // The set-up opens the table quietly; the price check that cannot read it says so with the

@@ -127,7 +127,7 @@ TEST_F(LookupOnADeadShare, AGiftCardFolderThatDoesNotAnswerGivesTheErrorBoxAndNo
         Run(std::string(kToTheMenu) +
                 "1{ENTER}{UNTIL \"STOCK NUMBER\" 10}{SNAP}{WAIT 1}"
                 "{F1}{UNTIL \"GIFT CARD ID\" 5}card2{ENTER}{UNTIL \"Unhandled Error #71\" 3}"
-                "{SNAP}{WAIT 2}y{UNTIL \"CARD NOT FOUND\" 3}{SNAP}x"
+                "{SNAP}{WAIT 2}y{UNTIL \"STOCK NUMBER\" 3}{SNAP}"
                 // The share is back: the card's balance.
                 "{UNTIL \"STOCK NUMBER\" 5}{F1}{UNTIL \"GIFT CARD ID\" 5}card2{ENTER}"
                 "{UNTIL \"BALANCE\" 5}{SNAP}x{UNTIL \"STOCK NUMBER\" 5}{ESC}" +
@@ -135,6 +135,7 @@ TEST_F(LookupOnADeadShare, AGiftCardFolderThatDoesNotAnswerGivesTheErrorBoxAndNo
             {.block_at = 1, .unblock_at = 2});
     ASSERT_EQ(status, 0) << screens;
     EXPECT_TRUE(Shows(2, "DIR DATA\\SHOP")) << screens;
+    EXPECT_EQ(screens.find("CARD NOT FOUND"), std::string::npos) << screens;
     EXPECT_TRUE(Shows(4, "40.75")) << screens;
 }
 

@@ -149,6 +149,40 @@ TEST_F(GiftCardScreenTest, AnUnknownCardIsNotShownAsAnEmptyOne) {
     }
 }
 
+// A gift-card file that cannot be read (a folder in its place): the error box with that
+// failure, no answer and no "CARD NOT FOUND", the lookup screen back at once; once the file
+// is back the card is found.
+TEST_F(GiftCardScreenTest, AFileThatCannotBeReadGivesTheErrorBoxAndNoAnswer) {
+    const std::string bytes = read_file(card_file());
+    fs::remove(card_file());
+    fs::create_directory(card_file());
+    std::vector<std::string> shown;
+    h().on_key([&](size_t) { shown.push_back(h().screen()); });
+    EXPECT_EQ(run("full{ENTER}y",
+                  [&] {
+                      con::screen().print_text("THE LOOKUP SCREEN");
+                      lookup::GiftCardScreen(1);
+                  }),
+              0);
+    ASSERT_EQ(shown.size(), 6u);
+    const std::string& box = shown[5];  // before the "y"
+    EXPECT_NE(box.find("Unhandled Error #75"), std::string::npos) << box;
+    EXPECT_NE(box.find("OPEN DATA\\SHOP\\SHOP.GFT"), std::string::npos) << box;
+    for (const std::string& screen : shown) {
+        EXPECT_EQ(screen.find("CARD NOT FOUND"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("BALANCE"), std::string::npos) << screen;
+    }
+    EXPECT_EQ(h().row(1).substr(0, 17), "THE LOOKUP SCREEN");
+    lookup::GiftCard card;
+    EXPECT_EQ(run("y", [&] { card = lookup::GiftCardLookup("FULL"); }), 0);
+    EXPECT_TRUE(card.unread);
+    EXPECT_FALSE(card.found);
+
+    fs::remove(card_file());
+    write_file(card_file(), bytes);
+    EXPECT_EQ(screen("full{ENTER}x")[2].substr(28, 16), "         1234.56");
+}
+
 TEST_F(GiftCardScreenTest, TheBalanceFollowsThePriceDecimalCode) {
     common::stock().PriceFactor = 100;  // code 3 or 4: no point, whole units
     EXPECT_EQ(screen("full{ENTER}x")[2].substr(28, 16), "            1235");
