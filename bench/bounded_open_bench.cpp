@@ -53,5 +53,6 @@ BENCHMARK(BoundedOpen_Baseline)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::run_with_ratios(argc, argv, {{"BoundedOpen", "BoundedOpen_Baseline"}});
+    return bench_support::run_with_ratios(argc, argv, {{"BoundedOpen", "BoundedOpen_Baseline"}},
+                                          1.5);
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPU use and transfer-file opens of kitchen waiting on its order screen, in its window under
 # Xvfb: the demo station is written, the program brought to the order screen with xdotool,
-# then its CPU time and its opens of the transfer file are measured over SECONDS
-# (strace -C -e trace=openat: every open and the call summary).
+# then its CPU time and wake-ups are measured untraced over SECONDS, and its opens of the
+# transfer file over SECONDS more under strace (every open and the call summary).
 # Goal: below 1 % of one core, at most 5 opens of the transfer file a second.
 #   bench/kitchen_idle.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -27,17 +27,24 @@ find_window kitchen
 xdotool windowfocus --sync "$window" key --delay 300 Return Return
 sleep 2  # the waiting orders are filed; the screen then waits for a key
 
+# CPU time and wake-ups (voluntary context switches of all threads) untraced, then the opens
+# over as long again under strace, whose stop at every system call would cost the program
+# CPU and wake-ups of its own.
+hz=$(getconf CLK_TCK)
+before=$(cpu_ticks "$prog")
+woken=$(wakeup_counts "$prog")
+sleep "$seconds"
+after=$(cpu_ticks "$prog")
+woken=$(wakeups_since "$woken" "$(wakeup_counts "$prog")")
+
 log=$(mktemp)
 strace -f -qq -C -e trace=openat -o "$log" -p "$prog" &
 tracer=$!
-hz=$(getconf CLK_TCK)
-before=$(cpu_ticks "$prog")
 sleep "$seconds"
-after=$(cpu_ticks "$prog")
 kill -INT "$tracer" 2>/dev/null || true
 wait "$tracer" 2>/dev/null || true
 opens=$(grep -ci 'HILLSIDE.KIT' "$log" || true)
 sed -n '/% time/,$p' "$log"
 rm -f "$log"
-awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="$opens" \
-    'BEGIN { printf "kitchen on its order screen: %.2f s CPU in %d s = %.2f %% of one core, %d opens of the transfer file = %.1f a second\n", d / hz, s, 100 * d / hz / s, o, o / s }'
+awk -v d=$((after - before)) -v hz="$hz" -v s="$seconds" -v o="$opens" -v w="$woken" \
+    'BEGIN { printf "kitchen on its order screen: %.2f s CPU in %d s = %.2f %% of one core, %.1f wake-ups a second; %d opens of the transfer file in %d s more under strace = %.1f a second\n", d / hz, s, 100 * d / hz / s, w / s, o, s, o / s }'

@@ -30,14 +30,13 @@ sleep 2  # the lookup screen reads its files, then waits for a stock number
 # CPU time and wake-ups (voluntary context switches of all threads) untraced, then the
 # opens over as long again under strace, whose stop at every system call would cost the
 # program CPU of its own.
-wakeups() { cat /proc/"$prog"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 hz=$(getconf CLK_TCK)
 before=$(cpu_ticks "$prog")
-woken=$(wakeups)
+woken=$(wakeup_counts "$prog")
 stats_before=$(window_stats)
 sleep "$seconds"
 after=$(cpu_ticks "$prog")
-woken=$(($(wakeups) - woken))
+woken=$(wakeups_since "$woken" "$(wakeup_counts "$prog")")
 stats_after=$(window_stats)
 
 log=$(mktemp)

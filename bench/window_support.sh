@@ -47,6 +47,23 @@ find_window() {
 # cpu_ticks PID: user and system clock ticks the process has used.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
+# wakeup_counts PID: one line "TID COUNT" a thread of the process: its voluntary context
+# switches so far (each a sleep it woke from). Count them untraced: strace's stop at every
+# system call adds its own.
+wakeup_counts() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    echo "${t##*/} $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2>/dev/null)"
+  done
+}
+
+# wakeups_since BEFORE AFTER: the wake-ups between two lines of wakeup_counts, of the threads
+# alive at AFTER (a thread that ended meanwhile took its count with it: not counted).
+wakeups_since() {
+  awk 'NR == FNR { was[$1] = $2; next } { n += $2 - ($1 in was ? was[$1] : 0) } END { print n + 0 }' \
+    <(echo "$1") <(echo "$2")
+}
+
 # traced_opens PID SECONDS: the openat calls of the process and its threads over SECONDS,
 # counted by strace's call summary (0 when it made none).
 traced_opens() {
