@@ -99,7 +99,8 @@ std::map<std::string, LockIdentity>& left_locks() {
 void DeleteLockFile(const std::string& lock, const LockIdentity& written,
                     con::DeleteWait wait = con::DeleteWait::UnlessDead) {
     const con::DeleteEnd end = con::file_delete_bounded(lock, written, wait);
-    if (end == con::DeleteEnd::Failed || end == con::DeleteEnd::Out) left_locks()[lock] = written;
+    if (end == con::DeleteEnd::Failed || end == con::DeleteEnd::GivenUp)
+        left_locks()[lock] = written;
     else left_locks().erase(lock);
 }
 

@@ -49,7 +49,7 @@ bool DeleteMade(const std::string& path, const MadeProbe& probe, int& error) {
         case con::DeleteEnd::Deleted:
         case con::DeleteEnd::NotThere: break;
         case con::DeleteEnd::Failed: error = con::err::DeviceIO; return false;
-        case con::DeleteEnd::Out: error = con::err::DiskNotReady; return false;
+        case con::DeleteEnd::GivenUp: error = con::err::DiskNotReady; return false;
     }
     // One left behind is a stale temporary like any other.
     if (!probe.witness.empty()) con::file_delete_bounded(probe.witness, probe.identity);

@@ -1,5 +1,6 @@
 #include "common/temporaries.h"
 
+#include "console/bounded/layer.h"
 #include "console/temporaries.h"
 
 namespace common {

@@ -259,15 +259,6 @@ std::vector<std::string> components(const std::string& rest) {
     return out;
 }
 
-// Where a DOS name starts on the host: the folder its drive or share prefix maps to ("." for
-// the working folder, "/" for a host path) and the rest of the name; or the error of a name
-// that cannot be mapped. `current` gives the drive of the working folder ("C:", or "").
-struct NameStart {
-    std::string base;
-    std::string rest;
-    int error = 0;
-};
-
 NameStart start_of(const std::string& dos, const std::function<std::string()>& current) {
     if (dos.empty()) return {"", "", err::BadFileName};
     for (unsigned char c : dos)
@@ -325,14 +316,6 @@ std::string current_drive_as_given() {
     return letter ? std::string(1, letter) + ":" : std::string();
 }
 
-// Upper case, "\" for "/", no trailing separator: a name that cannot be mapped as one text.
-std::string dos_text_key(const std::string& dos) {
-    std::string key;
-    for (char c : dos) key += c == '/' ? '\\' : upper(c);
-    while (key.size() > 1 && key.back() == '\\' && key[key.size() - 2] != '\\') key.pop_back();
-    return key;
-}
-
 }  // namespace
 
 HostPath host_path(const std::string& dos) {
@@ -343,46 +326,13 @@ HostPath host_path(const std::string& dos) {
     return {r.path, 0, r.own_waits};
 }
 
-std::string path_key(const std::string& dos) {
-    NameStart start;
-    if (!dos.empty()) {  // "": the working folder
-        start = start_of(dos, current_drive_as_given);
-        if (start.error) return dos_text_key(dos);
-    }
-    std::vector<std::string> parts;
-    const std::string from = start.base.empty() || start.base[0] != '/' ? cwd_as_is() : "";
-    const std::string* const texts[] = {&from, &start.base, &start.rest};
-    for (const std::string* text : texts) {
-        for (std::string& part : components(*text)) {
-            if (part == ".") continue;
-            if (part == "..") {
-                if (!parts.empty()) parts.pop_back();
-                continue;
-            }
-            for (char& c : part) c = upper(c);
-            parts.push_back(std::move(part));
-        }
-    }
-    std::string key;
-    for (const std::string& part : parts) key += "/" + part;
-    return key.empty() ? "/" : key;
+NameStart name_start_as_given(const std::string& dos) {
+    return start_of(dos, current_drive_as_given);
 }
 
-std::string folder_key(const std::string& dos) {
-    const std::string key = path_key(dos);
-    const char separator = key[0] == '/' ? '/' : '\\';
-    const size_t last = key.find_last_of(separator);
-    if (last == std::string::npos) return "";
-    return key.substr(0, last == 0 && separator == '/' ? 1 : last);
-}
+std::vector<std::string> name_components(const std::string& text) { return components(text); }
 
-bool key_lies_in(const std::string& key, const std::string& folder) {
-    if (key == folder) return true;
-    if (folder.empty() || key.size() <= folder.size() || !key.starts_with(folder)) return false;
-    const char separator = folder[0] == '/' ? '/' : '\\';
-    return folder.back() == separator || folder.back() == ':' || key[folder.size()] == separator;
-}
-
+std::string working_folder_as_is() { return cwd_as_is(); }
 
 std::string host_join(const std::string& host_folder, const std::string& name) {
     return resolve(host_folder.empty() ? "." : host_folder, components(name)).path;

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace con {
 
@@ -32,20 +33,21 @@ struct HostPath {
 // follows reports it).
 HostPath host_path(const std::string& dos_path);
 
-// The one name of the file (or folder) that `dos_path` names, whatever its spelling: the host
-// path its drive or share prefix maps to (a relative name taken from the working folder, ""
-// for the working folder itself), "." and ".." folded, upper case, "/" separators, no trailing
-// separator. It is made from the text and the drive table alone, with no call on the disk, so
-// a share that does not answer never holds it up (and a link on the way is not followed: a
-// folder reached through a link and by its own name are two keys). A name that cannot be
-// mapped (an unmapped drive or share, a bad name) keys as its DOS text, upper case with "\"
-// separators. The bounded layer keys its calls given up, its dead folders and its closers so.
-// Any thread.
-std::string path_key(const std::string& dos_path);
-// The key of the folder that holds `dos_path`: path_key without its last component.
-std::string folder_key(const std::string& dos_path);
-// Whether the key `key` is the folder key `folder` or lies below it.
-bool key_lies_in(const std::string& key, const std::string& folder);
+// Where a DOS name starts on the host, from its text and the drive table alone (no call on
+// the disk, so a share that does not answer never holds it up): the folder its drive or share
+// prefix maps to ("." for the working folder, "/" for a host path, the drive of the working
+// folder taken from the drives' folders as the table gives them) and the rest of the name; or
+// the error of a name that cannot be mapped. For the file keys (console/bounded/file_key.h).
+struct NameStart {
+    std::string base;
+    std::string rest;
+    int error = 0;
+};
+NameStart name_start_as_given(const std::string& dos_path);
+// The components of a name, "\" or "/" separated, empty ones dropped.
+std::vector<std::string> name_components(const std::string& text);
+// The working folder as the host gives it, unresolved ("/" when it cannot be had).
+std::string working_folder_as_is();
 
 // Joins `name` (one or more components, "\" or "/" separated) onto the host folder
 // `host_folder`, matching each component case-insensitively against what exists.

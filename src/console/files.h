@@ -43,7 +43,7 @@ constexpr int kMaxFileNumber = 255;
 bool file_open(int number, const std::string& path, OpenMode mode, int record_length = 128,
                Access access = Access::ReadWrite, Create create = Create::Yes);
 // Closing a number that is not open is no error. A file that file_open_bounded opened for
-// reading only is closed off the calling thread, by a closer of its folder (a close on a share
+// reading only is closed off the calling thread, by a queue of its folder (a close on a share
 // that stopped answering waits for it, and holds up only the closes of that folder); the
 // number is free at once.
 void file_close(int number);

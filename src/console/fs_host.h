@@ -110,7 +110,7 @@ bool bind_open_file(int number, const std::string& path, const std::string& host
                     int record_length, Access access, Create create, HostOpen opened);
 
 // Every bounded close (a file that file_open_bounded opened for reading only, the update
-// lock's anchor) is made by a closer thread of its folder (bounded_close.h). At most
+// lock's anchor) is made by its folder's queue thread (folder_queue.h). At most
 // kMaxWaitingCloses closes wait in one folder whose close has not returned for 2 s (its share
 // stopped answering): while they do, the bounded open refuses that folder's files with error
 // 71 at once, so the descriptors held by a dead share stay few.

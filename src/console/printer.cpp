@@ -220,7 +220,7 @@ Port* find(int number) {
 }
 
 // A serial close may sleep a long time while output is still queued: never on the
-// program thread, but by the closer of the device's folder, not waited for.
+// program thread, but by the queue of the device's folder, not waited for.
 void close_discarding(std::unique_ptr<Port> p) {
     if (!p) return;
     if (p->kind == Kind::Tty) {

@@ -34,7 +34,7 @@ bool printer_write(int number, std::string_view bytes);
 // then closes. A drain without progress fails with error 24 and the port stays open.
 bool printer_close(int number);
 // Closes at once, throwing away what has not left yet; never waits (a serial line that
-// still holds output is closed by the closer of its device's folder, bounded_close.h).
+// still holds output is closed by the queue of its device's folder, folder_queue.h).
 // Raises nothing.
 void printer_discard(int number);
 

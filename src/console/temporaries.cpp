@@ -9,12 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "console/bounded/layer.h"
 #include "console/dospath.h"
@@ -377,52 +372,6 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
     }
     if (count.removed > 0) sync_folder_of(joined(folder, "x"));
     return count;
-}
-
-namespace {
-
-// A sweep on its thread, as the table of given-up calls sees it once its caller went on: given
-// up until it has finished.
-struct SweepOut final : bounded::CallOut {
-    mutable std::mutex mu;
-    std::condition_variable cv;
-    bool finished = false;  // under `mu`
-    bool is_given_up() const override { return !is_over(); }
-    bool is_over() const override {
-        std::lock_guard<std::mutex> lock(mu);
-        return finished;
-    }
-};
-
-}  // namespace
-
-bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
-                              const SweepOptions& options) {
-    if (known_dead_folder(dos_folder) || bounded::given_up_on(dos_folder)) return false;
-    auto done = std::make_shared<SweepOut>();
-    SweepOptions chosen = options;
-    if (chosen.owner.empty()) chosen.owner = temporary_owner();
-    try {
-        std::thread([done, dos_folder, chosen] {
-            sweep_temporaries(dos_folder, chosen);
-            std::lock_guard<std::mutex> lock(done->mu);
-            done->finished = true;
-            done->cv.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return false;  // no thread to spare: the folder is swept at a later start
-    }
-    {
-        std::unique_lock<std::mutex> lock(done->mu);
-        if (done->cv.wait_for(lock, std::chrono::duration<double>(seconds),
-                              [&] { return done->finished; }))
-            return true;
-    }
-    // Until it has finished, nothing else is made in the folder: the sweep's renames would
-    // meet it.
-    note_dead_folder(dos_folder);
-    bounded::note_folder_call(dos_folder, done);
-    return false;
 }
 
 }  // namespace con

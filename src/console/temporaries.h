@@ -54,7 +54,7 @@ struct SweepCount {
 //     next sweep. Each change is made only while its target is the file it was when the list
 //     was read: a target saved since stays, and the copy meant for it goes;
 //   - the scratch file of a probe cut short (an empty temporary that is a hard link of the
-//     file it is named for: its witness, bounded_open.h) is deleted with its witness,
+//     file it is named for: its witness, bounded_calls.h) is deleted with its witness,
 //     whatever its age;
 //   - a temporary file older than `older_than_seconds` is deleted.
 // Ages are read off the folder's own clock: the modification time of a scratch file (itself
@@ -63,15 +63,6 @@ struct SweepCount {
 // other programs' temporaries, young ones and every other file stay. A folder that is
 // missing or takes no file is left as it is. Raises nothing.
 SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& options = {});
-
-// sweep_temporaries on a thread of its own, waited for at most `seconds`: a folder on a share
-// that does not answer holds the program up no longer than that (the sweep then ends, or
-// not, by itself). Whether it finished in time. One that did not makes the folder known dead
-// for the rest of the key (dead_folders.h), and puts the folder in the table of given-up calls
-// (bounded_table.h) until it has finished: the bounded calls on its files fail at once with
-// error 71 meanwhile. A folder known dead, or one whose sweep is still out, is not swept.
-bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
-                              const SweepOptions& options = {});
 
 // What the targets of a copy set hold after file_copy_set: every new file, every old one, or
 // a mix that a list of renames left in the folder finishes at the next sweep.

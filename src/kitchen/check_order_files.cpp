@@ -41,7 +41,7 @@ long long TextLength(const std::string& path) {
 // file counts as missing.
 long long TransferLength() {
     ForgetTransferProbe();
-    const TransferProbe probe = ProbeTransferFile(con::kBoundedOpenSeconds);
+    const TransferProbe probe = ProbeTransferFile(con::kShareBoundSeconds);
     return probe.found && probe.identity ? probe.identity->size : 0;
 }
 

@@ -51,7 +51,7 @@ TransferProbe ProbeTransferFile(double budget_seconds) {
     probes().wait(budget_seconds);
     const con::BoundedAnswer answer = probes().answer(path);
     if (answer.status == con::BoundedAnswer::Pending && probes().waits_on_folder(path))
-        con::note_dead_folder(con::folder_holding(path));
+        con::note_dead_share(con::folder_holding(path));
     if (answer.status == con::BoundedAnswer::Ready && answer.error == 0) {
         probe.found = true;
         probe.identity = answer.identity;

@@ -112,7 +112,7 @@ int LastUsedSlot();
 // The slots a search scan reads at once (120 KB).
 inline constexpr int kSlotsPerRead = 1024;
 // Reads slots first .. first + count - 1 of the open table for UseSlot: Bounded (the default)
-// on a worker thread, waited for at most con::kBoundedOpenSeconds (a read still out from an
+// on a worker thread, waited for at most con::kShareBoundSeconds (a read still out from an
 // earlier key fails at once); Direct on the calling thread, for the benchmark beside it.
 enum class ViewerReads { Direct, Bounded };
 void SetViewerReads(ViewerReads mode);

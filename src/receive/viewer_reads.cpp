@@ -1,6 +1,6 @@
 // The viewer's reads of the open stock table. The list, the search scans and [END] read the
 // table a block of slots at a time, through the bounded reader: the file is opened, read and
-// closed on a worker thread, and the program thread waits at most kBoundedOpenSeconds for the
+// closed on a worker thread, and the program thread waits at most kShareBoundSeconds for the
 // block, so a share that stops answering while the viewer is open never freezes the station.
 #include <algorithm>
 #include <memory>
@@ -85,7 +85,7 @@ bool ReadBlock(Reads& r, long long offset, size_t length) {
         r.range->length = length;
     }
     reader.request(path);
-    reader.wait(con::kBoundedOpenSeconds);
+    reader.wait(con::kShareBoundSeconds);
     con::BoundedAnswer answer = reader.answer(path);
     if (answer.status != con::BoundedAnswer::Ready || answer.error != 0) return false;
     r.bytes = std::move(answer.bytes);

@@ -178,7 +178,7 @@ TEST_F(BoundedCallsOnADeadShare, AFolderWhoseClosesPileUpRefusesOpensAtOnce) {
     file_close(1);
 }
 
-// The closes of the update lock's anchors go through the same closers: they count towards the
+// The closes of the update lock's anchors go through the same folder queues: they count towards the
 // closes a folder may hold, and only the first of a key waits its bound.
 TEST_F(BoundedCallsOnADeadShare, AnchorClosesOnADeadShareCountTowardsTheFolderLimit) {
     write("backing/MORE.TBL", "m");

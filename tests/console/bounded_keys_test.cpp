@@ -83,7 +83,7 @@ TEST_F(BoundedKeys, AfterACallOnAFileGivesUpEverySpellingOfItIsRefusedAtOnce) {
         seconds_of([&] {
             EXPECT_FALSE(file_open_bounded(1, "F:\\SHOP.TBL", OpenMode::Random, 8, Access::Read));
         }),
-        kBoundedOpenSeconds - 0.05);
+        kShareBoundSeconds - 0.05);
     for (const char* name : kSpellings) {
         errors.clear();
         EXPECT_LT(seconds_of([&] {
@@ -97,7 +97,7 @@ TEST_F(BoundedKeys, AfterACallOnAFileGivesUpEverySpellingOfItIsRefusedAtOnce) {
     }
     BoundedReader reads({}, Create::NoCreate);
     reads.request("..\\WORK\\shop.tbl");
-    reads.wait(kBoundedOpenSeconds);
+    reads.wait(kShareBoundSeconds);
     EXPECT_EQ(reads.answer("..\\WORK\\shop.tbl").error, err::DiskNotReady);
     // A FIFO waits on itself: the other files of its folder go on.
     errors.clear();
@@ -116,12 +116,12 @@ TEST_F(BoundedKeys, AfterACallOnAFileGivesUpEverySpellingOfItIsRefusedAtOnce) {
 // A folder known dead is the folder whatever name noted it and whatever name asks.
 TEST_F(BoundedKeys, AFolderKnownDeadIsDeadInEverySpelling) {
     make_folder("WORK/POS");
-    note_dead_folder(folder_holding("F:\\POS\\MAIN.IDX"));
+    note_dead_share(folder_holding("F:\\POS\\MAIN.IDX"));
     for (const char* name : {"\\\\REG1\\C:\\POS\\MAIN.TBL", "POS\\MAIN.TBL", ".\\POS\\X\\..\\Y",
                              "..\\WORK\\POS", "C:\\WORK\\POS\\"})
-        EXPECT_TRUE(known_dead_folder(name)) << name;
+        EXPECT_TRUE(known_dead_share(name)) << name;
     for (const char* name : {"MAIN.TBL", "..\\POS\\MAIN.TBL", "C:\\POS\\MAIN.TBL"})
-        EXPECT_FALSE(known_dead_folder(name)) << name;
+        EXPECT_FALSE(known_dead_share(name)) << name;
 }
 
 }  // namespace
@@ -134,13 +134,13 @@ TEST_F(BoundedKeys, AReadInAFolderKnownDeadIsRefusedAtOnceAsACallIs) {
     make_folder("WORK/POS");
     write("WORK/POS/MAIN.TBL", "table");
     EXPECT_TRUE(may_call_on("F:\\POS\\MAIN.TBL"));
-    note_dead_folder(folder_holding("\\\\REG1\\C:\\POS\\MAIN.IDX"));
+    note_dead_share(folder_holding("\\\\REG1\\C:\\POS\\MAIN.IDX"));
     EXPECT_FALSE(may_call_on("F:\\POS\\MAIN.TBL"));
     BoundedReader reads({}, Create::NoCreate);
     BoundedAnswer answer;
     EXPECT_LT(seconds_of([&] {
                   reads.request("POS\\MAIN.TBL");
-                  reads.wait(kBoundedOpenSeconds);
+                  reads.wait(kShareBoundSeconds);
                   answer = reads.answer("POS\\MAIN.TBL");
               }),
               0.5);

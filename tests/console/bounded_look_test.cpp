@@ -66,21 +66,21 @@ TEST_F(BoundedLooks, AClosedAnchorIsFreeForTheNextOpenOnReturn) {
 }
 
 TEST_F(BoundedLooks, AFolderKnownDeadHoldsItsFilesAndSubfoldersUntilTheNextLookAtTheKeys) {
-    note_dead_folder(folder_holding("F:\\POS\\MAIN.IDX"));
+    note_dead_share(folder_holding("F:\\POS\\MAIN.IDX"));
     for (const char* dead : {"F:\\POS\\MAIN.TBL", "f:/pos/main.tbl", "F:\\POS\\", "F:\\POS",
                              "F:\\POS\\HILL\\HILL.GFT"})
-        EXPECT_TRUE(known_dead_folder(dead)) << dead;
+        EXPECT_TRUE(known_dead_share(dead)) << dead;
     for (const char* live :
          {"F:\\POSTS\\MAIN.TBL", "F:\\MAIN.TBL", "MAIN.POS", "C:\\POS\\MAIN.TBL"})
-        EXPECT_FALSE(known_dead_folder(live)) << live;
+        EXPECT_FALSE(known_dead_share(live)) << live;
     keyboard().inkey_string();
-    EXPECT_FALSE(known_dead_folder("F:\\POS\\MAIN.TBL"));
+    EXPECT_FALSE(known_dead_share("F:\\POS\\MAIN.TBL"));
 
-    note_dead_folder(folder_holding("MAIN.POS"));  // the working folder
-    EXPECT_TRUE(known_dead_folder("MAIN.TBL"));
-    EXPECT_FALSE(known_dead_folder("F:\\POS\\MAIN.TBL"));
+    note_dead_share(folder_holding("MAIN.POS"));  // the working folder
+    EXPECT_TRUE(known_dead_share("MAIN.TBL"));
+    EXPECT_FALSE(known_dead_share("F:\\POS\\MAIN.TBL"));
     keyboard().wait_key(0);
-    EXPECT_FALSE(known_dead_folder("MAIN.TBL"));
+    EXPECT_FALSE(known_dead_share("MAIN.TBL"));
 }
 
 // The length and a read of a file open by number, on the bounded calls' thread, answer as the

@@ -127,7 +127,7 @@ TEST_F(BoundedOpens, AnOpenThatDoesNotAnswerFailsAfterTheBoundAndTheNextAtOnce) 
     const std::string path = "C:\\DATA\\SHOP.TBL";
     const double first = seconds_of(
         [&] { EXPECT_FALSE(file_open_bounded(2, path, OpenMode::Random, 120, Access::Read)); });
-    EXPECT_GE(first, kBoundedOpenSeconds - 0.05);
+    EXPECT_GE(first, kShareBoundSeconds - 0.05);
     EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
     EXPECT_FALSE(file_is_open(2));
     EXPECT_TRUE(bounded_given_up_on(path));
@@ -196,7 +196,7 @@ TEST_F(BoundedOpens, AStuckReadAndAStuckOpenOfOneFileFailEachOtherAtOnce) {
     BoundedReader reads({}, Create::NoCreate);
     reads.request("C:\\DATA\\SHOP.TBL");
     reads.wait(0);
-    std::this_thread::sleep_for(std::chrono::duration<double>(kBoundedOpenSeconds + 0.1));
+    std::this_thread::sleep_for(std::chrono::duration<double>(kShareBoundSeconds + 0.1));
     EXPECT_TRUE(bounded_given_up_on("c:/data/shop.tbl"));
     bool opened = true;
     EXPECT_LT(seconds_of([&] {
@@ -213,7 +213,7 @@ TEST_F(BoundedOpens, AStuckReadAndAStuckOpenOfOneFileFailEachOtherAtOnce) {
     BoundedAnswer answer;
     EXPECT_LT(seconds_of([&] {
                   reads.request("C:\\DATA\\SHOP.IDX");
-                  reads.wait(kBoundedOpenSeconds);
+                  reads.wait(kShareBoundSeconds);
                   answer = reads.answer("C:\\DATA\\SHOP.IDX");
               }),
               0.5);
@@ -221,7 +221,7 @@ TEST_F(BoundedOpens, AStuckReadAndAStuckOpenOfOneFileFailEachOtherAtOnce) {
     EXPECT_EQ(answer.error, err::DiskNotReady);
 
     reads.request("C:\\DATA\\SHOP.POS");
-    reads.wait(kBoundedOpenSeconds);
+    reads.wait(kShareBoundSeconds);
     EXPECT_EQ(reads.answer("C:\\DATA\\SHOP.POS").error, 0);
 }
 
@@ -230,13 +230,13 @@ TEST_F(BoundedOpens, AStuckReadAndAStuckOpenOfOneFileFailEachOtherAtOnce) {
 TEST_F(BoundedOpens, AReadWhoseJobRunsLongHoldsUpNoOpenOfItsFile) {
     write("POLE.DAT", "pole");
     const auto job = [](RangeReader&, std::string&) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(kBoundedOpenSeconds + 0.2));
+        std::this_thread::sleep_for(std::chrono::duration<double>(kShareBoundSeconds + 0.2));
         return 0;
     };
     BoundedReader reads(job, Create::NoCreate);
     reads.request("C:\\POLE.DAT");
     reads.wait(0);
-    std::this_thread::sleep_for(std::chrono::duration<double>(kBoundedOpenSeconds + 0.1));
+    std::this_thread::sleep_for(std::chrono::duration<double>(kShareBoundSeconds + 0.1));
     EXPECT_FALSE(bounded_given_up_on("C:\\POLE.DAT"));
     EXPECT_TRUE(file_open_bounded(1, "C:\\POLE.DAT", OpenMode::Random, 4, Access::Read));
     EXPECT_TRUE(errors.empty());

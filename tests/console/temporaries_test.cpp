@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "console/bounded/layer.h"
 #include "console/fs_host.h"
 #include "fs_fixture.h"
 

@@ -29,7 +29,7 @@ TEST(Layering, AnIncludeOfTheLayersOtherHeadersIsFoundOutsideTheSource) {
     testing_support::TempFolder root;
     testing_support::write_file(root / "entry.cpp", "#include \"console/bounded/layer.h\"\n");
     testing_support::write_file(root / "inner.cpp",
-                                "// a test\n#include \"console/bounded/bounded_open.h\"\n");
+                                "// a test\n#include \"console/bounded/bounded_calls.h\"\n");
     const layering::Report report = layering::check_layer_includes(root.path());
     EXPECT_EQ(report.files, 2);
     ASSERT_EQ(report.faults.size(), 1u);
@@ -97,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"lookup/setup.cpp", "#include <cstdio>", false},
         // The shared-folder layer is reached through its entry header only, but from inside.
         IncludeCase{"kitchen/probe.cpp", "#include \"console/bounded/layer.h\"", false},
-        IncludeCase{"kitchen/probe.cpp", "#include \"console/bounded/dead_folders.h\"", true},
-        IncludeCase{"common/datafile.cpp", "#include \"console/bounded/bounded_open.h\"", true},
-        IncludeCase{"console/files.cpp", "#include \"console/bounded/bounded_close.h\"", true},
-        IncludeCase{"console/bounded/bounded_open.cpp",
+        IncludeCase{"kitchen/probe.cpp", "#include \"console/bounded/dead_shares.h\"", true},
+        IncludeCase{"common/datafile.cpp", "#include \"console/bounded/bounded_calls.h\"", true},
+        IncludeCase{"console/files.cpp", "#include \"console/bounded/folder_queue.h\"", true},
+        IncludeCase{"console/bounded/bounded_calls.cpp",
                     "#include \"console/bounded/bounded_call_worker.h\"", false}));
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "console/bounded/bounded_close.h"
-#include "console/bounded/bounded_open.h"
+#include "console/bounded/folder_queue.h"
+#include "console/bounded/bound.h"
 #include "console/bounded/brief_poll.h"
 #include "console/bounded/host_calls.h"
 #include "console/dospath.h"
@@ -32,11 +32,11 @@ CallAnswer serve_call(const std::string& path, const HostCall& call,
 }
 
 // The one rule for an answer that came after its caller gave up: what that call made goes
-// again (the descriptor it opened, closed by the closer of its folder and waited for at most
+// again (the descriptor it opened, closed by its folder's queue and waited for at most
 // one bound; the file it created, while its name still leads to that very file, deleted in
 // that folder's order after the closes handed to it before, an anchor's among them), and
 // nothing else it met is touched.
-void undo_late(CallAnswer& answer, const std::string& path) {
+void undo_given_up(CallAnswer& answer, const std::string& path) {
     close_in_folder(std::move(answer.descriptor.fd), path, bound());
     if (!answer.made) return;
     const auto remove = [made = *answer.made, host = answer.host, witness = answer.witness] {
@@ -83,7 +83,7 @@ void call_worker_loop(std::shared_ptr<CallWorker> w) {
             continue;
         }
         // Given up: what the call made is nobody's, and the thread leaves.
-        undo_late(answer, w->path);
+        undo_given_up(answer, w->path);
         std::lock_guard lock(w->mu);
         w->given_up = false;
         return;

@@ -1,4 +1,4 @@
-// The worker side of the bounded calls (bounded_open.h): a thread kept ready for the next
+// The worker side of the bounded calls (bounded_calls.h): a thread kept ready for the next
 // call, and its mailbox. Not for use outside the bounded calls.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "console/bounded/bounded_table.h"
+#include "console/bounded/given_up_calls.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {
@@ -39,8 +39,8 @@ using HostCall = std::function<void(const std::string& host, CallAnswer& answer)
 // `answer`); both sides poll for a short while before they sleep, so that back-to-back calls
 // pass between two running threads without a wake-up each way. The thread holds it by a
 // shared pointer, so one abandoned or given up stays valid until its thread ends. One given
-// up is in the table of calls (bounded_table.h) until its call ends.
-struct CallWorker final : CallOut {
+// up is in the table of calls (given_up_calls.h) until its call ends.
+struct CallWorker final : GivenUpCall {
     mutable std::mutex mu;                // for the two sleeps, and `given_up`
     std::condition_variable wake;         // the thread sleeps on it between requests
     std::condition_variable answer_came;  // the program thread sleeps on it for the answer
@@ -67,13 +67,22 @@ void start_call_worker(const std::shared_ptr<CallWorker>& worker);
 
 // Program thread: has `worker` (which has no request out) make `call` on the name of `path`
 // and waits for it until `deadline`. True with the answer in `out` when it answered; false
-// when it did not (the thread is then given up: what the late call made is undone, the
-// descriptor it opened closed by the closer of its folder, `given_up` is cleared, and it
+// when it did not (the thread is then given up: what the call given up made is undone, the
+// descriptor it opened closed by its folder's queue, `given_up` is cleared, and it
 // ends).
 bool call_on(CallWorker& worker, const std::string& path, HostCall call,
              std::chrono::steady_clock::time_point deadline, CallAnswer& out);
 
 // Ends `worker`'s thread once it has no call out (what a call still to come makes is undone).
 void abandon(CallWorker& worker);
+
+// Has the ready thread make `call` on the name of `path` and waits at most
+// kShareBoundSeconds. True with the answer when it answered; false when it did not (the
+// thread is then given up on the path and the next call gets a new one; `folder` is known
+// dead for the rest of the key, unless the call waits on a file that answers for itself, a
+// FIFO or a device), when the call may not be made now (may_call_on), or when no thread can
+// start. Program thread (bounded_calls.cpp).
+bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
+                  CallAnswer& answer);
 
 }  // namespace con::bounded

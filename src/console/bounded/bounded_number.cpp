@@ -10,11 +10,12 @@
 #include <memory>
 #include <mutex>
 
-#include "console/bounded/bounded_call.h"
-#include "console/bounded/bounded_close.h"
-#include "console/bounded/bounded_open.h"
-#include "console/bounded/bounded_table.h"
-#include "console/bounded/dead_folders.h"
+#include "console/bounded/bounded_call_worker.h"
+#include "console/bounded/folder_queue.h"
+#include "console/bounded/bounded_calls.h"
+#include "console/bounded/given_up_calls.h"
+#include "console/bounded/dead_shares.h"
+#include "console/bounded/file_key.h"
 #include "console/bounded/host_calls.h"
 #include "console/errors.h"
 #include "console/files_table.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The bounded calls on the descriptor of one open of a file by number: how many are in
 // progress on the calls' thread (one given up may still be), and the descriptor once the
-// file was closed meanwhile, which the last of them hands to the closer of its folder. A
+// file was closed meanwhile, which the last of them hands to its folder's queue. A
 // call that starts after the close makes nothing.
 struct NumberCalls {
     std::mutex mu;
@@ -97,7 +98,7 @@ bool call_on_number(int number, const char* op, Result& result, Work work) {
     bounded::CallAnswer answer;
     if (!bounded::call_bounded(dos, folder, call, answer)) {
         // The share does not answer this file: the rest of the key does not wait on it.
-        note_dead_folder(folder);
+        note_dead_share(folder);
         raise_error(err::DiskNotReady, place_of(op, number));
         return false;
     }
@@ -158,7 +159,7 @@ void file_close_bounded(int number) {
         }
     }
     if (!fd) return;
-    if (bounded::given_up_on(dos)) {  // a call on its name is still out: not waited for
+    if (bounded::given_up_on(dos)) {  // a call on its name is given up: not waited for
         bounded::close_in_folder(std::move(fd), dos);
         return;
     }

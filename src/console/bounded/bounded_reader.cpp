@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "console/bounded/bounded_open.h"
+#include "console/bounded/refusal.h"
 #include "console/bounded/bounded_reader_worker.h"
 #include "console/clock.h"
 #include "console/errors.h"
@@ -99,7 +99,7 @@ BoundedReader::Impl::PathState& BoundedReader::Impl::state_of(const std::string&
         s.worker = std::make_shared<Worker>(hub, path, job, create, open_access);
         s.next_backoff = timing.first_backoff;
         bounded::start_worker(s.worker);
-        bounded::note_call(path, s.worker);
+        bounded::note_given_up(path, s.worker);
     }
     return s;
 }
@@ -193,7 +193,7 @@ void BoundedReader::request(const std::string& dos_path) {
     try {
         Impl::PathState& s = impl_->state_of(dos_path);
         if (!may_call_on(dos_path)) {
-            // Another call on the file was given up and is still out, or its folder is known
+            // Another call on the file was given up and has not ended, or its folder is known
             // dead: this read would only wait on the same share. It fails as an open that does
             // not answer.
             Outcome late;

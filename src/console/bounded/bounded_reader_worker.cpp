@@ -10,8 +10,8 @@
 #include <optional>
 #include <thread>
 
-#include "console/bounded/bounded_close.h"
-#include "console/bounded/bounded_open.h"
+#include "console/bounded/folder_queue.h"
+#include "console/bounded/bound.h"
 #include "console/bounded/host_calls.h"
 #include "console/dospath.h"
 #include "console/errors.h"
@@ -174,7 +174,7 @@ Outcome serve(Worker& w, Resolution& r) {
     if (!r.host) return out;
     UniqueFd fd = open_file(*r.host, w.create, w.open_access, out);
     // Given up by the time the open answered: the close, which may wait on the same share,
-    // is the closer's of the file's folder.
+    // is for the queue of the file's folder.
     const bool late = w.is_given_up();
     w.on_share_since.store(0);  // the job's own time is the job's (it may follow the file)
     if (!fd) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/bounded/bounded_reader.h"
-#include "console/bounded/bounded_table.h"
+#include "console/bounded/given_up_calls.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {
@@ -52,11 +52,11 @@ struct Outcome {
 // the start; the mailbox fields are guarded by its own lock, which only the program thread
 // and this worker take. The thread holds the worker by a shared pointer, so an abandoned
 // worker stays valid until its thread ends. Its read is given up once its resolution and
-// open, or its close, have been out for one bound (kBoundedOpenSeconds): the table of calls
-// (bounded_table.h) then holds its path; the descriptor of an open that answered after that
-// is closed by the closer of its folder (bounded_close.h). Its answer is still taken when it
+// open, or its close, have been out for one bound (kShareBoundSeconds): the table of calls
+// (given_up_calls.h) then holds its path; the descriptor of an open that answered after that
+// is closed by its folder's queue (folder_queue.h). Its answer is still taken when it
 // comes.
-struct Worker final : CallOut {
+struct Worker final : GivenUpCall {
     Worker(std::shared_ptr<Hub> hub, std::string dos_path, RangeJob job, Create create,
            Access access = Access::Read)
         : hub(std::move(hub)),

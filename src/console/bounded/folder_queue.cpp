@@ -1,5 +1,6 @@
-// The per-folder closer threads and the queue of the closes and calls each folder has waiting.
-#include "console/bounded/bounded_close.h"
+// The folders' queues of the closes and calls each folder has waiting, and their threads (the
+// closers).
+#include "console/bounded/folder_queue.h"
 
 #include <unistd.h>
 
@@ -14,11 +15,11 @@
 #include <system_error>
 #include <thread>
 
-#include "console/bounded/bounded_open.h"
-#include "console/bounded/bounded_table.h"
+#include "console/bounded/bound.h"
+#include "console/bounded/given_up_calls.h"
 #include "console/bounded/brief_poll.h"
 #include "console/bounded/host_calls.h"
-#include "console/dospath.h"
+#include "console/bounded/file_key.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {
@@ -45,8 +46,8 @@ struct FolderCloses {
 };
 
 // A call of a folder's queue whose caller stopped waiting for it, as the table of calls
-// given up sees it (bounded_table.h) until it has run.
-struct QueuedCall final : CallOut {
+// given up sees it (given_up_calls.h) until it has run.
+struct QueuedCall final : GivenUpCall {
     std::atomic<bool> ran{false};
     bool is_given_up() const override { return !ran.load(); }
     bool is_over() const override { return ran.load(); }
@@ -54,7 +55,7 @@ struct QueuedCall final : CallOut {
 
 struct Closes {
     std::mutex mu;
-    std::map<std::string, std::shared_ptr<FolderCloses>> folders;  // by folder_key (dospath.h)
+    std::map<std::string, std::shared_ptr<FolderCloses>> folders;  // by folder_key (file_key.h)
     // How many closers are in a step now: while none is, no folder's closes pile up, and the
     // question is answered without the lock that the closers take.
     std::atomic<int> closing_now{0};
@@ -108,9 +109,9 @@ void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
 
 namespace {
 
-// Hands `step` to the closer of the folder of `path`, after every step handed to it before,
+// Hands `step` to the queue of the folder of `path`, after every step handed to it before,
 // and waits at most `wait` for it. True when it has been made on return (it is made here when
-// no closer thread can start); false when it is still out.
+// no queue thread can start); false when it is given up (not made yet).
 bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_clock::duration wait) {
     Closes& c = closes();
     const std::string folder = folder_key(path);
@@ -154,11 +155,11 @@ bool call_in_folder(std::function<void()> call, const std::string& path,
         out->ran.store(true);
     };
     if (hand_to_folder({-1, run}, path, wait)) return true;
-    if (!out->ran.load()) note_call(path, out);
+    if (!out->ran.load()) note_given_up(path, out);
     return out->ran.load();
 }
 
-bool closes_pile_up(const std::string& path) {
+bool queue_piles_up(const std::string& path) {
     Closes& c = closes();
     if (c.closing_now.load() == 0) return false;
     const std::string folder = folder_key(path);

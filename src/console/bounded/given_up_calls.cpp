@@ -1,11 +1,11 @@
-// The table of given-up calls, by path_key (dospath.h): one entry for one file.
-#include "console/bounded/bounded_table.h"
+// The table of given-up calls, by path_key (file_key.h): one entry for one file.
+#include "console/bounded/given_up_calls.h"
 
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "console/dospath.h"
+#include "console/bounded/file_key.h"
 
 namespace con::bounded {
 
@@ -13,9 +13,9 @@ namespace {
 
 struct Table {
     std::mutex mu;
-    std::map<std::string, std::vector<std::shared_ptr<const CallOut>>> calls;
+    std::map<std::string, std::vector<std::shared_ptr<const GivenUpCall>>> calls;
     // Calls on a whole folder (the start-up sweep's), by folder_text.
-    std::map<std::string, std::vector<std::shared_ptr<const CallOut>>> folders;
+    std::map<std::string, std::vector<std::shared_ptr<const GivenUpCall>>> folders;
     unsigned notes = 0;  // every so many, the calls that are over go from every path
 };
 
@@ -49,7 +49,7 @@ bool folder_given_up(Table& t, const std::string& path) {
 
 }  // namespace
 
-void note_folder_call(const std::string& folder, std::shared_ptr<const CallOut> call) {
+void note_given_up_folder(const std::string& folder, std::shared_ptr<const GivenUpCall> call) {
     Table& t = table();
     std::lock_guard lock(t.mu);
     auto& calls = t.folders[folder_text(path_key(folder))];
@@ -57,7 +57,7 @@ void note_folder_call(const std::string& folder, std::shared_ptr<const CallOut> 
     calls.push_back(std::move(call));
 }
 
-void note_call(const std::string& path, std::shared_ptr<const CallOut> call) {
+void note_given_up(const std::string& path, std::shared_ptr<const GivenUpCall> call) {
     Table& t = table();
     std::lock_guard lock(t.mu);
     if (++t.notes % kSweepEvery == 0) {
@@ -86,7 +86,7 @@ bool given_up_on(const std::string& path) {
     return out;
 }
 
-void forget_calls() {
+void forget_given_up() {
     Table& t = table();
     std::lock_guard lock(t.mu);
     t.calls.clear();

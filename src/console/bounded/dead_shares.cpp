@@ -1,10 +1,10 @@
-#include "console/bounded/dead_folders.h"
+#include "console/bounded/dead_shares.h"
 
 #include <chrono>
 #include <vector>
 
-#include "console/bounded/bounded_open.h"
-#include "console/dospath.h"
+#include "console/bounded/bound.h"
+#include "console/bounded/file_key.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"
 
@@ -37,17 +37,11 @@ DeadFolders& current() {
 
 }  // namespace
 
-std::string folder_holding(const std::string& dos_path) {
-    const size_t at = dos_path.find_last_of("\\/:");
-    if (at == std::string::npos) return "";
-    return dos_path.substr(0, at + 1);
-}
-
-void note_dead_folder(const std::string& dos_folder) {
+void note_dead_share(const std::string& dos_folder) {
     current().folders.emplace_back(path_key(dos_folder), Steady::now());
 }
 
-bool known_dead_folder(const std::string& dos_path) {
+bool known_dead_share(const std::string& dos_path) {
     const DeadFolders& d = current();
     if (d.folders.empty()) return false;
     const std::string key = path_key(dos_path);

@@ -1,8 +1,8 @@
 // The bounded calls' program side: a worker thread kept ready for the next call (an open, an
 // exclusive create, a look at a folder, whatever its path), a bounded wait for its answer, the
-// paths whose call was given up while still out, and the binding of a descriptor it hands
+// paths whose call was given up before it ended, and the binding of a descriptor it hands
 // back. The thread is in bounded_call_worker.cpp.
-#include "console/bounded/bounded_open.h"
+#include "console/bounded/bounded_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,12 +15,14 @@
 #include <mutex>
 #include <system_error>
 
-#include "console/bounded/bounded_call.h"
+#include "console/bounded/bound.h"
 #include "console/bounded/bounded_call_worker.h"
-#include "console/bounded/bounded_close.h"
-#include "console/bounded/bounded_table.h"
-#include "console/bounded/dead_folders.h"
+#include "console/bounded/folder_queue.h"
+#include "console/bounded/given_up_calls.h"
+#include "console/bounded/dead_shares.h"
 #include "console/bounded/host_calls.h"
+#include "console/bounded/refusal.h"
+#include "console/bounded/file_key.h"
 #include "console/dospath.h"
 #include "console/errors.h"
 #include "console/fs_host.h"
@@ -41,7 +43,7 @@ struct Calls {
     std::mutex mu;  // one bounded call at a time
     // The thread for the next call (none yet, or the last was given up). One call at a time
     // needs no more: each answer leaves it ready, and warm, for the next. A thread given up
-    // is in the table of calls (bounded_table.h) until its call ends.
+    // is in the table of calls (given_up_calls.h) until its call ends.
     std::shared_ptr<CallWorker> ready;
 };
 
@@ -68,7 +70,7 @@ std::shared_ptr<CallWorker> ready_worker(Calls& c) {
 namespace bounded {
 
 // Has the ready thread make `call` on the name of `path` and waits at most
-// kBoundedOpenSeconds. True with the answer when it answered; false when it did not (the
+// kShareBoundSeconds. True with the answer when it answered; false when it did not (the
 // thread is then given up on the path and the next call gets a new one; `folder` is known
 // dead for the rest of the key, unless the call waits on a file that answers for itself, a
 // FIFO or a device), when the call may not be made now (may_call_on), or when no thread can
@@ -82,8 +84,8 @@ bool call_bounded(const std::string& path, const std::string& folder, HostCall c
     if (!w) return false;
     const auto deadline = std::chrono::steady_clock::now() + bounded::bound();
     if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
-    if (!w->on_own_file.load()) note_dead_folder(folder);
-    bounded::note_call(path, w);
+    if (!w->on_own_file.load()) note_dead_share(folder);
+    bounded::note_given_up(path, w);
     c.ready.reset();
     return false;
 }
@@ -97,7 +99,7 @@ void abandon_all_calls() {
     std::lock_guard guard(c.mu);
     if (c.ready) bounded::abandon(*c.ready);
     c.ready.reset();
-    bounded::forget_calls();
+    bounded::forget_given_up();
 }
 
 }  // namespace
@@ -128,7 +130,7 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
 
 namespace {
 
-// An exclusive create by `create` on the worker, waited for at most kBoundedOpenSeconds: the
+// An exclusive create by `create` on the worker, waited for at most kShareBoundSeconds: the
 // answer of file_create_exclusive_bounded.
 bool create_bounded(const std::string& path, const HostCall& create, bool* existed,
                     FileIdentity* made) {
@@ -254,7 +256,7 @@ std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueF
 
 DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made, DeleteWait wait) {
     // Shared with the call, which may answer after this returns.
-    const auto end = std::make_shared<std::atomic<DeleteEnd>>(DeleteEnd::Out);
+    const auto end = std::make_shared<std::atomic<DeleteEnd>>(DeleteEnd::GivenUp);
     const auto remove = [made, end, path] {
         const HostPath hp = host_path(path);
         if (hp.error) {  // a name that cannot be mapped leads to no file of ours
@@ -272,11 +274,11 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
     // In a folder known dead, or behind a call on the name that is given up, it is made in
     // its turn and not waited for.
     const bool waits = wait == DeleteWait::EvenWhenDead ||
-                       (!known_dead_folder(folder_holding(path)) && !bounded::given_up_on(path));
+                       (!known_dead_share(folder_holding(path)) && !bounded::given_up_on(path));
     if (!bounded::call_in_folder(remove, path,
                                  waits ? bounded::bound() : bounded::bound().zero()) &&
         waits)
-        note_dead_folder(folder_holding(path));
+        note_dead_share(folder_holding(path));
     return end->load();
 }
 
@@ -287,18 +289,11 @@ void close_bounded(UniqueFd fd, const std::string& path) {
         return;
     }
     if (!bounded::close_in_folder(std::move(fd), path, bounded::bound()))
-        note_dead_folder(folder_holding(path));
+        note_dead_share(folder_holding(path));
 }
-
-bool may_call_on(const std::string& path) {
-    return !bounded::given_up_on(path) && !known_dead_folder(path) &&
-           !bounded::closes_pile_up(path);
-}
-
-bool bounded_given_up_on(const std::string& path) { return bounded::given_up_on(path); }
 
 namespace {
-// A reset abandons the threads; a call still out is undone when it comes.
+// A reset abandons the threads; a call given up is undone when it answers.
 [[maybe_unused]] const bool kStateRegistered =
     register_state(StateGroup::Platform, [] { abandon_all_calls(); });
 }  // namespace

@@ -1,21 +1,21 @@
 // Calls on files of a share that never hold up the program thread for long: the name's
 // resolution (which lists and stats folders) and the call (an open by file number, an
 // exclusive create, a look at a folder) run on one worker thread kept ready for them, and
-// the program thread waits at most kBoundedOpenSeconds of real time for the answer. One table
-// (bounded_table.h) holds the paths whose call, or whose bounded read (bounded_reader.h), was
-// given up while still out: while one is, every new call or read on that path fails with
-// error 71 at once (may_call_on below asks that, and the other two reasons to refuse). A call
+// the program thread waits at most kShareBoundSeconds of real time for the answer. One table
+// (given_up_calls.h) holds the paths whose call, or whose bounded read (bounded_reader.h), was
+// given up before it ended: while one is, every new call or read on that path fails with
+// error 71 at once (may_call_on, refusal.h, asks that, and the other two reasons to refuse). A call
 // given up that answers later has what it made undone (the descriptor it opened is closed by
-// the closer of its folder, bounded_close.h; the file it created deleted) and nothing else it
+// its folder's queue, folder_queue.h; the file it created deleted) and nothing else it
 // met touched. A file on a share that does not answer (a FIFO without a writer stands for one
 // in the tests) then fails its open with error 71 instead of freezing the station.
 //
 // Reads and writes after a successful open go straight to the file, as after file_open.
 //
-// A call given up makes its folder known dead (dead_folders.h): the bounded calls on it
+// A call given up makes its folder known dead (dead_shares.h): the bounded calls on it
 // that follow in the same key fail at once with error 71, as they would after their own
-// bound, so that one key waits at most one bound. One stuck on a file that answers for itself
-// (a FIFO, a device) holds up no other file.
+// bound, so that one key waits at most one bound on that folder. One stuck on a file that
+// answers for itself (a FIFO, a device) holds up no other file.
 #pragma once
 
 #include <chrono>
@@ -29,30 +29,20 @@
 
 namespace con {
 
-inline constexpr double kBoundedOpenSeconds = 2.0;
-
-namespace bounded {
-// The bound, kBoundedOpenSeconds, on the steady clock.
-inline std::chrono::steady_clock::duration bound() {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(kBoundedOpenSeconds));
-}
-}  // namespace bounded
-
 // file_open, with the open on the worker thread. The descriptor is bound to `number` when
-// the open answers within kBoundedOpenSeconds; otherwise the open fails with error 71 ("Disk
+// the open answers within kShareBoundSeconds; otherwise the open fails with error 71 ("Disk
 // not ready"), the open is given up (the next open gets another thread) and a descriptor
-// that it brings later is closed by the closer of its folder. Input and record opens take
+// that it brings later is closed by its folder's queue. Input and record opens take
 // regular files only (error 75), as file_open's do. Failures raise at "OPEN `path`", as
 // file_open's do.
 bool file_open_bounded(int number, const std::string& path, OpenMode mode, int record_length = 128,
                        Access access = Access::ReadWrite, Create create = Create::Yes);
 
 // file_create_exclusive (files.h), with the name's resolution and the create on the worker,
-// waited for at most kBoundedOpenSeconds: a folder that does not answer fails it with error
+// waited for at most kShareBoundSeconds: a folder that does not answer fails it with error
 // 71 ("Disk not ready"). A file that the create makes after it was given up is
-// deleted again by the worker while its name still leads to it, so a late lock file or probe
-// neither stays nor holds anybody up; a file that a late create finds there (another
+// deleted again by the worker while its name still leads to it, so a lock file or probe made by a create given up
+// neither stays nor holds anybody up; a file that such a create finds there (another
 // station's) is left alone. A file that exists already: false without an error, `*existed`
 // set. A file made: `*made`, when given, is its identity (for file_delete_bounded).
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
@@ -68,30 +58,30 @@ bool file_create_witnessed_bounded(const std::string& path, const std::string& w
 
 // file_replace (files.h), with the name's resolution, the temporary's write and sync, its
 // rename over `path` and the folder's sync on the worker, waited for at most
-// kBoundedOpenSeconds: a folder that does not answer fails it with error 71 ("Disk not
+// kShareBoundSeconds: a folder that does not answer fails it with error 71 ("Disk not
 // ready"). A replace that answers after it was given up has the file it put in
 // place deleted again while its name still leads to that very file (a lock file taken over
-// too late holds nobody up); the temporary goes either way, renamed or deleted. Failures raise
+// by a replace given up holds nobody up); the temporary goes either way, renamed or deleted. Failures raise
 // at "OPEN `path`".
 bool file_replace_bounded(const std::string& path, std::string_view content);
 
 // dir_exists (files.h), with the look at the folder on the worker: a folder that has not
-// answered within kBoundedOpenSeconds (or whose earlier call is still out) is false with
+// answered within kShareBoundSeconds (or whose earlier call is given up) is false with
 // error 71 raised; otherwise nothing is raised.
 bool dir_exists_bounded(const std::string& path);
 
 // file_look (files.h), with the name's resolution and the look on a thread of its own,
-// waited for at most kBoundedOpenSeconds. Found: a regular file. Gone only when the system
+// waited for at most kShareBoundSeconds. Found: a regular file. Gone only when the system
 // says the name does not exist (ENOENT). Failed otherwise: no regular file (error 75), a
 // name that cannot be mapped or looked at (its error), a folder that has not answered in time
-// or whose earlier call on the name is still out (71). Raises no error.
+// or whose earlier call on the name is given up (71). Raises no error.
 IdentityLook file_look_bounded(const std::string& path);
 
 // anchor_try_lock (files.h), with the name's resolution, the open and the try on the worker,
-// waited for at most kBoundedOpenSeconds. Nothing, with error 71 ("Disk not ready") raised at
+// waited for at most kShareBoundSeconds. Nothing, with error 71 ("Disk not ready") raised at
 // "LOCK `path`", when the folder has not answered in time (or whose earlier call on the name
 // is given up, or that is known dead); a lock that the try takes after that is let go by the
-// late answer's close.
+// close of the call given up.
 std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueFd& holder);
 
 // How a delete of file_delete_bounded ended.
@@ -99,16 +89,16 @@ enum class DeleteEnd {
     Deleted,   // the file went
     NotThere,  // the name leads to another file, or to none: nothing of this station's is there
     Failed,    // the delete, or the look before it, failed: the file stays
-    Out,       // not made in time: it is made in its turn once the share answers
+    GivenUp,   // not made in time: it is made in its turn once the share answers
 };
 // Whether file_delete_bounded waits in a folder known dead (a program's exit, after which
 // nobody is left to make the delete).
 enum class DeleteWait { UnlessDead, EvenWhenDead };
 
 // Deletes the file `path` while its name leads to the file `made` (one this station made),
-// through the queue of its folder (bounded_close.h): after every close handed to it before,
+// through the queue of its folder (folder_queue.h): after every close handed to it before,
 // so that the anchor of a lock file, closed just before, is let go before the file goes. Waited
-// for at most kBoundedOpenSeconds; in a folder known dead, or while another call on the name
+// for at most kShareBoundSeconds; in a folder known dead, or while another call on the name
 // is given up, it is handed to the queue but not waited for (unless `wait` says so). A delete
 // made after that deletes all the same, and again only while the name leads to `made`, so
 // that a lock file of this station does not stay behind once the share answers and no other
@@ -117,24 +107,12 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
                               DeleteWait wait = DeleteWait::UnlessDead);
 
 // Closes `fd`, an open of `path` that only read or held a byte-range lock, through the closer
-// of its folder (bounded_close.h), and waits at most kBoundedOpenSeconds for the close: the
+// of its folder (folder_queue.h), and waits at most kShareBoundSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
-// on return. One that does not answer in time is left to the closer (the open's locks go when
-// the share answers) and makes its folder known dead (dead_folders.h); a close that may not be
+// on return. One that does not answer in time is left to the folder's queue (the open's locks go when
+// the share answers) and makes its folder known dead (dead_shares.h); a close that may not be
 // made now (may_call_on: its folder known dead, its closes piled up) is not waited for. Raises
 // no error.
 void close_bounded(UniqueFd fd, const std::string& path);
-
-// The one question every bounded call, close and read asks first: may a call on the file
-// `path` be made now? Not while a call or read of that file (in any spelling) is given up and
-// still out (bounded_table.h), while `path` is or lies in a folder known dead in this key
-// (dead_folders.h), nor while kMaxWaitingCloses closes wait in its folder behind one its share
-// does not answer (bounded_close.h): such a call would only wait on the same share, so it
-// fails at once with error 71 (a close is handed to its closer and not waited for; a lock
-// file's delete is started and not waited for). Program thread.
-bool may_call_on(const std::string& path);
-
-// Tests: whether a call or read on `path` that was given up is still out.
-bool bounded_given_up_on(const std::string& path);
 
 }  // namespace con
