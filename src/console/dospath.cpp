@@ -144,15 +144,9 @@ char drive_of(const DriveTable& t, const std::string& path, std::string* rest,
     return best;
 }
 
-std::string cwd_canonical() {
-    char buf[PATH_MAX];
-    return host::getcwd(buf, sizeof buf) ? canonical(buf) : std::string("/");
-}
+std::string cwd_canonical() { return canonical(host::working_folder()); }
 
-std::string cwd_as_is() {
-    char buf[PATH_MAX];
-    return host::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
-}
+std::string cwd_as_is() { return host::working_folder(); }
 
 // The DOS tail of a host path below a mapped folder: "/pos/bin" -> "\POS\BIN".
 std::string dos_tail(const std::string& rest) {

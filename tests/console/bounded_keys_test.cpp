@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -72,6 +73,22 @@ TEST_F(BoundedKeys, AKeyIsMadeWithoutACallOnTheDisk) {
     EXPECT_EQ(keys[0], path_key(share.path() + "/SHOP.TBL"));
     EXPECT_EQ(keys[1], path_key("SHOP.TBL"));  // the working folder's drive is F:
     EXPECT_EQ(keys[2], path_key("SHOP.TBL"));
+}
+
+// The working folder is read once and kept until the table's chdir changes it: keying a
+// relative name makes no call on the host.
+TEST_F(BoundedKeys, ARelativeNameKeysWithoutAskingTheHostForTheWorkingFolder) {
+    make_folder("OTHER");
+    const std::string work = path_key("F:\\SHOP.TBL");
+    EXPECT_EQ(path_key("SHOP.TBL"), work);
+    host::fail_nth_call(host::Call::Getcwd, 1, EIO);  // a getcwd now would key under "/"
+    EXPECT_EQ(path_key("SHOP.TBL"), work);
+    EXPECT_EQ(path_key("..\\WORK\\.\\SHOP.TBL"), work);
+    host::clear_failures();
+    ASSERT_EQ(host::chdir(at("OTHER").c_str()), 0);
+    EXPECT_EQ(path_key("SHOP.TBL"), path_key(at("OTHER") + "/SHOP.TBL"));
+    ASSERT_EQ(host::chdir(at("WORK").c_str()), 0);
+    EXPECT_EQ(path_key("SHOP.TBL"), work);
 }
 
 // A call on a file that does not answer gives up after one bound; then the same file by any

@@ -1,7 +1,12 @@
 #include "console/bounded/host_calls.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <mutex>
+
+#include "console/state_registry.h"
 
 namespace con::host {
 namespace {
@@ -83,6 +88,45 @@ void fail_nth_call(Call call, long nth, int error) {
 void clear_failures() {
     for (std::atomic<long>& left : detail::calls_to_failure)
         left.store(0, std::memory_order_release);
+}
+
+namespace {
+
+// The working folder as last read, and whether it is still to be read. Never destroyed: the
+// layer's threads may still key a name while the statics go.
+struct WorkingFolder {
+    std::mutex mu;
+    std::string path;
+    bool known = false;
+};
+
+WorkingFolder& kept_working_folder() {
+    static WorkingFolder* w = new WorkingFolder;
+    return *w;
+}
+
+// A reset of the platform's state follows a test's change of the working folder.
+[[maybe_unused]] const bool kStateRegistered =
+    register_state(StateGroup::Platform, [] { forget_working_folder(); });
+
+}  // namespace
+
+std::string working_folder() {
+    WorkingFolder& w = kept_working_folder();
+    std::lock_guard lock(w.mu);
+    if (!w.known) {
+        char buf[PATH_MAX];
+        if (!getcwd(buf, sizeof buf)) return "/";  // read again next time
+        w.path = buf;
+        w.known = true;
+    }
+    return w.path;
+}
+
+void forget_working_folder() {
+    WorkingFolder& w = kept_working_folder();
+    std::lock_guard lock(w.mu);
+    w.known = false;
 }
 
 }  // namespace con::host

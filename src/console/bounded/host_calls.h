@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <span>
+#include <string>
 #include <type_traits>
 
 namespace con::host {
@@ -122,6 +123,16 @@ inline bool failing(Call call) {
            detail::take_failure(call);
 }
 
+// ---- the working folder ----
+
+// The working folder as getcwd gives it ("/" when it gives none), read once and kept: it
+// changes only through the chdir below, so that keying a name that does not start at the root
+// (path_key, file_key.h) costs no call on the host. Any thread.
+std::string working_folder();
+// Has the next working_folder read it again: after a chdir, a reset of the platform's state,
+// or a change of the working folder made outside this table (tests).
+void forget_working_folder();
+
 // ---- the wrappers: the host's calls, through the table ----
 
 namespace detail {
@@ -223,8 +234,11 @@ inline char* realpath(const char* path, char* resolved) {
 inline char* getcwd(char* buf, size_t size) {
     return detail::through<Call::Getcwd, &Function::getcwd>(buf, size);
 }
+// A chdir also has the working folder read again (working_folder above).
 inline int chdir(const char* path) {
-    return detail::through<Call::Chdir, &Function::on_path>(path);
+    const int rc = detail::through<Call::Chdir, &Function::on_path>(path);
+    forget_working_folder();
+    return rc;
 }
 inline int access(const char* path, int mode) {
     return detail::through<Call::Access, &Function::access>(path, mode);
