@@ -19,8 +19,8 @@ int fcntl_with_lock(int fd, int command, struct flock* lock) { return ::fcntl(fd
 
 }  // namespace
 
-// Layer: the bounded layer makes the call for what it bounds; Mount: it never does. See the
-// README's "The shared-folder layer", which lists what each entry is for.
+// Layer: the bounded layer makes the call for what it bounds; Mount: it never does.
+// docs/shared-folder-layer.md lists the layer's entry points that make each entry's calls.
 constexpr Entry kTable[int(Call::Count)] = {
     {Call::Open, "open", Bounded::Layer, {.open = &open_with_mode}},
     {Call::Close, "close", Bounded::Layer, {.on_fd = &::close}},

@@ -23,7 +23,7 @@ namespace con::host {
 // How a call of an entry on a file of a share is bounded.
 enum class Bounded {
     // The bounded layer makes it, on its worker or folder queue threads, for the calls it bounds
-    // (the README's list); where the calling thread makes it, it is left to the mount.
+    // (docs/shared-folder-layer.md); where the calling thread makes it, it is left to the mount.
     Layer,
     // The layer never makes it: it waits as long as the mount lets it (soft mounts).
     Mount,
