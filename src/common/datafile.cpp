@@ -68,6 +68,7 @@ struct HeldLock {
     std::optional<LockIdentity> identity;
     AnchorHold anchor;
     bool keep_anchor = false;  // the anchor outlives the lock's release (KeepDataLockAnchor)
+    bool taken_over = false;   // got by writing over a lock file that held STOP (DataLockTakenOver)
 };
 
 // The locks this process holds, by lock file name. Never destroyed: every lock is released
@@ -332,6 +333,7 @@ bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anch
     // up, this station either.
     RetryLeftLocks(con::DeleteWait::UnlessDead, &lock);
     LockWait wait(live);
+    bool over = false;  // the claim writes over a lock file that held STOP
     for (;;) {
         std::string item;
         const LockRead read = ReadLock(file_number, lock, item);
@@ -342,6 +344,7 @@ bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anch
         if (read == LockRead::Missing) {
             bool existed = false;
             if (con::file_create_exclusive_bounded(lock, kLockContent, &existed)) {
+                over = false;
                 claim = ClaimCreated(lock, anchor);
             } else if (!existed) {
                 return false;
@@ -351,13 +354,18 @@ bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anch
                 continue;
             } else if (waited_out) {
                 // Something that is no lock file holds the name: replacing it fails.
+                over = true;
                 claim = TakeOver(lock, anchor, wait.Counted(), true);
             }
         } else {
             const bool held = wait.Holds(read, item);
+            over = held;
             if (!held || waited_out) claim = TakeOver(lock, anchor, wait.Counted(), held);
         }
-        if (claim == Claim::Held) return true;
+        if (claim == Claim::Held) {
+            held_locks()[lock].taken_over = over;
+            return true;
+        }
         if (claim == Claim::Failed) return false;
         if (claim == Claim::Changed) continue;
         // A live holder: never taken over.
@@ -520,6 +528,18 @@ void CloseDataFile(int file_number, const std::string& extension, const std::str
     disarm_handlers();
 }
 
+void HandBackDataLock(int file_number, const std::string& extension, const std::string& base) {
+    con::file_close(file_number);
+    if (shared().DataPath.empty()) return;
+    const std::string lock = LockFilePath(extension, base);
+    // Without its identity the file is never deleted as this process's.
+    if (const auto it = held_locks().find(lock); it != held_locks().end())
+        it->second.identity.reset();
+    arm_silent_handler();
+    ReleaseLock(lock);
+    disarm_handlers();
+}
+
 void ReleaseAllDataLocks() {
     if (held_locks().empty() && kept_anchors().empty() && left_locks().empty()) return;
     arm_silent_handler();
@@ -562,6 +582,11 @@ bool RetakeDataLock(int file_number, const std::string& extension, const std::st
     }
     disarm_handlers();
     return taken;
+}
+
+bool DataLockTakenOver(const std::string& extension, const std::string& base) {
+    const auto it = held_locks().find(LockFilePath(extension, base));
+    return it != held_locks().end() && it->second.taken_over;
 }
 
 void KeepDataLockAnchor(const std::string& extension, const std::string& base, bool keep) {

@@ -100,6 +100,13 @@ void SetDataFileReads(DataFileReads reads);
 // handler armed.
 void CloseDataFile(int file_number, const std::string& extension, const std::string& base);
 
+// Closes `file_number` and lets the lock of `extension` and `base` go without deleting its
+// lock file, which goes on holding STOP: a lock taken over from a holder that may still be
+// writing (a register that stopped, or one that is only slow) is given back to it, to delete
+// when it is done, or to be taken over by the next one after its 5 seconds. The anchor is
+// kept or let go as KeepDataLockAnchor said. Without a data folder it only closes the file.
+void HandBackDataLock(int file_number, const std::string& extension, const std::string& base);
+
 // Deletes every lock file this process still holds and lets every anchor go, the kept ones
 // too, then tries again the delete of each lock file of this process that an earlier release
 // left (its delete failed or was not made in time) while it is still the file written (the
@@ -126,6 +133,13 @@ bool DataLockStillHeld(const std::string& extension, const std::string& base);
 // process does not hold it, or the lock file could not be written: it then stays noted as
 // held with its anchor (never deleted as ours), and CloseDataFile lets the anchor go.
 bool RetakeDataLock(int file_number, const std::string& extension, const std::string& base);
+
+// Whether the lock of `extension` and `base` that this process holds was taken over from
+// another holder: got, in its mode-4 open or its last RetakeDataLock, by writing over a lock
+// file that held STOP for the whole wait (a register that stopped, or one still writing).
+// False for a lock made where there was none or over one that read as free, and when no lock
+// is held (without a data folder there is none).
+bool DataLockTakenOver(const std::string& extension, const std::string& base);
 
 // Whether the anchor of the lock of `extension` and `base` outlives the lock's release. Kept
 // (`keep`, said while the lock is held), CloseDataFile deletes the lock file as ever but keeps
