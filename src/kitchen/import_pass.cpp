@@ -212,6 +212,12 @@ void ImportFoundFile(const std::string& time8) {
 
 }  // namespace
 
+void RunFinishingPass() {
+    if (state().KitchenOptions[opt::PrintOnly] != 0 || !TransferTailWaits()) return;
+    if (!SettleUnreadJournal()) return;
+    ImportFoundFile(con::time_text());
+}
+
 void RunImportPass() {
     auto& st = state();
     if (st.KitchenOptions[opt::PrintOnly] != 0) {

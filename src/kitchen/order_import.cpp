@@ -38,4 +38,10 @@ void ImportOrders() {
     RunImportPass();
 }
 
+void FinishWaitingTake() {
+    if (ImportHeldOff()) return;
+    PassRunning running;
+    RunFinishingPass();
+}
+
 }  // namespace kitchen

@@ -16,6 +16,11 @@ namespace kitchen {
 // nothing (ErrorFlag included), whichever hook called it.
 void ImportOrders();
 
+// When a take left the rest of an order waiting in the transfer file (after a take-over),
+// one more pass takes it now; the quit menu calls it before the station ends or restarts.
+// Returns at once while a pass or a print is under way.
+void FinishWaitingTake();
+
 // While alive: no import pass starts, and key waits run under common::NoIdle (no idle
 // work, no early return on RefreshFlag), so a dialog inside a print takes its keys. Held
 // by the printing routine and the test send for their whole run, and by their callers

@@ -8,6 +8,7 @@
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/screen.h"
+#include "kitchen/order_import.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
@@ -22,6 +23,8 @@ void QuitMenu() {
     for (;;) {
         common::GetKeyPolling(0);
         const int key = common::shared().KeyCode;
+        if (key == common::keycode::Digit(1) || key == common::keycode::Digit(2))
+            FinishWaitingTake();
         if (key == common::keycode::Digit(1)) common::GoodbyeExit();
         if (key == common::keycode::Digit(2)) return;
     }

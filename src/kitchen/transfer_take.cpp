@@ -23,6 +23,9 @@ constexpr double kHoldOffSeconds = 2.0;
 // How many times one take takes its lock again (each after a register took it over, 5
 // seconds at least) before it leaves the file as read.
 constexpr int kMostRetakes = 4;
+// How long a tail read under a lock taken over may wait for the rest of its order: the
+// lock's own wait, after which a register that still held it would have lost it.
+constexpr double kTailWaitSeconds = 5.0;
 
 // The transfer file remembered as taken in part. It outlives the program group's reset on
 // purpose: an in-process restart leaves the file where it was (undeletable, or begun by a
@@ -73,6 +76,26 @@ double& kept_at() {
     kept_at() = -1e18;
 });
 
+// The tail a take left in the file after a take-over (the bytes past its last whole order,
+// up to the file's end): where it began and ended, its hash, and since when it stands so.
+struct WaitingTail {
+    bool set = false;
+    long long from = 0, end = 0;
+    std::uint64_t hash = kEmptyHash;
+    double since = 0;
+    bool operator==(const WaitingTail& o) const {
+        return set == o.set && from == o.from && end == o.end && hash == o.hash;
+    }
+};
+
+WaitingTail& waiting_tail() {
+    static WaitingTail tail;
+    return tail;
+}
+
+[[maybe_unused]] const bool kTailRegistered =
+    con::register_state(con::StateGroup::Program, [] { waiting_tail() = {}; });
+
 bool TwoSecondsSince(double t) {
     return std::fabs(con::clock().absolute_seconds() - t) >= kHoldOffSeconds;
 }
@@ -108,10 +131,14 @@ public:
         }
         common::arm_silent_handler();
         round_.lock = common::HeldDataLockIdentity(ext, "");
+        NoteHowLocked();
         const TakeOutcome outcome = Locked();
         con::file_close_bounded(how_.file_number);
         common::KeepDataLockAnchor(ext, "", KeepsAnchor(outcome));
-        common::CloseDataFile(how_.file_number, ext, "");
+        // A tail left for a register whose lock this take took over: the lock goes back to
+        // it, so that no take reads the file as whole before that register has let it go.
+        if (tail_left_ && LockOurs()) common::HandBackDataLock(how_.file_number, ext, "");
+        else common::CloseDataFile(how_.file_number, ext, "");
         common::disarm_handlers();
         return outcome;
     }
@@ -163,9 +190,18 @@ private:
             if (shrunk_ || secure_failed_) return TakeOutcome::Failed;
             TakeOutcome outcome = Unchanged();
             if (read == Reading::Done) {
-                // An order not whole yet stays in the file, which is left as read: the next
-                // pass reads it once its end mark is there.
-                if (End() > Taken()) return LeaveAsRead(outcome);
+                // What follows the last whole order: the end of the file, or the rest of an
+                // order a register that lost its lock to this take may still be writing.
+                if (End() > Taken()) {
+                    if (!TailIsTheEnd()) {
+                        tail_left_ = true;
+                        return LeaveAsRead(outcome);
+                    }
+                    Hand(true);
+                    if (!Secure()) return TakeOutcome::Failed;
+                    outcome = Unchanged();
+                }
+                waiting_tail() = {};
                 taken_over_ = false;
                 outcome = left_.empty() ? Delete() : LeaveOrders();
                 if (!taken_over_) return outcome;
@@ -199,7 +235,35 @@ private:
         const bool retaken = common::RetakeDataLock(how_.spare_number, ext, "");
         common::arm_silent_handler();
         round_.lock = common::HeldDataLockIdentity(ext, "");
+        NoteHowLocked();
         return retaken && round_.lock;
+    }
+
+    // Whether the lock held now was got without taking it over from another holder: while
+    // it stays this take's, no register writes, and the bytes read are the whole file. A
+    // lock adopted from a crashed take counts as taken over.
+    void NoteHowLocked() {
+        clean_lock_ = !how_.lock_held && !common::DataLockTakenOver(state().TransferExtension, "");
+    }
+
+    // Whether the bytes past the last whole order end the file as the register left it:
+    // read under a lock got without a take-over, or, after one, standing unchanged for the
+    // lock's 5 seconds. Else the tail waits, noted with the time it was first seen so, and
+    // the lock goes back to the register it was taken from (Run): the next take reads it
+    // under a lock of its own once that register has let the lock go, or takes it over again
+    // after 5 seconds, when the tail has stood that long.
+    bool TailIsTheEnd() {
+        if (clean_lock_) return true;
+        WaitingTail seen;
+        seen.set = true;
+        seen.from = Taken();
+        seen.end = End();
+        seen.hash = ContinueHash(kEmptyHash, std::string_view(bytes_).substr(parsed_));
+        const double now = con::clock().absolute_seconds();
+        if (waiting_tail() == seen) return now - waiting_tail().since >= kTailWaitSeconds;
+        seen.since = now;
+        waiting_tail() = seen;
+        return false;
     }
 
     // Goes on after the bytes a remembered take took, when this is still that file: one that
@@ -284,14 +348,15 @@ private:
         }
     }
 
-    // Parses what is not parsed yet and hands its orders over (or keeps them for the file):
-    // whole orders only, each closed by its end mark, so that the bytes after them begin an
-    // order. What follows the last end mark waits for a later read.
-    void Hand() {
+    // Parses what is not parsed yet and hands its orders over (or keeps them for the file).
+    // While the file may still grow, whole orders only, each closed by its end mark, so that
+    // the bytes after them begin an order; `end`: the bytes read are the whole file, whose
+    // last order may end at its end and whose short last record ends it.
+    void Hand(bool end = false) {
         const bool from_record1 = start_ == 0 && !record1_parsed_;
         const TransferParse parse =
             ParseTransferRecords(std::string_view(bytes_).substr(parsed_), KitchenRange(),
-                                 how_.time8, from_record1, false);
+                                 how_.time8, from_record1, end);
         if (from_record1 && parse.records_used > 0) record1_parsed_ = true;
         // The round covers its orders' bytes before the journal hears of it.
         const size_t was = parsed_;
@@ -503,6 +568,8 @@ private:
     bool leaving_ = false, any_taken_ = false, unsecured_ = false;
     bool failed_ = false, secure_failed_ = false, shrunk_ = false;
     bool taken_over_ = false;           // the last change was not made: the lock was taken over
+    bool clean_lock_ = false;           // the lock held now was got without a take-over
+    bool tail_left_ = false;            // the rest of an order waits for the register
     mutable bool look_failed_ = false;  // a look at the file or its lock said nothing
     bool call_failed_ = false;          // a length or read of the file failed or gave up
 };
@@ -526,16 +593,23 @@ void RememberTransferFile(const TakenPrefix& prefix) {
 
 void ForgetUndeletableTransferFile() { remembered() = {}; }
 
+bool TransferTailWaits() {
+    const TakenPrefix& p = remembered();
+    return waiting_tail().set && p.set && p.durable;
+}
+
 bool TransferFileReady(const TransferProbe& probe) {
     if (!probe.found || !probe.identity) {
         // A probe that failed otherwise says nothing about the file remembered.
         if (!probe.found && probe.error == con::err::FileNotFound) remembered() = {};
         return probe.found;
     }
-    // A file cut to record 1 holds nothing new until it grows; one kept as read is taken
-    // again unchanged 2 seconds later, so that its delete is tried again.
+    // A file cut to record 1 holds nothing new until it grows; one kept as read (its tail
+    // waiting, too) is taken again unchanged 2 seconds later, so that its delete is tried
+    // again.
     const TakenPrefix& p = remembered();
-    const bool unchanged = SameInode(p, *probe.identity) && probe.identity->size == p.length;
+    const long long read = TransferTailWaits() ? waiting_tail().end : p.length;
+    const bool unchanged = SameInode(p, *probe.identity) && probe.identity->size == read;
     if (unchanged && (!p.durable || !TwoSecondsSince(kept_at()))) return false;
     return TwoSecondsSince(failed_at());
 }

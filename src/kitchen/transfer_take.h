@@ -4,14 +4,19 @@
 // not be taken; cut it to record 1 when it cannot be deleted. Nothing is ever deleted that
 // was not read, and a file is kept whole when taking failed before any order was taken.
 // Only what the file held while the lock was this take's is read (a length counts once the
-// lock file is seen to be still the one written after it), and only whole orders, closed by
-// their end mark, are handed over. A file whose lock was taken over or that grew since it
-// was read, that ends in an order not whole yet, whose length or read failed or gave up on
-// a share that does not answer, or whose change could not be made durable, stays as it is,
-// remembered (durably) as taken up to the whole orders read, and the take keeps its anchor
-// until a later take of this station has finished it. Making the taken orders durable that
-// fails keeps the file whole: those orders come again with the next pass (a doubled order
-// rather than a lost one).
+// lock file is seen to be still the one written after it). Under a lock got without a
+// take-over the bytes read are the whole file: its last order may end at its end, a short
+// last record (zero-filled) ends it, and it is deleted. Under a lock taken over from another
+// holder (a register that may still be writing) only whole orders, closed by their end mark,
+// are handed over at first: the rest of the file waits for a later take, and the lock file
+// is left to that holder, until a take reads it under a lock got without a take-over (the
+// holder let it go) or it has stood unchanged for 5 seconds, and is then taken as the
+// file's end. A file whose lock was taken over or that grew since it was read,
+// whose tail waits, whose length or read failed or gave up on a share that does not answer,
+// or whose change could not be made durable, stays as it is, remembered (durably) as taken
+// up to the whole orders read, and the take keeps its anchor until a later take of this
+// station has finished it. Making the taken orders durable that fails keeps the file whole:
+// those orders come again with the next pass (a doubled order rather than a lost one).
 #pragma once
 
 #include <cstdint>
@@ -54,6 +59,10 @@ void RememberTransferFile(const TakenPrefix& prefix);
 // be deleted and has not grown since (it holds nothing new), and not within 2 seconds after
 // a take failed.
 bool TransferFileReady(const TransferProbe& probe);
+
+// Whether a take that held a lock taken over left the rest of an order waiting in the file
+// (read, not filed yet) while the file stays remembered as read.
+bool TransferTailWaits();
 
 // Forgets a file remembered as not deletable. The memory outlives an in-process restart;
 // the process group of the state registry holds it.

@@ -7,7 +7,6 @@
 #include "import_fixture.h"
 #include "kitchen/order_store_setup.h"
 #include "kitchen/state.h"
-#include "kitchen/transfer_take.h"
 
 namespace {
 
@@ -149,7 +148,6 @@ TEST_F(ImportTest, FileEdgeCases) {
         const char* name;
         std::string bytes;
         int filed;
-        bool file_stays = false;  // what follows the orders filed waits for its end mark
     };
     const std::string record1 = testing_support::transfer_record_1();
     const std::vector<Case> cases = {
@@ -162,10 +160,10 @@ TEST_F(ImportTest, FileEdgeCases) {
         {"last order without end mark",
          testing_support::transfer_file_bytes(
              {Order("1"), TransferOrder{"2", "", "", {transfer_item("Y", 1, 1)}, false}}),
-         1, true},
+         2},
+        // Its last item zero-filled: kitchen code 0, which this kitchen does not make.
         {"a short last record",
-         testing_support::transfer_file_bytes({Order("1"), Order("2")}).substr(0, 80 * 6 - 1), 1,
-         true},
+         testing_support::transfer_file_bytes({Order("1"), Order("2")}).substr(0, 80 * 6 - 1), 1},
     };
     for (const auto& c : cases) {
         fresh_store();
@@ -175,9 +173,8 @@ TEST_F(ImportTest, FileEdgeCases) {
         for (int s = 1; s <= 160; ++s) filed += state().SlotStates[size_t(s)];
         EXPECT_EQ(filed, c.filed) << c.name;
         EXPECT_EQ(state().RefreshFlag, 1) << c.name;
-        EXPECT_EQ(file_present(transfer_path()), c.file_stays) << c.name;
+        EXPECT_FALSE(file_present(transfer_path())) << c.name;
         EXPECT_FALSE(lock_left()) << c.name;
-        kitchen::ForgetUndeletableTransferFile();
     }
 }
 

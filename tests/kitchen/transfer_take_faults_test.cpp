@@ -15,6 +15,7 @@
 #include "common/shared.h"
 #include "file_rights.h"
 #include "import_fixture.h"
+#include "kitchen/order_import.h"
 #include "kitchen/transfer_take.h"
 #include "support/file_size_limit.h"
 #include "support/other_station.h"
@@ -131,25 +132,34 @@ TEST_F(TakeTest, AFailurePartWayLeavesRecordOneAndTheOrdersNotTaken) {
     EXPECT_FALSE(lock_left());
 }
 
-TEST_F(TakeTest, AnOrderWithoutItsEndMarkIsLeftWholeInTheFileUntilItHasOne) {
+// Under a lock got without a take-over the bytes read are the whole file: its last order
+// ends at its end, a short last record ends it (zero-filled), and the file is deleted.
+TEST_F(TakeTest, TheFileEndsTheLastOrderUnderALockOfItsOwn) {
     TransferOrder open = Order("2", 2);
     open.end_mark = false;
-    write_transfer({Order("1"), open});
-    const std::string before = read_file(transfer_path());
-    EXPECT_EQ(take(), TakeOutcome::Taken);
-    EXPECT_EQ(taken, std::vector<std::string>{"1"});
-    EXPECT_EQ(read_file(transfer_path()), before);
-    const kitchen::TakenPrefix& kept = kitchen::RememberedTransferFile();
-    EXPECT_TRUE(kept.set && kept.durable);
-    EXPECT_EQ(kept.length, (long long)transfer_file_bytes({Order("1")}).size());
-    EXPECT_FALSE(lock_left());
-
-    // Its end mark comes: the next take files it whole, and then deletes the file.
-    write_file(transfer_path(), before + testing_support::transfer_end_record());
-    EXPECT_EQ(take(), TakeOutcome::Taken);
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
-    EXPECT_FALSE(file_present(transfer_path()));
-    EXPECT_FALSE(kitchen::RememberedTransferFile().set);
+    const std::string two = transfer_file_bytes({Order("1"), Order("2", 2)});
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> taken;
+        std::vector<int> items;
+    } cases[] = {
+        {"no end mark", transfer_file_bytes({Order("1"), open}), {"1", "2"}, {1, 2}},
+        // Cut inside its second item: the first stays, the second is a record of kitchen 0.
+        {"a short last record", two.substr(0, two.size() - 80 - 40), {"1", "2"}, {1, 1}},
+        {"a short header", two.substr(0, 80 * 4 + 30), {"1"}, {1}},
+    };
+    for (const auto& c : cases) {
+        taken.clear();
+        items.clear();
+        write_file(transfer_path(), c.bytes);
+        EXPECT_EQ(take(), TakeOutcome::Taken) << c.name;
+        EXPECT_EQ(taken, c.taken) << c.name;
+        EXPECT_EQ(items, c.items) << c.name;
+        EXPECT_FALSE(file_present(transfer_path())) << c.name;
+        EXPECT_FALSE(kitchen::RememberedTransferFile().set) << c.name;
+        EXPECT_FALSE(lock_left()) << c.name;
+    }
 }
 
 TEST_F(TakeTest, WhatCannotBeMadeDurableKeepsTheFileWhole) {
@@ -208,8 +218,9 @@ TEST_F(TakenOverTest, TheLockIsTakenAgainAndTheOrdersLeftGetTheFile) {
 
 // A register that took the lock over writes an order in parts: its header and first item are
 // in the file when the take looks at it. They are never read while the lock is the
-// register's, and, read once the lock is the station's again, they are no order: the file
-// stays as read until the order is whole, which the next take files with all its items.
+// register's, and, read once the station has taken the lock over again, they wait: the file
+// stays as read and the lock goes back to the register, which writes the rest and lets it
+// go; the next take files the order with all its items.
 TEST_F(TakenOverTest, AnOrderARegisterWritesInPartsIsTakenOnlyWhole) {
     write_transfer({Order("1"), Order("2")});
     const std::vector<std::string> parts = testing_support::transfer_records(Order("3", 2));
@@ -226,13 +237,100 @@ TEST_F(TakenOverTest, AnOrderARegisterWritesInPartsIsTakenOnlyWhole) {
     EXPECT_EQ(kitchen::RememberedTransferFile().length,
               (long long)transfer_file_bytes({Order("1"), Order("2")}).size());
     EXPECT_TRUE(file_present(transfer_path()));
-    EXPECT_FALSE(lock_left());
+    EXPECT_EQ(read_file(lock()), common::kLockContent);
 
     append(parts[2] + parts[3]);
+    std::filesystem::remove(lock());
     EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(items, (std::vector<int>{1, 1, 2}));
     EXPECT_FALSE(file_present(transfer_path()));
+}
+
+// A register stopped part-way and left its lock file: the take takes the lock over after 5
+// seconds, files the whole orders and leaves the rest (a header and one item, or a record cut
+// short) to the register, its lock file with it. A later take takes it as the file's end: at
+// once under a lock of its own (the register let it go), or once it has taken the lock over
+// again after the lock's 5 seconds, the rest unchanged meanwhile. A rest that grew meanwhile
+// waits again. Until then the file stays as read and nothing filed is filed again.
+TEST_F(TakenOverTest, TheTailOfARegisterThatStoppedWaitsBriefly) {
+    TransferOrder open = Order("2");
+    open.end_mark = false;
+    const std::string cut = transfer_file_bytes({Order("1"), Order("2")});
+    const std::string item2 = testing_support::transfer_records(Order("2", 2))[2];
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool let_go;  // the register deletes its lock file before the later take
+        bool grows;   // the register writes one more item before the second take
+        std::vector<int> items;
+    } cases[] = {
+        {"between records, the lock let go",
+         transfer_file_bytes({Order("1"), open}),
+         true,
+         false,
+         {1, 1}},
+        {"between records, the lock taken over again",
+         transfer_file_bytes({Order("1"), open}),
+         false,
+         false,
+         {1, 1}},
+        {"between records, grown, the lock taken over twice",
+         transfer_file_bytes({Order("1"), open}),
+         false,
+         true,
+         {1, 2}},
+        {"in a record, the lock let go", cut.substr(0, cut.size() - 80 - 40), true, false, {1}},
+    };
+    for (const auto& c : cases) {
+        taken.clear();
+        items.clear();
+        kitchen::ForgetUndeletableTransferFile();
+        write_file(transfer_path(), c.bytes);
+        register_takes_over({});
+        run("", [&] {
+            EXPECT_EQ(take_in_run(), TakeOutcome::Taken) << c.name;
+            EXPECT_EQ(taken, std::vector<std::string>{"1"}) << c.name;
+            EXPECT_EQ(read_file(transfer_path()), c.bytes) << c.name;
+            EXPECT_TRUE(kitchen::TransferTailWaits()) << c.name;
+            // The lock is the register's again.
+            EXPECT_EQ(read_file(lock()), common::kLockContent) << c.name;
+            EXPECT_EQ(common::HeldDataLockCount(), 0) << c.name;
+            if (c.grows) {
+                write_file(transfer_path(), c.bytes + item2);
+                EXPECT_EQ(take_in_run(), TakeOutcome::Kept) << c.name;
+                EXPECT_EQ(taken, std::vector<std::string>{"1"}) << c.name;
+                EXPECT_TRUE(kitchen::TransferTailWaits()) << c.name;
+                EXPECT_TRUE(lock_left()) << c.name;
+            }
+            if (c.let_go) std::filesystem::remove(lock());
+            EXPECT_EQ(take_in_run(), TakeOutcome::Taken) << c.name;
+        });
+        EXPECT_EQ(taken.size(), c.items.size()) << c.name;
+        EXPECT_EQ(items, c.items) << c.name;
+        EXPECT_FALSE(file_present(transfer_path())) << c.name;
+        EXPECT_FALSE(kitchen::TransferTailWaits()) << c.name;
+        EXPECT_FALSE(lock_left()) << c.name;
+    }
+}
+
+// The station ends (or restarts) while such a tail waits: one more pass takes it first, so
+// that the file with what this station filed is not left for another station.
+TEST_F(TakenOverTest, AWaitingTailIsTakenBeforeTheStationEnds) {
+    TransferOrder open = Order("2");
+    open.end_mark = false;
+    write_transfer({Order("1"), open});
+    register_takes_over({});
+    run("", [&] {
+        kitchen::ImportOrders();
+        EXPECT_TRUE(kitchen::TransferTailWaits());
+        EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"1", ""}));
+        kitchen::FinishWaitingTake();
+    });
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(kitchen::TransferTailWaits());
+    EXPECT_FALSE(lock_left());
 }
 
 TEST_F(TakenOverTest, ALockThatCannotBeTakenAgainLeavesTheFileAsRead) {
