@@ -435,24 +435,31 @@ private:
     }
 
     // After the file was deleted or replaced: a register that took the lock over before the
-    // call may have appended to it meanwhile, into the file this take still holds open. Once
-    // that register has let the lock go (the lock taken again), what lies past the bytes taken
-    // is written back into the transfer file for the next pass. Written back rather than
-    // handed over here: until it is filed and secured, a crash would lose it behind an intent,
-    // while in the transfer file it is as safe as any order a register appends.
-    void TakeBackLate() {
+    // call may have appended to it meanwhile, into the file this take still holds open, and
+    // then, once the old file lost its name, into the new file of the name (a register that
+    // opens the file for each write). Once that register has let the lock go (the lock taken
+    // again), what lies past the bytes taken is written back into the transfer file for the
+    // next pass, in front of what the register wrote into the new one, so that its records
+    // keep their order. `ours`: the bytes this take put at the start of the new file (record
+    // 1 and the orders left, after a replace; none after a delete, when the new file is the
+    // register's, led by its own record 1). Written back rather than handed over here: until
+    // it is filed and secured, a crash would lose it behind an intent, while in the transfer
+    // file it is as safe as any order a register appends.
+    void TakeBackLate(long long ours) {
         if (LockOurs()) return;
         // Written back also when the lock cannot be taken: these orders are nowhere else.
-        Retake();
+        const bool alone = Retake() && clean_lock_;
         const long long length = Length();
         std::string late;
         if (length <= Taken() || !Bytes(Taken(), length, late)) return;
-        WriteBack(WholeRecords(std::move(late)));
+        WriteBack(WholeRecords(std::move(late)), ours > 0 ? ours : kRecord, alone);
     }
 
-    // Appends `records` to the transfer file of the name (made anew from record 1 when there
-    // is none), synced.
-    void WriteBack(const std::string& records) {
+    // Puts `records` into the transfer file of the name at byte `at` (made anew from record 1
+    // when there is none), synced: in one replace while the lock is this take's, got again
+    // without a take-over (`alone`: no register writes then); else, while a register that
+    // holds the lock may still write into that file, appended in place.
+    void WriteBack(const std::string& records, long long at, bool alone) {
         if (Look(path_).gone()) {
             con::file_replace(path_, Record1() + records);
             return;
@@ -462,10 +469,22 @@ private:
                                     con::Access::ReadWrite, con::Create::NoCreate))
             return;
         const long long length = con::file_length_bounded(n);
-        if (length >= 0 &&
-            con::write_records(n, long((length + kRecord - 1) / kRecord) + 1, records))
-            con::file_sync(n);
+        std::string now;
+        if (length < 0 || (alone && !con::file_read_at_bounded(n, 0, size_t(length), now))) {
+            con::file_close(n);
+            return;
+        }
+        if (!alone || (long long)now.size() != length) {
+            if (con::write_records(n, long((length + kRecord - 1) / kRecord) + 1, records))
+                con::file_sync(n);
+            con::file_close(n);
+            return;
+        }
         con::file_close(n);
+        // A file shorter than what this take wrote there is not the one it wrote: after it.
+        const size_t from = (long long)now.size() >= at ? size_t(at) : WholeRecords(now).size();
+        now.resize(std::max(now.size(), from), '\0');
+        con::file_replace(path_, now.substr(0, from) + records + now.substr(from));
     }
 
     // The file stays as it is, remembered durably as taken up to what was read: the next
@@ -480,7 +499,7 @@ private:
         if (!any_taken_) return failed_ ? TakeOutcome::Failed : TakeOutcome::Kept;
         if (Replace()) {
             remembered() = {};
-            TakeBackLate();
+            TakeBackLate(kRecord + (long long)left_.size());
         } else if (!taken_over_) {
             KeepAsRead(round_.untaken_from);
         }
@@ -522,7 +541,7 @@ private:
         }
         if (con::file_delete_durable(path_) || con::last_error() == con::err::FileNotFound) {
             remembered() = {};
-            TakeBackLate();
+            TakeBackLate(0);
             return TakeOutcome::Taken;
         }
         if (!Look(path_).found()) {  // gone, the folder not synced
