@@ -2,7 +2,8 @@
 // transfer file in the data folder, under the update lock, as the register program does.
 //   register_orders FOLDER STORE [--kitchen2] [--count N] [--first N] [--interval S]
 //                   [--burst N] [--hold S] [--hold-every K] [--seed N] [--parts S]
-//                   [--hold-taken-over S] [--wait-log FILE]
+//                   [--hold-taken-over S] [--wait-log FILE] [--reopen]
+//                   [--dies mid-record|between]
 // Each order is a header (transaction number, customer, park number), one to four items
 // with at least one for each kitchen (kitchen 1 takes codes 1-5, kitchen 2 codes 6-9) and
 // an end mark. --kitchen2 writes STORE.KT1 instead of STORE.KIT. Every --interval seconds a
@@ -12,13 +13,18 @@
 // each item and its end mark, one write each. --hold-taken-over keeps a lock that the tool
 // took over (after its 5 seconds of waiting) that many seconds from the take-over on, its
 // orders written at its start. --wait-log writes the longest wait for the lock (seconds) into
-// FILE at the end.
+// FILE at the end. --reopen opens the file for each write and closes it after (with --parts,
+// each record in an open-write-close of its own), as a register that does not keep it open.
+// --dies cuts the last order short and ends the tool at once, as if it were killed, its lock
+// file left: mid-record after its header and the first half of its first item, between
+// after its header and first item (no end mark).
 // The lock is taken as a register takes it, through the lock file alone (no anchor of the
 // suite's stations): made when there is none, waited for while it is there, and written over
 // once the wait has lasted 5 seconds, so a station that is alive but slow loses it too.
 // Transaction numbers run from --first (default 1); the customer is "ORDER" and the number.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +52,8 @@ struct Options {
     double interval = 0, hold = 0, parts = 0, hold_taken_over = 0;
     unsigned seed = 1;
     std::string wait_log;
+    bool reopen = false;
+    std::string dies;  // "", "mid-record" or "between"
 };
 
 double longest_wait = 0;  // seconds, over all bursts
@@ -62,8 +70,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--kitchen2") {
-            o.kitchen2 = true;
+        if (a == "--kitchen2" || a == "--reopen") {
+            (a == "--kitchen2" ? o.kitchen2 : o.reopen) = true;
             continue;
         }
         if (!(v = value())) return false;
@@ -77,9 +85,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         else if (a == "--parts") o.parts = std::atof(v);
         else if (a == "--hold-taken-over") o.hold_taken_over = std::atof(v);
         else if (a == "--wait-log") o.wait_log = v;
+        else if (a == "--dies") o.dies = v;
         else return false;
     }
-    return !o.store.empty();
+    return !o.store.empty() && (o.dies.empty() || o.dies == "mid-record" || o.dies == "between");
 }
 
 TransferOrder MakeOrder(long number, std::mt19937& random) {
@@ -123,21 +132,50 @@ void Pause(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// The records of an order; with `dies`, those of the order cut short.
+std::vector<std::string> Records(const TransferOrder& order, const std::string& dies) {
+    std::vector<std::string> records = testing_support::transfer_records(order);
+    if (dies.empty()) return records;
+    records.resize(2);  // the header and the first item
+    if (dies == "mid-record") records[1].resize(records[1].size() / 2);
+    return records;
+}
+
 // The writes of a burst: all its records in one, or with `parts` each order's header, items
-// and end mark one by one, `parts` seconds apart.
-std::vector<std::string> Writes(const std::vector<TransferOrder>& orders, double parts) {
+// and end mark one by one, `parts` seconds apart. `dies`: its last order cut short.
+std::vector<std::string> Writes(const std::vector<TransferOrder>& orders, double parts,
+                                const std::string& dies) {
     std::vector<std::string> writes(1);
-    for (const auto& order : orders)
-        for (const auto& r : testing_support::transfer_records(order)) {
+    for (size_t i = 0; i < orders.size(); ++i)
+        for (const auto& r : Records(orders[i], i + 1 == orders.size() ? dies : "")) {
             if (parts > 0 && !writes.back().empty()) writes.emplace_back();
             writes.back() += r;
         }
     return writes;
 }
 
+// Opens the transfer file as file 1; the record its next write goes to.
+bool OpenTransfer(const std::string& path, long& next) {
+    const bool open = con::file_open(1, path, con::OpenMode::Random, 80, con::Access::ReadWrite);
+    next = open ? con::record_count(1) + 1 : 1;
+    return open;
+}
+
+// Writes `bytes` at record `next`; a write into a new file puts record 1 first. Bytes that are
+// no whole record (a register killed in the middle of a write) are written as they stand.
+bool WriteAt(long& next, std::string bytes) {
+    if (next == 1) bytes.insert(0, testing_support::transfer_record_1());
+    const bool whole = bytes.size() % 80 == 0;
+    const bool written = whole ? con::write_records(1, next, bytes)
+                               : con::file_write_at(1, (next - 1) * 80LL, bytes);
+    next += long(bytes.size() / 80);
+    return written;
+}
+
 // Appends the orders in one hold of the update lock; false when the lock or a write failed.
+// `dies`: the last of them is cut short and the tool is killed after it.
 bool AppendBurst(const std::vector<TransferOrder>& orders, const std::string& extension,
-                 double hold, const Options& o) {
+                 double hold, const Options& o, const std::string& dies = "") {
     common::arm_silent_handler();
     auto& sh = common::shared();
     const std::string lock = common::LockFilePath(extension, "");
@@ -150,15 +188,19 @@ bool AppendBurst(const std::vector<TransferOrder>& orders, const std::string& ex
     const auto locked_at = std::chrono::steady_clock::now();
     longest_wait = std::max(longest_wait, std::chrono::duration<double>(locked_at - asked).count());
     sh.ErrorFlag = 0;
-    bool written = con::file_open(1, common::DataFilePath(extension, ""), con::OpenMode::Random, 80,
-                                  con::Access::ReadWrite);
-    long next = written ? con::record_count(1) + 1 : 1;
-    std::vector<std::string> writes = Writes(orders, o.parts);
-    if (next == 1) writes.front().insert(0, testing_support::transfer_record_1());
+    const std::string path = common::DataFilePath(extension, "");
+    long next = 1;
+    bool written = o.reopen || OpenTransfer(path, next);
+    const std::vector<std::string> writes = Writes(orders, o.parts, dies);
     for (size_t w = 0; w < writes.size() && written; ++w) {
         if (w > 0) Pause(o.parts);
-        written = sh.ErrorFlag == 0 && con::write_records(1, next, writes[w]);
-        next += long(writes[w].size() / 80);
+        if (o.reopen && !OpenTransfer(path, next)) written = false;
+        written = written && sh.ErrorFlag == 0 && WriteAt(next, writes[w]);
+        if (o.reopen) con::file_close(1);
+    }
+    if (!dies.empty()) {
+        con::file_close(1);
+        std::raise(SIGKILL);
     }
     Pause(hold);
     if (taken_over)
@@ -178,7 +220,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: register_orders FOLDER STORE [--kitchen2] [--count N] [--first N]\n"
                      "       [--interval S] [--burst N] [--hold S] [--hold-every K] [--seed N]\n"
-                     "       [--parts S] [--hold-taken-over S] [--wait-log FILE]\n");
+                     "       [--parts S] [--hold-taken-over S] [--wait-log FILE] [--reopen]\n"
+                     "       [--dies mid-record|between]\n");
         return 2;
     }
     int failed_bursts = 0;
@@ -194,8 +237,9 @@ int main(int argc, char** argv) {
             for (; n < o.first + o.count && long(orders.size()) < o.burst; ++n)
                 orders.push_back(MakeOrder(n, random));
             const double hold = ++burst_number % o.hold_every == 0 ? o.hold : 0;
+            const std::string dies = n == o.first + o.count ? o.dies : "";
             int tries = 0;
-            while (!AppendBurst(orders, extension, hold, o)) {
+            while (!AppendBurst(orders, extension, hold, o, dies)) {
                 ++failed_bursts;
                 if (++tries == kMaxTries) con::end_program_now(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));

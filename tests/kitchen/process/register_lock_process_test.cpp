@@ -28,67 +28,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using kitchen_process::EachOrderOnce;
+using kitchen_process::FiledItems;
 using kitchen_process::FiledOrders;
+using kitchen_process::ItemsOf;
+using kitchen_process::OrderItems;
 using kitchen_process::OrdersLeftIn;
+using kitchen_process::OrdersOfTheRegister;
 using kitchen_process::WaitFor;
 using testing_support::Process;
 using testing_support::TempFolder;
 
 constexpr long kWaiting = 30;
-
-// The item lines of each order, by number.
-using OrderItems = std::map<long, std::vector<std::string>>;
-
-std::string Trimmed(std::string text) {
-    text.erase(text.find_last_not_of(std::string(" \0", 2)) + 1);
-    return text;
-}
-
-// The item lines kitchen 1 files of each order of the transfer file bytes `bytes`.
-OrderItems ItemsOf(const std::string& bytes) {
-    OrderItems out;
-    const auto parse = kitchen::ParseTransferRecords(bytes, {1, 5}, "00:00:00", true, true);
-    for (const auto& order : parse.orders) {
-        std::vector<std::string>& items = out[std::stol(order.lines[1].substr(6, 5))];
-        for (size_t k = 4; k < order.lines.size(); ++k) items.push_back(Trimmed(order.lines[k]));
-    }
-    return out;
-}
-
-// The orders register_orders writes with `args` (one write each, into a folder of their own).
-OrderItems OrdersOfTheRegister(const std::vector<std::string>& args) {
-    TempFolder scratch;
-    std::vector<std::string> all = {scratch.path(), "SHOP"};
-    all.insert(all.end(), args.begin(), args.end());
-    Process tool(REGISTER_ORDERS_TOOL, all, scratch.path());
-    EXPECT_EQ(tool.end_status(30), 0);
-    return ItemsOf(testing_support::read_file(scratch / "SHOP.KIT"));
-}
-
-// The item lines filed in a station's store, by order number.
-OrderItems FiledItems(const std::string& store_path) {
-    OrderItems out;
-    const std::string store = testing_support::read_file(store_path);
-    const auto text = [&](long record) {
-        const size_t at = size_t(record - 1) * kitchen::kStoreRecordBytes;
-        return at + kitchen::kTextWidth <= store.size()
-                   ? Trimmed(store.substr(at, kitchen::kTextWidth))
-                   : std::string();
-    };
-    for (int s = 1; s <= kitchen::kSlots; ++s) {
-        const size_t header = size_t(kitchen::SlotHeaderRecord(s) - 1) * 40;
-        if (header >= store.size() || store[header] == '0') continue;
-        const std::string heading = text(kitchen::SlotTextRecord(s, 1));
-        if (heading.rfind("TRANS ", 0) != 0) continue;
-        std::vector<std::string>& items = out[std::strtol(heading.c_str() + 6, nullptr, 10)];
-        for (int n = 1; n <= kitchen::kOrderLines; ++n) {
-            const std::string line = text(kitchen::OrderLineRecord(s, n));
-            if (line.empty()) break;
-            items.push_back(line);
-        }
-    }
-    return out;
-}
 
 // Whether the process `pid` is stopped (by a signal, or in a stop for its tracer).
 bool Stopped(pid_t pid) {
