@@ -127,17 +127,25 @@ std::vector<std::string> RestartArguments() {
     return {};
 }
 
-int DiskErrorDialog() {
-    auto& sh = common::shared();
+int DiskErrorDialogChoice() {
     const int choice = DiskErrorChoice();
-    sh.ErrorFlag = choice;
+    common::shared().ErrorFlag = choice;
     con::cursor_visible(true);
     common::SetLook({0, 7}, {});
+    return choice;
+}
+
+void CarryOutDiskErrorChoice(int choice) {
     if (choice == 3) {
         const std::vector<std::string> args = RestartArguments();
         con::program_restart(&args);
     }
     if (choice == 4) con::end_program();
+}
+
+int DiskErrorDialog() {
+    const int choice = DiskErrorDialogChoice();
+    CarryOutDiskErrorChoice(choice);
     return choice;
 }
 

@@ -17,6 +17,13 @@ namespace receive {
 // access). The screen comes back as it was.
 int DiskErrorDialog();
 
+// DiskErrorDialog in two steps, for a caller with work to do before it ends or restarts
+// the run: the dialog and what its choice does but that (ErrorFlag, cursor, colours),
+// returning the choice 1-4; then the choice carried out (3 restarts, 4 ends, neither
+// returns; 1 and 2 return at once).
+int DiskErrorDialogChoice();
+void CarryOutDiskErrorChoice(int choice);
+
 // The dialog alone: shows it and returns the choice 1-4, nothing else. On a console with
 // further screen pages it draws on page 2 over a copy of page 0 and takes the first of the
 // keys 1-4 (typed-ahead keys count); without them it shows the small DISK ERROR notice and

@@ -131,15 +131,18 @@ struct PageWrite {
     int records_before = 0;  // complete 792-byte records found under the lock
     long record = 0;         // the record the page was written to
     int pages_after = 0;     // receiving: pages in the file after the write
-    // A failed save that wrote over bytes in place and could not put them back: the page
-    // file may still hold what it wrote (PutBackFailedSave tries again).
+    // A failed save that could not put back the bytes it wrote over in place, or cut off
+    // what it appended: the page file may still hold what it wrote (PutBackFailedSave tries
+    // again).
     bool not_put_back = false;
 };
 PageWrite WriteCurrentPage();
 
-// After a failed save that could not put back the bytes it wrote over in place: puts them
-// back under the update lock where the file still holds that save's bytes, and syncs.
-// Returns true when nothing of that save is left in the file.
+// After a failed save that could not put back the bytes it wrote over in place, or cut off
+// the page it appended: puts them back under the update lock where the file still holds that
+// save's bytes, and syncs; cuts the page off again (deletes a file the save made) while the
+// file is still as the save left it. Returns true when nothing of that save is left in the
+// file.
 bool PutBackFailedSave();
 
 }  // namespace receive

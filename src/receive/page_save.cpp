@@ -145,22 +145,24 @@ bool WriteReceivingPage(const State& st, int& records, const std::string& date,
     return true;
 }
 
-// A save that wrote past the end of the page file and could neither sync nor cut the file
-// back: the file as that save left it, and its length before. While the file is still
-// exactly so, the bytes past that length are the failed save's, and the next save writes
-// its page over them instead of after them.
+// A save that wrote past the end of the page file (or made it) and could neither sync nor
+// cut the file back (delete it): the file as that save left it, and its length before.
+// While the file is still exactly so, the bytes past that length are the failed save's: the
+// next save writes its page over them instead of after them, and a way out of the save cuts
+// them off again (deletes the file it made).
 struct UnsyncedAppend {
     con::FileIdentity file;
     long long length = 0;
+    bool created = false;
 };
 
 std::optional<UnsyncedAppend>& unsynced_append() {
     return con::registered_state<std::optional<UnsyncedAppend>, con::StateGroup::Process>();
 }
 
-void RememberUnsyncedAppend(const std::string& path, long long length) {
+void RememberUnsyncedAppend(const std::string& path, long long length, bool created) {
     const std::optional<con::FileIdentity> file = con::file_identity(path);
-    if (file) unsynced_append() = UnsyncedAppend{*file, length};
+    if (file) unsynced_append() = UnsyncedAppend{*file, length, created};
     else unsynced_append().reset();
 }
 
@@ -174,10 +176,31 @@ long long LengthForSave(const std::string& path, long long length) {
     return length;
 }
 
+// Cuts off what a failed save appended and could not cut at once (deletes the file it
+// made), while the file is still as that save left it; a file changed since holds nothing
+// known of it. False when the cut (the delete) fails again.
+bool CutUnsyncedAppend() {
+    auto& left = unsynced_append();
+    if (!left) return true;
+    const std::string path = PageFilePath();
+    if (con::file_identity(path) != left->file) {
+        left.reset();
+        return true;
+    }
+    const bool cut =
+        left->created ? con::file_delete_durable(path) : con::file_truncate(path, left->length);
+    if (cut) left.reset();
+    else RememberUnsyncedAppend(path, left->length, left->created);
+    return cut;
+}
+
+// Whether a failed save left bytes in the page file that it could not put back.
+bool PutBackPending() { return !not_put_back().empty() || unsynced_append().has_value(); }
+
 // After a save under the update lock: a failed save leaves the file as it was before (a file
 // it made is removed, one it grew is cut back, bytes it wrote over in place are put back), so
 // that trying again writes the page once and giving up changes nothing; where that fails
-// too, the file's state is remembered. Returns false when bytes written over in place could
+// too, the file's state is remembered. Returns false when something of the failed save could
 // not be put back.
 bool SettleSave(bool ok, bool created, bool appended, long long length,
                 const OverwriteList& overwritten) {
@@ -190,20 +213,22 @@ bool SettleSave(bool ok, bool created, bool appended, long long length,
         else not_put_back() = overwritten;
     }
     auto& left = unsynced_append();
+    // A file that a failed save made and that still holds nothing else is this save's too.
+    const bool made = created || (appended && left && left->created);
     if (ok && appended) {
         left.reset();  // the page went over any record a failed save left
-    } else if (!ok && created) {
+    } else if (!ok && made) {
         // Only a file this save made goes again; the lock is held until it is gone.
         if (con::file_delete_durable(path)) left.reset();
-        else RememberUnsyncedAppend(path, 0);
+        else RememberUnsyncedAppend(path, 0, true);
     } else if (!ok && appended) {
         if (con::file_truncate(path, length)) left.reset();
-        else RememberUnsyncedAppend(path, length);
+        else RememberUnsyncedAppend(path, length, false);
     } else if (left) {
         // A page rewritten in place: a failed save's record stays past the length.
-        RememberUnsyncedAppend(path, left->length);
+        RememberUnsyncedAppend(path, left->length, left->created);
     }
-    return not_put_back().empty();
+    return !PutBackPending();
 }
 
 }  // namespace
@@ -251,7 +276,7 @@ PageWrite WriteCurrentPage() {
 }
 
 bool PutBackFailedSave() {
-    if (not_put_back().empty()) return true;
+    if (!PutBackPending()) return true;
     const auto& st = state();
     common::arm_silent_handler();
     bool ok = common::OpenDataFile(1, kPageRecordBytes, 4, st.PageExtension, "",
@@ -259,8 +284,11 @@ bool PutBackFailedSave() {
     // The opener returns with none armed: a failed write or sync of the put-back is this
     // routine's failure, for the caller's DISK ERROR dialog, never the console's box.
     common::arm_silent_handler();
-    if (ok && PutBack(not_put_back(), PutBackTry::Again)) not_put_back().clear();
-    else ok = false;
+    if (ok && !not_put_back().empty()) {
+        ok = PutBack(not_put_back(), PutBackTry::Again);
+        if (ok) not_put_back().clear();
+    }
+    ok = ok && CutUnsyncedAppend();
     common::CloseDataFile(1, st.PageExtension, "");
     common::disarm_handlers();
     return ok;
@@ -284,6 +312,20 @@ void ShowSavedNotice() {
     common::GetKeyPolling(0);
 }
 
+// Every way out of a failed save but "1" (back to the page, a restart, the end) first puts
+// the page file back as it was before the save. While that fails, the dialog again: "1" and
+// "2" try once more, "3" and "4" leave the file as it stands, since the dialog has just said
+// that it could not be put back. The way out is the last choice other than "1".
+void LeaveFailedSave(int choice) {
+    int way_out = choice;
+    while (!PutBackFailedSave()) {
+        const int again = DiskErrorDialogChoice();
+        if (again != 1) way_out = again;
+        if (again == 3 || again == 4) break;
+    }
+    CarryOutDiskErrorChoice(way_out);
+}
+
 }  // namespace
 
 Step SavePage() {
@@ -293,11 +335,9 @@ Step SavePage() {
         w = WriteCurrentPage();
         if (w.ok) break;
         // 1: the problem is fixed, save again; otherwise back to the page, lines kept.
-        if (DiskErrorDialog() == 1) continue;
-        // Given up, while the file may still hold what the failed save wrote over in place:
-        // the dialog again, until those bytes are back or the user gives that up too.
-        while (w.not_put_back && !PutBackFailedSave() && DiskErrorDialog() == 1) {
-        }
+        const int choice = DiskErrorDialogChoice();
+        if (choice == 1) continue;
+        LeaveFailedSave(choice);
         return Step::EditorCommon;
     }
     ShowSavedNotice();

@@ -149,6 +149,12 @@ protected:
     std::string clock_ = kClock;
 };
 
+// The last snapshot of the run's screen file.
+std::string LastSnapshot(const std::string& screens) {
+    const size_t at = screens.rfind("--- snap ");
+    return at == std::string::npos ? std::string() : screens.substr(at);
+}
+
 // The banner, the welcome and the reminder shown while the page file is read.
 const char* const kOpening = "x{ENTER}x";
 
@@ -216,6 +222,40 @@ TEST_F(NewPageFailRun, WhenTheFailedSaveCannotBeUndoneTheRetryWritesOverIt) {
             }
 }
 
+// A new page whose sync fails and whose cut (for a file the save made, its delete) fails
+// too, once or at the way out as well: "2" cuts it off again, after the put-back's own
+// dialog where the cut failed again, and the page editor takes the next key over the file
+// as it was.
+TEST_F(NewPageFailRun, AnAppendedPageThatCouldNotBeCutIsCutOnTheWayOut) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    for (const bool data_folder : {false, true})
+        for (const Before before : {Before::Missing, Before::Empty, Before::OnePage})
+            for (const bool twice : {false, true}) {
+                SCOPED_TRACE(std::string(data_folder ? "data folder" : "no data folder") + ", " +
+                             NameOf(before) + (twice ? ", the cut failing twice" : ""));
+                // The delete of a file beside the program is made by a relative name, which
+                // strace's -P cannot aim at.
+                if (before == Before::Missing && !data_folder) continue;
+                lay_out(data_folder, before);
+                const bool there = before != Before::Missing;
+                const std::string bytes = there ? read_file(page_file_) : "";
+                const FailedCall undo{before == Before::Missing ? "unlink" : "ftruncate", "EIO",
+                                      twice ? "1..2" : "1"};
+                std::string keys = NewPageKeys(before, "2");
+                keys.erase(keys.find("{UNTIL \"PAGE SAVED\""));
+                if (twice) keys += "{UNTIL \"DISK ERROR\" 10}2";
+                const auto outcome = run({{"fsync", "EIO", "1"}, undo}, keys);
+                const std::string screens = read_file(work("screen.txt"));
+                ASSERT_EQ(outcome.run, FailRun::Failed) << outcome.status << screens;
+                ASSERT_EQ(outcome.status, 3) << screens;  // the editor waits for a key
+                EXPECT_EQ(LastSnapshot(screens).find("DISK ERROR"), std::string::npos) << screens;
+                EXPECT_EQ(fs::exists(page_file_), there);
+                if (there) {
+                    EXPECT_EQ(read_file(page_file_), bytes);
+                }
+            }
+}
+
 // A listed page rewritten in place goes over the same record again on the retry.
 TEST_F(PageSaveFailRun, ARetriedRewriteOfAListedPageKeepsItsPlace) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
@@ -253,11 +293,14 @@ TEST_F(PageSaveFailRun, ARetriedRewriteOfAListedPageKeepsItsPlace) {
 }
 
 // The keys that open the list's first page, type a 9 after its line 1's 1 piece and save it,
-// the dialog then answered "2": the run ends at the editor as its key script runs out.
-const char* const kRewriteGivenUp =
+// up to the dialog of the failed save.
+const std::string kRewriteFailed =
     "x{ENTER}x{UNTIL \"FILE STATUS\" 10}3{ENTER}"
     "{UNTIL \"[TAB]\" 10}{ENTER}{ENTER}9{ENTER}"
-    "{F3}{UNTIL \"DISK ERROR\" 10}2";
+    "{F3}{UNTIL \"DISK ERROR\" 10}";
+// The same, the dialog then answered "2": the run ends at the editor as its key script runs
+// out.
+const std::string kRewriteGivenUp = kRewriteFailed + "2";
 
 // A listed page saved again in place whose sync fails, given up: the page keeps its old
 // lines, date and time, byte for byte.
@@ -277,12 +320,6 @@ TEST_F(PageSaveFailRun, ARewriteGivenUpLeavesTheFileAsItWas) {
             ASSERT_EQ(outcome.status, 3) << read_file(work("screen.txt"));
             EXPECT_EQ(read_file(page_file_), before);
         }
-}
-
-// The last snapshot of the run's screen file.
-std::string LastSnapshot(const std::string& screens) {
-    const size_t at = screens.rfind("--- snap ");
-    return at == std::string::npos ? std::string() : screens.substr(at);
 }
 
 // A listed page saved again in place whose save fails and whose put-back fails too, twice:
@@ -325,6 +362,73 @@ TEST_F(PageSaveFailRun, APutBackThatFailsTwiceGivesTheDialogEachTime) {
                 const std::string screens = read_file(work("screen.txt"));
                 ASSERT_EQ(outcome.run, FailRun::Failed) << outcome.status << screens;
                 ASSERT_EQ(outcome.status, 3) << screens;
+                EXPECT_EQ(screens.find("Unhandled Error"), std::string::npos) << screens;
+                EXPECT_EQ(LastSnapshot(screens).find("DISK ERROR"), std::string::npos) << screens;
+                EXPECT_EQ(read_file(page_file_), before);
+            }
+}
+
+// A listed page saved again in place, or a count slip, whose save fails and whose put-back
+// fails too, once or twice: its write, or its sync (a second try finds the old bytes back in
+// the file, not yet on the disk). Whatever the way out of the save's dialog ("2" back to the
+// page, "3" a restart, "4" the end), the put-back is tried first; where it fails again the
+// dialog comes again, and "1" or "2" there tries once more. Each failure gives the DISK
+// ERROR dialog, never the console's box, and the file is as it was before the save.
+TEST_F(PageSaveFailRun, EveryWayOutOfTheDialogPutsTheFileBackFirst) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    struct Case {
+        const char* what;
+        std::vector<FailedCall> failed;  // on the page file
+        bool twice;                      // the put-back fails in the save and at the way out
+    };
+    const Case cases[] = {
+        // The save's sync, then the put-back's write in the save (and at the way out).
+        {"the put-back's write once", {{"fsync", "EIO", "1"}, {"pwrite64", "EIO", "2"}}, false},
+        {"the put-back's write twice", {{"fsync", "EIO", "1"}, {"pwrite64", "EIO", "2..3"}}, true},
+        // The save's sync, the put-back's sync in the save (and at the way out).
+        {"the put-back's sync once", {{"fsync", "EIO", "1..2"}}, false},
+        {"the put-back's sync twice", {{"fsync", "EIO", "1..3"}}, true},
+    };
+    // The save given up: a listed page saved again, or inventory's slip 1 of the count file
+    // (its lines, whose sync fails).
+    const std::string slip_failed =
+        "x{ENTER}x{UNTIL \"FILE STATUS\" 10}3{ENTER}{ENTER}42{ENTER}5{ENTER}"
+        "{F3}{UNTIL \"DISK ERROR\" 10}";
+    // What follows each way out: the editor, where the key script runs out; the restarted
+    // program to its end; the console's end prompt.
+    const struct {
+        const char* answer;
+        std::string after;
+        int status;
+    } ways_out[] = {
+        {"2", "", 3},
+        {"3", "x{ENTER}x{UNTIL \"FILE STATUS\" 10}8{ENTER}{UNTIL \"Goodbye.\" 10}x", 0},
+        {"4", "{UNTIL \"Press any key to continue\" 10}x", 0},
+    };
+    int run_number = 0;
+    for (const bool inventory : {false, true})
+        for (const Case& c : cases)
+            for (const auto& way : ways_out) {
+                // Both kinds of folder, in turn: the put-back is the same code in either.
+                const bool data_folder = run_number++ % 2 == 0;
+                SCOPED_TRACE(std::string(inventory ? "inventory, " : "receiving, ") +
+                             (data_folder ? "data folder" : "no data folder") + ", " + c.what +
+                             " failing, answer " + way.answer);
+                lay_out(data_folder, inventory ? Before::Missing : Before::TwoPages, inventory);
+                const std::string before = read_file(page_file_);
+                clock_ = "CONSOLE_CLOCK=12-16-2026 14:30:00";
+                // At the put-back's own dialog "2" (after "2") or "1" tries once more; the way
+                // out is then the one first chosen.
+                const std::string again = c.twice ? std::string("{UNTIL \"DISK ERROR\" 10}") +
+                                                        (std::string(way.answer) == "2" ? "2" : "1")
+                                                  : "";
+                const auto outcome =
+                    run(c.failed,
+                        (inventory ? slip_failed : kRewriteFailed) + way.answer + again + way.after,
+                        inventory);
+                const std::string screens = read_file(work("screen.txt"));
+                ASSERT_EQ(outcome.run, FailRun::Failed) << outcome.status << screens;
+                ASSERT_EQ(outcome.status, way.status) << screens;
                 EXPECT_EQ(screens.find("Unhandled Error"), std::string::npos) << screens;
                 EXPECT_EQ(LastSnapshot(screens).find("DISK ERROR"), std::string::npos) << screens;
                 EXPECT_EQ(read_file(page_file_), before);
