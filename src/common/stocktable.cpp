@@ -159,10 +159,17 @@ int FindStockRecord(double stock_number) {
 }
 
 int FindStockRecord(double stock_number, bool& unread) {
+    // A failed read goes to the caller's handler; the search stops there.
+    return FindStockRecord(stock_number, unread, [](int slot) {
+        return con::get_record(kStockFile, static_cast<long>(slot) + 1);
+    });
+}
+
+int FindStockRecord(double stock_number, bool& unread,
+                    const std::function<bool(int slot)>& read_slot) {
     unread = false;
     return SearchStockIndex(stock().StockIndexText, stock_number, [&](int slot) {
-        // A failed read goes to the caller's handler; the search stops there.
-        if (!con::get_record(kStockFile, static_cast<long>(slot) + 1)) {
+        if (!read_slot(slot)) {
             unread = true;
             return SlotCheck::Failed;
         }

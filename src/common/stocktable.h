@@ -101,6 +101,10 @@ inline void FindStockRecord(double stock_number, int& slot) {
 // The same, `unread` set when a read of the table failed: the search stopped there, and its
 // 0 does not say that the table holds no such number.
 int FindStockRecord(double stock_number, bool& unread);
+// The same, each slot's record put into file 2's buffer by `read_slot` (a bounded read, say),
+// which returns false when it could not read it: `unread` is set and the search stops.
+int FindStockRecord(double stock_number, bool& unread,
+                    const std::function<bool(int slot)>& read_slot);
 
 // The search FindStockRecord makes, with the records read by `check`: it is called for
 // every slot whose index byte in `index_text` is the hash of `stock_number`, in slot order,

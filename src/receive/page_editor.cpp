@@ -57,13 +57,20 @@ bool StockTableOpen() {
     return false;
 }
 
-// The item of a stock number, looked up in the stock table. Without an open table no
+enum class StockCheck { Found, NotFound, Unread };
+
+// The item of a stock number, looked up in the stock table; its records read through the
+// bounded read, so that a share that does not answer costs one bound and the console's
+// error box (Unread: the number is not known to be missing). Without an open table no
 // number can be found.
-bool LookUpStockNumber(double stock_number, std::string& description) {
-    if (!StockTableOpen()) return false;
-    if (common::FindStockRecord(stock_number) == 0) return false;
+StockCheck LookUpStockNumber(double stock_number, std::string& description) {
+    if (!StockTableOpen()) return StockCheck::NotFound;
+    bool unread = false;
+    const int slot = common::FindStockRecord(stock_number, unread, viewer::ReadSlotRaising);
+    if (unread) return StockCheck::Unread;
+    if (slot == 0) return StockCheck::NotFound;
     description = common::stock().StockFields.text(0);
-    return true;
+    return StockCheck::Found;
 }
 
 void ShowInvalidStockNumber() {
@@ -75,8 +82,8 @@ void ShowInvalidStockNumber() {
 }
 
 // One entry in the field of the current line, its look-ups, and the field stored. Returns
-// false when the stock number typed or brought is not in the stock table: the entry then
-// starts again on the same field.
+// false when the stock number typed or brought is not in the stock table, or its record
+// could not be read: the entry then starts again on the same field.
 bool EnterCurrentField() {
     auto& st = state();
     auto& ed = page_editor();
@@ -127,7 +134,12 @@ bool EnterCurrentField() {
         st.LinePieces[line] = 0;
         return true;
     }
-    if (LookUpStockNumber(result, st.LineText[line])) return true;
+    switch (LookUpStockNumber(result, st.LineText[line])) {
+        case StockCheck::Found: return true;
+        // The read's box has said why: the same field again, the number kept for a new try.
+        case StockCheck::Unread: return false;
+        case StockCheck::NotFound: break;
+    }
     ShowInvalidStockNumber();
     return false;
 }

@@ -116,14 +116,21 @@ inline constexpr int kSlotsPerRead = 1024;
 // earlier key fails at once); Direct on the calling thread, for the benchmark beside it.
 enum class ViewerReads { Direct, Bounded };
 void SetViewerReads(ViewerReads mode);
-// A read that fails shows the DISK ERROR dialog: 1 reads again; otherwise false, and the
-// slots read as zero bytes, as do the reads that follow until the viewer's next key
-// (StartViewerKey), so that one key shows the dialog once.
-bool ReadSlots(int first, int count);
+// How a read that fails is told. Dialog (the viewer's): the DISK ERROR dialog, whose 1 reads
+// again; otherwise false, and the slots read as zero bytes, as do the reads that follow
+// until the viewer's next key (StartViewerKey), so that one key shows the dialog once.
+// Raised (the page editor's look-ups): the failure raised at "GET" and the table's name as a
+// record read raises it (with no handler armed, the console's error box), and false.
+enum class ReadFailure { Dialog, Raised };
+bool ReadSlots(int first, int count, ReadFailure told = ReadFailure::Dialog);
 void StartViewerKey();
 // Puts slot `slot` of the last ReadSlots into file 2's record buffer (zero bytes for a slot
-// outside it or past the end of the file).
-void UseSlot(int slot);
+// outside it or past the end of the file). A table that is not open is read by the record
+// layer, whose failure it raises: false then.
+bool UseSlot(int slot);
+// Slot `slot` into file 2's record buffer, ReadSlots(Raised) then UseSlot: false when the
+// read failed (the failure was raised).
+bool ReadSlotRaising(int slot);
 
 }  // namespace viewer
 }  // namespace receive

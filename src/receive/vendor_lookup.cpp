@@ -1,5 +1,6 @@
 #include "receive/vendor_lookup.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/errorsound.h"
@@ -47,7 +48,9 @@ std::string Fit(std::string text, size_t width) {
 
 const common::StockFieldsView& Fields() { return common::stock().StockFields; }
 
-bool ReadSlot(int slot) { return con::get_record(common::kStockFile, slot + 1L); }
+// Slot `slot` into file 2's record buffer, through the bounded read: a share that does not
+// answer fails it within the bound, its failure raised as a record read raises it.
+bool ReadSlot(int slot) { return viewer::ReadSlotRaising(slot); }
 
 // The page line's row, when it lies on the screen.
 bool OnScreen(int row) { return row >= 1 && row <= con::kRows; }
@@ -84,21 +87,30 @@ common::ScreenField SearchField(const std::string& search) {
                                search);
 }
 
+void ShowSlotCounter(int slot) {
+    SetColours(Colours::Panel);
+    con::locate_cursor(12, 9);
+    con::print_using_string("#####", {slot});
+}
+
 // What Scan gives for a slot that could not be read: the read's failure has been shown
 // (the console's box), and the table is not known to hold no such item.
 constexpr int kUnread = -1;
 
 // The first slot from `from` on whose vendor stock number holds `search`, 0 when the rest
-// of the table holds none, or kUnread. The slot counter at row 12, column 9 shows each
-// slot while it is searched.
+// of the table holds none, or kUnread. The slots are read a block at a time; the slot
+// counter at row 12, column 9 shows each slot while it is searched.
 int Scan(int from, const std::string& search) {
     const int slots = common::stock().StockSlots;
-    for (int slot = from; slot <= slots; ++slot) {
-        SetColours(Colours::Panel);
-        con::locate_cursor(12, 9);
-        con::print_using_string("#####", {slot});
-        if (!ReadSlot(slot)) return kUnread;
-        if (VendorStockMatches(Fields().text(kVendorStock), search)) return slot;
+    for (int block = from; block <= slots; block += viewer::kSlotsPerRead) {
+        const int end = std::min(slots, block + (viewer::kSlotsPerRead - 1));
+        ShowSlotCounter(block);
+        if (!viewer::ReadSlots(block, end - block + 1, viewer::ReadFailure::Raised)) return kUnread;
+        for (int slot = block; slot <= end; ++slot) {
+            ShowSlotCounter(slot);
+            if (!viewer::UseSlot(slot)) return kUnread;
+            if (VendorStockMatches(Fields().text(kVendorStock), search)) return slot;
+        }
     }
     return 0;
 }
@@ -128,9 +140,11 @@ void DrawList(int top, int current) {
     SetColours(Colours::Marker);
     con::locate_cursor(17, 19);
     con::print_raw("\xB4" + con::format_using("#####", current) + "\xC3");
+    // The six rows in one read; rows that could not be read show zero bytes.
+    viewer::ReadSlots(top, kListRows, viewer::ReadFailure::Raised);
     for (int i = 0; i < kListRows; ++i) {
         const int slot = top + i;
-        ReadSlot(slot);
+        viewer::UseSlot(slot);
         SetColours(slot == current ? Colours::Highlight : Colours::Table);
         const auto& f = Fields();
         common::PutClippedText(18 + i, 2,
@@ -158,7 +172,8 @@ void RunList(int current, double& stock_number) {
         switch (WaitKeyCode()) {
             case common::keycode::Esc: Exit(); return;
             case common::keycode::Enter:
-                ReadSlot(current);
+                // An item that could not be read is not taken: the list stays.
+                if (!ReadSlot(current)) break;
                 stock_number = Fields().value(kStockNumber);
                 Exit();
                 return;

@@ -1,7 +1,9 @@
-// The viewer's reads of the open stock table. The list, the search scans and [END] read the
-// table a block of slots at a time, through the bounded reader: the file is opened, read and
-// closed on a worker thread, and the program thread waits at most kShareBoundSeconds for the
-// block, so a share that stops answering while the viewer is open never freezes the station.
+// The reads of the open stock table by the viewer and the page editor's look-ups. The list,
+// the search scans, [END], the vendor stock number look-up and the check of a typed stock
+// number read the table a block of slots at a time, through the bounded reader: the file is
+// opened, read and closed on a worker thread, and the program thread waits at most
+// kShareBoundSeconds for the block, so a share that stops answering never freezes the
+// station.
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "common/shared.h"
 #include "common/stocktable.h"
 #include "console/bounded/layer.h"
+#include "console/errors.h"
 #include "console/files.h"
 #include "console/state_registry.h"
 #include "receive/disk_errors.h"
@@ -65,19 +68,20 @@ std::string StockTablePath() {
     return (s.DataPath.empty() ? s.DataDrive : s.DataPath) + s.DataFileName + ".TBL";
 }
 
-// One try at the block; false when it failed or did not come in time.
-bool ReadBlock(Reads& r, long long offset, size_t length) {
+// One try at the block: 0, or the error of the read (71 when it did not come in time).
+int ReadBlock(Reads& r, long long offset, size_t length) {
     if (r.mode == ViewerReads::Direct) {
-        common::arm_silent_handler();
+        int failed = 0;
+        con::arm_silent(&failed);
         const bool read = con::file_read_at(common::kStockFile, offset, length, r.bytes);
-        common::disarm_handlers();
-        return read;
+        con::disarm_handler();
+        return read ? 0 : con::last_error();
     }
     con::BoundedReader& reader = reader_of(r);
     const std::string path = StockTablePath();
     reader.wait(0);  // takes in what came since the last key
     // A read still out from an earlier key: the share has not answered yet.
-    if (reader.answer(path).status == con::BoundedAnswer::Pending) return false;
+    if (reader.answer(path).status == con::BoundedAnswer::Pending) return con::err::DiskNotReady;
     reader.forget();
     {
         std::lock_guard lock(r.range->mu);
@@ -87,9 +91,10 @@ bool ReadBlock(Reads& r, long long offset, size_t length) {
     reader.request(path);
     reader.wait(con::kShareBoundSeconds);
     con::BoundedAnswer answer = reader.answer(path);
-    if (answer.status != con::BoundedAnswer::Ready || answer.error != 0) return false;
+    if (answer.status != con::BoundedAnswer::Ready) return con::err::DiskNotReady;
+    if (answer.error != 0) return answer.error;
     r.bytes = std::move(answer.bytes);
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -98,18 +103,26 @@ void SetViewerReads(ViewerReads mode) { reads().mode = mode; }
 
 void StartViewerKey() { reads().given_up = false; }
 
-bool ReadSlots(int first, int count) {
+bool ReadSlots(int first, int count, ReadFailure told) {
     Reads& r = reads();
     r.first = first;
     r.bytes.clear();
     // A table that is not open is read slot by slot, as the record layer reports it.
     if (count <= 0 || !con::file_is_open(common::kStockFile)) return true;
+    if (told == ReadFailure::Raised) {
+        const int error = ReadBlock(r, static_cast<long long>(first) * kLength,
+                                    static_cast<size_t>(count) * static_cast<size_t>(kLength));
+        if (error == 0) return true;
+        r.bytes.clear();
+        con::raise_error(error, "GET " + StockTablePath());
+        return false;
+    }
     if (r.given_up) return false;
     const long long offset = static_cast<long long>(first) * kLength;
     const size_t length = static_cast<size_t>(count) * static_cast<size_t>(kLength);
     // The DISK ERROR dialog of the viewer's opening: 1 tries again; otherwise the slots read
     // as zero bytes and the viewer goes on.
-    while (!ReadBlock(r, offset, length)) {
+    while (ReadBlock(r, offset, length) != 0) {
         r.bytes.clear();
         if (DiskErrorDialog() != 1) {
             r.given_up = true;
@@ -119,18 +132,19 @@ bool ReadSlots(int first, int count) {
     return true;
 }
 
-void UseSlot(int slot) {
-    if (!con::file_is_open(common::kStockFile)) {
-        con::get_record(common::kStockFile, static_cast<long>(slot) + 1);
-        return;
-    }
+bool UseSlot(int slot) {
+    if (!con::file_is_open(common::kStockFile))
+        return con::get_record(common::kStockFile, static_cast<long>(slot) + 1);
     const Reads& r = reads();
     std::string& record = con::record_buffer(common::kStockFile);
     record.assign(static_cast<size_t>(kLength), '\0');
     const long long at = static_cast<long long>(slot - r.first) * kLength;
-    if (slot < r.first || at >= static_cast<long long>(r.bytes.size())) return;
+    if (slot < r.first || at >= static_cast<long long>(r.bytes.size())) return true;
     const size_t n = std::min(static_cast<size_t>(kLength), r.bytes.size() - size_t(at));
     r.bytes.copy(record.data(), n, size_t(at));
+    return true;
 }
+
+bool ReadSlotRaising(int slot) { return ReadSlots(slot, 1, ReadFailure::Raised) && UseSlot(slot); }
 
 }  // namespace receive::viewer

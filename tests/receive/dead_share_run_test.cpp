@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "receive/page_file.h"
 #include "support/dead_share_run.h"
 #include "support/fixtures.h"
 #include "support/process.h"
@@ -167,6 +168,84 @@ TEST_F(ReceiveOnADeadShare, ACopyOfThePageFileToADeadDriveWaitsForTheDriveAndCop
     EXPECT_EQ(read_file(backing_ + "/MAIN.RCV"), read_file(folder_ / "MAIN.RCV"));
     EXPECT_EQ(fs::file_size(folder_ / "MAIN.RCV"), 2u * kPageRecordBytes);
     ExpectShareHolds({"MAIN.IDX", "MAIN.RCV", "MAIN.TBL"});
+}
+
+// The page editor on a new page whose line 1 (42, 5 pieces) is typed, on line 2's stock
+// number, with the table holding 42 and 43.
+class PageEditorOnADeadShare : public ReceiveOnADeadShare {
+protected:
+    void LayOutTwoItems() {
+        LayOut(true);
+        testing_support::StockTableImage table = Table("BLUE WIDGET");
+        testing_support::StockItem gadget = testing_support::stock_item(2, 43, "RED GADGET", 250);
+        gadget.vendor_stock = "KE-GADGET-7";
+        table.items.push_back(gadget);
+        testing_support::write_stock_table(backing_, "MAIN", table);
+    }
+    // The saved page's lines 1 and 2: stock numbers and pieces.
+    void ExpectSavedLines(double second_stock, int second_pieces) const {
+        const std::string file = read_file(backing_ + "/MAIN.RCV");
+        ASSERT_EQ(file.size(), 2u * kPageRecordBytes);
+        receive::LineStocks stock{};
+        receive::LinePiecesArray pieces{};
+        receive::GetPageLines(file.substr(kPageRecordBytes), stock, pieces);
+        EXPECT_EQ(stock[1], 42);
+        EXPECT_EQ(pieces[1], 5000);
+        EXPECT_EQ(stock[2], second_stock);
+        EXPECT_EQ(pieces[2], second_pieces);
+    }
+};
+
+constexpr char kLineOneTyped[] =
+    "3{ENTER}acme supply{ENTER}1234{ENTER}1{TAB}42{ENTER}5{ENTER}{UNTIL \"BLUE WIDGET\" 5}";
+// Line 2's pieces, the page saved, and the end.
+constexpr char kLineTwoDone[] = "3{ENTER}{F3}{UNTIL \"PAGE SAVED\" 10}x{ESC}{ESC}x";
+
+// The vendor stock number look-up while the share does not answer: its scan gives the
+// console's box within one bound, and at once while that read is still out, then the search
+// text again; a key every second is answered. The share back, the scan finds the item, and
+// the page typed before is saved with it.
+TEST_F(PageEditorOnADeadShare, TheVendorLookUpGivesTheErrorBoxAndFindsTheItemOnceItAnswers) {
+    LayOutTwoItems();
+    // 1: the share goes; 2: the scan's box; 3: the box at once; 4: the search text, the
+    // share comes back; 5: the hit.
+    const int status = Run(std::string(kToTheMenu) + kLineOneTyped +
+                               "{SNAP}{WAIT 1}*gadget{ENTER}{UNTIL \"Unhandled Error #71\" 4}{SNAP}"
+                               "{WAIT 1}y{WAIT 1}{ENTER}{UNTIL \"Unhandled Error #71\" 4}{SNAP}"
+                               "{WAIT 1}y{UNTIL \"[F1]=View table\" 3}{SNAP}"
+                               "{WAIT 2}{ENTER}{UNTIL \"1 Correct item\" 5}{SNAP}1{ENTER}" +
+                               kLineTwoDone + kToTheEnd,
+                           {.block_at = 1, .unblock_at = 4});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(2, "GET SHARE")) << screens;
+    EXPECT_TRUE(Shows(2, "Disk not ready")) << screens;
+    ExpectAtMostOneBoundAfter(1, 1.0);
+    ExpectAtMostOneBoundAfter(2, 2.0);
+    EXPECT_FALSE(Shows(4, "NOT FOUND")) << screens;
+    EXPECT_TRUE(Shows(5, "RED GADGET")) << screens;
+    ExpectSavedLines(43, 3000);
+}
+
+// A stock number typed while the share does not answer: its check gives the console's box
+// within one bound, and at once while that read is still out, never "INVALID STOCK
+// NUMBER"; the number stays in its field, and once the share answers it is found and the
+// page is saved with it.
+TEST_F(PageEditorOnADeadShare, AStockNumberCheckedOnADeadShareGivesTheErrorBoxAndIsKept) {
+    LayOutTwoItems();
+    // 1: the share goes; 2: the check's box; 3: the box at once, the share comes back; 4: the
+    // number found.
+    const int status = Run(std::string(kToTheMenu) + kLineOneTyped +
+                               "{SNAP}{WAIT 1}43{ENTER}{UNTIL \"Unhandled Error #71\" 4}{SNAP}"
+                               "{WAIT 1}y{WAIT 1}{ENTER}{UNTIL \"Unhandled Error #71\" 4}{SNAP}"
+                               "{WAIT 2}y{WAIT 1}{ENTER}{UNTIL \"RED GADGET\" 5}{SNAP}" +
+                               kLineTwoDone + kToTheEnd,
+                           {.block_at = 1, .unblock_at = 3});
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(2, "GET SHARE")) << screens;
+    ExpectAtMostOneBoundAfter(1, 1.0);
+    ExpectAtMostOneBoundAfter(2, 2.0);
+    EXPECT_EQ(screens.find("INVALID STOCK NUMBER"), std::string::npos) << screens;
+    ExpectSavedLines(43, 3000);
 }
 
 }  // namespace
