@@ -5,8 +5,9 @@
 // "plain" (each order in one write), "parts" (each order's header, items and end mark one
 // write each, 0.5 seconds apart), "hold" (plain, and a second register that appends 3 orders
 // and holds a lock it took over 8.5 seconds), "dies" (plain, and a second register killed
-// part-way through its second order, its lock file left: in the middle of a record in odd
-// rounds, between two records in even ones; once it is dead, a third appends 2 orders).
+// part-way through its second order once the first is done, its lock file left: in the middle
+// of a record in odd rounds, between two records in even ones; once the stations have taken
+// its file, a third appends 2 orders).
 // After each round every order must stand in exactly one store once, whole under its own
 // heading, or still wait in the transfer file, none filed in part (a part taken as an
 // order), with no lock file and no journal left (the order a register was killed in stands
@@ -162,13 +163,6 @@ Figures Round(std::mt19937& random, const std::string& interval, const std::stri
     // The order the dying register is killed in, when it is cut inside its first item: it
     // stands nowhere.
     const long nowhere = mode == "dies" && dies == "mid-record" ? kWaiting + kAppended + kDying : 0;
-    if (mode == "dies")
-        holding = std::make_unique<Process>(
-            REGISTER_ORDERS_TOOL,
-            std::vector<std::string>{data.path(), "SHOP", "--count", std::to_string(kDying),
-                                     "--first", std::to_string(kWaiting + kAppended + 1), "--dies",
-                                     dies, "--wait-log", data / "wait2.txt"},
-            data.path());
     if (mode == "hold")
         holding = std::make_unique<Process>(
             REGISTER_ORDERS_TOOL,
@@ -186,7 +180,14 @@ Figures Round(std::mt19937& random, const std::string& interval, const std::stri
     int registered = registers.end_status(60);
     if (mode == "hold" && holding->end_status(60) != 0) registered = 1;
     if (mode == "dies") {
-        holding->end_status(60);  // killed by its own hand
+        // Once the register is done: one killed part-way (its lock file left), and once the
+        // stations have taken its file, one that appends whole orders.
+        Process dying(REGISTER_ORDERS_TOOL,
+                      {data.path(), "SHOP", "--count", std::to_string(kDying), "--first",
+                       std::to_string(kWaiting + kAppended + 1), "--dies", dies},
+                      data.path());
+        dying.end_status(60);  // killed by its own hand
+        WaitFor(40, [&] { return !fs::exists(transfer); });
         Process again(
             REGISTER_ORDERS_TOOL,
             {data.path(), "SHOP", "--count", std::to_string(kAfter), "--first",
