@@ -55,7 +55,7 @@ std::string trim_folder(std::string f) {
     return f;
 }
 
-std::string share_key(std::string prefix) {
+std::string unc_prefix_key(std::string prefix) {
     for (char& c : prefix) c = (c == '/') ? '\\' : upper(c);
     while (prefix.size() > 2 && prefix.back() == '\\') prefix.pop_back();
     return prefix;
@@ -90,7 +90,7 @@ void load_table_locked() {
         for (const std::string& item : split(shares, ';')) {
             size_t eq = item.find('=');
             if (eq == std::string::npos || eq + 1 >= item.size()) continue;
-            std::string key = share_key(item.substr(0, eq));
+            std::string key = unc_prefix_key(item.substr(0, eq));
             if (key.size() < 3 || key[0] != '\\' || key[1] != '\\') continue;
             table.shares.push_back({key, trim_folder(item.substr(eq + 1))});
         }
@@ -268,7 +268,7 @@ NameStart start_of(const std::string& dos, const std::function<std::string()>& c
         const Share* hit = nullptr;
         for (const Share& s : loaded_table().shares) {
             if (dos.size() < s.prefix.size()) continue;
-            if (share_key(dos.substr(0, s.prefix.size())) != s.prefix) continue;
+            if (unc_prefix_key(dos.substr(0, s.prefix.size())) != s.prefix) continue;
             if (dos.size() > s.prefix.size() && dos[s.prefix.size()] != '\\' &&
                 dos[s.prefix.size()] != '/')
                 continue;
@@ -374,7 +374,7 @@ void map_drive(char letter, const std::string& host_folder) {
 }
 
 void map_share(const std::string& unc_prefix, const std::string& host_folder) {
-    std::string key = share_key(unc_prefix);
+    std::string key = unc_prefix_key(unc_prefix);
     std::lock_guard lock(table_mutex);
     DriveTable& t = loaded_table();
     std::erase_if(t.shares, [&](const Share& s) { return s.prefix == key; });
@@ -386,6 +386,16 @@ std::optional<std::string> drive_folder(char letter) {
     if (letter < 'A' || letter > 'Z') return std::nullopt;
     std::lock_guard lock(table_mutex);
     return loaded_table().drives[letter - 'A'];
+}
+
+std::vector<std::string> mapped_folders() {
+    std::lock_guard lock(table_mutex);
+    const DriveTable& t = loaded_table();
+    std::vector<std::string> folders;
+    for (const auto& drive : t.drives)
+        if (drive) folders.push_back(*drive);
+    for (const Share& s : t.shares) folders.push_back(s.folder);
+    return folders;
 }
 
 namespace {

@@ -68,5 +68,7 @@ void map_drive(char letter, const std::string& host_folder);
 void map_share(const std::string& unc_prefix, const std::string& host_folder);
 // Host folder of a drive letter, if mapped.
 std::optional<std::string> drive_folder(char letter);
+// The host folders of every drive and share mapping, as the table gives them.
+std::vector<std::string> mapped_folders();
 
 }  // namespace con

@@ -130,15 +130,35 @@ TEST_F(BoundedKeys, AfterACallOnAFileGivesUpEverySpellingOfItIsRefusedAtOnce) {
     EXPECT_FALSE(bounded_given_up_on("F:\\SHOP.TBL"));
 }
 
-// A folder known dead is the folder whatever name noted it and whatever name asks.
-TEST_F(BoundedKeys, AFolderKnownDeadIsDeadInEverySpelling) {
+// A share known dead is the share whatever name noted it and whatever name asks: F: and
+// \\REG1\C: map one folder, WORK, which lies in C:'s; the folder above the one noted is dead
+// too, and the rest of C: goes on.
+TEST_F(BoundedKeys, AShareKnownDeadIsDeadInEverySpelling) {
     make_folder("WORK/POS");
     note_dead_share(folder_holding("F:\\POS\\MAIN.IDX"));
-    for (const char* name : {"\\\\REG1\\C:\\POS\\MAIN.TBL", "POS\\MAIN.TBL", ".\\POS\\X\\..\\Y",
-                             "..\\WORK\\POS", "C:\\WORK\\POS\\"})
+    for (const char* name :
+         {"\\\\REG1\\C:\\POS\\MAIN.TBL", "POS\\MAIN.TBL", ".\\POS\\X\\..\\Y", "..\\WORK\\POS",
+          "C:\\WORK\\POS\\", "MAIN.TBL", "F:\\", "\\\\REG1\\C:\\OTHER\\MAIN.TBL"})
         EXPECT_TRUE(known_dead_share(name)) << name;
-    for (const char* name : {"MAIN.TBL", "..\\POS\\MAIN.TBL", "C:\\POS\\MAIN.TBL"})
+    for (const char* name : {"..\\POS\\MAIN.TBL", "C:\\POS\\MAIN.TBL", "C:\\WORKS\\MAIN.TBL"})
         EXPECT_FALSE(known_dead_share(name)) << name;
+    EXPECT_EQ(share_key("\\\\REG1\\C:\\POS\\MAIN.TBL"), share_key("F:\\MAIN.TBL"));
+    EXPECT_EQ(share_key("C:\\POS\\MAIN.TBL"), path_key("C:\\"));
+}
+
+// On the local disk (outside every mapping but the host's root) a call given up makes only its
+// folder dead: the folder above goes on.
+TEST_F(BoundedKeys, OnTheLocalDiskOnlyTheFolderIsKnownDead) {
+    map_drive('C', "/");
+    map_drive('F', "");
+    map_share("\\\\REG1\\C:", "");
+    make_folder("WORK/POS");
+    const std::string pos = at("WORK/POS");
+    EXPECT_EQ(share_key(pos + "/MAIN.TBL"), "");
+    note_dead_share(pos + "/");
+    EXPECT_TRUE(known_dead_share(pos + "/MAIN.TBL"));
+    EXPECT_TRUE(known_dead_share(pos + "/SUB/MAIN.TBL"));
+    EXPECT_FALSE(known_dead_share(at("WORK/MAIN.TBL")));
 }
 
 }  // namespace
@@ -165,7 +185,38 @@ TEST_F(BoundedKeys, AReadInAFolderKnownDeadIsRefusedAtOnceAsACallIs) {
     EXPECT_EQ(answer.error, err::DiskNotReady);
     EXPECT_FALSE(file_open_bounded(1, ".\\POS\\MAIN.TBL", OpenMode::Random, 5, Access::Read));
     EXPECT_EQ(errors, std::vector<int>{err::DiskNotReady});
-    EXPECT_TRUE(may_call_on("F:\\MAIN.TBL"));  // the folder above goes on
+    EXPECT_FALSE(may_call_on("F:\\MAIN.TBL"));  // the folder above is on the same share
+    EXPECT_TRUE(may_call_on("C:\\MAIN.TBL"));   // another share goes on
+}
+
+}  // namespace
+
+namespace {
+
+// One key on three folders of one share that stopped answering waits one bound: the call that
+// gives up makes the whole share dead for the rest of the key, while the local disk goes on.
+TEST_F(BoundedKeys, OneKeyOnThreeFoldersOfADeadShareWaitsOneBound) {
+    make_folder("backing");
+    make_folder("backing/A");
+    make_folder("backing/B");
+    write("backing/A/X.DAT", "x");
+    write("backing/B/Y.DAT", "y");
+    write("WORK/LOCAL.DAT", "l");
+    testing_support::DeadShare share(at("backing"));
+    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    map_drive('G', share.path());
+    share.block();
+    const double took = seconds_of([&] {
+        EXPECT_FALSE(file_open_bounded(1, "G:\\A\\X.DAT", OpenMode::Random, 1, Access::Read));
+        EXPECT_EQ(file_look_bounded("G:\\B\\Y.DAT").error, err::DiskNotReady);
+        EXPECT_FALSE(file_create_exclusive_bounded("G:\\Z.DAT", ""));
+    });
+    EXPECT_GE(took, kShareBoundSeconds - 0.05);
+    EXPECT_LT(took, kShareBoundSeconds + 1.0);
+    EXPECT_EQ(errors, (std::vector<int>{err::DiskNotReady, err::DiskNotReady}));
+    EXPECT_TRUE(file_open_bounded(2, "LOCAL.DAT", OpenMode::Random, 1, Access::Read));
+    file_close(2);
+    share.unblock();
 }
 
 }  // namespace

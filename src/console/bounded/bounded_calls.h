@@ -12,10 +12,11 @@
 //
 // Reads and writes after a successful open go straight to the file, as after file_open.
 //
-// A call given up makes its folder known dead (dead_shares.h): the bounded calls on it
-// that follow in the same key fail at once with error 71, as they would after their own
-// bound, so that one key waits at most one bound on that folder. One stuck on a file that
-// answers for itself (a FIFO, a device) holds up no other file.
+// A call given up makes its share known dead (dead_shares.h): the bounded calls on any file
+// of it that follow in the same key fail at once with error 71, as they would after their own
+// bound, so that one key waits at most one bound per share, whichever of its folders its calls
+// touch; the other shares and the local disk go on. One stuck on a file that answers for
+// itself (a FIFO, a device) holds up no other file.
 #pragma once
 
 #include <chrono>
@@ -91,14 +92,14 @@ enum class DeleteEnd {
     Failed,    // the delete, or the look before it, failed: the file stays
     GivenUp,   // not made in time: it is made in its turn once the share answers
 };
-// Whether file_delete_bounded waits in a folder known dead (a program's exit, after which
+// Whether file_delete_bounded waits on a share known dead (a program's exit, after which
 // nobody is left to make the delete).
 enum class DeleteWait { UnlessDead, EvenWhenDead };
 
 // Deletes the file `path` while its name leads to the file `made` (one this station made),
 // through the queue of its folder (folder_queue.h): after every close handed to it before,
 // so that the anchor of a lock file, closed just before, is let go before the file goes. Waited
-// for at most kShareBoundSeconds; in a folder known dead, or while another call on the name
+// for at most kShareBoundSeconds; on a share known dead, or while another call on the name
 // is given up, it is handed to the queue but not waited for (unless `wait` says so). A delete
 // made after that deletes all the same, and again only while the name leads to `made`, so
 // that a lock file of this station does not stay behind once the share answers and no other
@@ -110,8 +111,8 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
 // of its folder (folder_queue.h), and waits at most kShareBoundSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
 // on return. One that does not answer in time is left to the folder's queue (the open's locks go when
-// the share answers) and makes its folder known dead (dead_shares.h); a close that may not be
-// made now (may_call_on: its folder known dead, its closes piled up) is not waited for. Raises
+// the share answers) and makes its share known dead (dead_shares.h); a close that may not be
+// made now (may_call_on: its share known dead, its closes piled up) is not waited for. Raises
 // no error.
 void close_bounded(UniqueFd fd, const std::string& path);
 

@@ -67,7 +67,7 @@ bool descriptor_of(int number, const char* op, int& fd, std::string& dos) {
 
 // Runs `work(fd, result)` on the bounded calls' thread over the descriptor of `number`. False
 // with error 71 raised at "`op` #n" when it did not answer in time, or while the file's name
-// is given up or its folder known dead; with its own error when it failed.
+// is given up or its share known dead; with its own error when it failed.
 template <class Work>
 bool call_on_number(int number, const char* op, Result& result, Work work) {
     int fd = -1;

@@ -4,7 +4,7 @@
 // waits for at most kShareBoundSeconds; the close goes to the queue of the file's folder,
 // after the last call given up that still uses the descriptor. A call that gives up fails with error 71 ("Disk not ready"), puts the file's
 // name in the table of calls given up (the bounded calls and reads of that name that follow
-// fail at once while it is given up) and makes its folder known dead (dead_shares.h), so that
+// fail at once while it is given up) and makes its share known dead (dead_shares.h), so that
 // the rest of the key waits on that share no more. Only for files that the caller reads through
 // this number: writes and syncs are the mount's to time out.
 #pragma once
@@ -24,8 +24,8 @@ bool file_read_at_bounded(int number, long long offset, size_t length, std::stri
 
 // file_close of `number` when its file was only read through it: the descriptor goes to the
 // queue of its folder, which is waited for at most kShareBoundSeconds (not at all while its
-// name's call is given up or its folder known dead); one that has not closed by then makes
-// the folder known dead, and the locks of its open go once the share answers. Raises nothing.
+// name's call is given up or its share known dead); one that has not closed by then makes
+// its share known dead, and the locks of its open go once the share answers. Raises nothing.
 void file_close_bounded(int number);
 
 }  // namespace con

@@ -69,7 +69,7 @@ public:
     // up (bounded_calls.h): while it is out, a bounded open, create or look of the same file
     // fails at once with error 71 (the job's own time, with the file open, does not count);
     // and while a call on the file may not be made (may_call_on, bounded_calls.h: one of those
-    // given up on the file, its folder known dead), a read asked for answers error 71 at once,
+    // given up on the file, its share known dead), a read asked for answers error 71 at once,
     // as a failed open (it backs off).
     void request(const std::string& dos_path);
     // Starts the reads requested since the last wait and waits, at most pass_budget (or

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "console/bounded/share_mounts.h"
 #include "console/dospath.h"
 
 namespace con {
@@ -59,6 +60,21 @@ bool key_lies_in(const std::string& key, const std::string& folder) {
     if (folder.empty() || key.size() <= folder.size() || !key.starts_with(folder)) return false;
     const char separator = folder[0] == '/' ? '/' : '\\';
     return folder.back() == separator || folder.back() == ':' || key[folder.size()] == separator;
+}
+
+std::string share_key(const std::string& dos_path) {
+    const std::string key = path_key(dos_path);
+    if (key.empty() || key[0] != '/') return "";  // a name that cannot be mapped
+    std::string share;
+    for (const std::string& mount : bounded::share_mounts())
+        if (mount != "/" && mount.size() > share.size() && key_lies_in(key, mount)) share = mount;
+    if (!share.empty()) return share;
+    for (const std::string& folder : mapped_folders()) {
+        const std::string mapped = path_key(folder);
+        if (mapped != "/" && mapped.size() > share.size() && key_lies_in(key, mapped))
+            share = mapped;
+    }
+    return share;
 }
 
 std::string folder_holding(const std::string& dos_path) {

@@ -21,6 +21,14 @@ std::string folder_key(const std::string& dos_path);
 // Whether the key `key` is the folder key `folder` or lies below it.
 bool key_lies_in(const std::string& key, const std::string& folder);
 
+// The key of the share that the file or folder `dos_path` lies on, from the text, the drive
+// table and the table of mounts as last read (share_mounts.h), with no call on the disk: the
+// mount point of the file system on another machine that it lies on (NFS, SMB, FUSE ...);
+// else the folder of the drive or share mapping it lies under (CONSOLE_DRIVES,
+// CONSOLE_SHARES), the innermost, but a mapping of the host's root (C: by default); else ""
+// (the local disk, or a name that cannot be mapped).
+std::string share_key(const std::string& dos_path);
+
 // The folder that holds the file `dos_path`, in its DOS text ("" for the working folder).
 std::string folder_holding(const std::string& dos_path);
 

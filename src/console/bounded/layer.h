@@ -8,7 +8,8 @@
 //   (bounded_number.h);
 // - the bounded reader of files that other machines write (bounded_reader.h);
 // - the start-up sweep of temporaries on a share (bounded_sweep.h);
-// - the folders known dead in the present key (dead_shares.h);
+// - the shares known dead in the present key (dead_shares.h), and the mounts of the file
+//   systems on other machines that make a share (share_mounts.h);
 // - the keys that name one file whatever its spelling (file_key.h);
 // - for the rest of the platform layer: the table of calls given up (given_up_calls.h), the
 //   folders' queues of closes and the calls that follow them (folder_queue.h) and the table of
@@ -27,3 +28,4 @@
 #include "console/bounded/given_up_calls.h"
 #include "console/bounded/host_calls.h"
 #include "console/bounded/refusal.h"
+#include "console/bounded/share_mounts.h"

@@ -6,8 +6,8 @@
 namespace con {
 
 // May a call on the file `path` be made now? Not while a call or read of that file (in any
-// spelling) is given up and has not ended (given_up_calls.h), while `path` is or lies in a
-// folder known dead in this key (dead_shares.h), nor while kMaxWaitingCloses closes wait in
+// spelling) is given up and has not ended (given_up_calls.h), while `path` lies on a share
+// known dead in this key (dead_shares.h), nor while kMaxWaitingCloses closes wait in
 // its folder behind one its share does not answer (folder_queue.h): such a call would only
 // wait on the same share, so it fails at once with error 71 (a close is handed to its
 // folder's queue and not waited for; a lock file's delete is handed to it and not waited
