@@ -111,7 +111,7 @@ void RetryLeftLocks(con::DeleteWait wait, const std::string* only = nullptr) {
     const std::map<std::string, LockIdentity> left = left_locks();  // each try changes it
     for (const auto& [lock, written] : left) {
         if (only && lock != *only) continue;
-        if (wait == con::DeleteWait::UnlessDead && con::bounded_given_up_on(lock)) continue;
+        if (wait == con::DeleteWait::UnlessDead && !con::may_call_on(lock)) continue;
         DeleteLockFile(lock, written, wait);
     }
 }

@@ -8,8 +8,8 @@ namespace common {
 namespace {
 
 // A data folder or a drive may lie on a share that does not answer: the start goes on
-// after this long.
-constexpr double kFolderSweepSeconds = 2.0;
+// after the layer's one bound.
+constexpr double kFolderSweepSeconds = con::kShareBoundSeconds;
 
 }  // namespace
 

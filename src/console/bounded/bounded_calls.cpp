@@ -271,10 +271,8 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
             end->store(look.kind == IdentityLook::Failed ? DeleteEnd::Failed : DeleteEnd::NotThere);
         }
     };
-    // In a folder known dead, or behind a call on the name that is given up, it is made in
-    // its turn and not waited for.
-    const bool waits = wait == DeleteWait::EvenWhenDead ||
-                       (!known_dead_share(folder_holding(path)) && !bounded::given_up_on(path));
+    // One that may not be made now (may_call_on) is made in its turn and not waited for.
+    const bool waits = wait == DeleteWait::EvenWhenDead || may_call_on(path);
     if (!bounded::call_in_folder(remove, path,
                                  waits ? bounded::bound() : bounded::bound().zero()) &&
         waits)

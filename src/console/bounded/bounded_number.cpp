@@ -158,12 +158,7 @@ void file_close_bounded(int number) {
             return;
         }
     }
-    if (!fd) return;
-    if (bounded::given_up_on(dos)) {  // a call on its name is given up: not waited for
-        bounded::close_in_folder(std::move(fd), dos);
-        return;
-    }
-    close_bounded(std::move(fd), dos);
+    if (fd) close_bounded(std::move(fd), dos);
 }
 
 }  // namespace con

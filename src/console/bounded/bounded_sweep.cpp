@@ -10,6 +10,7 @@
 
 #include "console/bounded/dead_shares.h"
 #include "console/bounded/given_up_calls.h"
+#include "console/bounded/refusal.h"
 
 namespace con {
 
@@ -32,7 +33,7 @@ struct GivenUpSweep final : bounded::GivenUpCall {
 
 bool sweep_temporaries_within(const std::string& dos_folder, double seconds,
                               const SweepOptions& options) {
-    if (known_dead_share(dos_folder) || bounded::given_up_on(dos_folder)) return false;
+    if (!may_call_on(dos_folder)) return false;
     auto done = std::make_shared<GivenUpSweep>();
     SweepOptions chosen = options;
     if (chosen.owner.empty()) chosen.owner = temporary_owner();
