@@ -112,8 +112,10 @@ void anchor_environment_paths() {
 // SIGTERM, SIGHUP and SIGINT ask the program to stop: the handler only writes a byte into a
 // pipe, and a thread of its own passes the request on to the key queue, so the program
 // ends at its next key wait or pause outside a pass, through its exit hooks. A second one
-// ends the process at once, by the signal itself: the program thread may be stuck in a call
-// that never returns (a share that stopped answering). Only that thread takes the three
+// ends the process by the signal itself, without its exit hooks: the program thread may be
+// stuck in a call that never returns (a share that stopped answering). On a hard-mounted
+// share the kernel's close of the files there still waits for the share, so the process ends
+// once the share answers; a soft mount ends it sooner. Only that thread takes the three
 // signals (every other thread blocks them), so that a thread stuck in such a call never
 // holds one undelivered.
 int stop_pipe[2] = {-1, -1};
