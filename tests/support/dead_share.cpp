@@ -207,6 +207,16 @@ void DeadShare::block_all_but_names_after_next_delete() {
     if (mounted_ && !command('d')) ADD_FAILURE() << "the dead share did not take the block";
 }
 
+void DeadShare::block_all_but_names_after_delete_of(const std::string& name) {
+    if (mounted_ && !command('D', "/" + name + "\n"))
+        ADD_FAILURE() << "the dead share did not take its trigger";
+}
+
+void DeadShare::block_all_but_names_after_rename_onto(const std::string& name) {
+    if (mounted_ && !command('R', "/" + name + "\n"))
+        ADD_FAILURE() << "the dead share did not take its trigger";
+}
+
 void DeadShare::unblock() {
     if (mounted_ && !command('u')) ADD_FAILURE() << "the dead share did not unblock";
 }
@@ -219,6 +229,16 @@ void DeadShare::block_at_next_read(const std::string& name) {
 void DeadShare::block_at_next_close_after_read(const std::string& name) {
     if (mounted_ && !command('f', "/" + name + "\n"))
         ADD_FAILURE() << "the dead share did not take its trigger";
+}
+
+void DeadShare::set_delay(double seconds) {
+    const int ms = static_cast<int>(seconds * 1000 + 0.5);
+    if (mounted_ && !command('w', std::to_string(ms) + "\n"))
+        ADD_FAILURE() << "the dead share did not take its delay";
+}
+
+void DeadShare::log_requests(const std::string& log) {
+    if (mounted_ && !command('l', log + "\n")) ADD_FAILURE() << "the dead share did not log";
 }
 
 void DeadShare::power_cut() {

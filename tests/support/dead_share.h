@@ -42,11 +42,21 @@ public:
     void block_all_but_names();
     // block_all_but_names() as soon as the next delete on the share has answered.
     void block_all_but_names_after_next_delete();
+    // block_all_but_names() as soon as the next delete of the file `name` of the share
+    // ("SHOP.KIT"), or the next rename onto it, has answered.
+    void block_all_but_names_after_delete_of(const std::string& name);
+    void block_all_but_names_after_rename_onto(const std::string& name);
     void unblock();  // the waiting operations go on
     // Blocks itself at the next read of the file `name` of the share ("SHOP.KIT"), or at its
     // next close (flush) that follows a read of it.
     void block_at_next_read(const std::string& name);
     void block_at_next_close_after_read(const std::string& name);
+    // From now on every request answers `seconds` later, blocked or not: a share that is slow
+    // but never dead (0 ends it).
+    void set_delay(double seconds);
+    // From now on a line for each request the share gets (its name and path) is appended to
+    // the host file `log`: the round trips to the share ("" ends the log).
+    void log_requests(const std::string& log);
     // The power goes and comes back: what was not durable is gone. Call it while no process
     // uses the share (one killed is gone once reaped).
     void power_cut();

@@ -103,7 +103,7 @@ std::vector<std::string> snapshots(const std::string& screens) {
 void ProgramOnADeadShare::SetUp() {
     ASSERT_NE(install_program(program_, folder_.path()), "");
     std::filesystem::create_directory(backing_);
-    share_.emplace(backing_);
+    share_.emplace(backing_, durability_);
     if (!share_->mounted()) GTEST_SKIP() << dead_share_skip_reason();
     std::filesystem::create_directory_symlink(share_->path(), folder_ / link_);
 }

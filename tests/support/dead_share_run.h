@@ -73,6 +73,9 @@ protected:
     std::vector<std::string> ShareFiles() const;
 
     std::string program_, link_;
+    // What the share keeps of a power cut; a subclass's constructor may choose another (one
+    // but Kept also has every folder sync meet the share).
+    Durability durability_ = Durability::Kept;
     TempFolder folder_;
     std::string backing_ = folder_ / "backing";
     std::optional<DeadShare> share_;

@@ -8,10 +8,15 @@
 // Standard input is the control: 'b' blocks, 'n' blocks all but the looks at names (a
 // server that answers those from a cache: names resolve, the calls on the files wait), 'd'
 // does that as soon as the next delete has answered (a share that dies in the middle of a
-// station's steps), 'u' unblocks, 'c' cuts the power, 'r' and a name (a path in the share,
-// "/SHOP.KIT", and a newline) blocks at the next read of that file, 'f' and a name at its
-// next flush (a close) that follows a read of it, each answered with one byte 'k' on
-// standard output once it holds; the end of standard input
+// station's steps), 'u' unblocks, 'c' cuts the power. Followed by a name (a path in the
+// share, "/SHOP.KIT", and a newline): 'D' blocks all but names as soon as the next delete
+// of that file has answered, 'R' as soon as the next rename onto it has, 'r' blocks at the
+// next read of that file, 'f' at its next flush (a close) that follows a read of it.
+// Followed by a number and a newline, 'w' makes every request from then on answer that many
+// milliseconds later, blocked or not (a slow share, never a dead one; 0 ends it); followed by
+// a host path and a newline, 'l' appends a line for each request from then on to that file
+// (the time, the request and its path: the round trips to the share; no path ends it). Each
+// is answered with one byte 'k' on standard output once it holds; the end of standard input
 // unblocks and unmounts. The byte 'm' on standard output says that the mount answers.
 //
 // The durability says what a power cut keeps: "kept" (the default) keeps everything, as a
@@ -35,6 +40,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -84,6 +90,33 @@ bool dying(pid_t tid) {
     return (pending & (1ULL << (SIGKILL - 1))) != 0;
 }
 
+// The delay of every request (w), and the log of the requests (l).
+std::atomic<int> delay_ms{0};
+std::mutex log_mu;
+FILE* request_log = nullptr;
+
+// Each request notes itself in the log and waits out the delay before it is answered.
+void requested(const char* op, const char* path) {
+    {
+        std::lock_guard lock(log_mu);
+        if (request_log) {
+            const double at =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            std::fprintf(request_log, "%.3f %s %s\n", at, op, path ? path : "");
+            std::fflush(request_log);
+        }
+    }
+    if (const int ms = delay_ms.load(); ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void log_to(const std::string& path) {
+    std::lock_guard lock(log_mu);
+    if (request_log) std::fclose(request_log);
+    request_log = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
 // Where every operation starts: it waits while the share is blocked (a look at a name, `name`,
 // only while all is blocked). A process being killed or ending gets EINTR, as from the
 // kernel's killable wait; any other signal leaves it waiting.
@@ -112,13 +145,34 @@ void block_after_delete() {
     after_delete = true;
 }
 
+// The file (a path in the share) whose next delete (D), or the next rename onto it (R), blocks
+// all but the looks at names once it has answered.
+std::string after_change_of;
+bool after_delete_of = false, after_rename_onto = false;
+
 // A delete has answered: the share goes now if it is to go after it.
-void deleted() {
+void deleted(const char* path = nullptr) {
     std::lock_guard lock(gate_mu);
-    if (!after_delete) return;
-    after_delete = false;
+    const bool named = after_delete_of && path && after_change_of == path;
+    if (!after_delete && !named) return;
+    after_delete = after_delete_of = false;
     blocked = true;
     names_answer = true;
+}
+
+// A rename onto `path` has answered.
+void renamed_onto(const char* path) {
+    std::lock_guard lock(gate_mu);
+    if (!after_rename_onto || after_change_of != path) return;
+    after_rename_onto = false;
+    blocked = true;
+    names_answer = true;
+}
+
+void block_after_change_of(char c, const std::string& path) {
+    std::lock_guard lock(gate_mu);
+    after_change_of = path;
+    (c == 'D' ? after_delete_of : after_rename_onto) = true;
 }
 
 // The share blocks itself at a call to come on one file: its next read, or the next flush of
@@ -334,17 +388,20 @@ void* fs_init(fuse_conn_info*, fuse_config* cfg) {
 }
 
 int fs_getattr(const char* path, struct stat* st, fuse_file_info* fi) {
+    requested("getattr", path);
     if (int rc = gate(true)) return rc;
     if (fi) return result(fstat(int(fi->fh), st));
     return result(lstat(real(path).c_str(), st));
 }
 
 int fs_access(const char* path, int mask) {
+    requested("access", path);
     if (int rc = gate(true)) return rc;
     return result(access(real(path).c_str(), mask));
 }
 
 int fs_readlink(const char* path, char* buf, size_t size) {
+    requested("readlink", path);
     if (int rc = gate(true)) return rc;
     ssize_t n = readlink(real(path).c_str(), buf, size - 1);
     if (n < 0) return -errno;
@@ -354,6 +411,7 @@ int fs_readlink(const char* path, char* buf, size_t size) {
 
 int fs_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, fuse_file_info*,
                fuse_readdir_flags) {
+    requested("readdir", path);
     if (int rc = gate(true)) return rc;
     DIR* dir = opendir(real(path).c_str());
     if (!dir) return -errno;
@@ -386,6 +444,7 @@ int renamed(int rc, const std::string& a, const std::string& b) {
 }
 
 int fs_mknod(const char* path, mode_t mode, dev_t rdev) {
+    requested("mknod", path);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string p = real(path);
@@ -394,6 +453,7 @@ int fs_mknod(const char* path, mode_t mode, dev_t rdev) {
 }
 
 int fs_mkdir(const char* path, mode_t mode) {
+    requested("mkdir", path);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string p = real(path);
@@ -401,16 +461,18 @@ int fs_mkdir(const char* path, mode_t mode) {
 }
 
 int fs_unlink(const char* path) {
+    requested("unlink", path);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string p = real(path);
     if (modelled()) losing_name(p);
     const int rc = renamed(result(unlink(p.c_str())), p, p);
-    deleted();
+    deleted(path);
     return rc;
 }
 
 int fs_rmdir(const char* path) {
+    requested("rmdir", path);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string p = real(path);
@@ -419,6 +481,7 @@ int fs_rmdir(const char* path) {
 }
 
 int fs_symlink(const char* target, const char* path) {
+    requested("symlink", path);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string p = real(path);
@@ -426,14 +489,19 @@ int fs_symlink(const char* target, const char* path) {
 }
 
 int fs_rename(const char* from, const char* to, unsigned int flags) {
+    requested("rename", from);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string a = real(from), b = real(to);
     if (modelled() && !(flags & RENAME_EXCHANGE)) losing_name(b);
-    return renamed(result(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), flags)), a, b);
+    const int rc =
+        renamed(result(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), flags)), a, b);
+    if (rc == 0) renamed_onto(to);
+    return rc;
 }
 
 int fs_link(const char* from, const char* to) {
+    requested("link", to);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string a = real(from), b = real(to);
@@ -441,30 +509,35 @@ int fs_link(const char* from, const char* to) {
 }
 
 int fs_chmod(const char* path, mode_t mode, fuse_file_info* fi) {
+    requested("chmod", path);
     if (int rc = gate()) return rc;
     if (fi) return result(fchmod(int(fi->fh), mode));
     return result(chmod(real(path).c_str(), mode));
 }
 
 int fs_chown(const char* path, uid_t uid, gid_t gid, fuse_file_info* fi) {
+    requested("chown", path);
     if (int rc = gate()) return rc;
     if (fi) return result(fchown(int(fi->fh), uid, gid));
     return result(lchown(real(path).c_str(), uid, gid));
 }
 
 int fs_truncate(const char* path, off_t size, fuse_file_info* fi) {
+    requested("truncate", path);
     if (int rc = gate()) return rc;
     if (fi) return result(ftruncate(int(fi->fh), size));
     return result(truncate(real(path).c_str(), size));
 }
 
 int fs_utimens(const char* path, const timespec tv[2], fuse_file_info* fi) {
+    requested("utimens", path);
     if (int rc = gate()) return rc;
     if (fi) return result(futimens(int(fi->fh), tv));
     return result(utimensat(AT_FDCWD, real(path).c_str(), tv, AT_SYMLINK_NOFOLLOW));
 }
 
 int fs_create(const char* path, mode_t mode, fuse_file_info* fi) {
+    requested("create", path);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string p = real(path);
@@ -478,6 +551,7 @@ int fs_create(const char* path, mode_t mode, fuse_file_info* fi) {
 }
 
 int fs_open(const char* path, fuse_file_info* fi) {
+    requested("open", path);
     if (int rc = gate()) return rc;
     int fd = open(real(path).c_str(), fi->flags);
     if (fd < 0) return -errno;
@@ -486,17 +560,20 @@ int fs_open(const char* path, fuse_file_info* fi) {
 }
 
 int fs_read(const char* path, char* buf, size_t size, off_t offset, fuse_file_info* fi) {
+    requested("read", path);
     reading(path, fi->fh);
     if (int rc = gate()) return rc;
     return result(int(pread(int(fi->fh), buf, size, offset)));
 }
 
 int fs_write(const char*, const char* buf, size_t size, off_t offset, fuse_file_info* fi) {
+    requested("write", nullptr);
     if (int rc = gate()) return rc;
     return result(int(pwrite(int(fi->fh), buf, size, offset)));
 }
 
 int fs_statfs(const char* path, struct statvfs* st) {
+    requested("statfs", path);
     if (int rc = gate()) return rc;
     return result(statvfs(real(path).c_str(), st));
 }
@@ -506,6 +583,7 @@ std::string slow_close_name;
 int slow_close_ms = 0;
 
 int fs_flush(const char* path, fuse_file_info* fi) {
+    requested("flush", path);
     flushing(fi->fh);
     if (int rc = gate()) return rc;
     // FUSE names no path for the flush of a file deleted while open.
@@ -516,12 +594,14 @@ int fs_flush(const char* path, fuse_file_info* fi) {
 }
 
 int fs_release(const char*, fuse_file_info* fi) {
+    requested("release", nullptr);
     gate();  // the descriptor goes whatever the waiting gave
     close(int(fi->fh));
     return 0;
 }
 
 int fs_fsync(const char* path, int datasync, fuse_file_info* fi) {
+    requested("fsync", path);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const int rc = result(datasync ? fdatasync(int(fi->fh)) : fsync(int(fi->fh)));
@@ -540,6 +620,7 @@ int fs_fsync(const char* path, int datasync, fuse_file_info* fi) {
 }
 
 int fs_fsyncdir(const char* path, int, fuse_file_info*) {
+    requested("fsyncdir", path);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     if (modelled()) sync_names(real(path));
@@ -547,8 +628,20 @@ int fs_fsyncdir(const char* path, int, fuse_file_info*) {
 }
 
 int fs_fallocate(const char*, int mode, off_t offset, off_t length, fuse_file_info* fi) {
+    requested("fallocate", nullptr);
     if (int rc = gate()) return rc;
     return result(fallocate(int(fi->fh), mode, offset, length));
+}
+
+// The library answers a folder's open and release itself; a slow share answers them late too.
+int fs_opendir(const char* path, fuse_file_info*) {
+    requested("opendir", path);
+    return 0;
+}
+
+int fs_releasedir(const char* path, fuse_file_info*) {
+    requested("releasedir", path);
+    return 0;
 }
 
 // Written once the file system has ended: the control thread then ends too, before main
@@ -574,6 +667,19 @@ void control() {
             answer('k');
         } else if (c == 'd') {
             block_after_delete();
+            answer('k');
+        } else if (c == 'D' || c == 'R') {
+            std::string name;
+            char n = 0;
+            while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') name += n;
+            block_after_change_of(c, name);
+            answer('k');
+        } else if (c == 'w' || c == 'l') {
+            std::string text;
+            char n = 0;
+            while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
+            if (c == 'w') delay_ms.store(std::atoi(text.c_str()));
+            else log_to(text);
             answer('k');
         } else if (c == 'c') {
             power_cut();
@@ -660,6 +766,8 @@ int main(int argc, char** argv) {
     // none, and takes every folder sync as done without asking, blocked or not.
     if (modelled()) ops.fsyncdir = fs_fsyncdir;
     ops.fallocate = fs_fallocate;
+    ops.opendir = fs_opendir;
+    ops.releasedir = fs_releasedir;
 
     // The control thread takes no stop signal: they go to the file system's own handlers.
     sigset_t stops;
