@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -277,6 +278,116 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
                                  waits ? bounded::bound() : bounded::bound().zero()) &&
         waits)
         note_dead_share(folder_holding(path));
+    return end->load();
+}
+
+namespace {
+
+// Hands `step` (calls on the file `path`) to its folder's queue and waits for it at most one
+// bound; one that has not run by then makes the folder known dead.
+void in_folder_bounded(std::function<void()> step, const std::string& path) {
+    if (!bounded::call_in_folder(std::move(step), path, bounded::bound()))
+        note_dead_share(folder_holding(path));
+}
+
+}  // namespace
+
+DeleteEnd file_delete_synced_bounded(const std::string& path, const FileIdentity& made,
+                                     bool& synced) {
+    synced = false;
+    struct Ends {
+        std::atomic<DeleteEnd> end{DeleteEnd::GivenUp};
+        std::atomic<bool> synced{false};
+    };
+    const auto ends = std::make_shared<Ends>();
+    const auto remove = [made, ends, path] {
+        const HostPath hp = host_path(path);
+        if (hp.error) {
+            ends->end.store(DeleteEnd::NotThere);
+            return;
+        }
+        const IdentityLook look = host_file_look(hp.path);
+        if (look.kind != IdentityLook::Found || !(look.identity == made)) {
+            ends->end.store(look.kind == IdentityLook::Failed ? DeleteEnd::Failed
+                                                              : DeleteEnd::NotThere);
+            return;
+        }
+        if (host::unlink(hp.path.c_str()) != 0) {
+            ends->end.store(errno == ENOENT ? DeleteEnd::NotThere : DeleteEnd::Failed);
+            return;
+        }
+        ends->end.store(DeleteEnd::Deleted);
+        ends->synced.store(sync_folder_of(hp.path) == 0);
+    };
+    if (!may_call_on(path)) return DeleteEnd::Failed;  // not made: the file stays
+    in_folder_bounded(remove, path);
+    // What the step got to, also when it is still out (a delete that answered before its
+    // folder's sync did is Deleted, not synced).
+    synced = ends->synced.load();
+    return ends->end.load();
+}
+
+namespace {
+
+// Writes `content` into a new temporary beside `host`, synced; its host name, or "" when it
+// could not be made whole (no temporary is left then).
+std::string synced_temporary(const std::string& host, std::string_view content) {
+    std::string temp = temp_beside(host);
+    UniqueFd fd(host::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) return {};
+    const bool whole = write_fully(fd.get(), content.data(), content.size()) &&
+                       sync_fd(fd.get()) == 0 && fd.close() == 0;
+    if (whole) return temp;
+    host::unlink(temp.c_str());
+    return {};
+}
+
+}  // namespace
+
+ReplaceEnd file_replace_synced_bounded(const std::string& path, std::string_view content,
+                                       const FileIdentity& as, bool& synced) {
+    synced = false;
+    struct Ends {
+        std::atomic<ReplaceEnd> end{ReplaceEnd::GivenUp};
+        std::atomic<bool> synced{false};
+    };
+    const auto ends = std::make_shared<Ends>();
+    const auto replace = [text = std::string(content), as, ends, path] {
+        const HostPath hp = host_path(path);
+        if (hp.error) {
+            ends->end.store(ReplaceEnd::NotThere);
+            return;
+        }
+        const std::string temp = synced_temporary(hp.path, text);
+        if (temp.empty()) {
+            ends->end.store(ReplaceEnd::Failed);
+            return;
+        }
+        const IdentityLook look = host_file_look(hp.path);
+        const bool as_it_was = look.kind == IdentityLook::Found && look.identity == as;
+        if (!as_it_was || host::rename(temp.c_str(), hp.path.c_str()) != 0) {
+            host::unlink(temp.c_str());
+            ends->end.store(as_it_was || look.kind == IdentityLook::Failed ? ReplaceEnd::Failed
+                                                                           : ReplaceEnd::NotThere);
+            return;
+        }
+        ends->end.store(ReplaceEnd::Replaced);
+        ends->synced.store(sync_folder_of(hp.path) == 0);
+    };
+    if (!may_call_on(path)) return ReplaceEnd::Failed;  // not made: the file stays
+    in_folder_bounded(replace, path);
+    synced = ends->synced.load();
+    return ends->end.load();
+}
+
+SyncEnd folder_sync_bounded(const std::string& path) {
+    const auto end = std::make_shared<std::atomic<SyncEnd>>(SyncEnd::GivenUp);
+    const auto sync = [end, path] {
+        const HostPath hp = host_path(path);
+        end->store(!hp.error && sync_folder_of(hp.path) == 0 ? SyncEnd::Synced : SyncEnd::Failed);
+    };
+    if (!may_call_on(path)) return SyncEnd::Failed;
+    in_folder_bounded(sync, path);
     return end->load();
 }
 

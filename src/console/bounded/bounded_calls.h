@@ -107,6 +107,46 @@ enum class DeleteWait { UnlessDead, EvenWhenDead };
 DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
                               DeleteWait wait = DeleteWait::UnlessDead);
 
+// file_delete_bounded, then, once the file went, a sync of its folder in the same step of the
+// folder's queue, so that the delete is on the disk before a step that relies on it. Asks
+// may_call_on first: a delete that may not be made now is not made (Failed). Waited for at most kShareBoundSeconds; one that has not ended by then makes its
+// folder known dead and is made in its turn once the share answers (GivenUp: the file may
+// be there or gone). `synced`: the file went and its folder's sync answered in time and
+// succeeded; a delete that went without it is made durable by a later folder_sync_bounded.
+// Raises no error.
+DeleteEnd file_delete_synced_bounded(const std::string& path, const FileIdentity& made,
+                                     bool& synced);
+
+// How a bounded sync of a folder ended.
+enum class SyncEnd {
+    Synced,   // the folder's names are on the disk
+    Failed,   // the sync, or the open of the folder, failed, or it may not be made now
+    GivenUp,  // not made in time: it is made in its turn once the share answers
+};
+// Syncs the folder that holds the file `path` (the names made, renamed or deleted in it made
+// durable), through the folder's queue after every call handed to it before (a delete or a
+// close), waited for at most kShareBoundSeconds, and asks may_call_on first, as the bounded
+// calls do; one that has not answered in time makes its share known dead. Raises no error.
+SyncEnd folder_sync_bounded(const std::string& path);
+
+// How a replace of file_replace_synced_bounded ended.
+enum class ReplaceEnd {
+    Replaced,  // the new file is in place
+    NotThere,  // the name leads to another file than `as`, or to none: nothing was replaced
+    Failed,    // the temporary, the look or the rename failed, or it may not be made now
+    GivenUp,   // not made in time: it is made in its turn once the share answers
+};
+// Replaces the file `path` by `content` while its name still leads to the file `as`: a
+// temporary beside it is written and synced, renamed over it, and the folder synced, all in
+// one step of the folder's queue (after every call handed to it before). Asks may_call_on
+// first; waited for at most kShareBoundSeconds, and one that has not ended by then makes
+// its share known dead. One that answers late is made as one in time would be, its look
+// made when it runs: it is never undone (the file it replaced is gone by then), and a name
+// that no longer leads to `as` keeps its file and the temporary goes. `synced`: the new file
+// is in place and its folder's sync answered in time and succeeded. Raises no error.
+ReplaceEnd file_replace_synced_bounded(const std::string& path, std::string_view content,
+                                       const FileIdentity& as, bool& synced);
+
 // Closes `fd`, an open of `path` that only read or held a byte-range lock, through the closer
 // of its folder (folder_queue.h), and waits at most kShareBoundSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
