@@ -38,26 +38,6 @@ bool resolve(const std::string& dos, std::string& host, const std::string& place
     return true;
 }
 
-// Writes `content` into a new temporary file beside `host`; returns 0 or an error number.
-// `durable`: the content is on the disk before the file is closed.
-int write_temp(const std::string& host, std::string_view content, std::string& tmp, bool durable) {
-    tmp = temp_beside(host);
-    UniqueFd fd(host::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd) return host_error(errno, host);
-    bool ok = write_fully(fd.get(), content.data(), content.size());
-    int e = errno;
-    if (ok && durable && (e = sync_fd(fd.get())) != 0) ok = false;
-    if (const int closed = fd.close(); closed != 0 && ok) {
-        ok = false;
-        e = closed;
-    }
-    if (!ok) {
-        host::unlink(tmp.c_str());
-        return error_from_errno(e);
-    }
-    return 0;
-}
-
 // Renames the temporary file `tmp` over `host` and makes the new name durable; returns 0
 // or an error number (the temporary file is gone either way).
 int rename_into_place(const std::string& tmp, const std::string& host) {
@@ -119,6 +99,26 @@ int copy_to_temp(const std::string& from, const std::string& to, std::string& tm
 }
 
 }  // namespace
+
+// Writes `content` into a new temporary file beside `host`; returns 0 or an error number.
+// `durable`: the content is on the disk before the file is closed.
+int write_temp(const std::string& host, std::string_view content, std::string& tmp, bool durable) {
+    tmp = temp_beside(host);
+    UniqueFd fd(host::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) return host_error(errno, host);
+    bool ok = write_fully(fd.get(), content.data(), content.size());
+    int e = errno;
+    if (ok && durable && (e = sync_fd(fd.get())) != 0) ok = false;
+    if (const int closed = fd.close(); closed != 0 && ok) {
+        ok = false;
+        e = closed;
+    }
+    if (!ok) {
+        host::unlink(tmp.c_str());
+        return error_from_errno(e);
+    }
+    return 0;
+}
 
 int sync_fd(int fd) {
     while (host::fsync(fd) != 0) {

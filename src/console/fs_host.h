@@ -46,6 +46,10 @@ int sync_folder_of(const std::string& host);
 
 // A name for a temporary file in the same folder as `host`, unique to this process.
 std::string temp_beside(const std::string& host);
+// Writes `content` into a new temporary file beside `host` (`tmp` names it); returns 0 or an
+// error number, and leaves no temporary then. `durable`: the content is on the disk before
+// the file is closed.
+int write_temp(const std::string& host, std::string_view content, std::string& tmp, bool durable);
 // The folder part of `host` ("." when it has none).
 std::string parent_folder_of(const std::string& host);
 

@@ -327,23 +327,6 @@ DeleteEnd file_delete_synced_bounded(const std::string& path, const FileIdentity
     return ends->end.load();
 }
 
-namespace {
-
-// Writes `content` into a new temporary beside `host`, synced; its host name, or "" when it
-// could not be made whole (no temporary is left then).
-std::string synced_temporary(const std::string& host, std::string_view content) {
-    std::string temp = temp_beside(host);
-    UniqueFd fd(host::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd) return {};
-    const bool whole = write_fully(fd.get(), content.data(), content.size()) &&
-                       sync_fd(fd.get()) == 0 && fd.close() == 0;
-    if (whole) return temp;
-    host::unlink(temp.c_str());
-    return {};
-}
-
-}  // namespace
-
 ReplaceEnd file_replace_synced_bounded(const std::string& path, std::string_view content,
                                        const FileIdentity& as, bool& synced) {
     synced = false;
@@ -358,8 +341,8 @@ ReplaceEnd file_replace_synced_bounded(const std::string& path, std::string_view
             ends->end.store(ReplaceEnd::NotThere);
             return;
         }
-        const std::string temp = synced_temporary(hp.path, text);
-        if (temp.empty()) {
+        std::string temp;
+        if (write_temp(hp.path, text, temp, true) != 0) {
             ends->end.store(ReplaceEnd::Failed);
             return;
         }
