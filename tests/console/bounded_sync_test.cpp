@@ -1,13 +1,15 @@
 // The bounded delete that syncs its folder, and the bounded folder sync, on a share that stops
 // answering right after it answered the delete: the delete is known made, its sync is not, and
 // no call waits longer than the bound; once the share answers, a later sync makes it durable.
-// A file that changed since it was looked at is not deleted.
+// A file that changed since it was looked at is not deleted. A call of many steps on a share
+// that answers each of them is not given up.
 #include <chrono>
 #include <thread>
 
 #include "console/bounded/layer.h"
 #include "console/file_identity.h"
 #include "console/files.h"
+#include "console/temporaries.h"
 #include "dead_share_fixture.h"
 
 namespace {
@@ -67,6 +69,27 @@ TEST_F(BoundedSyncOnADeadShare, AFileThatChangedSinceItsLookIsNotDeleted) {
     EXPECT_EQ(file_delete_synced_bounded(on_share("SHOP.KIT"), now, synced), DeleteEnd::Deleted);
     EXPECT_TRUE(synced);
     EXPECT_FALSE(exists("backing/SHOP.KIT"));
+}
+
+}  // namespace
+
+namespace {
+
+// A call of many steps on a share that answers each of them late, together longer than the
+// bound: the share answers, so the call is waited for and made.
+TEST_F(BoundedSyncOnADeadShare, ACallOfManyStepsOnAShareThatAnswersEachLateIsMade) {
+    share->set_delay(0.3);
+    bool existed = false;
+    FileIdentity made;
+    bool created = false;
+    const double took = seconds_of([&] {
+        created = file_create_witnessed_bounded(on_share("QWERTY.DAT"),
+                                                new_temporary_name("QWERTY.DAT"), &existed, &made);
+    });
+    EXPECT_TRUE(created);
+    EXPECT_GT(took, kShareBoundSeconds);  // more steps than one bound holds
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(exists("backing/QWERTY.DAT"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The one bound of the shared-folder layer: how long the program thread waits for a call on a
 // share's file (an open, a create, a look, a lock try, a delete, a close, a read, the start-up
-// sweep) before it gives the call up, and how long a share stays known dead after that
-// (dead_shares.h).
+// sweep) after the share last answered it (its start, then each of its steps that returned;
+// host_calls.h) before it gives the call up, and how long a share stays known dead after that
+// (dead_shares.h). A call of many steps on a slow share that answers each of them is waited
+// for; one on a share that stopped answering is given up one bound after its last answer.
 #pragma once
 
 #include <chrono>

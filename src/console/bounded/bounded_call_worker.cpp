@@ -2,6 +2,7 @@
 // it made once it is given up.
 #include "console/bounded/bounded_call_worker.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "console/bounded/folder_queue.h"
@@ -66,9 +67,12 @@ bool next_request(CallWorker& w) {
 }
 
 void call_worker_loop(std::shared_ptr<CallWorker> w) {
+    host::keep_last_answer_in(&w->last_answer);
     while (next_request(*w)) {
         w->requested.store(false, std::memory_order_relaxed);
+        w->last_answer.store(host::answer_clock_ns());
         CallAnswer answer = serve_call(w->path, w->call, w->on_own_file);
+        w->last_answer.store(0);
         bool wanted = false;
         {
             std::lock_guard lock(w->mu);
@@ -112,9 +116,12 @@ bool call_on(CallWorker& w, const std::string& path, HostCall call,
     const auto answered = [&] { return w.answered.load(std::memory_order_acquire); };
     if (!poll_for(kCallerPoll, answered)) {
         std::unique_lock lock(w.mu);
-        if (!w.answer_came.wait_until(lock, deadline, answered)) {
-            w.given_up = true;
-            return false;
+        for (auto until = deadline; !w.answer_came.wait_until(lock, until, answered);) {
+            until = std::max(deadline, host::after_last_answer(w.last_answer, bound()));
+            if (until <= std::chrono::steady_clock::now()) {
+                w.given_up = true;
+                return false;
+            }
         }
     }
     w.answered.store(false, std::memory_order_relaxed);

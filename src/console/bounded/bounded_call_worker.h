@@ -50,6 +50,9 @@ struct CallWorker final : GivenUpCall {
     // The call in flight is on a file that is no regular file (a FIFO, a device): what it
     // waits on is that file, not its share.
     std::atomic<bool> on_own_file{false};
+    // When the share last answered the call in flight (its start, then each of its steps that
+    // returned; answer_clock_ns, host_calls.h); 0 while there is none.
+    std::atomic<long long> last_answer{0};
     // The call in flight is given up (nobody waits for it): when it ends, what it made is undone,
     // this is cleared and the thread ends.
     bool given_up = false;
@@ -66,10 +69,11 @@ struct CallWorker final : GivenUpCall {
 void start_call_worker(const std::shared_ptr<CallWorker>& worker);
 
 // Program thread: has `worker` (which has no request out) make `call` on the name of `path`
-// and waits for it until `deadline`. True with the answer in `out` when it answered; false
-// when it did not (the thread is then given up: what the call given up made is undone, the
-// descriptor it opened closed by its folder's queue, `given_up` is cleared, and it
-// ends).
+// and waits for it until `deadline`, or until one bound after the share last answered one of
+// the call's steps when that is later (a share that answers each step is not given up). True
+// with the answer in `out` when it answered; false when it did not (the thread is then given
+// up: what the call given up made is undone, the descriptor it opened closed by its folder's
+// queue, `given_up` is cleared, and it ends).
 bool call_on(CallWorker& worker, const std::string& path, HostCall call,
              std::chrono::steady_clock::time_point deadline, CallAnswer& out);
 

@@ -1,7 +1,9 @@
 // Calls on files of a share that never hold up the program thread for long: the name's
 // resolution (which lists and stats folders) and the call (an open by file number, an
 // exclusive create, a look at a folder) run on one worker thread kept ready for them, and
-// the program thread waits at most kShareBoundSeconds of real time for the answer. One table
+// the program thread waits for the answer until kShareBoundSeconds of real time after the
+// share last answered the call (bound.h; every "waited for at most kShareBoundSeconds" below
+// counts so). One table
 // (given_up_calls.h) holds the paths whose call, or whose bounded read (bounded_reader.h), was
 // given up before it ended: while one is, every new call or read on that path fails with
 // error 71 at once (may_call_on, refusal.h, asks that, and the other two reasons to refuse). A call
@@ -14,8 +16,8 @@
 //
 // A call given up makes its share known dead (dead_shares.h): the bounded calls on any file
 // of it that follow in the same key fail at once with error 71, as they would after their own
-// bound, so that one key waits at most one bound per share, whichever of its folders its calls
-// touch; the other shares and the local disk go on. One stuck on a file that answers for
+// bound, so that one key waits at most one bound per share after its last answer, whichever of
+// its folders its calls touch; the other shares and the local disk go on. One stuck on a file that answers for
 // itself (a FIFO, a device) holds up no other file.
 #pragma once
 

@@ -65,8 +65,8 @@ public:
     // flight, a result younger than `reuse` is held, or the file backs off after a failed
     // resolve or open (1 s doubling to 8 s; a missing file, error 53, never backs off). The
     // reads asked for start together at the next wait(); until they end they are in flight.
-    // A read whose resolution and open (or close) has been out for kShareBoundSeconds is given
-    // up (bounded_calls.h): while it is out, a bounded open, create or look of the same file
+    // A read whose resolution and open (or close) the share has not answered for
+    // kShareBoundSeconds (no step of it returned) is given up (bounded_calls.h): while it is out, a bounded open, create or look of the same file
     // fails at once with error 71 (the job's own time, with the file open, does not count);
     // and while a call on the file may not be made (may_call_on, bounded_calls.h: one of those
     // given up on the file, its share known dead), a read asked for answers error 71 at once,

@@ -197,6 +197,9 @@ Outcome serve(Worker& w, Resolution& r) {
 }
 
 void worker_loop(std::shared_ptr<Worker> w) {
+    // Each answer of the share moves on_share_since on, while it is set: a read given up is
+    // one whose share has not answered it for one bound.
+    host::keep_last_answer_in(&w->on_share_since);
     Resolution resolution;
     std::unique_lock lock(w->mu);
     for (;;) {

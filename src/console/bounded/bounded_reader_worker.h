@@ -51,8 +51,9 @@ struct Outcome {
 // One file's worker of the bounded reader. The path, job and create mode never change after
 // the start; the mailbox fields are guarded by its own lock, which only the program thread
 // and this worker take. The thread holds the worker by a shared pointer, so an abandoned
-// worker stays valid until its thread ends. Its read is given up once its resolution and
-// open, or its close, have been out for one bound (kShareBoundSeconds): the table of calls
+// worker stays valid until its thread ends. Its read is given up once the share has not
+// answered its resolution and open, or its close, for one bound (kShareBoundSeconds, counted
+// from the last of their steps that returned): the table of calls
 // (given_up_calls.h) then holds its path; the descriptor of an open that answered after that
 // is closed by its folder's queue (folder_queue.h). Its answer is still taken when it
 // comes.
@@ -80,12 +81,13 @@ struct Worker final : GivenUpCall {
     // The read in flight looks at the file's folder or resolves its name: what it waits on is
     // the folder, not the file.
     std::atomic<bool> on_folder{false};
-    // When the worker's call on the share in flight began (the name's resolution and the
-    // open, or the close; steady clock, nanoseconds); 0 while it makes none (it waits for a
-    // request or runs the job, which may follow the open file for as long as it likes).
+    // When the share last answered the worker's call in flight (the name's resolution and
+    // the open, or the close): its start, then each of its steps that returned (steady clock,
+    // nanoseconds; host_calls.h); 0 while it makes none (it waits for a request or runs the
+    // job, which may follow the open file for as long as it likes).
     std::atomic<long long> on_share_since{0};
 
-    bool is_given_up() const override;  // in its call on the share for one bound
+    bool is_given_up() const override;  // in its call, unanswered by the share for one bound
     bool is_over() const override;      // abandoned, and in no call on the share
 };
 

@@ -2,8 +2,8 @@
 // bounded calls that follow on any file of that share before the program next looks at its
 // keys (and for at most one bound, kShareBoundSeconds, so that a retry in a loop meets the share
 // again) fail at once with error 71, as they would after their own bound, so that one key waits
-// at most one bound on a share that stopped answering, whichever of its folders its calls
-// touch. A share is what share_key (file_key.h) says: the mount of a file system on another
+// at most one bound after the last answer of a share that stopped answering, whichever of its
+// folders its calls touch. A share is what share_key (file_key.h) says: the mount of a file system on another
 // machine, else the drive or share mapping a name lies under. The other shares and the local
 // disk go on: a call given up on the local disk (outside every mapping but the host's root)
 // makes only its folder and the folders below it dead. Names in any spelling are one (path_key,

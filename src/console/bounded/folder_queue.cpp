@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -43,6 +44,9 @@ struct FolderCloses {
     std::uint64_t closed = 0;       // steps it has made
     bool closing = false;           // the closer is in a step, since `close_began`
     std::chrono::steady_clock::time_point close_began;
+    // When the share last answered the step in progress (its start, then each of its calls
+    // that returned; answer_clock_ns, host_calls.h); 0 between steps.
+    std::atomic<long long> last_answer{0};
 };
 
 // A call of a folder's queue whose caller stopped waiting for it, as the table of calls
@@ -75,6 +79,7 @@ constexpr auto kCloserIdle = std::chrono::seconds(30);
 constexpr auto kCloserPoll = std::chrono::microseconds(100);
 
 void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
+    host::keep_last_answer_in(&mine->last_answer);
     Closes& c = closes();
     std::unique_lock lock(c.mu);
     for (;;) {
@@ -93,10 +98,12 @@ void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
         mine->closing = true;
         mine->close_began = std::chrono::steady_clock::now();
         c.closing_now.fetch_add(1);
+        mine->last_answer.store(host::answer_clock_ns());
         lock.unlock();
         if (step.fd >= 0) host::close(step.fd);
         else step.call();
         step = {};  // what the call holds goes outside the lock
+        mine->last_answer.store(0);
         lock.lock();
         mine->closing = false;
         c.closing_now.fetch_sub(1);
@@ -136,7 +143,15 @@ bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_cloc
     const std::uint64_t number = ++mine->handed;
     mine->wake.notify_one();
     if (wait <= wait.zero()) return false;
-    return mine->done.wait_for(lock, wait, [&] { return mine->closed >= number; });
+    // Until `wait` after the share's last answer to the closer, when that is later: a step of
+    // many calls on a share that answers each of them is waited for.
+    const auto made = [&] { return mine->closed >= number; };
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (auto until = deadline; !mine->done.wait_until(lock, until, made);) {
+        until = std::max(deadline, host::after_last_answer(mine->last_answer, wait));
+        if (until <= std::chrono::steady_clock::now()) return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <mutex>
 
 #include "console/state_registry.h"
@@ -79,6 +80,33 @@ bool take_failure(Call call) {
 }
 
 }  // namespace detail
+
+namespace detail {
+
+void note_answer(std::atomic<long long>& note) {
+    if (note.load(std::memory_order_relaxed) == 0) return;
+    const int error = errno;  // the call's, for its caller
+    note.store(answer_clock_ns(), std::memory_order_relaxed);
+    errno = error;
+}
+
+}  // namespace detail
+
+long long answer_clock_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::chrono::steady_clock::time_point after_last_answer(const std::atomic<long long>& note,
+                                                        std::chrono::steady_clock::duration span) {
+    const long long ns = note.load();
+    if (ns == 0) return {};
+    return std::chrono::steady_clock::time_point(
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                   std::chrono::nanoseconds(ns))) +
+           span;
+}
 
 void fail_nth_call(Call call, long nth, int error) {
     detail::failure_errno[int(call)].store(error, std::memory_order_relaxed);

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -133,9 +134,38 @@ std::string working_folder();
 // or a change of the working folder made outside this table (tests).
 void forget_working_folder();
 
+// ---- the share's last answer, for the bounds of the layer's threads ----
+
+namespace detail {
+// A thread of the layer that makes calls on a share for a caller who waits keeps here when the
+// share last answered it (steady clock, nanoseconds; 0 while it makes no call that is waited
+// for). Each call that returns on that thread moves a note that is set (not 0) on to now, so
+// that the caller's bound counts from the share's last answer: a call of many steps on a share
+// that answers each of them is not given up, one on a share that stopped answering is one
+// bound after its last answer.
+inline thread_local std::atomic<long long>* last_answer = nullptr;
+void note_answer(std::atomic<long long>& note);
+}  // namespace detail
+
+// The steady clock in nanoseconds, as the notes of the share's last answer hold it.
+long long answer_clock_ns();
+
+// `span` after the share's last answer that `note` holds; the clock's start when it holds
+// none.
+std::chrono::steady_clock::time_point after_last_answer(const std::atomic<long long>& note,
+                                                        std::chrono::steady_clock::duration span);
+
+// Makes `note` the note of the share's last answer for the calls of this thread.
+inline void keep_last_answer_in(std::atomic<long long>* note) { detail::last_answer = note; }
+
 // ---- the wrappers: the host's calls, through the table ----
 
 namespace detail {
+
+// After a call on this thread returned: the share answered.
+inline void answered() {
+    if (last_answer) note_answer(*last_answer);
+}
 
 template <class R>
 R failed_result() {
@@ -148,7 +178,9 @@ template <Call call, auto member, class... Args>
 auto through(Args... args) {
     using Result = decltype((entry(call).function.*member)(args...));
     if (failing(call)) return failed_result<Result>();
-    return (entry(call).function.*member)(args...);
+    const Result result = (entry(call).function.*member)(args...);
+    answered();
+    return result;
 }
 
 // As through, for a call that lets its descriptor go however it ends: it is made even when it
@@ -158,6 +190,7 @@ int made_through(Args... args) {
     const bool fails = failing(call);
     const int error = errno;
     const int rc = (entry(call).function.*member)(args...);
+    answered();
     if (!fails) return rc;
     errno = error;
     return -1;
