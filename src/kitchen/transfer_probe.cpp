@@ -11,10 +11,14 @@ namespace kitchen {
 
 namespace {
 
-constexpr double kProbeBudget = 0.050;
+// How long one pass of a key wait waits for its probe's answer: a budget for the key, not a
+// bound on the share. A probe that has not answered by then goes on, and a later pass takes
+// its answer; only the layer's own bound (kBoundedOpenSeconds, for the probe's open and
+// close) gives up on the file, and only the layer's rule says whether its folder is dead.
+constexpr double kKeyProbeBudget = 0.050;
 
 double& probe_budget() {
-    static double budget = kProbeBudget;
+    static double budget = kKeyProbeBudget;
     return budget;
 }
 
@@ -27,7 +31,7 @@ con::BoundedReader& probes() {
 // A restart keeps no answer of the run before, and waits the standard time again.
 [[maybe_unused]] const bool kProbesRegistered = con::register_state(con::StateGroup::Program, [] {
     ForgetTransferProbe();
-    probe_budget() = kProbeBudget;
+    probe_budget() = kKeyProbeBudget;
 });
 
 }  // namespace
@@ -46,11 +50,14 @@ TransferProbe ProbeTransferFile(double budget_seconds) {
     sh.ErrorFlag = 0;
     const std::string path = TransferFilePath();
     TransferProbe probe;
-    // A folder whose call gave up in this key is not waited for again: the read is refused.
+    // A file or folder the layer refuses (may_call_on) answers at once, as a failed open.
     probes().request(path);
     probes().wait(budget_seconds);
     const con::BoundedAnswer answer = probes().answer(path);
-    if (answer.status == con::BoundedAnswer::Pending && probes().waits_on_folder(path))
+    // A read the layer gave up on (out for one bound unanswered) while it resolved the name
+    // makes the folder dead, by the layer's rule; one out past the key's budget alone does not.
+    if (answer.status == con::BoundedAnswer::Pending && !con::may_call_on(path) &&
+        probes().waits_on_folder(path))
         con::note_dead_share(con::folder_holding(path));
     if (answer.status == con::BoundedAnswer::Ready && answer.error == 0) {
         probe.found = true;

@@ -18,8 +18,9 @@ struct TransferProbe {
 
 // Looks for DataPath + DataFileName + TransferExtension (never creating it) under the
 // silent handler: ErrorFlag 0 when it was found, 1 when it is missing, cannot be opened,
-// did not answer in time or waits out the back-off after a failed open. Leaves no handler
-// armed.
+// has not answered within the key's budget for a probe (50 ms: the look goes on, and a later
+// probe takes its answer) or waits out the back-off after a failed open. A probe makes no
+// folder dead: only the layer's bound does. Leaves no handler armed.
 TransferProbe ProbeTransferFile();
 // The same look, waiting at most `budget_seconds` of real time for its answer.
 TransferProbe ProbeTransferFile(double budget_seconds);
@@ -27,8 +28,8 @@ TransferProbe ProbeTransferFile(double budget_seconds);
 // Drops the last answer: after the file was taken, the next probe looks again.
 void ForgetTransferProbe();
 
-// Tests: the real time a probe waits for its answer (seconds; 0.05 in a run, and again
-// after the program reset).
+// Tests: the real time a probe waits for its answer, the key's budget (seconds; 0.05 in a
+// run, and again after the program reset).
 void SetTransferProbeBudget(double seconds);
 
 // DataPath + DataFileName + TransferExtension.
