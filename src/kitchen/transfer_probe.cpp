@@ -13,7 +13,7 @@ namespace {
 
 // How long one pass of a key wait waits for its probe's answer: a budget for the key, not a
 // bound on the share. A probe that has not answered by then goes on, and a later pass takes
-// its answer; only the layer's own bound (kBoundedOpenSeconds, for the probe's open and
+// its answer; only the layer's own bound (kShareBoundSeconds, for the probe's open and
 // close) gives up on the file, and only the layer's rule says whether its folder is dead.
 constexpr double kKeyProbeBudget = 0.050;
 
@@ -54,9 +54,12 @@ TransferProbe ProbeTransferFile(double budget_seconds) {
     probes().request(path);
     probes().wait(budget_seconds);
     const con::BoundedAnswer answer = probes().answer(path);
-    // A read the layer gave up on (out for one bound unanswered) while it resolved the name
-    // makes the folder dead, by the layer's rule; one out past the key's budget alone does not.
-    if (answer.status == con::BoundedAnswer::Pending && !con::may_call_on(path) &&
+    // A read out for the layer's bound (waited for that long, or given up by the layer) while
+    // it resolved the name makes the folder dead, by the layer's rule; one out past the key's
+    // budget alone does not.
+    const bool out_for_the_bound =
+        budget_seconds >= con::kShareBoundSeconds || !con::may_call_on(path);
+    if (answer.status == con::BoundedAnswer::Pending && out_for_the_bound &&
         probes().waits_on_folder(path))
         con::note_dead_share(con::folder_holding(path));
     if (answer.status == con::BoundedAnswer::Ready && answer.error == 0) {
