@@ -1,5 +1,8 @@
 #include "kitchen/transfer_probe.h"
 
+#include <chrono>
+#include <thread>
+
 #include "common/datafile.h"
 #include "common/shared.h"
 #include "console/bounded/layer.h"
@@ -53,13 +56,20 @@ TransferProbe ProbeTransferFile(double budget_seconds) {
     // A file or folder the layer refuses (may_call_on) answers at once, as a failed open.
     probes().request(path);
     probes().wait(budget_seconds);
-    const con::BoundedAnswer answer = probes().answer(path);
-    // A read out for the layer's bound (waited for that long, or given up by the layer) while
-    // it resolved the name makes the folder dead, by the layer's rule; one out past the key's
-    // budget alone does not.
-    const bool out_for_the_bound =
-        budget_seconds >= con::kShareBoundSeconds || !con::may_call_on(path);
-    if (answer.status == con::BoundedAnswer::Pending && out_for_the_bound &&
+    con::BoundedAnswer answer = probes().answer(path);
+    // A look that waits the layer's bound waits as the layer's calls do: on while the share
+    // answers the read's steps, until the layer gives the read up one bound after the share's
+    // last answer (may_call_on then refuses the file). Real time, on no program clock: the
+    // read's thread runs on the real one.
+    if (budget_seconds >= con::kShareBoundSeconds)
+        while (answer.status == con::BoundedAnswer::Pending && con::may_call_on(path)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            probes().wait(0);
+            answer = probes().answer(path);
+        }
+    // A read the layer gave up on while it resolved the name makes the folder dead, by the
+    // layer's rule; one out past the key's budget alone does not.
+    if (answer.status == con::BoundedAnswer::Pending && !con::may_call_on(path) &&
         probes().waits_on_folder(path))
         con::note_dead_share(con::folder_holding(path));
     if (answer.status == con::BoundedAnswer::Ready && answer.error == 0) {

@@ -22,7 +22,10 @@ struct TransferProbe {
 // probe takes its answer) or waits out the back-off after a failed open. A probe makes no
 // folder dead: only the layer's bound does. Leaves no handler armed.
 TransferProbe ProbeTransferFile();
-// The same look, waiting at most `budget_seconds` of real time for its answer.
+// The same look, waiting at most `budget_seconds` of real time for its answer; a budget of
+// the layer's bound (kShareBoundSeconds) or more waits as the layer's calls do, on while the
+// share answers the look's steps and until one bound after its last answer, and a look given
+// up so makes its folder dead, as a call would.
 TransferProbe ProbeTransferFile(double budget_seconds);
 
 // Drops the last answer: after the file was taken, the next probe looks again.

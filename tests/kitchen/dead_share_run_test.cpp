@@ -148,6 +148,26 @@ TEST_F(KitchenOnADeadShare, ATakeWhoseShareDiesAtItsCloseAnswersKeysAndFilesEach
     EXPECT_TRUE(Shows(5, "TRANS 10002")) << screens;
 }
 
+// A share that answers every request a quarter of a second late is slow, not dead: the
+// start-up's check of the data folder passes, the station reaches its order screen, files each
+// order once and deletes the transfer file.
+// The script ends on the order screen once the orders show (exit status 3): the take, its
+// delete and the lock's release come before the screen shows them.
+TEST_F(KitchenOnADeadShare, OnAShareThatAnswersEachRequestLateTheStationTakesOrders) {
+    share_->set_delay(0.25);
+    const int status = testing_support::run_on_dead_share(
+        folder_ / program_, folder_.path(),
+        "{UNTIL \"Press any key.\" 20}x{UNTIL \"[ENTER] to start.\" 20}{ENTER}"
+        "{UNTIL \"TRANS 10002\" 50}{SNAP}",
+        *share_, {.blocks_itself = true}, screens, {}, {}, {}, 80);
+    ASSERT_EQ(status, 3) << screens;
+    EXPECT_TRUE(Shows(1, "TRANS 10001")) << screens;
+    const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
+    for (const char* trans : {"TRANS 10001", "TRANS 10002"})
+        EXPECT_EQ(Count(store, trans), 1u) << trans;
+    EXPECT_EQ(ShareFiles(), std::vector<std::string>{"SHOP.POS"});
+}
+
 }  // namespace
 }  // namespace kitchen_test
 
