@@ -273,12 +273,12 @@ void NoteClaimed(const std::string& lock, const AnchorSource& source,
     else NoteHeld(lock, written, std::move(anchor));
 }
 
-// The lock file this station has just made from nothing: held with the anchor. Without the
-// anchor a live station holds the update lock although its lock file is gone (someone else
-// deleted it), or the folder stopped answering: the one just made is taken back (once the
-// share answers, while it is still that file).
-Claim ClaimCreated(const std::string& lock, const AnchorSource& source) {
-    const std::optional<LockIdentity> written = IdentityOf(lock);
+// The lock file this station has just made from nothing, `written` as its create saw it: held
+// with the anchor. Without the anchor a live station holds the update lock although its lock
+// file is gone (someone else deleted it), or the folder stopped answering: the one just made
+// is taken back (once the share answers, while it is still that file).
+Claim ClaimCreated(const std::string& lock, const AnchorSource& source,
+                   const std::optional<LockIdentity>& written) {
     if (source.kept) {
         NoteClaimed(lock, source, written, {});
         return Claim::Held;
@@ -334,20 +334,31 @@ bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anch
     RetryLeftLocks(con::DeleteWait::UnlessDead, &lock);
     LockWait wait(live);
     bool over = false;  // the claim writes over a lock file that held STOP
-    for (;;) {
+    // The first try is the exclusive create alone: it takes a free lock (no lock file) as the
+    // read that finds none and the create after it would, with a third of their round trips to
+    // the share; a lock file that is there fails it, and is read then.
+    for (bool unread = true;; unread = false) {
         std::string item;
-        const LockRead read = ReadLock(file_number, lock, item);
+        const LockRead read = unread ? LockRead::Missing : ReadLock(file_number, lock, item);
         if (read == LockRead::NotReady) return false;
         wait.Count(read == LockRead::Missing ? std::nullopt : IdentityOf(lock));
         const bool waited_out = wait.WaitedOut();
         std::optional<Claim> claim;
         if (read == LockRead::Missing) {
             bool existed = false;
-            if (con::file_create_exclusive_bounded(lock, kLockContent, &existed)) {
+            LockIdentity made;  // none (all zero) when the create could not look at it
+            if (con::file_create_exclusive_bounded(lock, kLockContent, &existed, &made)) {
+                // The read of a missing lock file fails, which leaves ErrorFlag 1 (the
+                // opener's callers see it so); one that was left out fails all the same.
+                if (unread) con::raise_error(con::err::FileNotFound, "OPEN " + lock);
                 over = false;
-                claim = ClaimCreated(lock, anchor);
+                claim = ClaimCreated(
+                    lock, anchor,
+                    made == LockIdentity{} ? std::nullopt : std::optional<LockIdentity>(made));
             } else if (!existed) {
                 return false;
+            } else if (unread) {
+                continue;  // a lock file is there: read it
             } else if (wait.FirstLostRace()) {
                 // Another station was quicker: its lock is read at once (after a pause when
                 // this keeps happening).

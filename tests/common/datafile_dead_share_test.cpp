@@ -104,6 +104,34 @@ TEST_F(DeadShareLock, ALockFileAnotherStationWroteMeanwhileIsNotDeletedByTheLate
     EXPECT_EQ(read_file(backing / "_YSTORE.RCV"), other);
 }
 
+// Every request costs a round trip to the share. A free lock is taken by the exclusive create
+// of its lock file alone, with no read of a lock file that is not there: the folder is listed
+// only to resolve the lock file's name and the anchor's (made by this first take), where the
+// read first listed it for its open and again for its look. Once the anchor is there, a take
+// lists the folder once.
+TEST_F(DeadShareLock, AFreeLockIsTakenByItsCreateWithoutAReadOfTheLockFile) {
+    testing_support::write_file(backing / "MYSTORE.RCV", "");  // its data file is there
+    testing_support::TempFolder logs;
+    const std::string log = logs / "requests.txt";
+    const auto listings = [&] {
+        const std::string all = read_file(log), line = " readdir /\n";
+        size_t n = 0;
+        for (size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1)) ++n;
+        return n;
+    };
+    for (size_t take : {1u, 2u}) {
+        std::filesystem::remove(log);
+        share->log_requests(log);
+        HoldTheLock();
+        share->log_requests("");
+        EXPECT_EQ(listings(), take == 1 ? 2u : 1u) << "take " << take;
+        EXPECT_EQ(read_file(backing / "_YSTORE.RCV"), std::string(common::kLockContent));
+        EXPECT_EQ(common::shared().ErrorFlag, 1);  // the lock file was missing at the first read
+        common::CloseDataFile(1, ".RCV", "");
+        ASSERT_TRUE(within_ten_seconds([&] { return !file_present(backing / "_YSTORE.RCV"); }));
+    }
+}
+
 // A share whose anchors' closes answer after the bound (2.5 s), and another station on it:
 // the lock worker, which holds the lock for the seconds it is given, releases it and waits
 // for a key. This station waits for the lock on the real clock.

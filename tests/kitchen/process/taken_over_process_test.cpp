@@ -200,11 +200,11 @@ void RunRound(const HeldUp& held) {
 
 TEST(TakenOverProcessTest, AtTheRead) { RunRound({"SHOP.KIT", "pread64", 1}); }
 
-// The worker looks at the lock file (the name, then the stat) five times: the update lock's
-// look as it reads the lock file, the create's and the claim's, then the take's looks before
-// the delete: whether the lock was taken over, then whether the file is as read, whose stat
-// (the worker's 14th newfstatat on the lock file) is held up.
-TEST(TakenOverProcessTest, RightBeforeTheDelete) { RunRound({"_HOP.KIT", "newfstatat", 14, true}); }
+// The worker looks at the lock file as the update lock takes it (the create resolves the
+// name, twice, and looks at the file it made), then for the take's looks before the delete
+// (the name, then the stat): whether the lock was taken over, then whether the file is as
+// read, whose stat (the worker's 7th newfstatat on the lock file) is held up.
+TEST(TakenOverProcessTest, RightBeforeTheDelete) { RunRound({"_HOP.KIT", "newfstatat", 7, true}); }
 
 TEST(TakenOverProcessTest, InsideTheDelete) { RunRound({"SHOP.KIT", "unlink", 1}); }
 
