@@ -2,6 +2,8 @@
 #include "kitchen/order_import.h"
 
 #include "kitchen/import_pass.h"
+#include "kitchen/print_only.h"
+#include "kitchen/state.h"
 
 namespace kitchen {
 
@@ -41,7 +43,8 @@ void ImportOrders() {
 void FinishWaitingTake() {
     if (ImportHeldOff()) return;
     PassRunning running;
-    RunFinishingPass();
+    if (state().KitchenOptions[opt::PrintOnly] != 0) PrintWaitingTail();
+    else RunFinishingPass();
 }
 
 }  // namespace kitchen

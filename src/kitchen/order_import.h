@@ -17,7 +17,8 @@ namespace kitchen {
 void ImportOrders();
 
 // When a take left the rest of an order waiting in the transfer file (after a take-over),
-// one more pass takes it now; the quit menu calls it before the station ends or restarts.
+// one more pass takes it now (in print-only mode, prints it); the quit menu calls it before
+// the station ends or restarts.
 // Returns at once while a pass or a print is under way.
 void FinishWaitingTake();
 

@@ -112,7 +112,21 @@ void PrintPendingOrders() {
     PrintJournalOrders(PendingPrints());
 }
 
+// Nothing is taken over a journal not read yet: once it is read, its orders are printed
+// first. False while it cannot be read.
+bool PrintedUnreadJournal() {
+    if (!OrderJournalUnread()) return true;
+    if (!SettleUnreadJournal()) return false;
+    PrintJournalOrders(PendingPrints());
+    return true;
+}
+
 }  // namespace
+
+void PrintWaitingTail() {
+    if (!TransferTailWaits() || !PrintedUnreadJournal()) return;
+    PrintTransferFile();
+}
 
 void PrintOnlyLoop() {
     auto& sh = common::shared();
@@ -125,13 +139,9 @@ void PrintOnlyLoop() {
             sh.ErrorFlag = kQuitRequested;
             return;
         }
-        if (OrderJournalUnread()) {
-            // Nothing is taken over a journal not read yet; once read, its orders first.
-            if (!SettleUnreadJournal()) {
-                PauseAfterProbe();
-                continue;
-            }
-            PrintJournalOrders(PendingPrints());
+        if (!PrintedUnreadJournal()) {
+            PauseAfterProbe();
+            continue;
         }
         if (sh.ErrorFlag != 0 || !TransferFileReady(probe)) {
             PauseAfterProbe();

@@ -7,6 +7,7 @@
 #include "common/shared.h"
 #include "import_fixture.h"
 #include "kitchen/print_order.h"
+#include "kitchen/transfer_take.h"
 
 namespace {
 
@@ -107,6 +108,31 @@ TEST_F(PrintOnlyTest, TheKeyWaitEndsOnTheQuitRequest) {
     ASSERT_EQ(run("{WAIT 0.3}{ESC}", [] { common::GetKeyPolling(0); }), 0);
     EXPECT_EQ(common::shared().KeyCode, 0);
     EXPECT_EQ(common::shared().ErrorFlag, 9);
+}
+
+// A register took the lock over and died while it wrote its last order (its lock file left):
+// the loop prints the whole order and the rest waits. The station leaving through its quit
+// menu (FinishWaitingTake) takes the file once more first, and prints that rest once the
+// register's lock has stood its 5 seconds unchanged, so it leaves no file of orders it printed
+// for another station to print again.
+TEST_F(PrintOnlyTest, ARestWaitingAfterATakeOverIsPrintedBeforeTheStationEnds) {
+    TransferOrder open = Order("2");
+    open.end_mark = false;
+    write_transfer({Order("1"), open});
+    const std::string lock = data() / "_ILLSIDE.KIT";
+    testing_support::write_file(lock, common::kLockContent);
+    ASSERT_EQ(loop("x{ESC}"), 0);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(kitchen::TransferTailWaits());
+    EXPECT_TRUE(file_present(transfer_path()));
+    ASSERT_EQ(run("", [] { kitchen::FinishWaitingTake(); }), 0);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0][1].substr(0, 8), "TRANS 1 ");
+    EXPECT_EQ(printed[1][1].substr(0, 8), "TRANS 2 ");
+    EXPECT_TRUE(file_gone_when_printed[1]);
+    EXPECT_FALSE(kitchen::TransferTailWaits());
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
 }
 
 }  // namespace
