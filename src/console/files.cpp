@@ -293,6 +293,13 @@ void file_close_all() {
     raise_unless_ok(code, "CLOSE");
 }
 
+bool file_renumber(int from, int to) {
+    std::lock_guard lock(files_mutex());
+    if (to < 1 || to > kMaxFileNumber || find(to) || !find(from)) return false;
+    files[to] = std::move(files[from]);
+    return true;
+}
+
 bool file_is_open(int number) {
     std::lock_guard lock(files_mutex());
     return find(number) != nullptr;

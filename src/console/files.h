@@ -49,6 +49,10 @@ bool file_open(int number, const std::string& path, OpenMode mode, int record_le
 void file_close(int number);
 void file_close_all();
 bool file_is_open(int number);
+// Moves the open file under `from` to the free number `to`, as it stands (nothing closed,
+// read or written), so that a caller can keep a file open past the use of its number. False
+// when `from` is not open or `to` is out of range or in use; raises no error.
+bool file_renumber(int from, int to);
 
 // ---- record files (1-based records) ----
 // Reads record `record` into the file's record buffer. Past the end: zero bytes; a short

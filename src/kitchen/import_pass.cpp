@@ -229,7 +229,9 @@ void RunImportPass() {
     const double t = std::fabs(con::timer() - st.LastPollTime);
     if (t < kPollHoldSeconds || !SettleUnreadJournal()) return;
     FilePendingPrints();
-    if (common::shared().ErrorFlag != 0 || !TransferFileReady(probe)) return;
+    // A file found missing may still call for a take (TransferFileReady): a late change's
+    // records to write back.
+    if (!TransferFileReady(probe) || (probe.found && common::shared().ErrorFlag != 0)) return;
     ImportFoundFile(time8);
 }
 

@@ -13,6 +13,11 @@ namespace kitchen {
 // of the `prints` when any is not delivered yet; the journal is removed when neither is.
 bool PruneOrderJournal(const std::vector<JournalPrint>& prints = {});
 
+// Once the transfer file a done journal names was found gone and forgotten: the journal keeps
+// only the prints not delivered yet (it is removed when there are none). An intent is left
+// as it is.
+void PruneGoneTransferJournal();
+
 // After a take ended and released its lock, on the open store: an intent it left (a round
 // that failed) is settled as at start-up; else PruneOrderJournal with the prints kept.
 void SettleTakeJournal();

@@ -143,7 +143,7 @@ void PrintOnlyLoop() {
             PauseAfterProbe();
             continue;
         }
-        if (sh.ErrorFlag != 0 || !TransferFileReady(probe)) {
+        if (!TransferFileReady(probe) || (probe.found && sh.ErrorFlag != 0)) {
             PauseAfterProbe();
             continue;
         }

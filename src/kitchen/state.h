@@ -32,7 +32,8 @@ namespace file {
 inline constexpr int Settings = 1, PrintOnlyProbe = 2, Transfer = 3, StoreFile = 3, OrderStore = 4,
                      Printer = 4,  // never open together with the order store
     Conversion = 5, PrintOnlyRead = 5,
-                     StoreHold = 6;  // the descriptor that holds the order store for the run
+                     StoreHold = 6,  // the descriptor that holds the order store for the run
+    LateTransfer = 7;                // a transfer file whose delete or rename is still out
 }
 
 struct State {

@@ -12,6 +12,7 @@
 #include "console/errors.h"
 #include "console/state_registry.h"
 #include "console/temporaries.h"
+#include "kitchen/order_journal_settle.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
@@ -71,9 +72,50 @@ double& kept_at() {
     return t;
 }
 
+// When a pass last tried to sync the folder of a remembered file found gone.
+double& gone_synced_at() {
+    static double t = -1e18;
+    return t;
+}
+
+// A delete or replace of the transfer file that a take gave up on while it was still out:
+// the file it was made on stays open under file::LateTransfer, so that what a register wrote
+// into it past the bytes taken can still go back into the file of the name once the change
+// has landed (FinishLateChange), as it does when the change answers in time (TakeBackLate).
+struct LateChange {
+    bool set = false;
+    std::uint64_t device = 0, inode = 0;  // the file the change was made on
+    long long taken = 0;                  // its bytes taken
+    long long ours = 0;  // the bytes the replace put at the start of the new file; 0: a delete
+    bool tried = false;  // a write-back was not known to be made: it may have landed
+    bool ended = false;  // a folder sync answered after it: the change has ended
+};
+
+LateChange& late() {
+    static LateChange l;
+    return l;
+}
+
+// When a pass last synced the folder to learn whether a late change has ended.
+double& late_synced_at() {
+    static double t = -1e18;
+    return t;
+}
+
+// Whether the change kept in late() has ended, landed or not: a sync of its folder, which
+// its folder's queue makes after it, has answered.
+bool LateChangeEnded(const std::string& path) {
+    LateChange& l = late();
+    if (!l.ended && l.set && con::folder_sync_bounded(path) == con::SyncEnd::Synced) l.ended = true;
+    return l.ended;
+}
+
 [[maybe_unused]] const bool kHoldOffRegistered = con::register_state(con::StateGroup::Program, [] {
+    late() = {};
+    late_synced_at() = -1e18;
     failed_at() = -1e18;
     kept_at() = -1e18;
+    gone_synced_at() = -1e18;
 });
 
 // The tail a take left in the file after a take-over (the bytes past its last whole order,
@@ -170,6 +212,7 @@ private:
     }
 
     TakeOutcome Locked() {
+        if (const std::optional<TakeOutcome> finished = FinishLateChange()) return *finished;
         const con::IdentityLook look = Look(path_);
         if (look.kind != con::IdentityLook::Found)
             return look.gone() ? TakeOutcome::Gone : TakeOutcome::Failed;
@@ -416,12 +459,16 @@ private:
     }
 
     // Whether the file may still be changed as read: the lock is this take's and the transfer
-    // file is the one read, no longer than the bytes read. Looked at right before each change;
-    // what happens between the look and the call is the file system's (TakeBackLate).
-    bool AsRead() const {
-        if (!LockOurs()) return false;
+    // file is the one read, no longer than the bytes read; its identity then, which the change
+    // checks again when it is made (a call that answers late makes it only on that file).
+    // Looked at right before each change; what happens between the look and the call is the
+    // file system's (TakeBackLate).
+    std::optional<con::FileIdentity> AsRead() const {
+        if (!LockOurs()) return std::nullopt;
         const std::optional<con::FileIdentity> id = Look(path_).found();
-        return id && id->device == round_.device && id->inode == round_.inode && id->size == End();
+        if (id && id->device == round_.device && id->inode == round_.inode && id->size == End())
+            return id;
+        return std::nullopt;
     }
 
     // Right before a change: whether the lock was taken over, or the file grew past the bytes
@@ -434,6 +481,17 @@ private:
         return taken_over_;
     }
 
+    // TakenOver and AsRead in one, from `look` at the file and one look at its lock, right
+    // before a change: the file's identity when it may be changed as read; none otherwise,
+    // `taken_over_` set when the lock was taken over or the file grew past the bytes read.
+    std::optional<con::FileIdentity> Changeable(const con::IdentityLook& look) {
+        const std::optional<con::FileIdentity> id = look.found();
+        const bool same = id && id->device == round_.device && id->inode == round_.inode;
+        taken_over_ = (same && id->size > End()) || !LockOurs();
+        if (taken_over_ || !same || id->size != End()) return std::nullopt;
+        return id;
+    }
+
     // After the file was deleted or replaced: a register that took the lock over before the
     // call may have appended to it meanwhile, into the file this take still holds open, and
     // then, once the old file lost its name, into the new file of the name (a register that
@@ -444,47 +502,142 @@ private:
     // 1 and the orders left, after a replace; none after a delete, when the new file is the
     // register's, led by its own record 1). Written back rather than handed over here: until
     // it is filed and secured, a crash would lose it behind an intent, while in the transfer
-    // file it is as safe as any order a register appends.
+    // file it is as safe as any order a register appends. A write-back that is not made now
+    // keeps the old file open for the next pass (FinishLateChange).
     void TakeBackLate(long long ours) {
         if (LockOurs()) return;
         // Written back also when the lock cannot be taken: these orders are nowhere else.
         const bool alone = Retake() && clean_lock_;
         const long long length = Length();
-        std::string late;
-        if (length <= Taken() || !Bytes(Taken(), length, late)) return;
-        WriteBack(WholeRecords(std::move(late)), ours > 0 ? ours : kRecord, alone);
+        std::string late_bytes;
+        if (length <= Taken() || !Bytes(Taken(), length, late_bytes)) return;
+        if (!WriteBack(WholeRecords(std::move(late_bytes)), ours > 0 ? ours : kRecord, alone,
+                       Record1())) {
+            KeepLate(ours);
+            late().tried = true;
+        }
     }
 
-    // Puts `records` into the transfer file of the name at byte `at` (made anew from record 1
-    // when there is none), synced: in one replace while the lock is this take's, got again
-    // without a take-over (`alone`: no register writes then); else, while a register that
-    // holds the lock may still write into that file, appended in place.
-    void WriteBack(const std::string& records, long long at, bool alone) {
-        if (Look(path_).gone()) {
-            con::file_replace(path_, Record1() + records);
-            return;
+    // The file this take changed stays open for a later pass, its change (a delete or a
+    // replace that put `ours` bytes at the start of the new file) given up while still out.
+    void KeepLate(long long ours) {
+        DropLate();
+        if (con::file_renumber(how_.file_number, file::LateTransfer))
+            late() = {true, round_.device, round_.inode, Taken(), ours, false};
+    }
+
+    static void DropLate() {
+        late() = {};
+        con::file_close_bounded(file::LateTransfer);
+    }
+
+    // Before the take reads: a change an earlier take gave up on while it was still out,
+    // once it has ended (its folder synced after it, so that where it landed, it is on the
+    // disk). When it landed (the name gone, or another file by now), what a register wrote
+    // into the old file past the bytes taken goes back into the file of the name
+    // (WriteBack); the take then ends (Kept) and the next pass reads that file whole. When it
+    // did not land, the file is the one remembered as read. None: the take goes on; Failed:
+    // it has not ended, or a call failed or gave up: all stays for later.
+    std::optional<TakeOutcome> FinishLateChange() {
+        if (!late().set) return std::nullopt;
+        if (!LateChangeEnded(path_)) return TakeOutcome::Failed;
+        const LateChange l = late();
+        const con::IdentityLook look = Look(path_);
+        if (look.kind == con::IdentityLook::Failed) return TakeOutcome::Failed;
+        const std::optional<con::FileIdentity> now = look.found();
+        if (now && now->device == l.device && now->inode == l.inode) {
+            DropLate();
+            return std::nullopt;
         }
+        const int n = file::LateTransfer;
+        const long long length = con::file_length_bounded(n);
+        std::string bytes, record1;
+        if (length < 0 ||
+            (length > l.taken &&
+             (!con::file_read_at_bounded(n, 0, size_t(kRecord), record1) ||
+              !con::file_read_at_bounded(n, l.taken, size_t(length - l.taken), bytes)))) {
+            // Given up: asked again later. Refused by a share that answers (one that cannot
+            // read a file it deleted): there is nothing to take back from it.
+            if (!con::may_call_on(path_)) return TakeOutcome::Failed;
+            bytes.clear();
+        }
+        if (bytes.empty()) {
+            DropLate();
+            return std::nullopt;
+        }
+        const std::string records = WholeRecords(std::move(bytes));
+        record1.resize(size_t(kRecord), '\0');
+        const long long at = l.ours > 0 ? l.ours : kRecord;
+        if (!(l.tried && HoldsWrittenBack(now, records, at)) &&
+            !WriteBack(records, at, clean_lock_, record1)) {
+            late().tried = true;
+            return TakeOutcome::Failed;
+        }
+        DropLate();
+        remembered() = {};
+        return TakeOutcome::Kept;
+    }
+
+    // Whether a write-back not known to be made was made after all: the file of the name
+    // holds `records` at `at` (put in front) or as its end (appended).
+    bool HoldsWrittenBack(const std::optional<con::FileIdentity>& now, const std::string& records,
+                          long long at) {
+        if (!now) return false;
+        std::string content;
+        if (!ReadWhole(content)) return false;
+        const size_t size = records.size();
+        return content.compare(size_t(std::min<long long>(at, (long long)content.size())), size,
+                               records) == 0 ||
+               (content.size() >= size &&
+                content.compare(content.size() - size, size, records) == 0);
+    }
+
+    // The file of the name, whole, through the spare number (bounded).
+    bool ReadWhole(std::string& content) {
         const int n = how_.spare_number;
         if (!con::file_open_bounded(n, path_, con::OpenMode::Random, int(kRecord),
-                                    con::Access::ReadWrite, con::Create::NoCreate))
-            return;
+                                    con::Access::Read, con::Create::NoCreate))
+            return false;
         const long long length = con::file_length_bounded(n);
-        std::string now;
-        if (length < 0 || (alone && !con::file_read_at_bounded(n, 0, size_t(length), now))) {
-            con::file_close(n);
-            return;
-        }
-        if (!alone || (long long)now.size() != length) {
-            if (con::write_records(n, long((length + kRecord - 1) / kRecord) + 1, records))
+        const bool read = length >= 0 && con::file_read_at_bounded(n, 0, size_t(length), content) &&
+                          (long long)content.size() == length;
+        con::file_close_bounded(n);
+        return read;
+    }
+
+    // Puts `records` into the transfer file of the name at byte `at` (made anew from
+    // `record1` when there is none), synced, through the layer's bounded calls: in one
+    // replace while the lock is this take's, got again without a take-over (`alone`: no
+    // register writes then), made only while the file is still the one read for it; else,
+    // while a register that holds the lock may still write into that file, appended in
+    // place. False when that was not made (or not known to be).
+    bool WriteBack(const std::string& records, long long at, bool alone,
+                   const std::string& record1) {
+        const con::IdentityLook look = Look(path_);
+        if (look.gone()) return con::file_replace_bounded(path_, record1 + records);
+        if (!look.found()) return false;
+        if (!alone) {
+            const int n = how_.spare_number;
+            if (!con::file_open_bounded(n, path_, con::OpenMode::Random, int(kRecord),
+                                        con::Access::ReadWrite, con::Create::NoCreate))
+                return false;
+            const long long length = con::file_length_bounded(n);
+            const bool written =
+                length >= 0 &&
+                con::write_records(n, long((length + kRecord - 1) / kRecord) + 1, records) &&
                 con::file_sync(n);
-            con::file_close(n);
-            return;
+            con::file_close_bounded(n);
+            return written;
         }
-        con::file_close(n);
+        std::string now;
+        if (!ReadWhole(now) || (long long)now.size() != look.identity.size) return false;
         // A file shorter than what this take wrote there is not the one it wrote: after it.
         const size_t from = (long long)now.size() >= at ? size_t(at) : WholeRecords(now).size();
         now.resize(std::max(now.size(), from), '\0');
-        con::file_replace(path_, now.substr(0, from) + records + now.substr(from));
+        bool synced = false;
+        return con::file_replace_synced_bounded(path_,
+                                                now.substr(0, from) + records + now.substr(from),
+                                                look.identity, synced) == con::ReplaceEnd::Replaced;
     }
 
     // The file stays as it is, remembered durably as taken up to what was read: the next
@@ -493,60 +646,98 @@ private:
         remembered() = {true, true, round_.device, round_.inode, Taken(), hash_, untaken_from};
     }
 
+    // KeepAsRead, after a delete or replace made without its folder's sync: the file is kept
+    // in mind until that sync is made.
+    void KeepUnsynced(long long untaken_from) {
+        KeepAsRead(untaken_from);
+        remembered().change_unsynced = true;
+    }
+
     // Some orders could not be taken: the file keeps them (and record 1), or stays whole
     // when none was taken. A file that could not be replaced stays as it is, remembered.
     TakeOutcome LeaveOrders() {
         if (!any_taken_) return failed_ ? TakeOutcome::Failed : TakeOutcome::Kept;
         if (Replace()) {
-            remembered() = {};
-            TakeBackLate(kRecord + (long long)left_.size());
+            const long long ours = kRecord + (long long)left_.size();
+            // A replace still out was kept for a later pass (Replace); one on a share that
+            // stopped answering in the sync is taken back once it answers.
+            if (!change_out_ && con::may_call_on(path_)) TakeBackLate(ours);
+            else if (!change_out_) KeepLate(ours);
         } else if (!taken_over_) {
             KeepAsRead(round_.untaken_from);
         }
         return failed_ ? TakeOutcome::Failed : TakeOutcome::Taken;
     }
 
-    // Writes record 1 and the orders left beside the file, then renames that over it (the
-    // folder synced); false when the file was not replaced as it was read, or not durably.
+    // Puts record 1 and the orders left in place of the file, while it is still the file read
+    // (a temporary written beside it and renamed over it, the folder synced, within the bound);
+    // false when the file was not replaced as it was read. A replace not made durable, or still
+    // out, leaves the file remembered as read: should the old file stay or come back, what lies
+    // past what was read is all that is taken of it (a new one is read whole).
     bool Replace() {
-        const size_t name_at = path_.find_last_of("\\/:") + 1;  // npos + 1: the whole path
-        const std::string temp =
-            path_.substr(0, name_at) + con::new_temporary_name(path_.substr(name_at));
-        if (!con::file_replace(temp, Record1() + left_)) return false;
-        // The file stays open across the rename: TakeBackLate reads it.
-        const bool replaced = !TakenOver() && AsRead() && con::file_rename_over(temp, path_);
-        // Not renamed, or renamed without the folder synced: a file of another identity is
-        // read whole, the old one (should it come back) past what was read.
-        if (!replaced && con::file_size(temp) >= 0) con::file_delete(temp);
-        return replaced;
+        const std::optional<con::FileIdentity> as = Changeable(Look(path_));
+        if (!as) return false;
+        bool synced = false;
+        switch (con::file_replace_synced_bounded(path_, Record1() + left_, *as, synced)) {
+            case con::ReplaceEnd::Replaced:
+                if (synced) remembered() = {};
+                else KeepUnsynced(round_.untaken_from);
+                return true;
+            case con::ReplaceEnd::GivenUp:
+                KeepAsRead(round_.untaken_from);
+                KeepLate(kRecord + (long long)left_.size());
+                change_out_ = true;
+                return true;
+            case con::ReplaceEnd::NotThere:
+            case con::ReplaceEnd::Failed: break;
+        }
+        TakenOver();  // changed since the look: taken again and read on (Locked)
+        return false;
     }
 
-    // Deletes the file, durably (gone already counts as deleted); cuts it in place to record
-    // 1 when it cannot be deleted, and remembers it: as cut, or (when even that failed, the
-    // delete was not made durable, or the file is no longer as read) as it is, durably. The
-    // file stays open across the delete (TakeBackLate reads it). Returns Taken.
+    // Deletes the file while it is still the file read, its folder synced, within the bound
+    // (gone already counts as deleted); cuts it in place to record 1 when it cannot be
+    // deleted, and remembers it: as cut, or (when even that failed, or the file is no longer
+    // as read) as it is, durably. A delete not made durable yet, or still out (made once the
+    // share answers, only while the file is still as read), leaves the file remembered as
+    // read, durably, until a pass finds it gone and its folder synced (SettleTransferFileChange).
+    // The file stays open across the delete (TakeBackLate reads it). Returns Taken.
     TakeOutcome Delete() {
         std::string first;
         const long long cut = std::min(kRecord, End());
         if (start_ == 0) first = bytes_.substr(0, size_t(cut));
         else if (!Bytes(0, cut, first)) first.clear();
-        if (Look(path_).gone()) {
+        const con::IdentityLook look = Look(path_);
+        if (look.gone()) {
             remembered() = {};
             return TakeOutcome::Taken;
         }
-        if (TakenOver()) return TakeOutcome::Taken;
-        if (!AsRead()) {
+        const std::optional<con::FileIdentity> as = Changeable(look);
+        if (taken_over_) return TakeOutcome::Taken;
+        if (!as) {
             KeepAsRead(Taken());
             return TakeOutcome::Taken;
         }
-        if (con::file_delete_durable(path_) || con::last_error() == con::err::FileNotFound) {
-            remembered() = {};
-            TakeBackLate(0);
-            return TakeOutcome::Taken;
-        }
-        if (!Look(path_).found()) {  // gone, the folder not synced
-            KeepAsRead(Taken());
-            return TakeOutcome::Taken;
+        bool synced = false;
+        switch (con::file_delete_synced_bounded(path_, *as, synced)) {
+            case con::DeleteEnd::Deleted:
+                if (synced) remembered() = {};
+                else KeepUnsynced(Taken());
+                // On a share that stopped answering in the sync, nothing can be taken back
+                // from it (nor written there) before it answers: the file is kept for that.
+                if (con::may_call_on(path_)) TakeBackLate(0);
+                else KeepLate(0);
+                return TakeOutcome::Taken;
+            case con::DeleteEnd::GivenUp:
+                KeepAsRead(Taken());
+                KeepLate(0);
+                return TakeOutcome::Taken;
+            case con::DeleteEnd::NotThere:
+                // Gone meanwhile (another station's take), or changed since the look: read on.
+                if (Look(path_).gone()) remembered() = {};
+                else if (!TakenOver()) KeepAsRead(Taken());
+                return TakeOutcome::Taken;
+            case con::DeleteEnd::Failed: break;
         }
         // A cut in place leaves the moment between this look and the call: what a register
         // that took the lock over appends then is cut with the file.
@@ -589,6 +780,7 @@ private:
     bool taken_over_ = false;           // the last change was not made: the lock was taken over
     bool clean_lock_ = false;           // the lock held now was got without a take-over
     bool tail_left_ = false;            // the rest of an order waits for the register
+    bool change_out_ = false;           // the replace is out: made once the share answers
     mutable bool look_failed_ = false;  // a look at the file or its lock said nothing
     bool call_failed_ = false;          // a length or read of the file failed or gave up
 };
@@ -617,12 +809,37 @@ bool TransferTailWaits() {
     return waiting_tail().set && p.set && p.durable;
 }
 
-bool TransferFileReady(const TransferProbe& probe) {
-    if (!probe.found || !probe.identity) {
-        // A probe that failed otherwise says nothing about the file remembered.
-        if (!probe.found && probe.error == con::err::FileNotFound) remembered() = {};
-        return probe.found;
+bool SettleTransferFileChange(bool found) {
+    const TakenPrefix p = remembered();
+    if (!p.set || (found && !p.change_unsynced)) return false;
+    if (p.durable) {
+        if (!TwoSecondsSince(gone_synced_at())) return false;
+        if (con::folder_sync_bounded(TransferFilePath()) != con::SyncEnd::Synced) {
+            gone_synced_at() = con::clock().absolute_seconds();
+            return false;
+        }
     }
+    remembered() = {};
+    return p.durable;
+}
+
+bool TransferFileReady(const TransferProbe& probe) {
+    const bool gone = !probe.found && probe.error == con::err::FileNotFound;
+    if ((gone || probe.found) && SettleTransferFileChange(probe.found)) PruneGoneTransferJournal();
+    // A change of an earlier take that landed late may leave a register's records to write
+    // back, also where the name is gone (FinishLateChange).
+    // Not before it has ended (asked again 2 seconds after a sync that did not answer).
+    if (late().set) {
+        if (!gone && !probe.found) return false;
+        if (!late().ended && !TwoSecondsSince(late_synced_at())) return false;
+        if (!LateChangeEnded(TransferFilePath())) {
+            late_synced_at() = con::clock().absolute_seconds();
+            return false;
+        }
+        return TwoSecondsSince(failed_at());
+    }
+    // A probe that failed otherwise says nothing about the file remembered.
+    if (!probe.found || !probe.identity) return probe.found;
     // A file cut to record 1 holds nothing new until it grows; one kept as read (its tail
     // waiting, too) is taken again unchanged 2 seconds later, so that its delete is tried
     // again.
@@ -631,6 +848,16 @@ bool TransferFileReady(const TransferProbe& probe) {
     const bool unchanged = SameInode(p, *probe.identity) && probe.identity->size == read;
     if (unchanged && (!p.durable || !TwoSecondsSince(kept_at()))) return false;
     return TwoSecondsSince(failed_at());
+}
+
+bool AwaitLateTransferChange(double most_seconds) {
+    const double until = con::clock().absolute_seconds() + most_seconds;
+    const std::string path = TransferFilePath();
+    while (late().set && !LateChangeEnded(path)) {
+        if (con::clock().absolute_seconds() >= until) return false;
+        con::sleep_seconds(0.25);  // a share known dead is asked again once its bound is over
+    }
+    return true;
 }
 
 TakeOutcome TakeTransferFile(const TransferTake& how, const TakeOrders& take,

@@ -50,6 +50,9 @@ struct TakenPrefix {
     long long length = 0;
     std::uint64_t hash = kEmptyHash;
     long long untaken_from = 0;
+    // The take deleted or replaced the file, but the sync of its folder did not answer in
+    // time: kept until a later sync (SettleTransferFileChange).
+    bool change_unsynced = false;
 };
 const TakenPrefix& RememberedTransferFile();
 // Remembers what a journal says (start-up); durable.
@@ -63,6 +66,21 @@ bool TransferFileReady(const TransferProbe& probe);
 // Whether a take that held a lock taken over left the rest of an order waiting in the file
 // (read, not filed yet) while the file stays remembered as read.
 bool TransferTailWaits();
+
+// After a probe's answer (`found`, or the file gone): a file remembered as taken durably is
+// forgotten, once a sync of its folder has answered (bounded, tried at most once in 2
+// seconds), when it is gone or when the take's delete or replace of it was made without its
+// folder's sync; so that a power cut cannot bring back what was taken. A file gone that was
+// remembered otherwise is forgotten at once. True when one remembered durably was forgotten
+// (the journal no longer needs to name it).
+bool SettleTransferFileChange(bool found);
+
+// Waits, at most `most_seconds`, until a delete or replace of the transfer file that a take
+// gave up on while it was still out has ended (a sync of its folder answered after it):
+// for the start-up, whose checks of the data folder would otherwise meet a share known dead.
+// True when none is out. The next take finishes it (what a register wrote meanwhile goes
+// back into the file of the name).
+bool AwaitLateTransferChange(double most_seconds);
 
 // Forgets a file remembered as not deletable. The memory outlives an in-process restart;
 // the process group of the state registry holds it.
