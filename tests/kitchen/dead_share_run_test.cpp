@@ -50,16 +50,17 @@ protected:
 
     // A take whose share stops answering at the call `block` names, with a key typed every
     // second for 12 seconds, then `then`; the share answers again once the station has been
-    // through 8 keys. Every key is answered within about 3 seconds (each snapshot within 4
-    // seconds of the one before), and once the share answers the take is finished: each
-    // order is filed once, and no lock file or journal is left.
+    // through `unblock_at` keys. Every key is answered within about 3 seconds (each snapshot
+    // within 4 seconds of the one before), and once the share answers the take is finished:
+    // each order is filed once, and no lock file or journal is left.
     void ATakeWhoseShareDies(void (testing_support::DeadShare::*block)(const std::string&),
-                             const std::string& then) {
+                             const std::string& then, int unblock_at = 8,
+                             const std::vector<std::string>& left = {"SHOP.POS"}) {
         ((*share_).*block)("SHOP.KIT");
         std::string keys = "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}";
         for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
         keys += then + "{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
-        const int status = Run(keys, {.unblock_at = 8, .blocks_itself = true});
+        const int status = Run(keys, {.unblock_at = unblock_at, .blocks_itself = true});
         ASSERT_EQ(status, 0) << screens;
         ASSERT_GE(snap_seconds.size(), 12u);
         for (size_t n = 1; n < 12; ++n)
@@ -67,7 +68,7 @@ protected:
         const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
         for (const char* trans : {"TRANS 10001", "TRANS 10002"})
             EXPECT_EQ(Count(store, trans), 1u) << trans;
-        EXPECT_EQ(ShareFiles(), std::vector<std::string>{"SHOP.POS"});
+        EXPECT_EQ(ShareFiles(), left);
         EXPECT_FALSE(fs::exists(folder_ / "SHOP.KTJ"));
     }
 };
@@ -166,6 +167,43 @@ TEST_F(KitchenOnADeadShare, OnAShareThatAnswersEachRequestLateTheStationTakesOrd
     for (const char* trans : {"TRANS 10001", "TRANS 10002"})
         EXPECT_EQ(Count(store, trans), 1u) << trans;
     EXPECT_EQ(ShareFiles(), std::vector<std::string>{"SHOP.POS"});
+}
+
+// The same kitchen on a share that syncs a folder only when asked (its power-cut model), so
+// that the folder syncs of the take's delete and rename meet the share like its other calls.
+class KitchenOnADeadShareThatSyncsFolders : public KitchenOnADeadShare {
+protected:
+    KitchenOnADeadShareThatSyncsFolders() { durability_ = testing_support::Durability::Mild; }
+};
+
+// Right after the share answered the take's delete of the transfer file, for 12 s: the
+// delete's folder sync gives up within its bound, the orders show while the share is dead,
+// and the delete is made durable once it answers.
+TEST_F(KitchenOnADeadShareThatSyncsFolders, ATakeWhoseShareDiesRightAfterItsDeleteAnswersKeys) {
+    ATakeWhoseShareDies(&testing_support::DeadShare::block_all_but_names_after_delete_of,
+                        "{WAIT 6}", 12);
+    EXPECT_TRUE(Shows(5, "TRANS 10002")) << screens;
+}
+
+// The same right after the share answered the rename of the take's replace: 161 orders, of
+// which the store takes 160, so that the last one stays in a transfer file put in place of
+// the one read.
+TEST_F(KitchenOnADeadShareThatSyncsFolders, ATakeWhoseShareDiesRightAfterItsReplaceAnswersKeys) {
+    std::vector<TransferOrder> orders;
+    for (int n = 1; n <= 161; ++n)
+        orders.push_back(
+            {std::to_string(10000 + n), "GUEST", "0001", {transfer_item("TEA", 1000)}});
+    fs::remove(backing_ + "/SHOP.KIT");
+    testing_support::append_transfer_orders(backing_ + "/SHOP.KIT", orders);
+    ATakeWhoseShareDies(&testing_support::DeadShare::block_all_but_names_after_rename_onto,
+                        "{WAIT 6}", 12, {"SHOP.KIT", "SHOP.POS"});
+    const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
+    for (int n = 1; n <= 160; ++n)
+        EXPECT_EQ(Count(store, "TRANS " + std::to_string(10000 + n)), 1u) << n;
+    const std::string left = testing_support::read_file(backing_ + "/SHOP.KIT");
+    EXPECT_EQ(left.size(), 4u * 80) << left;  // record 1, then the order not taken
+    EXPECT_EQ(Count(left, "10161"), 1u);
+    EXPECT_EQ(Count(store, "TRANS 10161"), 0u);
 }
 
 }  // namespace

@@ -625,6 +625,9 @@ TEST_F(UndeletableTest, ANewFileOfTheNameIsReadWhole) {
         if (!rights.active()) GTEST_SKIP() << "file permissions cannot be put in force";
         ASSERT_EQ(import(), 0);
     }
+    // The folder is the station's again (its folder's queue, which deletes, runs on a thread
+    // that keeps the rights it started with).
+    ASSERT_EQ(chown(prog().path().c_str(), 0, 0), 0);
     chmod(prog().path().c_str(), 0755);
     std::filesystem::remove(kit());
     write_file(kit(), transfer_file_bytes({Order("2"), Order("3")}));

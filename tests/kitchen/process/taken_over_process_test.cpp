@@ -165,8 +165,10 @@ void RunRound(const HeldUp& held) {
     ASSERT_TRUE(other.started());
     EXPECT_TRUE(WaitFor(60, watching([&] { return !registers.running(); })));
     EXPECT_EQ(registers.end_status(1), 0);
-    // The stations' next passes take what is left.
-    EXPECT_TRUE(WaitFor(40, watching([&] { return !fs::exists(transfer); })));
+    // The stations' next passes take what is left (a delete that landed after station 1 gave
+    // up on it is settled at its next pass, which puts back what the register wrote meanwhile).
+    EXPECT_TRUE(WaitFor(
+        40, watching([&] { return !fs::exists(transfer) && !fs::exists(station1 / "SHOP.KTJ"); })));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
     const pid_t kitchen = attached ? attached->pid() : kitchen_process::TracedChild(slow->pid());
     ASSERT_GT(kitchen, 0);
