@@ -61,6 +61,29 @@ TEST_F(Files, ShortLastRecordIsZeroFilled) {
     EXPECT_EQ(read("WORK/SHORT.DAT").size(), 25u);  // reading changes nothing
 }
 
+// A file moved to another number stays open as it was, also once its name is gone: the old
+// number is free, the new one reads it, and a number in use is never taken.
+TEST_F(Files, ARenumberedFileStaysOpenUnderItsNewNumber) {
+    write("WORK/MOVED.DAT", "0123456789");
+    ASSERT_TRUE(file_open(3, "MOVED.DAT", OpenMode::Random, 10));
+    ASSERT_TRUE(file_open(5, "OTHER.DAT", OpenMode::Random, 10));
+    EXPECT_FALSE(file_renumber(3, 5));
+    EXPECT_FALSE(file_renumber(4, 7));
+    EXPECT_FALSE(file_renumber(3, kMaxFileNumber + 1));
+    ASSERT_TRUE(file_renumber(3, 7));
+    EXPECT_FALSE(file_is_open(3));
+    ASSERT_TRUE(file_delete("MOVED.DAT"));
+    std::string out;
+    ASSERT_TRUE(file_read_at(7, 2, 4, out));
+    EXPECT_EQ(out, "2345");
+    ASSERT_TRUE(file_open(3, "MOVED.DAT", OpenMode::Random, 10));  // the number is free again
+    EXPECT_EQ(file_length(3), 0);
+    file_close(3);
+    file_close(5);
+    file_close(7);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(Files, RecordZeroOrNegativeIsBadRecordNumberAndLeavesTheBuffer) {
     ASSERT_TRUE(file_open(1, "R.DAT", OpenMode::Random, 4));
     record_buffer(1) = "KEEP";
