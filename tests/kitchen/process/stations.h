@@ -23,27 +23,36 @@
 
 namespace kitchen_process {
 
-// The store file SHOP.POS in `data`.
-inline void MakeShop(const testing_support::TempFolder& data) {
+// The store file SHOP.POS in the folder `data`.
+inline void MakeShop(const std::string& data) {
     testing_support::StoreFileImage shop;
     shop.kitchen1_first = 1;
     shop.kitchen1_last = 5;
-    testing_support::write_store_file(data / "SHOP.POS", shop);
+    testing_support::write_store_file(data + "/SHOP.POS", shop);
 }
+inline void MakeShop(const testing_support::TempFolder& data) { MakeShop(data.path()); }
 
-// A station in `station` that types `keys`.
-inline void MakeStation(const testing_support::TempFolder& station, const std::string& keys) {
+// A station in the folder `station` that types `keys`.
+inline void MakeStation(const std::string& station, const std::string& keys) {
     std::filesystem::copy_file(testing_support::BuiltProgramsFolder() + "/kitchen",
-                               station / "kitchen");
-    testing_support::write_kitchen_settings(station.path(),
+                               station + "/kitchen");
+    testing_support::write_kitchen_settings(station,
                                             testing_support::kitchen_settings("F:\\", "SHOP", 1));
-    testing_support::write_file(station / "keys.txt", keys);
+    testing_support::write_file(station + "/keys.txt", keys);
+}
+inline void MakeStation(const testing_support::TempFolder& station, const std::string& keys) {
+    MakeStation(station.path(), keys);
 }
 
-// The environment of a station's run against the data folder `data`.
+// The environment of a run of the station in the folder `station` against the data folder
+// `data`.
+inline std::vector<std::string> StationEnvironment(const std::string& station,
+                                                   const std::string& data) {
+    return {"CONSOLE_KEYS=" + station + "/keys.txt", "CONSOLE_DRIVES=C=/;F=" + data};
+}
 inline std::vector<std::string> StationEnvironment(const testing_support::TempFolder& station,
                                                    const testing_support::TempFolder& data) {
-    return {"CONSOLE_KEYS=" + (station / "keys.txt"), "CONSOLE_DRIVES=C=/;F=" + data.path()};
+    return StationEnvironment(station.path(), data.path());
 }
 
 // Two stations of the data folder `data`, both typing `keys`, started.
@@ -64,17 +73,24 @@ struct TwoStations {
     std::unique_ptr<testing_support::Process> kitchen1, kitchen2;
 };
 
-// The station in `station` run under strace with `injection` on its calls `call` on the
-// file `path` (strace's -P), e.g. "delay_enter=10000000:when=1".
-inline std::unique_ptr<testing_support::Process> TracedStation(
-    const testing_support::TempFolder& station, const testing_support::TempFolder& data,
-    const std::string& path, const std::string& call, const std::string& injection) {
+// The station in the folder `station` run under strace with `injection` on its calls `call`
+// on the file `path` (strace's -P), e.g. "delay_enter=10000000:when=1".
+inline std::unique_ptr<testing_support::Process> TracedStation(const std::string& station,
+                                                               const std::string& data,
+                                                               const std::string& path,
+                                                               const std::string& call,
+                                                               const std::string& injection) {
     return std::make_unique<testing_support::Process>(
         "/usr/bin/strace",
         std::vector<std::string>{"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
                                  "/dev/null", "-P", path, "-e", "trace=" + call, "-e",
-                                 "inject=" + call + ":" + injection, station / "kitchen"},
-        station.path(), StationEnvironment(station, data));
+                                 "inject=" + call + ":" + injection, station + "/kitchen"},
+        station, StationEnvironment(station, data));
+}
+inline std::unique_ptr<testing_support::Process> TracedStation(
+    const testing_support::TempFolder& station, const testing_support::TempFolder& data,
+    const std::string& path, const std::string& call, const std::string& injection) {
+    return TracedStation(station.path(), data.path(), path, call, injection);
 }
 
 // The traced program: the child of strace.
