@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,6 +145,13 @@ inline ::testing::AssertionResult EachOrderWhole(const OrderItems& expected,
                    << (where->empty() ? "" : ", first: " + where->front());
     }
     return ::testing::AssertionSuccess();
+}
+
+// The numbers `first` to `last`.
+inline std::vector<long> Numbers(long first, long last) {
+    std::vector<long> out(size_t(last - first + 1));
+    std::iota(out.begin(), out.end(), first);
+    return out;
 }
 
 inline bool Increasing(const std::vector<long>& v) {

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,18 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using kitchen_process::FiledOrders;
+using kitchen_process::Numbers;
 using kitchen_process::WaitFor;
 using testing_support::DeadShare;
 using testing_support::Process;
 using testing_support::TempFolder;
 
 constexpr long kWaiting = 6;
-
-std::vector<long> Numbers(long first, long last) {
-    std::vector<long> out(size_t(last - first + 1));
-    std::iota(out.begin(), out.end(), first);
-    return out;
-}
 
 TEST(LateDeletePowerCutProcessTest, NothingFiledComesBackAndNothingIsLost) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
