@@ -86,34 +86,12 @@ std::map<std::string, AnchorHold>& kept_anchors() {
     return *anchors;
 }
 
-// The lock files this station wrote whose delete failed or has not been made yet (a share
-// that answers late), by name, each with the identity it had as written: tried again at each
-// release of a lock, at the start of a take of the same lock and at the exit, while each is
-// still the file written. Never destroyed, as held_locks().
-std::map<std::string, LockIdentity>& left_locks() {
-    static auto* left = new std::map<std::string, LockIdentity>;
-    return *left;
-}
-
-// Deletes the lock file `lock` while it is still `written`; one whose delete fails, or is not
-// made in time, is left for the next try.
-void DeleteLockFile(const std::string& lock, const LockIdentity& written,
-                    con::DeleteWait wait = con::DeleteWait::UnlessDead) {
-    const con::DeleteEnd end = con::file_delete_bounded(lock, written, wait);
-    if (end == con::DeleteEnd::Failed || end == con::DeleteEnd::GivenUp)
-        left_locks()[lock] = written;
-    else left_locks().erase(lock);
-}
-
-// Tries the delete of each lock file left again (`only`: of that one alone). One whose last
-// delete is still out is left to it, but at the exit, which waits for one more.
-void RetryLeftLocks(con::DeleteWait wait, const std::string* only = nullptr) {
-    const std::map<std::string, LockIdentity> left = left_locks();  // each try changes it
-    for (const auto& [lock, written] : left) {
-        if (only && lock != *only) continue;
-        if (wait == con::DeleteWait::UnlessDead && !con::may_call_on(lock)) continue;
-        DeleteLockFile(lock, written, wait);
-    }
+// Deletes the lock file `lock` while it is still `written`. One whose delete fails, or is not
+// made in time, is a delete the layer owes (console/bounded/owed_deletes.h): tried again at
+// the next bounded call on its folder (the next take of the lock among them), at each release
+// of a lock and at the exit, while it is still the file written.
+void DeleteLockFile(const std::string& lock, const LockIdentity& written) {
+    con::file_delete_bounded(lock, written);
 }
 
 // While any lock is held the program is in a pass: a stop that a signal asks for waits
@@ -151,35 +129,33 @@ void NoteHeld(const std::string& lock, std::optional<LockIdentity> identity, Anc
 // runs the close, while one that reads this lock file meanwhile sees it held and waits. A share
 // that does not answer keeps both until it does: the delete, made then, deletes the file only
 // while it is still the one written.
-// The lock files left by earlier releases are tried again first.
+// The deletes owed from before (lock files of earlier releases, probes) are tried again first.
 void ReleaseLock(std::string lock, bool all = false) {  // a copy: it may be the map's own key
     auto it = held_locks().find(lock);
     if (it == held_locks().end()) return;
     HeldLock held = std::move(it->second);
     held_locks().erase(it);
-    RetryLeftLocks(con::DeleteWait::UnlessDead);
+    con::settle_owed_deletes();
     if (held.keep_anchor && held.anchor && !all) kept_anchors()[lock] = std::move(held.anchor);
     else held.anchor.LetGo();
     if (held.identity) DeleteLockFile(lock, *held.identity);
     FollowHeldCount();
 }
 
-// Every lock released and every anchor let go, the kept ones too; then the lock files left
-// are tried once more, waited for at most a bound each even in a folder that did not answer
-// (at the exit nobody is left to make a delete that is not waited for).
-void ReleaseAllLocks() {
+// Every lock released and every anchor let go, the kept ones too; then, when `settle`, the
+// deletes owed are tried once more, waited for even in a folder that did not answer (the
+// exit makes that try itself, after its hooks).
+void ReleaseAllLocks(bool settle = true) {
     while (!held_locks().empty()) ReleaseLock(held_locks().begin()->first, true);
     kept_anchors().clear();  // each AnchorHold lets its anchor go
-    RetryLeftLocks(con::DeleteWait::EvenWhenDead);
+    if (settle) con::settle_owed_deletes(con::DeleteWait::EvenWhenDead);
 }
 
-// Program state: every held lock released, quietly (as on the way out of the program), and
-// the lock files left forgotten once tried.
+// Program state: every held lock released, quietly (as on the way out of the program).
 [[maybe_unused]] const bool kStateRegistered = con::register_state(con::StateGroup::Program, [] {
     int ignored = 0;
     con::arm_silent(&ignored);
     ReleaseAllLocks();
-    left_locks().clear();
     con::disarm_handler();
 });
 
@@ -195,7 +171,7 @@ void EnsureExitHook() {
     auto token = std::make_shared<int>(0);
     exit_hook_token() = token;
     // The runtime runs its hooks under its own silent handler.
-    con::on_program_exit([token] { ReleaseAllLocks(); });
+    con::on_program_exit([token] { ReleaseAllLocks(false); });
 }
 
 // Reads the first text item of the lock file through `file_number`. NotReady: the folder
@@ -330,8 +306,8 @@ Claim TakeOver(const std::string& lock, const AnchorSource& source,
 bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anchor,
               LiveHolder live) {
     // A lock file of this station's that an earlier release could not delete holds nobody
-    // up, this station either.
-    RetryLeftLocks(con::DeleteWait::UnlessDead, &lock);
+    // up, this station either: the first call below (the exclusive create) is a bounded call on
+    // its folder, which tries the deletes owed there first.
     LockWait wait(live);
     bool over = false;  // the claim writes over a lock file that held STOP
     // The first try is the exclusive create alone: it takes a free lock (no lock file) as the
@@ -552,7 +528,7 @@ void HandBackDataLock(int file_number, const std::string& extension, const std::
 }
 
 void ReleaseAllDataLocks() {
-    if (held_locks().empty() && kept_anchors().empty() && left_locks().empty()) return;
+    if (held_locks().empty() && kept_anchors().empty() && con::owed_delete_count() == 0) return;
     arm_silent_handler();
     ReleaseAllLocks();
     disarm_handlers();

@@ -2,13 +2,11 @@
 
 #include <cstdio>
 #include <map>
-#include <memory>
 
 #include "common/shared.h"
 #include "console/bounded/layer.h"
 #include "console/errors.h"
 #include "console/files.h"
-#include "console/runtime.h"
 #include "console/state_registry.h"
 #include "console/temporaries.h"
 
@@ -18,62 +16,15 @@ namespace {
 
 constexpr int kOtherNames = 999;
 
-// A scratch file this process made, as made.
+// A scratch file this process made, as made, until its delete is made (or owed).
 struct MadeProbe {
     con::FileIdentity identity;
-    bool left = false;    // its delete did not go through: tried again at the next chance
-    std::string witness;  // its witness (file_create_witnessed_bounded), "" for none
+    std::string witness;  // the name of its witness beside it (file_create_witnessed_bounded)
 };
 
-struct Probes {
-    std::map<std::string, MadeProbe> made;  // by the path it was made under
-    // Held by the exit hook; gone once the runtime has run or forgotten its hooks.
-    std::weak_ptr<int> exit_hook;
-};
-
-Probes& probes() {
-    static Probes p;
-    return p;
-}
-
-[[maybe_unused]] const bool kStateRegistered =
-    con::register_state(con::StateGroup::Program, [] { probes().made.clear(); });
-
-// Deletes the probe file `path`, made as `probe` says, through the bounded layer. True when it
-// is gone (deleted now, or no longer there: another station removed it) or its name leads to
-// another file, which is not ours to delete; false when it is still there, or the folder did
-// not say (`error` then). Its witness goes once the file has.
-bool DeleteMade(const std::string& path, const MadeProbe& probe, int& error) {
-    error = 0;
-    switch (con::file_delete_bounded(path, probe.identity)) {
-        case con::DeleteEnd::Deleted:
-        case con::DeleteEnd::NotThere: break;
-        case con::DeleteEnd::Failed: error = con::err::DeviceIO; return false;
-        case con::DeleteEnd::GivenUp: error = con::err::DiskNotReady; return false;
-    }
-    // One left behind is a stale temporary like any other.
-    if (!probe.witness.empty()) con::file_delete_bounded(probe.witness, probe.identity);
-    return true;
-}
-
-// The probes whose delete did not go through, tried once more: a probe of a folder that no
-// clean-up looks at (an old data folder, a drive) would stay there for good. Raises nothing.
-void DeleteLeftProbes() {
-    Probes& p = probes();
-    for (auto it = p.made.begin(); it != p.made.end();) {
-        int error = 0;
-        if (it->second.left && DeleteMade(it->first, it->second, error)) it = p.made.erase(it);
-        else ++it;
-    }
-}
-
-// At the program's exit, the probes left are tried once more.
-void EnsureExitHook() {
-    Probes& p = probes();
-    if (!p.exit_hook.expired()) return;
-    auto token = std::make_shared<int>(0);
-    p.exit_hook = token;
-    con::on_program_exit([token] { DeleteLeftProbes(); });
+// By the path it was made under.
+std::map<std::string, MadeProbe>& made_probes() {
+    return con::registered_state<std::map<std::string, MadeProbe>>();
 }
 
 }  // namespace
@@ -95,7 +46,6 @@ namespace {
 std::string CreateProbe(const std::string& prefix, const std::string& name, bool& created,
                         bool witnessed) {
     created = false;
-    DeleteLeftProbes();
     for (int n = 0; n <= kOtherNames; ++n) {
         const std::string candidate = prefix + ProbeFileName(name, n);
         const std::string witness =
@@ -105,7 +55,7 @@ std::string CreateProbe(const std::string& prefix, const std::string& name, bool
         if (witnessed ? con::file_create_witnessed_bounded(candidate, witness, &existed, &identity)
                       : con::file_create_exclusive_bounded(candidate, "", &existed, &identity)) {
             created = true;
-            probes().made[candidate] = {identity, false, witnessed ? prefix + witness : ""};
+            made_probes()[candidate] = {identity, witness};
             return candidate;
         }
         if (!existed) return {};
@@ -121,17 +71,20 @@ std::string CreateProbeFile(const std::string& prefix, const std::string& name, 
 
 void DeleteProbeFile(const std::string& path) {
     arm_disk_error_handler();
-    Probes& p = probes();
-    const auto found = p.made.find(path);
-    if (found == p.made.end()) return;  // none of ours
-    int error = 0;
-    if (DeleteMade(path, found->second, error)) {
-        p.made.erase(found);
-        return;
+    const auto found = made_probes().find(path);
+    if (found == made_probes().end()) return;  // none of ours
+    const MadeProbe probe = found->second;
+    made_probes().erase(found);
+    // Not deleted now: the layer owes the delete and makes it later (owed_deletes.h).
+    switch (con::file_delete_bounded(path, probe.identity, con::DeleteWait::UnlessDead,
+                                     probe.witness)) {
+        case con::DeleteEnd::Deleted:
+        case con::DeleteEnd::NotThere: return;
+        case con::DeleteEnd::Failed: con::raise_error(con::err::DeviceIO, "KILL " + path); return;
+        case con::DeleteEnd::GivenUp:
+            con::raise_error(con::err::DiskNotReady, "KILL " + path);
+            return;
     }
-    found->second.left = true;
-    EnsureExitHook();
-    con::raise_error(error, "KILL " + path);
 }
 
 int ProbeFolder(const std::string& prefix, const std::string& name) {

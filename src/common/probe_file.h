@@ -21,8 +21,9 @@ std::string ProbeFileName(const std::string& name, int n);
 // the name still leads to the file made (a name it did not make is left alone). One that is
 // gone already (another station removed it) is no error; any other failure (a folder that
 // does not answer within the bound included) goes to the disk-error handler, which is left
-// armed on return, and the file is deleted at the next chance: the next CreateProbeFile or
-// ProbeFolder, whatever its folder, and the program's exit.
+// armed on return, and the delete is owed (console/bounded/owed_deletes.h): made when the
+// share answers, or tried again at the next bounded call on its folder, the release of an
+// update lock and the program's exit.
 void DeleteProbeFile(const std::string& path);
 
 // Whether the folder `prefix` takes files: a scratch file `name` is created (as above) under

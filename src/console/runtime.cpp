@@ -361,6 +361,9 @@ void run_exit_hooks() {
     }
     try {
         file_close_all();
+        // The files this station still owes to delete, once more, waited for even on a share
+        // known dead (nobody is left to make them later).
+        settle_owed_deletes(DeleteWait::EvenWhenDead);
     } catch (...) {
     }
     disarm_handler();

@@ -50,7 +50,8 @@ void set_program_path(const std::string& folder, const std::string& name);
 
 // Registers a hook that runs on every way out of the program (normal end, restart, exec,
 // "No" in the Unhandled Error box, window closed). Hooks run once, last registered first;
-// after them every open file is closed (file_close_all).
+// after them every open file is closed (file_close_all) and the deletes the station still
+// owes are tried once more (settle_owed_deletes, console/bounded/owed_deletes.h).
 void on_program_exit(std::function<void()> hook);
 void run_exit_hooks();
 // Forgets the registered hooks without running them (tests).

@@ -39,12 +39,7 @@ const std::string kStop = "\"STOP\"\r\n";
 // The names in `folder`, but for the anchor files that the update lock leaves in place
 // beside its lock files (made once, never deleted).
 std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        const std::string name = e.path().filename().string();
-        if (!testing_support::is_lock_anchor(name)) names.insert(name);
-    }
-    return names;
+    return testing_support::names_but_anchors(folder);
 }
 
 // A lock file written by another station (a temporary file renamed into place, a few

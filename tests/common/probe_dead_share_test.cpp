@@ -1,6 +1,6 @@
 // The scratch-file probe of a folder whose delete fails or is slow: the probe answers within
-// the bound, and the file it made is deleted at the next chance (the next probe, whatever its
-// folder, or the program's exit), so that a folder no clean-up looks at keeps none.
+// the bound, and the file it made is deleted at the next chance (the next call on its folder,
+// or the program's exit), so that a folder no clean-up looks at keeps none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,23 +62,27 @@ std::vector<std::string> States(const std::string& log) {
     return states;
 }
 
-TEST(ProbeDeadShare, AProbeWhoseDeleteFailsIsDeletedAtTheNextProbeOfAnotherFolder) {
+// A probe of another folder leaves it; the next probe of its own folder deletes it first.
+TEST(ProbeDeadShare, AProbeWhoseDeleteFailsIsDeletedAtTheNextCallOnItsFolder) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     const TempFolder work, old_folder, new_folder;
-    const std::string log =
-        RunProbes(work, {old_folder.path(), new_folder.path()}, "error=EIO:when=1");
-    EXPECT_EQ(States(log), (std::vector<std::string>{"held", "clear", "exit"})) << log;
+    const std::string log = RunProbes(
+        work, {old_folder.path(), new_folder.path(), old_folder.path()}, "error=EIO:when=1");
+    EXPECT_EQ(States(log), (std::vector<std::string>{"held", "held", "clear", "exit"})) << log;
     EXPECT_FALSE(file_present(old_folder / "QWERTY.DAT"));
     EXPECT_FALSE(file_present(new_folder / "QWERTY.DAT"));
 }
 
-TEST(ProbeDeadShare, AProbeWhoseDeleteFailsTwiceIsDeletedAtTheExit) {
+// The probe of another folder that follows leaves it; the exit deletes it (each folder's
+// queue has a thread of its own: strace counts each thread's unlinks apart).
+TEST(ProbeDeadShare, AProbeWhoseDeleteFailsIsDeletedAtTheExit) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     const TempFolder work, old_folder, new_folder;
     const std::string log =
-        RunProbes(work, {old_folder.path(), new_folder.path()}, "error=EIO:when=1..2");
+        RunProbes(work, {old_folder.path(), new_folder.path()}, "error=EIO:when=1");
     EXPECT_EQ(States(log), (std::vector<std::string>{"held", "held", "exit"})) << log;
     EXPECT_FALSE(file_present(old_folder / "QWERTY.DAT"));
+    EXPECT_FALSE(file_present(new_folder / "QWERTY.DAT"));
 }
 
 // A delete that the share holds up 3 s: the probe answers within its bound (2 s) and the next

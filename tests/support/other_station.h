@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 namespace testing_support {
@@ -44,5 +46,15 @@ inline bool anchor_free(const std::string& anchor) { return OtherStation(anchor)
 // Whether a name in a data folder is an anchor file, which the update lock makes beside its
 // lock file once and leaves in place (a listing of what a run left passes over it).
 inline bool is_lock_anchor(const std::string& name) { return name.rfind(".anchor.", 0) == 0; }
+
+// The names in `folder` but for the anchor files.
+inline std::set<std::string> names_but_anchors(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (!is_lock_anchor(name)) names.insert(name);
+    }
+    return names;
+}
 
 }  // namespace testing_support

@@ -9,6 +9,7 @@
 #include "console/bounded/bound.h"
 #include "console/bounded/brief_poll.h"
 #include "console/bounded/host_calls.h"
+#include "console/bounded/owed_deletes.h"
 #include "console/dospath.h"
 #include "console/fs_host.h"
 
@@ -34,17 +35,15 @@ CallAnswer serve_call(const std::string& path, const HostCall& call,
 
 // The one rule for an answer that came after its caller gave up: what that call made goes
 // again (the descriptor it opened, closed by its folder's queue and waited for at most
-// one bound; the file it created, while its name still leads to that very file, deleted in
-// that folder's order after the closes handed to it before, an anchor's among them), and
-// nothing else it met is touched.
+// one bound; the file it created is a delete owed, owed_deletes.h, made while its name still
+// leads to that very file, in that folder's order after the closes handed to it before, an
+// anchor's among them), and nothing else it met is touched.
 void undo_given_up(CallAnswer& answer, const std::string& path) {
     close_in_folder(std::move(answer.descriptor.fd), path, bound());
     if (!answer.made) return;
-    const auto remove = [made = *answer.made, host = answer.host, witness = answer.witness] {
-        if (host_file_identity(host) == made) host::unlink(host.c_str());
-        if (!witness.empty() && host_file_identity(witness) == made) host::unlink(witness.c_str());
-    };
-    call_in_folder(remove, path, bound());
+    const std::string witness =
+        answer.witness.empty() ? "" : answer.witness.substr(answer.witness.rfind('/') + 1);
+    owe_late_creation(path, *answer.made, witness);
 }
 
 // How long each side of the bounded open polls before it sleeps: the thread after an

@@ -22,6 +22,7 @@
 #include "console/bounded/given_up_calls.h"
 #include "console/bounded/dead_shares.h"
 #include "console/bounded/host_calls.h"
+#include "console/bounded/owed_deletes.h"
 #include "console/bounded/refusal.h"
 #include "console/bounded/file_key.h"
 #include "console/dospath.h"
@@ -75,9 +76,10 @@ namespace bounded {
 // thread is then given up on the path and the next call gets a new one; `folder` is known
 // dead for the rest of the key, unless the call waits on a file that answers for itself, a
 // FIFO or a device), when the call may not be made now (may_call_on), or when no thread can
-// start.
+// start. The deletes owed in the folder of `path` are tried first (owed_deletes.h).
 bool call_bounded(const std::string& path, const std::string& folder, HostCall call,
                   CallAnswer& answer) {
+    settle_owed_deletes_in_folder(path);  // the deletes owed in its folder go first
     if (!may_call_on(path)) return false;
     Calls& c = calls();
     std::lock_guard guard(c.mu);
@@ -253,32 +255,6 @@ std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueF
     if (answer.host.empty()) return unresolved_anchor(path);
     holder = std::move(answer.descriptor.fd);
     return answer.lock;
-}
-
-DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made, DeleteWait wait) {
-    // Shared with the call, which may answer after this returns.
-    const auto end = std::make_shared<std::atomic<DeleteEnd>>(DeleteEnd::GivenUp);
-    const auto remove = [made, end, path] {
-        const HostPath hp = host_path(path);
-        if (hp.error) {  // a name that cannot be mapped leads to no file of ours
-            end->store(DeleteEnd::NotThere);
-            return;
-        }
-        const IdentityLook look = host_file_look(hp.path);
-        if (look.kind == IdentityLook::Found && look.identity == made) {
-            if (host::unlink(hp.path.c_str()) == 0) end->store(DeleteEnd::Deleted);
-            else end->store(errno == ENOENT ? DeleteEnd::NotThere : DeleteEnd::Failed);
-        } else {
-            end->store(look.kind == IdentityLook::Failed ? DeleteEnd::Failed : DeleteEnd::NotThere);
-        }
-    };
-    // One that may not be made now (may_call_on) is made in its turn and not waited for.
-    const bool waits = wait == DeleteWait::EvenWhenDead || may_call_on(path);
-    if (!bounded::call_in_folder(remove, path,
-                                 waits ? bounded::bound() : bounded::bound().zero()) &&
-        waits)
-        note_dead_share(folder_holding(path));
-    return end->load();
 }
 
 namespace {

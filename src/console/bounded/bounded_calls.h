@@ -105,9 +105,14 @@ enum class DeleteWait { UnlessDead, EvenWhenDead };
 // is given up, it is handed to the queue but not waited for (unless `wait` says so). A delete
 // made after that deletes all the same, and again only while the name leads to `made`, so
 // that a lock file of this station does not stay behind once the share answers and no other
-// station's file is ever deleted. Raises no error.
+// station's file is ever deleted. Until the file went (or its name leads to another file or
+// none) its delete is owed (owed_deletes.h): one that failed is tried again at the next
+// bounded call on its folder, a lock's release and the exit. `witness_name`, when not "", is
+// the file's witness beside it (file_create_witnessed_bounded), deleted likewise once the file
+// went. Raises no error.
 DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
-                              DeleteWait wait = DeleteWait::UnlessDead);
+                              DeleteWait wait = DeleteWait::UnlessDead,
+                              const std::string& witness_name = {});
 
 // file_delete_bounded, then, once the file went, a sync of its folder in the same step of the
 // folder's queue, so that the delete is on the disk before a step that relies on it. Asks

@@ -4,6 +4,8 @@
 // - the bounded calls: open, exclusive create, replace, looks, lock try, delete, close
 //   (bounded_calls.h), and the one question every one of them asks first, may_call_on
 //   (refusal.h);
+// - the one registry of the deletes this station owes once a share answers, and the moments
+//   that try them (owed_deletes.h);
 // - the bounded length, reads and close of a file open by number that only reads
 //   (bounded_number.h);
 // - the bounded reader of files that other machines write (bounded_reader.h);
@@ -27,5 +29,6 @@
 #include "console/bounded/folder_queue.h"
 #include "console/bounded/given_up_calls.h"
 #include "console/bounded/host_calls.h"
+#include "console/bounded/owed_deletes.h"
 #include "console/bounded/refusal.h"
 #include "console/bounded/share_mounts.h"

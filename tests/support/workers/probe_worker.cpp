@@ -5,7 +5,7 @@
 // whole program run (CONSOLE=headless), through its exit hooks. After each probe it appends
 // to LOG one line "probe K: T ms, first folder: held | clear" (how long the probe took on the
 // real clock, and whether a QWERTY.DAT is in the first FOLDER), and "exit" once its own exit
-// hook ran (the probe's hook runs after it).
+// hook ran (the deletes still owed are tried after the hooks).
 #include <chrono>
 #include <filesystem>
 #include <fstream>
