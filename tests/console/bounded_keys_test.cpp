@@ -1,7 +1,8 @@
 // One name for one file: the bounded layer keys its calls given up, its dead folders and its
-// closers by the host file a name maps to, so every spelling of a file (a drive, a share, the
-// working folder, "." and "..") meets what an earlier call on it left; and the key is made
-// without a call on the disk. Every call and read asks one question first (may_call_on).
+// folders' queues by the host file a name maps to, so every spelling of a file (a drive, a
+// share, the working folder, "." and "..") meets what an earlier call on it left; and the key
+// is made without a call on the disk. Every call and read asks one question first
+// (may_call_on). A call or a read given up makes its share known dead for the key.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -217,6 +218,45 @@ TEST_F(BoundedKeys, OneKeyOnThreeFoldersOfADeadShareWaitsOneBound) {
     EXPECT_TRUE(file_open_bounded(2, "LOCAL.DAT", OpenMode::Random, 1, Access::Read));
     file_close(2);
     share.unblock();
+}
+
+}  // namespace
+
+namespace {
+
+// A read of the bounded reader given up makes its share known dead for the rest of the key, as
+// a call given up does; a read given up on a FIFO waits on that file, and its folder goes on.
+TEST_F(BoundedKeys, AReadGivenUpOnADeadShareMakesTheShareKnownDeadForTheKey) {
+    make_folder("backing");
+    make_folder("backing/A");
+    make_folder("backing/B");
+    write("backing/A/X.DAT", "x");
+    write("backing/B/Y.DAT", "y");
+    make_fifo("WORK/PIPE.DAT");
+    write("WORK/LOCAL.DAT", "l");
+    testing_support::DeadShare share(at("backing"));
+    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    map_drive('G', share.path());
+    share.block();
+    {
+        BoundedReader reads({}, Create::NoCreate);
+        reads.request("G:\\A\\X.DAT");
+        reads.request("PIPE.DAT");
+        reads.wait(kShareBoundSeconds + 0.2);
+        EXPECT_EQ(reads.answer("G:\\A\\X.DAT").status, BoundedAnswer::Pending);
+        EXPECT_LT(seconds_of([&] {
+                      EXPECT_EQ(file_look_bounded("G:\\B\\Y.DAT").error, err::DiskNotReady);
+                  }),
+                  0.5);
+        EXPECT_TRUE(file_open_bounded(2, "LOCAL.DAT", OpenMode::Random, 1, Access::Read));
+        file_close(2);
+        share.unblock();
+        // A writer lets the FIFO's open return.
+        const int writer = open(at("WORK/PIPE.DAT").c_str(), O_WRONLY | O_NONBLOCK);
+        for (int i = 0; i < 10000 && bounded_given_up_on("PIPE.DAT"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (writer >= 0) close(writer);
+    }
 }
 
 }  // namespace

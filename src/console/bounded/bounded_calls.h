@@ -154,7 +154,7 @@ enum class ReplaceEnd {
 ReplaceEnd file_replace_synced_bounded(const std::string& path, std::string_view content,
                                        const FileIdentity& as, bool& synced);
 
-// Closes `fd`, an open of `path` that only read or held a byte-range lock, through the closer
+// Closes `fd`, an open of `path` that only read or held a byte-range lock, through the queue
 // of its folder (folder_queue.h), and waits at most kShareBoundSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
 // on return. One that does not answer in time is left to the folder's queue (the open's locks go when

@@ -10,8 +10,10 @@
 #include <system_error>
 #include <vector>
 
-#include "console/bounded/refusal.h"
 #include "console/bounded/bounded_reader_worker.h"
+#include "console/bounded/dead_shares.h"
+#include "console/bounded/file_key.h"
+#include "console/bounded/refusal.h"
 #include "console/clock.h"
 #include "console/errors.h"
 
@@ -43,6 +45,7 @@ struct BoundedReader::Impl {
         BoundedAnswer result;
         double backoff_until = kNever;
         double next_backoff = 0;
+        bool noted_dead = false;  // the read in flight, given up, made its share known dead
     };
 
     Impl(RangeJob job, Create create, BoundedTiming timing, Access access)
@@ -61,6 +64,7 @@ struct BoundedReader::Impl {
     void start(PathState& s, double t);
     void collect();
     void take(PathState& s, Outcome out, double t);
+    void note_given_up_shares();
     void abandon();
 
     const RangeJob job;
@@ -113,6 +117,7 @@ void BoundedReader::Impl::start(PathState& s, double t) {
     }
     to_wake.push_back(s.worker);
     s.in_flight = true;
+    s.noted_dead = false;
     s.held = false;
     s.requested_at = t;
     s.generation = generation;
@@ -152,6 +157,16 @@ void BoundedReader::Impl::take(PathState& s, Outcome out, double t) {
     s.result.error = out.error;
     if (!out.error) s.result.bytes = std::move(out.bytes);
     if (out.opened) s.result.identity = out.identity;
+}
+
+// A read found given up makes its share known dead, once, as a call given up does (but one
+// that waits on its own file, a FIFO or a device).
+void BoundedReader::Impl::note_given_up_shares() {
+    for (auto& [path, s] : paths) {
+        if (!s.in_flight || s.noted_dead || !s.worker->is_given_up()) continue;
+        s.noted_dead = true;
+        if (!s.worker->on_own_file.load()) note_dead_share(folder_holding(path));
+    }
 }
 
 void BoundedReader::Impl::abandon() {
@@ -221,6 +236,7 @@ void BoundedReader::wait(double budget_seconds) {
     impl_->hub->wait_until(deadline);
     impl_->hub->next_pass();
     impl_->collect();
+    impl_->note_given_up_shares();
     ++impl_->waits;
     impl_->asked_since_wait = false;
 }

@@ -66,8 +66,11 @@ public:
     // resolve or open (1 s doubling to 8 s; a missing file, error 53, never backs off). The
     // reads asked for start together at the next wait(); until they end they are in flight.
     // A read whose resolution and open (or close) the share has not answered for
-    // kShareBoundSeconds (no step of it returned) is given up (bounded_calls.h): while it is out, a bounded open, create or look of the same file
-    // fails at once with error 71 (the job's own time, with the file open, does not count);
+    // kShareBoundSeconds (no step of it returned) is given up (bounded_calls.h): while it is
+    // out, a bounded open, create or look of the same file fails at once with error 71 (the
+    // job's own time, with the file open, does not count); the wait() that first finds it
+    // given up makes its share known dead for the rest of the key (dead_shares.h), as a call
+    // given up does, unless it waits on a file that answers for itself (a FIFO, a device);
     // and while a call on the file may not be made (may_call_on, bounded_calls.h: one of those
     // given up on the file, its share known dead), a read asked for answers error 71 at once,
     // as a failed open (it backs off).

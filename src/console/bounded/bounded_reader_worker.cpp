@@ -170,6 +170,7 @@ Outcome serve(Worker& w, Resolution& r) {
     w.on_folder.store(true);
     check_folder(r);
     if (!r.host) r.host = resolve_name(w.dos_path, out, r.own_waits);
+    w.on_own_file.store(r.host && r.own_waits);
     w.on_folder.store(false);
     if (!r.host) return out;
     UniqueFd fd = open_file(*r.host, w.create, w.open_access, out);

@@ -81,6 +81,9 @@ struct Worker final : GivenUpCall {
     // The read in flight looks at the file's folder or resolves its name: what it waits on is
     // the folder, not the file.
     std::atomic<bool> on_folder{false};
+    // The file of the read in flight is no regular file (a FIFO, a device): what it waits on
+    // is that file, not its share.
+    std::atomic<bool> on_own_file{false};
     // When the share last answered the worker's call in flight (the name's resolution and
     // the open, or the close): its start, then each of its steps that returned (steady clock,
     // nanoseconds; host_calls.h); 0 while it makes none (it waits for a request or runs the

@@ -1,5 +1,5 @@
-// The folders' queues of the closes and calls each folder has waiting, and their threads (the
-// closers).
+// The folders' queues of the closes and calls each folder has waiting, and the thread of each
+// queue, which makes them.
 #include "console/bounded/folder_queue.h"
 
 #include <unistd.h>
@@ -33,17 +33,17 @@ struct Step {
     std::function<void()> call;
 };
 
-// One folder's queue: the steps waiting for the closer, and the one in progress. A caller
-// that wants its step done waits until `closed` reaches the number it was handed under.
-struct FolderCloses {
-    std::condition_variable wake;  // the closer sleeps on it for the next step
+// One folder's queue: the steps waiting for its thread, and the one in progress. A caller
+// that wants its step done waits until `made` reaches the number it was handed under.
+struct FolderQueue {
+    std::condition_variable wake;  // its thread sleeps on it for the next step
     std::condition_variable done;  // callers sleep on it for their step
     std::deque<Step> steps;
-    std::atomic<size_t> queued{0};  // the size of `steps`, for the closer's poll
-    std::uint64_t handed = 0;       // steps handed to this folder's closer
-    std::uint64_t closed = 0;       // steps it has made
-    bool closing = false;           // the closer is in a step, since `close_began`
-    std::chrono::steady_clock::time_point close_began;
+    std::atomic<size_t> queued{0};  // the size of `steps`, for its thread's poll
+    std::uint64_t handed = 0;       // steps handed to this folder's queue
+    std::uint64_t made = 0;         // steps its thread has made
+    bool in_step = false;           // its thread is in a step, since `step_began`
+    std::chrono::steady_clock::time_point step_began;
     // When the share last answered the step in progress (its start, then each of its calls
     // that returned; answer_clock_ns, host_calls.h); 0 between steps.
     std::atomic<long long> last_answer{0};
@@ -57,47 +57,47 @@ struct QueuedCall final : GivenUpCall {
     bool is_over() const override { return ran.load(); }
 };
 
-struct Closes {
+struct Queues {
     std::mutex mu;
-    std::map<std::string, std::shared_ptr<FolderCloses>> folders;  // by folder_key (file_key.h)
-    // How many closers are in a step now: while none is, no folder's closes pile up, and the
-    // question is answered without the lock that the closers take.
-    std::atomic<int> closing_now{0};
+    std::map<std::string, std::shared_ptr<FolderQueue>> folders;  // by folder_key (file_key.h)
+    // How many queues' threads are in a step now: while none is, no folder's closes pile up,
+    // and the question is answered without the lock that those threads take.
+    std::atomic<int> in_step_now{0};
 };
 
-Closes& closes() {
-    static Closes* c = new Closes;  // the threads may outlive the statics
+Queues& queues() {
+    static Queues* c = new Queues;  // the threads may outlive the statics
     return *c;
 }
 
-// A closer that has had nothing to close for this long ends; the next close in its folder
-// starts another.
-constexpr auto kCloserIdle = std::chrono::seconds(30);
-// After a close the closer polls this long for the next before it sleeps: a file's close
-// comes a few microseconds after the next open (a table's, then its index's), and waking a
-// sleeping closer for each costs more than the close.
-constexpr auto kCloserPoll = std::chrono::microseconds(100);
+// A queue's thread that has had nothing to make for this long ends; the next step in its
+// folder starts another.
+constexpr auto kQueueIdle = std::chrono::seconds(30);
+// After a step the queue's thread polls this long for the next before it sleeps: a file's
+// close comes a few microseconds after the next open (a table's, then its index's), and waking
+// a sleeping thread for each costs more than the close.
+constexpr auto kQueuePoll = std::chrono::microseconds(100);
 
-void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
+void queue_loop(std::string folder, std::shared_ptr<FolderQueue> mine) {
     host::keep_last_answer_in(&mine->last_answer);
-    Closes& c = closes();
+    Queues& c = queues();
     std::unique_lock lock(c.mu);
     for (;;) {
         if (mine->steps.empty()) {
             lock.unlock();
-            poll_for(kCloserPoll, [&] { return mine->queued.load() > 0; });
+            poll_for(kQueuePoll, [&] { return mine->queued.load() > 0; });
             lock.lock();
         }
-        if (!mine->wake.wait_for(lock, kCloserIdle, [&] { return !mine->steps.empty(); })) {
+        if (!mine->wake.wait_for(lock, kQueueIdle, [&] { return !mine->steps.empty(); })) {
             c.folders.erase(folder);
             return;
         }
         Step step = std::move(mine->steps.front());
         mine->steps.pop_front();
         mine->queued.store(mine->steps.size());
-        mine->closing = true;
-        mine->close_began = std::chrono::steady_clock::now();
-        c.closing_now.fetch_add(1);
+        mine->in_step = true;
+        mine->step_began = std::chrono::steady_clock::now();
+        c.in_step_now.fetch_add(1);
         mine->last_answer.store(host::answer_clock_ns());
         lock.unlock();
         if (step.fd >= 0) host::close(step.fd);
@@ -105,9 +105,9 @@ void closer_loop(std::string folder, std::shared_ptr<FolderCloses> mine) {
         step = {};  // what the call holds goes outside the lock
         mine->last_answer.store(0);
         lock.lock();
-        mine->closing = false;
-        c.closing_now.fetch_sub(1);
-        ++mine->closed;
+        mine->in_step = false;
+        c.in_step_now.fetch_sub(1);
+        ++mine->made;
         mine->done.notify_all();
     }
 }
@@ -120,14 +120,14 @@ namespace {
 // and waits at most `wait` for it. True when it has been made on return (it is made here when
 // no queue thread can start); false when it is given up (not made yet).
 bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_clock::duration wait) {
-    Closes& c = closes();
+    Queues& c = queues();
     const std::string folder = folder_key(path);
     std::unique_lock lock(c.mu);
     auto found = c.folders.find(folder);
     if (found == c.folders.end()) {
         try {
-            auto started = std::make_shared<FolderCloses>();
-            std::thread(closer_loop, folder, started).detach();
+            auto started = std::make_shared<FolderQueue>();
+            std::thread(queue_loop, folder, started).detach();
             found = c.folders.emplace(folder, std::move(started)).first;
         } catch (const std::system_error&) {
             lock.unlock();
@@ -137,17 +137,17 @@ bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_cloc
             return true;
         }
     }
-    const std::shared_ptr<FolderCloses> mine = found->second;
+    const std::shared_ptr<FolderQueue> mine = found->second;
     mine->steps.push_back(std::move(step));
     mine->queued.store(mine->steps.size());
     const std::uint64_t number = ++mine->handed;
     mine->wake.notify_one();
     if (wait <= wait.zero()) return false;
-    // Until `wait` after the share's last answer to the closer, when that is later: a step of
+    // Until `wait` after the share's last answer to the queue's thread, when that is later: a step of
     // many calls on a share that answers each of them is waited for.
-    const auto made = [&] { return mine->closed >= number; };
+    const auto ran = [&] { return mine->made >= number; };
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (auto until = deadline; !mine->done.wait_until(lock, until, made);) {
+    for (auto until = deadline; !mine->done.wait_until(lock, until, ran);) {
         until = std::max(deadline, host::after_last_answer(mine->last_answer, wait));
         if (until <= std::chrono::steady_clock::now()) return false;
     }
@@ -175,14 +175,14 @@ bool call_in_folder(std::function<void()> call, const std::string& path,
 }
 
 bool queue_piles_up(const std::string& path) {
-    Closes& c = closes();
-    if (c.closing_now.load() == 0) return false;
+    Queues& c = queues();
+    if (c.in_step_now.load() == 0) return false;
     const std::string folder = folder_key(path);
     std::lock_guard lock(c.mu);
     const auto found = c.folders.find(folder);
     if (found == c.folders.end()) return false;
-    const FolderCloses& f = *found->second;
-    return f.closing && std::chrono::steady_clock::now() - f.close_began >= bound() &&
+    const FolderQueue& f = *found->second;
+    return f.in_step && std::chrono::steady_clock::now() - f.step_began >= bound() &&
            f.steps.size() + 1 >= size_t(kMaxWaitingCloses);
 }
 
