@@ -185,7 +185,10 @@ void FilePendingPrints() {
 // The pass after the file was found: a free slot, the store open, the file taken.
 void ImportFoundFile(const std::string& time8) {
     const FreeSlots slots;
-    if (slots.First() == 0) return;
+    // A full store takes no order; a change of an earlier take that landed late still has
+    // what a register wrote into the old file to write back, which is nowhere else.
+    const bool full = slots.First() == 0;
+    if (full && !LateTransferChangeWaits()) return;
     common::arm_silent_handler();
     if (!OpenStoreFile()) {
         common::disarm_handlers();
@@ -195,7 +198,7 @@ void ImportFoundFile(const std::string& time8) {
     int cursor = 0;
     ImportJournal journal(slots, cursor);
     TakeTransferFile(
-        {file::Transfer, file::Conversion, time8, &journal},
+        {file::Transfer, file::Conversion, time8, &journal, false, full},
         [&](const std::vector<TransferOrderLines>& orders, bool& failed) {
             if (!journal.Filing(orders)) {
                 failed = true;

@@ -213,6 +213,7 @@ private:
 
     TakeOutcome Locked() {
         if (const std::optional<TakeOutcome> finished = FinishLateChange()) return *finished;
+        if (how_.late_change_only) return TakeOutcome::Kept;
         const con::IdentityLook look = Look(path_);
         if (look.kind != con::IdentityLook::Found)
             return look.gone() ? TakeOutcome::Gone : TakeOutcome::Failed;
@@ -803,6 +804,8 @@ void RememberTransferFile(const TakenPrefix& prefix) {
 }
 
 void ForgetUndeletableTransferFile() { remembered() = {}; }
+
+bool LateTransferChangeWaits() { return late().set; }
 
 bool TransferTailWaits() {
     const TakenPrefix& p = remembered();

@@ -67,6 +67,11 @@ bool TransferFileReady(const TransferProbe& probe);
 // (read, not filed yet) while the file stays remembered as read.
 bool TransferTailWaits();
 
+// Whether a delete or replace of an earlier take that was given up is still kept in mind, with
+// the old file open: once it has ended, what a register wrote into that file is still to be
+// written back (the next take does it first).
+bool LateTransferChangeWaits();
+
 // After a probe's answer (`found`, or the file gone): a file remembered as taken durably is
 // forgotten, once a sync of its folder has answered (bounded, tried at most once in 2
 // seconds), when it is gone or when the take's delete or replace of it was made without its
@@ -129,6 +134,8 @@ struct TransferTake {
     std::string time8;     // "HH:MM:SS" for the orders' heading lines
     TakeJournal* journal = nullptr;
     bool lock_held = false;  // the update lock is this station's already (adopted)
+    // Only the write-back of a late change is made, and no order is taken (a full store).
+    bool late_change_only = false;
 };
 
 // Under the update lock (taken, unless held already, and released here; every file
