@@ -1,0 +1,121 @@
+// Every rename onto the transfer file lands 7 seconds late on the share (strace holds up each
+// one), while the store has room for fewer orders than wait, so that the take puts its record
+// 1 and the orders left in the file's place, and a register that takes the update lock over
+// after 5 seconds writes each record in an open-write-close of its own, 0.25 seconds apart.
+// What it wrote into the old file before the rename landed goes back in front of what it wrote
+// into the new file after it: the store holds the first orders once each, whole, and the
+// transfer file holds the rest once each, whole and in the order the register wrote them; no
+// lock file and no journal is left.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "filed_orders.h"
+#include "kitchen/state.h"
+#include "stations.h"
+#include "support/fixtures.h"
+#include "support/kill_run.h"
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kitchen_process::EachOrderWhole;
+using kitchen_process::FiledItems;
+using kitchen_process::FiledOrders;
+using kitchen_process::ItemsOf;
+using kitchen_process::Numbers;
+using kitchen_process::OrderItems;
+using kitchen_process::OrdersLeftIn;
+using kitchen_process::OrdersOfTheRegister;
+using kitchen_process::WaitFor;
+using testing_support::Process;
+using testing_support::TempFolder;
+
+// Two more orders wait than the store has slots; the register appends four.
+constexpr long kWaiting = kitchen::kSlots + 2, kAppended = 4;
+
+// The temporary files of a station's process that strace looks out for: more than one run
+// makes.
+constexpr int kTemporaries = 200;
+
+// Whether every thread of the process `pid` has a tracer.
+bool EveryThreadTraced(pid_t pid) {
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        bool traced = false;
+        while (std::getline(status, line))
+            if (line.rfind("TracerPid:", 0) == 0) traced = std::stol(line.substr(10)) != 0;
+        if (!traced) return false;
+    }
+    return !error;
+}
+
+TEST(LateReplaceProcessTest, ARegisterThatOpensTheFileForEachRecordKeepsItsOrder) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    TempFolder data, station, waiting;
+    kitchen_process::MakeShop(data);
+    kitchen_process::MakeStation(station, kitchen_process::kWaitingStationKeys);
+    const std::string transfer = data / "SHOP.KIT";
+    kitchen_process::AppendWaitingOrders(waiting / "SHOP.KIT", kWaiting);
+    OrderItems expected = ItemsOf(testing_support::read_file(waiting / "SHOP.KIT"));
+    const std::vector<std::string> orders = {"--first",    std::to_string(kWaiting + 1),
+                                             "--count",    std::to_string(kAppended),
+                                             "--seed",     "9",
+                                             "--interval", "0.1"};
+    expected.merge(OrdersOfTheRegister(orders));
+    ASSERT_EQ(long(expected.size()), kWaiting + kAppended);
+
+    // The station runs with the file not there yet; strace holds up every rename of its own
+    // temporary files of the transfer file (the replace names them by its process), and the
+    // file comes once strace is on every thread.
+    Process kitchen(station / "kitchen", {}, station.path(),
+                    kitchen_process::StationEnvironment(station, data));
+    ASSERT_TRUE(kitchen.started());
+    std::vector<std::string> strace = {
+        "-qq", "-f",           "-o", "/dev/null",
+        "-e",  "trace=rename", "-e", "inject=rename:delay_enter=7000000"};
+    for (int n = 0; n < kTemporaries; ++n) {
+        strace.push_back("-P");
+        strace.push_back(data / (".~SHOP.KIT.kitchen." + std::to_string(kitchen.pid()) + "." +
+                                 std::to_string(n) + ".tmp"));
+    }
+    strace.push_back("-p");
+    strace.push_back(std::to_string(kitchen.pid()));
+    Process tracer("/usr/bin/strace", strace, station.path());
+    ASSERT_TRUE(tracer.started());
+    ASSERT_TRUE(WaitFor(10, [&] { return EveryThreadTraced(kitchen.pid()); }));
+    fs::rename(waiting / "SHOP.KIT", transfer);
+    ASSERT_TRUE(WaitFor(40, [&] { return fs::exists(data / "_HOP.KIT"); }));
+    std::vector<std::string> args = {data.path(), "SHOP", "--reopen", "--parts", "0.25"};
+    args.insert(args.end(), orders.begin(), orders.end());
+    Process registers(REGISTER_ORDERS_TOOL, args, data.path());
+    EXPECT_EQ(registers.end_status(60), 0);
+    // The last rename, given up within its bound, is settled by a pass once it has landed.
+    EXPECT_TRUE(WaitFor(
+        40, [&] { return !fs::exists(station / "SHOP.KTJ") && !fs::exists(data / "_HOP.KIT"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
+    ::kill(kitchen.pid(), SIGTERM);
+    EXPECT_EQ(kitchen.end_status(30), 0);
+    (void)tracer.end_status(30);
+
+    // The store is full of the first orders; the rest wait in the file, in the register's order.
+    EXPECT_EQ(FiledOrders(station / "SHOP.KT2"), Numbers(1, kitchen::kSlots));
+    EXPECT_EQ(OrdersLeftIn(transfer), Numbers(kitchen::kSlots + 1, kWaiting + kAppended));
+    ASSERT_TRUE(fs::exists(transfer));
+    EXPECT_TRUE(EachOrderWhole(expected, {FiledItems(station / "SHOP.KT2"),
+                                          ItemsOf(testing_support::read_file(transfer))}));
+    EXPECT_FALSE(fs::exists(data / "_HOP.KIT"));
+    EXPECT_FALSE(fs::exists(station / "SHOP.KTJ"));
+}
+
+}  // namespace
