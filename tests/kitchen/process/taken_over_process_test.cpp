@@ -208,6 +208,13 @@ TEST(TakenOverProcessTest, AtTheRead) { RunRound({"SHOP.KIT", "pread64", 1}); }
 // read, whose stat (the worker's 7th newfstatat on the lock file) is held up.
 TEST(TakenOverProcessTest, RightBeforeTheDelete) { RunRound({"_HOP.KIT", "newfstatat", 7, true}); }
 
+// The same look held up one call earlier, in the resolution of the lock file's name: the look
+// is given up there, and the lock file this station wrote is deleted all the same once the
+// share answers, never left behind.
+TEST(TakenOverProcessTest, InTheNameOfTheLockRightBeforeTheDelete) {
+    RunRound({"_HOP.KIT", "newfstatat", 6, true});
+}
+
 TEST(TakenOverProcessTest, InsideTheDelete) { RunRound({"SHOP.KIT", "unlink", 1}); }
 
 }  // namespace
