@@ -282,18 +282,9 @@ DeleteEnd file_delete_synced_bounded(const std::string& path, const FileIdentity
             ends->end.store(DeleteEnd::NotThere);
             return;
         }
-        const IdentityLook look = host_file_look(hp.path);
-        if (look.kind != IdentityLook::Found || !(look.identity == made)) {
-            ends->end.store(look.kind == IdentityLook::Failed ? DeleteEnd::Failed
-                                                              : DeleteEnd::NotThere);
-            return;
-        }
-        if (host::unlink(hp.path.c_str()) != 0) {
-            ends->end.store(errno == ENOENT ? DeleteEnd::NotThere : DeleteEnd::Failed);
-            return;
-        }
-        ends->end.store(DeleteEnd::Deleted);
-        ends->synced.store(sync_folder_of(hp.path) == 0);
+        const DeleteEnd end = bounded::delete_if_still(hp.path, made);
+        ends->end.store(end);
+        if (end == DeleteEnd::Deleted) ends->synced.store(sync_folder_of(hp.path) == 0);
     };
     if (!may_call_on(path)) return DeleteEnd::Failed;  // not made: the file stays
     in_folder_bounded(remove, path);

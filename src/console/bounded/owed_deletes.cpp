@@ -57,20 +57,25 @@ DeleteEnd delete_made(const std::string& path, const FileIdentity& made,
                       const std::string& witness) {
     const HostPath hp = host_path(path);
     if (hp.error) return DeleteEnd::NotThere;  // a name that cannot be mapped leads to no file
-    const IdentityLook look = host_file_look(hp.path);
-    DeleteEnd end = DeleteEnd::NotThere;
-    if (look.kind == IdentityLook::Failed) {
-        end = DeleteEnd::Failed;
-    } else if (look.kind == IdentityLook::Found && look.identity == made) {
-        if (host::unlink(hp.path.c_str()) == 0) end = DeleteEnd::Deleted;
-        else end = errno == ENOENT ? DeleteEnd::NotThere : DeleteEnd::Failed;
-    }
+    const DeleteEnd end = bounded::delete_if_still(hp.path, made);
     if (is_gone(end) && !witness.empty()) {
         const std::string beside = parent_folder_of(hp.path) + "/" + witness;
         if (host_file_identity(beside) == made) host::unlink(beside.c_str());
     }
     return end;
 }
+
+}  // namespace
+
+DeleteEnd bounded::delete_if_still(const std::string& host, const FileIdentity& made) {
+    const IdentityLook look = host_file_look(host);
+    if (look.kind == IdentityLook::Failed) return DeleteEnd::Failed;
+    if (look.kind != IdentityLook::Found || !(look.identity == made)) return DeleteEnd::NotThere;
+    if (host::unlink(host.c_str()) == 0) return DeleteEnd::Deleted;
+    return errno == ENOENT ? DeleteEnd::NotThere : DeleteEnd::Failed;
+}
+
+namespace {
 
 // How one delete handed to a queue ended, shared with its step.
 struct Try {

@@ -41,6 +41,9 @@ void owe_late_creation(const std::string& path, const FileIdentity& made,
                        const std::string& witness_name);
 // Forgets every delete owed (a reset of the platform's state).
 void forget_owed_deletes();
+// The delete of the file at the host path `host` while it is still `made` (one look, then the
+// unlink), on the calling thread: the one identity-checked delete of the layer.
+DeleteEnd delete_if_still(const std::string& host, const FileIdentity& made);
 }  // namespace bounded
 
 }  // namespace con
