@@ -70,6 +70,18 @@ void disarm_handler() {
 
 bool handler_armed() { return dispatch().armed != Armed::None; }
 
+ArmedHandler armed_handler() {
+    const Dispatch& d = dispatch();
+    return {static_cast<int>(d.armed), d.flag, d.handler};
+}
+
+void rearm(const ArmedHandler& armed) {
+    Dispatch& d = dispatch();
+    d.armed = static_cast<Armed>(armed.kind);
+    d.flag = armed.flag;
+    d.handler = armed.handler;
+}
+
 void raise_error(int code, const std::string& place) {
     Dispatch& d = dispatch();
     d.last = code;

@@ -61,6 +61,16 @@ void arm_silent(int* flag);
 void disarm_handler();
 bool handler_armed();
 
+// The handler armed now, as it stands, to be armed again later: a piece of work that takes
+// turns with the program's flow (turns.h) keeps its own across the turns in between.
+struct ArmedHandler {
+    int kind = 0;  // none, silent, a handler of its own
+    int* flag = nullptr;
+    ErrorHandler handler;
+};
+ArmedHandler armed_handler();
+void rearm(const ArmedHandler& armed);
+
 // Reports a failure of the operation named `place` (shown in the box). Returns after the
 // handler has run (unless the handler or the box ends the program). A failure raised while
 // a handler is running is not handed to a handler again: it shows the box.
