@@ -15,6 +15,7 @@
 #include "kitchen/order_journal_settle.h"
 #include "kitchen/order_states.h"
 #include "kitchen/order_store.h"
+#include "kitchen/pass_turns.h"
 #include "kitchen/print_only.h"
 #include "kitchen/transfer_take.h"
 
@@ -90,6 +91,8 @@ public:
         }
     }
     const std::vector<JournalSlot>& slots() const { return slots_of_; }
+    // A round that begins anew names only its own slots.
+    void Clear() { slots_of_.clear(); }
 
 private:
     const FreeSlots& slots_;
@@ -102,13 +105,20 @@ private:
 // they are here (Filing), since it names the heading line each slot is to get.
 class ImportJournal : public TakeJournal {
 public:
-    ImportJournal(const FreeSlots& slots, const int& cursor) : intent_(slots, cursor) {
+    ImportJournal(const FreeSlots& slots, int& cursor) : intent_(slots, cursor), cursor_(cursor) {
         journal_.transfer = true;
         journal_.transfer_path = TransferFilePath();
         journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
         journal_.prints = PendingPrints();  // pending until they are filed
     }
     bool Intent(const TakeRound& round, size_t) override {
+        // A round begun anew after the screens had turns (the take's secured bytes are its
+        // start now): the slots filed before are the store's, and the next ones are found
+        // afresh, since a key may have moved the orders.
+        if (round.start != round_.start) {
+            intent_.Clear();
+            cursor_ = 0;
+        }
         round_ = round;
         return true;
     }
@@ -130,6 +140,7 @@ public:
 
 private:
     FilingIntent intent_;
+    int& cursor_;
     OrderJournal journal_;
     TakeRound round_;
 };
@@ -182,6 +193,8 @@ void FilePendingPrints() {
     common::disarm_handlers();
 }
 
+}  // namespace
+
 // The pass after the file was found: a free slot, the store open, the file taken.
 void ImportFoundFile(const std::string& time8) {
     const FreeSlots slots;
@@ -204,38 +217,38 @@ void ImportFoundFile(const std::string& time8) {
                 failed = true;
                 return size_t(0);
             }
-            return FileOrders(orders, slots, cursor, failed);
+            const size_t filed = FileOrders(orders, slots, cursor, failed);
+            if (filed > 0) state().RefreshFlag = 1;  // also when the screen drew meanwhile
+            return filed;
         },
         [] { return con::file_sync(file::OrderStore); });
     common::arm_silent_handler();
     SettleTakeJournal();
     CloseStoreFile();
     common::disarm_handlers();
+    // The screens may have drawn the store while the take handed them turns.
+    if (TurnsTaken() > 0) state().RefreshFlag = 1;
 }
 
-}  // namespace
-
-void RunFinishingPass() {
-    if (state().KitchenOptions[opt::PrintOnly] != 0 || !TransferTailWaits()) return;
-    if (!SettleUnreadJournal()) return;
-    ImportFoundFile(con::time_text());
+bool FinishingPassDue() {
+    if (state().KitchenOptions[opt::PrintOnly] != 0 || !TransferTailWaits()) return false;
+    return SettleUnreadJournal();
 }
 
-void RunImportPass() {
+bool RunImportProbe(std::string& time8) {
     auto& st = state();
     if (st.KitchenOptions[opt::PrintOnly] != 0) {
         PrintOnlyLoop();
-        return;
+        return false;
     }
-    const std::string time8 = con::time_text();
+    time8 = con::time_text();
     const TransferProbe probe = ProbeTransferFile();
     const double t = std::fabs(con::timer() - st.LastPollTime);
-    if (t < kPollHoldSeconds || !SettleUnreadJournal()) return;
+    if (t < kPollHoldSeconds || !SettleUnreadJournal()) return false;
     FilePendingPrints();
     // A file found missing may still call for a take (TransferFileReady): a late change's
     // records to write back.
-    if (!TransferFileReady(probe) || (probe.found && common::shared().ErrorFlag != 0)) return;
-    ImportFoundFile(time8);
+    return TransferFileReady(probe) && !(probe.found && common::shared().ErrorFlag != 0);
 }
 
 }  // namespace kitchen

@@ -1,12 +1,20 @@
 // The body of one import pass; callers go through ImportOrders and its guard.
 #pragma once
 
+#include <string>
+
 namespace kitchen {
 
-void RunImportPass();
-// A pass that finishes a take whose tail waits in the transfer file, at once (no hold-off):
-// before the station ends or restarts, so that no other station files again what this one
-// filed from that file. Nothing in print-only mode.
-void RunFinishingPass();
+// The first part of a pass: in print-only mode the print-only loop; else the probe of the
+// transfer file and what the pass settles first (an unread journal, prints to file). True
+// when the file is to be taken now (ImportFoundFile), with the time of the pass in `time8`.
+bool RunImportProbe(std::string& time8);
+// The rest of the pass: the store open, the file taken, its orders filed. Runs in turns with
+// the screens (pass_turns.h).
+void ImportFoundFile(const std::string& time8);
+// Whether a pass that finishes a take whose tail waits in the transfer file is to run now
+// (ImportFoundFile, no hold-off): before the station ends or restarts, so that no other
+// station files again what this one filed from that file. Never in print-only mode.
+bool FinishingPassDue();
 
 }  // namespace kitchen

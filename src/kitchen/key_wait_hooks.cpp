@@ -13,7 +13,7 @@ bool RefreshPending() { return state().RefreshFlag != 0; }
 // One pass of a key wait: true ends the wait with KeyCode 0.
 bool WaitPass(bool key_taken) {
     if (state().ImportEnabled == 1) {
-        ImportOrders();
+        ImportOrdersBesideKeys();
         if (common::shared().ErrorFlag == kQuitRequested) return true;
     }
     return RefreshPending() && !key_taken;
@@ -22,7 +22,7 @@ bool WaitPass(bool key_taken) {
 }  // namespace
 
 void ImportIfEnabled() {
-    if (state().ImportEnabled == 1) ImportOrders();
+    if (state().ImportEnabled == 1) ImportOrdersBesideKeys();
 }
 
 KitchenWaitHooks::KitchenWaitHooks() : hooks_(WaitPass, RefreshPending) {}

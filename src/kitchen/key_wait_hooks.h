@@ -6,12 +6,13 @@
 
 namespace kitchen {
 
-// ImportOrders() while ImportEnabled is 1.
+// ImportOrdersBesideKeys() while ImportEnabled is 1.
 void ImportIfEnabled();
 
 // The kitchen's key-wait hooks, installed for the object's lifetime:
 //   before the wait: RefreshFlag set -> the wait returns 0 at once, the queue untouched;
-//   on each pass: while ImportEnabled is 1 one import pass, and ErrorFlag kQuitRequested
+//   on each pass: while ImportEnabled is 1 one import pass (or a turn of the one under way,
+//   ImportOrdersBesideKeys), and ErrorFlag kQuitRequested
 //   after it ends the wait (KeyCode 0, the key dropped); RefreshFlag set in a pass that
 //   took no key ends the wait with KeyCode 0.
 class KitchenWaitHooks {

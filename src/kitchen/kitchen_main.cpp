@@ -22,6 +22,7 @@
 #include "kitchen/order_journal_settle.h"
 #include "kitchen/order_screen.h"
 #include "kitchen/order_store_setup.h"
+#include "kitchen/pass_turns.h"
 #include "kitchen/profile.h"
 #include "kitchen/quit_menu.h"
 #include "kitchen/state.h"
@@ -112,6 +113,7 @@ void MainFlow() {
         if (restart) con::reset_for_restart();
         else con::reset_program_state();
         ResetForStart();
+        PassInTurnsEnds pass_ends;  // before the hooks: a pass under way ends after them
         KitchenWaitHooks hooks;
         StartUp();
         state().ImportEnabled = 1;

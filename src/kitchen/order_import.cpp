@@ -1,7 +1,9 @@
 // The guard around import passes: a pass never nests inside another pass or a print.
 #include "kitchen/order_import.h"
 
+#include "console/clock.h"
 #include "kitchen/import_pass.h"
+#include "kitchen/pass_turns.h"
 #include "kitchen/print_only.h"
 #include "kitchen/state.h"
 
@@ -32,19 +34,48 @@ struct PassRunning {
 PrintingScope::PrintingScope() { ++printing_depth(); }
 PrintingScope::~PrintingScope() { --printing_depth(); }
 
-bool ImportHeldOff() { return printing_depth() > 0 || pass_running(); }
+bool ImportHeldOff() { return printing_depth() > 0 || pass_running() || PassInTurnsUnderWay(); }
 
-void ImportOrders() {
-    if (ImportHeldOff()) return;
-    PassRunning running;
-    RunImportPass();
+namespace {
+
+// One pass in turns with the screens, or the next turn of the one under way; `to_end`: ended
+// before this returns.
+void Import(bool to_end) {
+    if (printing_depth() > 0) return;
+    // A pass in turns goes on (not from within itself: a wait it opens imports nothing).
+    if (PassInTurnsUnderWay()) {
+        if (to_end) FinishPassInTurns();
+        else ResumePassInTurns();
+        return;
+    }
+    if (pass_running()) return;
+    std::string time8;
+    {
+        PassRunning running;
+        if (!RunImportProbe(time8)) return;
+    }
+    RunPassInTurns([time8] {
+        PassRunning running;
+        ImportFoundFile(time8);
+    });
+    if (to_end) FinishPassInTurns();
 }
 
+}  // namespace
+
+void ImportOrders() { Import(true); }
+
+void ImportOrdersBesideKeys() { Import(false); }
+
+void FinishPassUnderWay() { FinishPassInTurns(); }
+
 void FinishWaitingTake() {
+    if (printing_depth() > 0) return;
+    FinishPassInTurns();
     if (ImportHeldOff()) return;
     PassRunning running;
     if (state().KitchenOptions[opt::PrintOnly] != 0) PrintWaitingTail();
-    else RunFinishingPass();
+    else if (FinishingPassDue()) ImportFoundFile(con::time_text());
 }
 
 }  // namespace kitchen

@@ -13,8 +13,17 @@ namespace kitchen {
 // SlotStates of filed slots = 1. Callers look only for ErrorFlag == kQuitRequested and
 // RefreshFlag. It does not look at ImportEnabled: its callers do.
 // While a PrintingScope lives or another pass is under way it returns at once and changes
-// nothing (ErrorFlag included), whichever hook called it.
+// nothing (ErrorFlag included), whichever hook called it; but a pass under way in turns with
+// the screens is finished.
 void ImportOrders();
+// The same from a key wait (the order screen's, its calculator's and saver's): the pass runs
+// in turns with the screens (pass_turns.h) and returns when it hands the turn back, or gives
+// the pass under way its next turn; the key wait then answers a key that came meanwhile.
+void ImportOrdersBesideKeys();
+
+// Gives a pass that runs in turns with the screens (pass_turns.h) its turns until it has
+// ended: the order screen calls it when it ends, before the quit menu, which imports no more.
+void FinishPassUnderWay();
 
 // When a take left the rest of an order waiting in the transfer file (after a take-over),
 // one more pass takes it now (in print-only mode, prints it); the quit menu calls it before

@@ -136,7 +136,7 @@ bool QuitRequested() { return common::shared().ErrorFlag == kQuitRequested; }
 void OrderScreen() {
     DrawFrame();
     view() = {};
-    ImportOrders();
+    ImportOrdersBesideKeys();
     if (QuitRequested()) return;
     LoadShownOrders();
     DrawOrderPanes();
@@ -154,6 +154,14 @@ void OrderScreen() {
         if (!Act(common::shared().KeyCode)) break;
     }
     SyncStoreSteps();
+    // A take still under way in turns with the screen ends before the quit menu, which
+    // imports no more; the screen shows what it filed.
+    FinishPassUnderWay();
+    if (state().RefreshFlag != 0) {
+        DrawSlotStrip();
+        LoadShownOrders();
+        DrawOrderPanes();
+    }
 }
 
 }  // namespace kitchen

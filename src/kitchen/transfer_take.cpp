@@ -13,6 +13,7 @@
 #include "console/state_registry.h"
 #include "console/temporaries.h"
 #include "kitchen/order_journal_settle.h"
+#include "kitchen/pass_turns.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
@@ -53,6 +54,7 @@ bool SameInode(const TakenPrefix& p, const con::FileIdentity& id) {
 // stays remembered as it was read, and `failed` is set: the take keeps its anchor (Run). A
 // name that is no regular file (error 75) is an answer.
 con::IdentityLook LookAt(const std::string& path, bool& failed) {
+    TakeTurn();
     con::IdentityLook look = con::file_look_bounded(path);
     if (look.kind == con::IdentityLook::Failed && look.error != con::err::PathAccess) failed = true;
     return look;
@@ -166,6 +168,7 @@ public:
 
     TakeOutcome Run() {
         const std::string& ext = state().TransferExtension;
+        TakeTurn();
         if (!Open()) {
             // A lock held already is released all the same.
             if (how_.lock_held) common::CloseDataFile(how_.file_number, ext, "");
@@ -174,9 +177,12 @@ public:
         common::arm_silent_handler();
         round_.lock = common::HeldDataLockIdentity(ext, "");
         NoteHowLocked();
+        TakeTurn();
         const TakeOutcome outcome = Locked();
+        TakeTurn();
         con::file_close_bounded(how_.file_number);
         common::KeepDataLockAnchor(ext, "", KeepsAnchor(outcome));
+        TakeTurn();
         // A tail left for a register whose lock this take took over: the lock goes back to
         // it, so that no take reads the file as whole before that register has let it go.
         if (tail_left_ && LockOurs()) common::HandBackDataLock(how_.file_number, ext, "");
@@ -336,6 +342,7 @@ private:
 
     // The file's length now, bounded; -1 when it cannot be taken (the call failed or gave up).
     long long Length() {
+        TakeTurn();
         auto& sh = common::shared();
         sh.ErrorFlag = 0;
         const long long length = con::file_length_bounded(how_.file_number);
@@ -347,6 +354,7 @@ private:
     // False when the read failed or gave up.
     bool Bytes(long long from, long long to, std::string& out) {
         out.clear();
+        if (to > from) TakeTurn();
         if (to <= from || con::file_read_at_bounded(how_.file_number, from, size_t(to - from), out))
             return true;
         call_failed_ = true;
@@ -402,6 +410,12 @@ private:
             ParseTransferRecords(std::string_view(bytes_).substr(parsed_), KitchenRange(),
                                  how_.time8, from_record1, end);
         if (from_record1 && parse.records_used > 0) record1_parsed_ = true;
+        // After a turn of the screens (which may have changed the store), a round begins anew
+        // from what this take secured so far, as a take that resumes those bytes would.
+        if (any_taken_ && !leaving_ && !parse.orders.empty() && TurnsTaken() != turns_seen_) {
+            round_.start = Taken();
+            round_.start_hash = hash_;
+        }
         // The round covers its orders' bytes before the journal hears of it.
         const size_t was = parsed_;
         parsed_ = std::min(parsed_ + size_t(parse.records_used * kRecord), bytes_.size());
@@ -415,6 +429,8 @@ private:
     // Orders go to the taker in file order until it takes no more; from then on every
     // order stays for the file. The journal hears of each round first.
     void Deliver(const std::vector<TransferOrderLines>& orders, size_t at) {
+        const NoTurns filing;  // handed over and secured in one turn
+        turns_seen_ = TurnsTaken();
         size_t taken = 0;
         if (!leaving_ && !orders.empty()) {
             round_.untaken_from = start_ + (long long)at + orders[0].first_record * kRecord;
@@ -444,6 +460,7 @@ private:
     // Makes the round durable, then tells the journal it is secured; false when either
     // failed (nothing more is handed over then).
     bool Secure() {
+        const NoTurns securing;
         if (!unsecured_) return true;
         unsecured_ = false;
         if (secure_() && (!how_.journal || how_.journal->Secured(round_))) return true;
@@ -778,12 +795,13 @@ private:
     std::string left_;  // the records of the orders left for the file
     bool leaving_ = false, any_taken_ = false, unsecured_ = false;
     bool failed_ = false, secure_failed_ = false, shrunk_ = false;
-    bool taken_over_ = false;           // the last change was not made: the lock was taken over
-    bool clean_lock_ = false;           // the lock held now was got without a take-over
-    bool tail_left_ = false;            // the rest of an order waits for the register
-    bool change_out_ = false;           // the replace is out: made once the share answers
-    mutable bool look_failed_ = false;  // a look at the file or its lock said nothing
-    bool call_failed_ = false;          // a length or read of the file failed or gave up
+    bool taken_over_ = false;            // the last change was not made: the lock was taken over
+    bool clean_lock_ = false;            // the lock held now was got without a take-over
+    bool tail_left_ = false;             // the rest of an order waits for the register
+    bool change_out_ = false;            // the replace is out: made once the share answers
+    mutable bool look_failed_ = false;   // a look at the file or its lock said nothing
+    bool call_failed_ = false;           // a length or read of the file failed or gave up
+    unsigned long long turns_seen_ = 0;  // the turns handed to the screens at the last round
 };
 
 }  // namespace

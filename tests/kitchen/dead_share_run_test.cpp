@@ -62,6 +62,13 @@ protected:
         keys += then + "{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
         const int status = Run(keys, {.unblock_at = unblock_at, .blocks_itself = true});
         ASSERT_EQ(status, 0) << screens;
+        ExpectTwelveKeysAnsweredAndEachOrderOnce(left);
+    }
+
+    // Each of the 12 keys was answered within about 3 seconds (each snapshot within 4 seconds
+    // of the one before), each order is filed once, `left` is what the share holds and no
+    // journal is left.
+    void ExpectTwelveKeysAnsweredAndEachOrderOnce(const std::vector<std::string>& left) {
         ASSERT_GE(snap_seconds.size(), 12u);
         for (size_t n = 1; n < 12; ++n)
             EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 4.0) << "snapshot " << n + 1;
@@ -152,8 +159,8 @@ TEST_F(KitchenOnADeadShare, ATakeWhoseShareDiesAtItsCloseAnswersKeysAndFilesEach
 // A share that answers every request a quarter of a second late is slow, not dead: the
 // start-up's check of the data folder passes, the station reaches its order screen, files each
 // order once and deletes the transfer file.
-// The script ends on the order screen once the orders show (exit status 3): the take, its
-// delete and the lock's release come before the screen shows them.
+// The script ends on the order screen once the orders show (exit status 3): the take's delete
+// and the lock's release, which may still be under way then, are finished on the way out.
 TEST_F(KitchenOnADeadShare, OnAShareThatAnswersEachRequestLateTheStationTakesOrders) {
     share_->set_delay(0.25);
     const int status = testing_support::run_on_dead_share(
@@ -167,6 +174,21 @@ TEST_F(KitchenOnADeadShare, OnAShareThatAnswersEachRequestLateTheStationTakesOrd
     for (const char* trans : {"TRANS 10001", "TRANS 10002"})
         EXPECT_EQ(Count(store, trans), 1u) << trans;
     EXPECT_EQ(ShareFiles(), std::vector<std::string>{"SHOP.POS"});
+}
+
+// A share that answers every request a tenth of a second late: a take of the transfer file
+// there makes some 90 requests (the lock, the looks, the reads, the delete, the release), 9
+// seconds in all, yet a key typed every second on the order screen while it runs is answered
+// within about 3 seconds (each snapshot within 4 seconds of the one before), between the take's
+// calls. The take still files each order once and leaves no file, lock or journal.
+TEST_F(KitchenOnADeadShare, OnAShareThatAnswersEachRequestATenthLateEachKeyIsAnsweredWhileItTakes) {
+    share_->set_delay(0.1);
+    std::string keys = "{UNTIL \"Press any key.\" 20}x{UNTIL \"[ENTER] to start.\" 20}{ENTER}";
+    for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
+    keys += "{UNTIL \"TRANS 10002\" 20}{ESC}{UNTIL \"Restart program.\" 20}1x";
+    const int status = Run(keys, {.blocks_itself = true});
+    ASSERT_EQ(status, 0) << screens;
+    ExpectTwelveKeysAnsweredAndEachOrderOnce({"SHOP.POS"});
 }
 
 // The same kitchen on a share that syncs a folder only when asked (its power-cut model), so

@@ -68,8 +68,9 @@ void RunRound(const Round& round) {
     const OrderItems expected = OrdersOfTheRegister(args);
     ASSERT_EQ(long(expected.size()), round.appended);
 
-    // Station 1 stopped in its take: right after the rename of its first journal (its second
-    // rename, after its new order store's), its first orders read and its lock file there.
+    // Station 1 stopped in its take: at the second rename of the thread that takes (strace
+    // counts each thread's calls), its journal's mark that the first orders are secured, its
+    // lock file there.
     const auto traced = std::make_unique<Process>(
         "/usr/bin/strace",
         std::vector<std::string>{"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
