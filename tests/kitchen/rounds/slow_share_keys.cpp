@@ -5,7 +5,7 @@
 // third, a transfer file of ORDERS orders (2) comes into the data folder (put in place whole,
 // as by a register's rename), and the station takes it meanwhile.
 // Prints the longest key wait, the round trips to the share from the file's arrival to the
-// screen that shows its last order, counted by what they are for (the probe, the update lock,
+// end of the take (its last order shown, the file and its lock gone), counted by what they are for (the probe, the update lock,
 // the take's open and reads, its looks, the delete, the release), and the share's log of them
 // into LOG when given. The status is 1 when the orders did not show or were not filed once.
 // Run by scripts/kitchen_slow_share_keys (not by CI: a run takes about 40 seconds of real
@@ -165,7 +165,10 @@ int main(int argc, char** argv) {
             fs::rename(made, backing + "/SHOP.KIT");
             placed = true;
         }
-        if (logging && all.find(last) != std::string::npos) {
+        // The take has ended once its orders show and the transfer file and its lock are gone
+        // (the screen may show the orders while the take still deletes and releases).
+        if (logging && all.find(last) != std::string::npos && !fs::exists(backing + "/SHOP.KIT") &&
+            !fs::exists(backing + "/_HOP.KIT")) {
             share.log_requests("");
             logging = false;
             shown_at = static_cast<int>(count);
@@ -188,8 +191,7 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= orders; ++n) once = once && Count(filed, "TRANS " + Transaction(n)) == 1;
     std::printf("share answering each request %.2f s late, %d orders: ", delay, orders);
     std::printf("longest key wait %.1f s (snapshot %zu); ", std::max(0.0, longest), longest_at);
-    std::printf("%zu requests until the screen showed the orders (snapshot %d)\n", requests.size(),
-                shown_at);
+    std::printf("%zu requests until the take had ended (snapshot %d)\n", requests.size(), shown_at);
     for (const auto& [phase, n] : Phases(requests, "SHOP.KIT", "_HOP.KIT"))
         std::printf("  %-8s %d\n", phase.c_str(), n);
     if (!once) std::printf("the orders were not filed once (exit status %d)\n", status);
