@@ -3,12 +3,14 @@
 #include <chrono>
 
 #include "common/shared.h"
+#include "console/bounded/layer.h"
 #include "console/clock.h"
 #include "console/errors.h"
 #include "console/files.h"
 #include "console/turns.h"
 #include "kitchen/order_store.h"
 #include "kitchen/state.h"
+#include "kitchen/transfer_probe.h"
 
 namespace kitchen {
 
@@ -70,6 +72,9 @@ bool GiveTurn() {
 bool TurnDue() {
     const TurnState& s = turn_state();
     if (s.no_turns > 0 || !turns().in_work()) return false;
+    // After a call given up on the data folder the rest of the key fails at once on it
+    // (dead_shares.h): a key looked at now would have the calls that follow wait again.
+    if (con::known_dead_share(TransferFilePath())) return false;
     if (s.every_point) return true;
     if (con::clock().is_virtual()) return false;
     return std::chrono::duration<double>(Steady::now() - s.turn_began).count() >= kTurnSeconds;

@@ -24,7 +24,9 @@ void FinishPassInTurns(bool quietly = false);
 
 // A point of the pass between two calls on the data folder: once the pass has had the turn
 // for kTurnSeconds of real time (on a virtual clock: never, but in tests), it hands the turn
-// to the key wait and goes on when given it again. The order store is closed meanwhile (the
+// to the key wait and goes on when given it again; not while the data folder's share is known
+// dead in this key (a call given up: the calls that follow fail at once, and the pass ends
+// within the key as it would in the flow). The order store is closed meanwhile (the
 // screens open it for themselves), the pass's armed handler and ErrorFlag kept for it.
 void TakeTurn();
 // How many turns the pass under way has handed back: a take that files orders after one
