@@ -15,6 +15,7 @@
 #include "kitchen/order_panes.h"
 #include "kitchen/order_states.h"
 #include "kitchen/order_store.h"
+#include "kitchen/pass_turns.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
@@ -134,6 +135,7 @@ bool QuitRequested() { return common::shared().ErrorFlag == kQuitRequested; }
 }  // namespace
 
 void OrderScreen() {
+    const PassInTurnsEnds pass_ends;  // also when the screen is left by an exception
     DrawFrame();
     view() = {};
     ImportOrdersBesideKeys();
