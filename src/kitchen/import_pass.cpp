@@ -15,7 +15,6 @@
 #include "kitchen/order_journal_settle.h"
 #include "kitchen/order_states.h"
 #include "kitchen/order_store.h"
-#include "kitchen/pass_turns.h"
 #include "kitchen/print_only.h"
 #include "kitchen/transfer_take.h"
 
@@ -227,7 +226,7 @@ void ImportFoundFile(const std::string& time8) {
     CloseStoreFile();
     common::disarm_handlers();
     // The screens may have drawn the store while the take handed them turns.
-    if (TurnsTaken() > 0) state().RefreshFlag = 1;
+    state().RefreshFlag = 1;
 }
 
 bool FinishingPassDue() {

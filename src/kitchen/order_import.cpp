@@ -67,8 +67,6 @@ void ImportOrders() { Import(true); }
 
 void ImportOrdersBesideKeys() { Import(false); }
 
-void FinishPassUnderWay() { FinishPassInTurns(); }
-
 void FinishWaitingTake() {
     if (printing_depth() > 0) return;
     FinishPassInTurns();

@@ -21,10 +21,6 @@ void ImportOrders();
 // the pass under way its next turn; the key wait then answers a key that came meanwhile.
 void ImportOrdersBesideKeys();
 
-// Gives a pass that runs in turns with the screens (pass_turns.h) its turns until it has
-// ended: the order screen calls it when it ends, before the quit menu, which imports no more.
-void FinishPassUnderWay();
-
 // When a take left the rest of an order waiting in the transfer file (after a take-over),
 // one more pass takes it now (in print-only mode, prints it); the quit menu calls it before
 // the station ends or restarts.

@@ -158,7 +158,7 @@ void OrderScreen() {
     SyncStoreSteps();
     // A take still under way in turns with the screen ends before the quit menu, which
     // imports no more; the screen shows what it filed.
-    FinishPassUnderWay();
+    FinishPassInTurns();
     if (state().RefreshFlag != 0) {
         DrawSlotStrip();
         LoadShownOrders();

@@ -57,15 +57,20 @@ void Restore(const Side& side) {
     con::rearm(side.armed);
 }
 
-// Program flow: the pass's turn, with its own handler and ErrorFlag; the flow's own again
-// when the pass yields (not when it ends: a pass's effects on them stay, as when it runs in
-// the flow).
-bool GiveTurn() {
+// Program flow, before the pass's turn: what the flow has now, kept for it, and the pass's own
+// handler and ErrorFlag back (on its first turn it starts with the flow's). The flow gets its
+// own again when the pass yields, not when it ends: a pass's effects on them stay, as when it
+// runs in the flow.
+void BeginTurn() {
     TurnState& s = turn_state();
     s.flow = Keep();
     if (s.pass_saved) Restore(s.pass);
     s.pass_saved = false;
     s.turn_began = Steady::now();
+}
+
+bool GiveTurn() {
+    BeginTurn();
     return turns().resume();
 }
 
@@ -85,15 +90,12 @@ bool TurnDue() {
 void RunPassInTurns(const std::function<void()>& pass) {
     TurnState& s = turn_state();
     s.taken = 0;
-    s.flow = Keep();
     s.pass_saved = false;
-    s.turn_began = Steady::now();
+    BeginTurn();
     turns().start(pass);
 }
 
 bool PassInTurnsUnderWay() { return turns().under_way(); }
-
-bool InPassInTurns() { return turns().in_work(); }
 
 void ResumePassInTurns() {
     if (!turns().under_way() || turns().in_work()) return;
@@ -102,17 +104,13 @@ void ResumePassInTurns() {
 
 void FinishPassInTurns(bool quietly) {
     if (!turns().under_way() || turns().in_work()) return;
-    TurnState& s = turn_state();
-    ++s.no_turns;  // no more turns handed back: the pass runs to its end
+    const NoTurns to_its_end;  // no more turns handed back: the pass runs to its end
     try {
         while (GiveTurn()) {
         }
     } catch (...) {
-        --s.no_turns;
         if (!quietly) throw;
-        return;
     }
-    --s.no_turns;
 }
 
 void TakeTurn() {

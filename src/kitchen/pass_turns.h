@@ -14,8 +14,6 @@ namespace kitchen {
 void RunPassInTurns(const std::function<void()>& pass);
 // A pass in turns has not ended.
 bool PassInTurnsUnderWay();
-// The caller runs as the pass in turns.
-bool InPassInTurns();
 // Program flow: gives the pass under way one more turn.
 void ResumePassInTurns();
 // Program flow: gives the pass under way its turns until it has ended (nothing when none is).
