@@ -136,10 +136,10 @@ void ring_item(Register& r, const Options& o) {
         lines = testing_support::pole_lines("WELCOME" + tag, r.name + tag, counter, highlight);
         r.net = r.tax = 0;
     } else {
-        const int32_t price = int32_t(99 + (k * 397) % 2400);
+        const int32_t price = testing_support::polesim_price(k);
         lines = testing_support::pole_lines(r.name + tag, money(price) + tag, counter, highlight);
         r.net += price;
-        r.tax += (price * 7 + 50) / 100;
+        r.tax += testing_support::polesim_tax(price);
     }
     const common::PoleTotals totals = testing_support::pole_totals(r.net, r.tax, r.net + r.tax);
     testing_support::ring_pole_item(r.file, lines, totals);

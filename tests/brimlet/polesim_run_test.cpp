@@ -69,6 +69,13 @@ void expect_rows_of_items(const testing_support::Harness& h,
     }
 }
 
+// The keys that wait until the list's totals line shows the total of polesim's first `items`
+// items, which comes after the last item's lines.
+std::string TotalShown(long items) {
+    return "{UNTIL \"TL " +
+           brimlet::FormatMoney(0, testing_support::polesim_totals(items).TotalAmount) + "\" 10}";
+}
+
 class BrimletPolesimTest : public ::testing::Test {
 protected:
     testing_support::TempFolder folder_;
@@ -87,7 +94,7 @@ std::vector<std::vector<std::string>> follow_polesim(const fs::path& work,
         POLESIM_PROGRAM,
         {"--items", std::to_string(items), "--every", every, (work / "REG").string()},
         work.string(), {}, log);
-    h.keys("{UNTIL \"REG #" + std::to_string(items) + "\" 40}{WAIT 0.3}{ESC}");
+    h.keys("{UNTIL \"REG #" + std::to_string(items) + "\" 40}" + TotalShown(items) + "{ESC}");
     EXPECT_EQ(h.run([] { brimlet::ScrollingListMode(); }), 0);
     EXPECT_EQ(sim.end_status(), 0);
     return log_items(read_file(log));
@@ -124,8 +131,10 @@ TEST_F(BrimletPolesimTest, AScriptedRunFollowsARegister) {
                                 "{UNTIL \"ENTER SCREEN MODE\" 10}7{ENTER}"  // data folder
                                 "{UNTIL \"VARNOSK\" 10} reg{ENTER}"
                                 "{UNTIL \"ENTER SCREEN MODE\" 10}3{ENTER}"  // the list
-                                "{UNTIL \"REG #2\" 20}{WAIT 0.2}{SNAP}{ESC}"
-                                "{UNTIL \"ENTER SCREEN MODE\" 10}9{ENTER}");  // the end
+                                "{UNTIL \"REG #2\" 20}" +
+                                    TotalShown(2) +
+                                    "{SNAP}{ESC}"
+                                    "{UNTIL \"ENTER SCREEN MODE\" 10}9{ENTER}");  // the end
     const std::string log = (work / "polesim.log").string();
     testing_support::Process sim(POLESIM_PROGRAM,
                                  {"--items", "2", "--every", "1500-1600", (work / "REG").string()},

@@ -73,7 +73,12 @@ TEST_F(MonitorRealRegisters, SixRegistersRingWhileTheMonitorWatches) {
                 POLESIM_PROGRAM, args, work(""), std::vector<std::string>{}, work("polesim.log"));
         }
     });
-    ASSERT_EQ(run("x{ENTER}{ESC}{ESC}x{WAIT 6}{ESC}{ESC}x", [] { monitor::monitor_main(); }), 0);
+    // The monitor screen until each panel shows its register's last item.
+    std::string until_last;
+    for (int r = 1; r <= 6; ++r) until_last += "{UNTIL \"" + reg(r) + " #16\" 20}";
+    ASSERT_EQ(
+        run("x{ENTER}{ESC}{ESC}x" + until_last + "{ESC}{ESC}x", [] { monitor::monitor_main(); }),
+        0);
     ASSERT_TRUE(sim);
     ASSERT_EQ(sim->end_status(), 0);
     const auto items = logged_items(read_file(work("polesim.log")));

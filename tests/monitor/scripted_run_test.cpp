@@ -98,9 +98,9 @@ TEST(ScriptedRunTest, TwoRegistersAreSetUpAssignedAndWatched) {
         "x{ENTER}"  // banner, welcome
         "{UNTIL \"Enter register file name\" 10}shop{DOWN}f:\\reg1{DOWN}f:\\reg2{ESC}"
         "{UNTIL \"Assign PATHs to windows.\" 10}{INS}{DOWN}{TAB}{DOWN}{TAB}{INS}{ESC}"
-        "{UNTIL \"On next screen....\" 10}x"  // key help page
-        "{UNTIL \"FIRST ITEM\" 10}{SNAP}"     // the monitor screen
-        "{UNTIL \"SALE TWO\" 10}{SNAP}{ESC}"  // two registers ring
+        "{UNTIL \"On next screen....\" 10}x"                         // key help page
+        "{UNTIL \"FIRST ITEM\" 10}{SNAP}"                            // the monitor screen
+        "{UNTIL \"SALE ONE\" 10}{UNTIL \"SALE TWO\" 10}{SNAP}{ESC}"  // two registers ring
         "{UNTIL \"Welcome to 'Dovrane'\" 10}{ESC}"
         "{UNTIL \"Press any key to continue\" 10}x");
     const int pid = testing_support::StartProgram(

@@ -74,4 +74,17 @@ void ring_pole_item(const std::string& host_path, const common::PoleLines& lines
     close(fd);
 }
 
+int32_t polesim_price(long k) { return int32_t(99 + (k * 397) % 2400); }
+
+int32_t polesim_tax(int32_t price) { return (price * 7 + 50) / 100; }
+
+common::PoleTotals polesim_totals(long items) {
+    int32_t net = 0, tax = 0;
+    for (long k = 1; k <= items; ++k) {
+        net += polesim_price(k);
+        tax += polesim_tax(polesim_price(k));
+    }
+    return pole_totals(net, tax, net + tax);
+}
+
 }  // namespace testing_support

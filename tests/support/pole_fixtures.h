@@ -29,4 +29,10 @@ void write_pole_file(const std::string& host_path, const PoleFileImage& spec);
 void ring_pole_item(const std::string& host_path, const common::PoleLines& lines,
                     const std::optional<common::PoleTotals>& totals = std::nullopt);
 
+// The sale tools/polesim rings up: the price of its k-th item (from 1) in cents, its tax (7 %,
+// rounded), and the sale's totals after its first `items` items.
+int32_t polesim_price(long k);
+int32_t polesim_tax(int32_t price);
+common::PoleTotals polesim_totals(long items);
+
 }  // namespace testing_support
