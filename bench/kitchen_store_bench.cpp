@@ -1,7 +1,7 @@
 // The kitchen's order store and import against the plain file work they stand on:
 //   - an import pass of 160 orders of 10 items, journal included, against one read of the
 //     transfer file plus one buffered write of the same store records and the same number
-//     of syncs as the pass makes (goal: within 3x);
+//     of syncs as the pass makes (goal: within 3x), both with the CPU of every thread;
 //   - removing the order of slot 1 of a full store, and building a new store, against
 //     reading and writing the 1.3 MB store once (goal: within 3x);
 //   - the store steps of one key of the order screen ([DEL] in a run of 4 orders, the space
@@ -87,7 +87,9 @@ void BM_ImportPass(benchmark::State& state) {
     }
     if (kitchen::state().SlotStates[kOrders] != 1) state.SkipWithError("orders not filed");
 }
-BENCHMARK(BM_ImportPass)->Unit(benchmark::kMillisecond);
+// The pass runs on the thread of the take in turns (and its calls on the layer's threads):
+// its CPU column counts every thread of the process.
+BENCHMARK(BM_ImportPass)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Syncs the file or folder `path`.
 void Sync(const std::string& path) {
@@ -124,7 +126,7 @@ void BM_ImportBaseline(benchmark::State& state) {
         benchmark::DoNotOptimize(in.data());
     }
 }
-BENCHMARK(BM_ImportBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBaseline)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RemoveFirstOfFullStore(benchmark::State& state) {
     folders();

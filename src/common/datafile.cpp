@@ -17,6 +17,7 @@
 #include "console/keyboard.h"
 #include "console/runtime.h"
 #include "console/state_registry.h"
+#include "console/turns.h"
 #include "console/unique_fd.h"
 
 namespace common {
@@ -27,6 +28,13 @@ namespace {
 // lock over writes a new file in its place: it is ours only while all of device, inode,
 // size and modification time still match.
 using LockIdentity = con::FileIdentity;
+
+// A pause of the lock's wait: a work in turns (the kitchen's take) may hand the turn back
+// after it, so that the screens answer their keys while the lock is waited for.
+void PauseInTurns(double seconds) {
+    con::sleep_seconds(seconds);
+    con::turn_point();
+}
 
 // A look that fails or does not answer in time counts as no file (a lock file is never
 // deleted unless it was seen to be ours).
@@ -289,7 +297,7 @@ Claim TakeOver(const std::string& lock, const AnchorSource& source,
     // Held from here, so that a way out during the pause deletes it as ours.
     NoteClaimed(lock, source, written, std::move(anchor));
     if (!held) return Claim::Held;
-    con::sleep_seconds(kLockRecheckSeconds);
+    PauseInTurns(kLockRecheckSeconds);
     if (IdentityOf(lock) == written) return Claim::Held;
     // Another file by now: left in place. A kept anchor stays kept; a taken one is let go.
     if (source.kept) source.kept->identity.reset();
@@ -314,6 +322,7 @@ bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anch
     // read that finds none and the create after it would, with a third of their round trips to
     // the share; a lock file that is there fails it, and is read then.
     for (bool unread = true;; unread = false) {
+        if (!unread) con::turn_point();  // between two reads of the lock file
         std::string item;
         const LockRead read = unread ? LockRead::Missing : ReadLock(file_number, lock, item);
         if (read == LockRead::NotReady) return false;
@@ -361,7 +370,7 @@ bool TakeLock(int file_number, const std::string& lock, const AnchorSource& anch
             con::raise_error(con::err::PermissionDenied, "OpenDataFile");
             return false;
         }
-        con::sleep_seconds(kLockPollSeconds);
+        PauseInTurns(kLockPollSeconds);
     }
 }
 
@@ -396,7 +405,7 @@ bool WaitForOpenLock(int file_number, double start) {
             case con::ByteLock::Busy: break;
         }
         if (std::fabs(con::timer() - start) >= kLockWaitSeconds) return false;
-        con::sleep_seconds(pause);
+        PauseInTurns(pause);
         pause = std::min(pause * 2, kLockPollSeconds);
     }
 }

@@ -28,12 +28,14 @@ class KeyWaitHooks {
 public:
     using Idle = std::function<bool(bool key_taken)>;
     using BeforeWait = std::function<bool()>;
+    using IdleBusy = std::function<bool()>;
 
     // Installs the hooks into the program's key reader (profile().keys); an empty hook is
-    // none.
-    explicit KeyWaitHooks(Idle idle, BeforeWait before_wait = {});
+    // none. `busy`: KeyReaderOptions::idle_busy.
+    explicit KeyWaitHooks(Idle idle, BeforeWait before_wait = {}, IdleBusy busy = {});
     // Into a dialect of its own (a program's second reader).
-    KeyWaitHooks(KeyReaderOptions& reader, Idle idle, BeforeWait before_wait = {});
+    KeyWaitHooks(KeyReaderOptions& reader, Idle idle, BeforeWait before_wait = {},
+                 IdleBusy busy = {});
     ~KeyWaitHooks();
     KeyWaitHooks(const KeyWaitHooks&) = delete;
     KeyWaitHooks& operator=(const KeyWaitHooks&) = delete;
@@ -42,6 +44,7 @@ private:
     KeyReaderOptions& reader_;
     Idle saved_idle_;
     BeforeWait saved_before_wait_;
+    IdleBusy saved_busy_;
 };
 
 class NoIdle {

@@ -33,7 +33,10 @@ bool opens_calculator(const con::KeyString& key, const KeyReaderOptions& o) {
 // How long one pass may wait on the queue: the clock must be redrawn when the minute
 // changes, the idle work (when it runs) wants its passes.
 double pass_timeout(int clock, const KeyReaderOptions& o, bool idle, double saver_left) {
-    double t = idle ? std::max(o.idle_interval, kShortestPass) : kQuietWaitSeconds;
+    const bool busy = idle && o.idle_busy && o.idle_busy();
+    double t = busy   ? kShortestPass
+               : idle ? std::max(o.idle_interval, kShortestPass)
+                      : kQuietWaitSeconds;
     if (saver_left >= 0) t = std::min(t, saver_left + 0.01);
     if (clock != 0) {
         double s = con::clock().seconds_since_midnight();

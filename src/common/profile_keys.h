@@ -30,6 +30,10 @@ struct KeyReaderOptions {
     // key of that pass (kitchen: the order import; monitor: the register polls).
     std::function<bool(bool key_taken)> idle;
     double idle_interval = 0.25;  // seconds between passes while `idle` is set
+    // Asked before each pass's wait while `idle` is set: true while the idle work has work
+    // under way that goes on at every pass (kitchen: a take in turns with the screens), so
+    // that the pass waits only the shortest time for a key.
+    std::function<bool()> idle_busy;
 
     // The screen saver of the key readers (key reader, field editor, number entry): after a
     // wait of saver_minutes() minutes without a key (empty or 0: never) screen_saver() runs

@@ -4,6 +4,19 @@
 
 namespace con {
 
+namespace {
+
+// The Turns whose work this thread runs (each work thread belongs to one object for its life).
+thread_local Turns* current_turns = nullptr;
+
+}  // namespace
+
+void turn_point() {
+    if (current_turns) current_turns->point();
+}
+
+bool in_turns() { return current_turns != nullptr; }
+
 Turns::~Turns() {
     try {
         finish();
@@ -38,6 +51,7 @@ bool Turns::start(Work work) {
 }
 
 void Turns::run() {
+    current_turns = this;
     std::unique_lock lock(mu_);
     for (;;) {
         wait_for(Turn::Work, lock);
@@ -95,6 +109,16 @@ void Turns::yield() {
     turn_ = Turn::Program;
     cv_.notify_all();
     wait_for(Turn::Work, lock);
+}
+
+void Turns::set_point(std::function<void()> point) {
+    std::lock_guard lock(mu_);
+    point_ = std::move(point);
+}
+
+void Turns::point() {
+    // Set before the work started (under mu_, which start took after): read as it stands.
+    if (point_) point_();
 }
 
 bool Turns::in_work() const {

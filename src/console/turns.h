@@ -39,10 +39,19 @@ public:
 
     // The work's thread: hands the turn back to the program thread and waits for the next.
     void yield();
+    // What turn_point() does inside this object's works (none: nothing), on the work's
+    // thread: typically a yield once the work has had the turn long enough, with what the
+    // work holds that the program uses put aside around it. Set while no work is under way.
+    void set_point(std::function<void()> point);
     // Whether the caller runs as this work (on its thread).
     bool in_work() const;
 
 private:
+    friend void turn_point();
+    // Whether the caller runs as a work in turns (on a Turns' thread, while its work is under way).
+    bool in_turns();
+    void point();
+
     enum class Turn { Program, Work };
     // The thread: one for every work in turn, started with the first, so that a work's calls
     // are all made by the same thread whatever work came before.
@@ -59,6 +68,14 @@ private:
     std::exception_ptr failure_;
     std::thread thread_;
     std::thread::id work_id_;
+    std::function<void()> point_;
 };
+
+// A point of a work between two steps of a wait on a share (a call under way, the pause of a
+// lock's wait, the take's own steps): inside a work in turns, that work's point
+// (Turns::set_point), which may hand the turn back; outside a work nothing.
+void turn_point();
+// Whether the caller runs as a work in turns (on a Turns' thread, while its work is under way).
+bool in_turns();
 
 }  // namespace con

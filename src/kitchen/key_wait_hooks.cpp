@@ -2,13 +2,15 @@
 
 #include "common/shared.h"
 #include "kitchen/order_import.h"
+#include "kitchen/pass_turns.h"
 #include "kitchen/state.h"
 
 namespace kitchen {
 
 namespace {
 
-bool RefreshPending() { return state().RefreshFlag != 0; }
+// Not inside a print: its dialog takes its keys whatever a take filed meanwhile.
+bool RefreshPending() { return state().RefreshFlag != 0 && !Printing(); }
 
 // One pass of a key wait: true ends the wait with KeyCode 0.
 bool WaitPass(bool key_taken) {
@@ -19,12 +21,15 @@ bool WaitPass(bool key_taken) {
     return RefreshPending() && !key_taken;
 }
 
+// A take under way in turns goes on at every pass: the wait between them is the shortest.
+bool TakeUnderWay() { return state().ImportEnabled == 1 && PassInTurnsUnderWay(); }
+
 }  // namespace
 
 void ImportIfEnabled() {
     if (state().ImportEnabled == 1) ImportOrdersBesideKeys();
 }
 
-KitchenWaitHooks::KitchenWaitHooks() : hooks_(WaitPass, RefreshPending) {}
+KitchenWaitHooks::KitchenWaitHooks() : hooks_(WaitPass, RefreshPending, TakeUnderWay) {}
 
 }  // namespace kitchen

@@ -14,7 +14,8 @@ void ImportIfEnabled();
 //   on each pass: while ImportEnabled is 1 one import pass (or a turn of the one under way,
 //   ImportOrdersBesideKeys), and ErrorFlag kQuitRequested
 //   after it ends the wait (KeyCode 0, the key dropped); RefreshFlag set in a pass that
-//   took no key ends the wait with KeyCode 0.
+//   took no key ends the wait with KeyCode 0; inside a print (PrintingScope) only a turn of
+//   the pass under way, and no early return.
 class KitchenWaitHooks {
 public:
     KitchenWaitHooks();

@@ -2,6 +2,7 @@
 #include "kitchen/order_import.h"
 
 #include "console/clock.h"
+#include "console/files.h"
 #include "kitchen/import_pass.h"
 #include "kitchen/pass_turns.h"
 #include "kitchen/print_only.h"
@@ -34,21 +35,34 @@ struct PassRunning {
 PrintingScope::PrintingScope() { ++printing_depth(); }
 PrintingScope::~PrintingScope() { --printing_depth(); }
 
+bool Printing() { return printing_depth() > 0; }
+
 bool ImportHeldOff() { return printing_depth() > 0 || pass_running() || PassInTurnsUnderWay(); }
 
 namespace {
 
+// The pass opens the order store again on its turns, whose number the printer's output shares:
+// a print's wait gives it no turn while that is open.
+bool StoreNumberFree() {
+    return file::OrderStore != file::Printer || !con::file_is_open(file::Printer);
+}
+
 // One pass in turns with the screens, or the next turn of the one under way; `to_end`: ended
 // before this returns.
 void Import(bool to_end) {
-    if (printing_depth() > 0) return;
-    // A pass in turns goes on (not from within itself: a wait it opens imports nothing).
+    // A pass in turns goes on (not from within itself: a wait it opens imports nothing), also
+    // beside a printer dialog, with the print's handler and ErrorFlag kept for it.
     if (PassInTurnsUnderWay()) {
-        if (to_end) FinishPassInTurns();
-        else ResumePassInTurns();
+        if (Printing()) {
+            if (StoreNumberFree()) ResumePassInTurns(true);
+        } else if (to_end) {
+            FinishPassInTurns();
+        } else {
+            ResumePassInTurns();
+        }
         return;
     }
-    if (pass_running()) return;
+    if (Printing() || pass_running()) return;
     std::string time8;
     {
         PassRunning running;
@@ -68,7 +82,7 @@ void ImportOrders() { Import(true); }
 void ImportOrdersBesideKeys() { Import(false); }
 
 void FinishWaitingTake() {
-    if (printing_depth() > 0) return;
+    if (Printing()) return;
     FinishPassInTurns();
     if (ImportHeldOff()) return;
     PassRunning running;

@@ -2,8 +2,6 @@
 // in print-only mode, runs the print-only loop), and its guard against nested passes.
 #pragma once
 
-#include "common/keyhooks.h"
-
 namespace kitchen {
 
 // One import pass, or in print-only mode (KitchenOptions[opt::PrintOnly] != 0) the
@@ -19,6 +17,7 @@ void ImportOrders();
 // The same from a key wait (the order screen's, its calculator's and saver's): the pass runs
 // in turns with the screens (pass_turns.h) and returns when it hands the turn back, or gives
 // the pass under way its next turn; the key wait then answers a key that came meanwhile.
+// Inside a print it only gives the pass under way its turn (none starts).
 void ImportOrdersBesideKeys();
 
 // When a take left the rest of an order waiting in the transfer file (after a take-over),
@@ -27,21 +26,22 @@ void ImportOrdersBesideKeys();
 // Returns at once while a pass or a print is under way.
 void FinishWaitingTake();
 
-// While alive: no import pass starts, and key waits run under common::NoIdle (no idle
-// work, no early return on RefreshFlag), so a dialog inside a print takes its keys. Held
-// by the printing routine and the test send for their whole run, and by their callers
-// (the order screen's print, the print-only loop around each print).
+// While alive: no import pass starts, and the key waits inside (the printer dialog's) never
+// end early on RefreshFlag, so a dialog inside a print takes its keys. A take already under
+// way in turns with the screens gets its turns from those waits all the same
+// (ImportOrdersBesideKeys), so it goes on and lets its lock go while a person reads the
+// dialog. Held by the printing routine and the test send for their whole run, and by their
+// callers (the order screen's print, the print-only loop around each print).
 class PrintingScope {
 public:
     PrintingScope();
     ~PrintingScope();
     PrintingScope(const PrintingScope&) = delete;
     PrintingScope& operator=(const PrintingScope&) = delete;
-
-private:
-    common::NoIdle no_idle_;
 };
 
+// A PrintingScope is alive.
+bool Printing();
 // A PrintingScope or a pass is active.
 bool ImportHeldOff();
 

@@ -22,11 +22,8 @@ constexpr double kTurnSeconds = 0.2;
 
 using Steady = std::chrono::steady_clock;
 
-// Never destroyed: a pass still under way when the process ends is left as a killed one is.
-con::Turns& turns() {
-    static con::Turns* t = new con::Turns;
-    return *t;
-}
+con::Turns& turns();
+
 
 // What the program flow had when it gave the pass the turn, and what the pass had when it
 // handed it back: each gets its own again.
@@ -85,6 +82,32 @@ bool TurnDue() {
     return std::chrono::duration<double>(Steady::now() - s.turn_began).count() >= kTurnSeconds;
 }
 
+// The pass's turn point (con::turn_point on its thread): once a turn is due, the order store
+// closed for the screens and the flow's handler and ErrorFlag back, the turn handed back.
+void HandTurnBack() {
+    if (!TurnDue()) return;
+    TurnState& s = turn_state();
+    const bool store_open = con::file_is_open(file::OrderStore);
+    if (store_open) CloseStoreFile();
+    s.pass = Keep();
+    s.pass_saved = true;
+    Restore(s.flow);
+    ++s.taken;
+    turns().yield();
+    // The flow gave the turn back (GiveTurn put the pass's own handler and flag back).
+    if (store_open) OpenStoreFile();
+}
+
+// Never destroyed: a pass still under way when the process ends is left as a killed one is.
+con::Turns& turns() {
+    static con::Turns* t = [] {
+        auto* made = new con::Turns;
+        made->set_point(HandTurnBack);
+        return made;
+    }();
+    return *t;
+}
+
 }  // namespace
 
 void RunPassInTurns(const std::function<void()>& pass) {
@@ -97,9 +120,10 @@ void RunPassInTurns(const std::function<void()>& pass) {
 
 bool PassInTurnsUnderWay() { return turns().under_way(); }
 
-void ResumePassInTurns() {
+void ResumePassInTurns(bool keep_flow) {
     if (!turns().under_way() || turns().in_work()) return;
-    GiveTurn();
+    const Side flow = Keep();
+    if (!GiveTurn() && keep_flow) Restore(flow);
 }
 
 void FinishPassInTurns(bool quietly) {
@@ -113,19 +137,7 @@ void FinishPassInTurns(bool quietly) {
     }
 }
 
-void TakeTurn() {
-    if (!TurnDue()) return;
-    TurnState& s = turn_state();
-    const bool store_open = con::file_is_open(file::OrderStore);
-    if (store_open) CloseStoreFile();
-    s.pass = Keep();
-    s.pass_saved = true;
-    Restore(s.flow);
-    ++s.taken;
-    turns().yield();
-    // The flow gave the turn back (GiveTurn put the pass's own handler and flag back).
-    if (store_open) OpenStoreFile();
-}
+void TakeTurn() { con::turn_point(); }
 
 unsigned long long TurnsTaken() { return turn_state().taken; }
 

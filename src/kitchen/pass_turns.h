@@ -14,13 +14,17 @@ namespace kitchen {
 void RunPassInTurns(const std::function<void()>& pass);
 // A pass in turns has not ended.
 bool PassInTurnsUnderWay();
-// Program flow: gives the pass under way one more turn.
-void ResumePassInTurns();
+// Program flow: gives the pass under way one more turn. `keep_flow`: the flow's armed handler
+// and ErrorFlag are its own again also when the pass ends in this turn (a turn given from
+// inside a print, whose printer protocol goes on with them); otherwise a pass that ends leaves
+// its effects on them, as one run in the flow does.
+void ResumePassInTurns(bool keep_flow = false);
 // Program flow: gives the pass under way its turns until it has ended (nothing when none is).
 // `quietly`: an exception that ended it is dropped (the program ends anyway).
 void FinishPassInTurns(bool quietly = false);
 
-// A point of the pass between two calls on the data folder: once the pass has had the turn
+// A point of the pass between two calls on the data folder (con::turn_point(), which the
+// lock's wait and the bounded layer's waits make too): once the pass has had the turn
 // for kTurnSeconds of real time (on a virtual clock: never, but in tests), it hands the turn
 // to the key wait and goes on when given it again; not while the data folder's share is known
 // dead in this key (a call given up: the calls that follow fail at once, and the pass ends

@@ -1,6 +1,7 @@
 // The thread of the bounded calls: resolve, make the call, hand its answer back, or undo what
 // it made once it is given up.
 #include "console/bounded/bounded_call_worker.h"
+#include "console/bounded/turn_slices.h"
 
 #include <algorithm>
 #include <thread>
@@ -105,7 +106,8 @@ void start_call_worker(const std::shared_ptr<CallWorker>& worker) {
 }
 
 bool call_on(CallWorker& w, const std::string& path, HostCall call,
-             std::chrono::steady_clock::time_point deadline, CallAnswer& out) {
+             std::chrono::steady_clock::time_point deadline, CallAnswer& out,
+             const std::function<void()>& turn) {
     w.path = path;
     w.call = std::move(call);
     w.on_own_file.store(false);
@@ -115,7 +117,7 @@ bool call_on(CallWorker& w, const std::string& path, HostCall call,
     const auto answered = [&] { return w.answered.load(std::memory_order_acquire); };
     if (!poll_for(kCallerPoll, answered)) {
         std::unique_lock lock(w.mu);
-        for (auto until = deadline; !w.answer_came.wait_until(lock, until, answered);) {
+        for (auto until = deadline; !wait_in_turns(lock, w.answer_came, until, answered, turn);) {
             until = std::max(deadline, host::after_last_answer(w.last_answer, bound()));
             if (until <= std::chrono::steady_clock::now()) {
                 w.given_up = true;

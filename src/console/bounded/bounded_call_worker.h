@@ -73,9 +73,11 @@ void start_call_worker(const std::shared_ptr<CallWorker>& worker);
 // the call's steps when that is later (a share that answers each step is not given up). True
 // with the answer in `out` when it answered; false when it did not (the thread is then given
 // up: what the call given up made is undone, the descriptor it opened closed by its folder's
-// queue, `given_up` is cleared, and it ends).
+// queue, `given_up` is cleared, and it ends). Inside a work in turns (turns.h) the wait makes
+// turn points through `turn` (which puts aside what the caller holds around the point).
 bool call_on(CallWorker& worker, const std::string& path, HostCall call,
-             std::chrono::steady_clock::time_point deadline, CallAnswer& out);
+             std::chrono::steady_clock::time_point deadline, CallAnswer& out,
+             const std::function<void()>& turn);
 
 // Ends `worker`'s thread once it has no call out (what a call still to come makes is undone).
 void abandon(CallWorker& worker);

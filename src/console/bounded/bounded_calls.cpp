@@ -29,6 +29,7 @@
 #include "console/errors.h"
 #include "console/fs_host.h"
 #include "console/state_registry.h"
+#include "console/turns.h"
 
 namespace con {
 
@@ -82,14 +83,26 @@ bool call_bounded(const std::string& path, const std::string& folder, HostCall c
     settle_owed_deletes_in_folder(path);  // the deletes owed in its folder go first
     if (!may_call_on(path)) return false;
     Calls& c = calls();
-    std::lock_guard guard(c.mu);
+    std::unique_lock guard(c.mu);
     const std::shared_ptr<CallWorker> w = ready_worker(c);
     if (!w) return false;
+    // A turn handed back while the call is out: a call the program thread makes meanwhile
+    // gets a thread of its own.
+    const auto turn = [&] {
+        if (c.ready == w) c.ready.reset();
+        guard.unlock();
+        turn_point();
+        guard.lock();
+    };
     const auto deadline = std::chrono::steady_clock::now() + bounded::bound();
-    if (bounded::call_on(*w, path, std::move(call), deadline, answer)) return true;
+    if (bounded::call_on(*w, path, std::move(call), deadline, answer, turn)) {
+        if (!c.ready) c.ready = w;
+        else if (c.ready != w) bounded::abandon(*w);  // one thread kept ready is enough
+        return true;
+    }
     if (!w->on_own_file.load()) note_dead_share(folder);
     bounded::note_given_up(path, w);
-    c.ready.reset();
+    if (c.ready == w) c.ready.reset();
     return false;
 }
 

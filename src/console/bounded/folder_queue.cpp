@@ -21,6 +21,7 @@
 #include "console/bounded/brief_poll.h"
 #include "console/bounded/host_calls.h"
 #include "console/bounded/file_key.h"
+#include "console/bounded/turn_slices.h"
 #include "console/fs_host.h"
 
 namespace con::bounded {
@@ -147,7 +148,7 @@ bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_cloc
     // many calls on a share that answers each of them is waited for.
     const auto ran = [&] { return mine->made >= number; };
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (auto until = deadline; !mine->done.wait_until(lock, until, ran);) {
+    for (auto until = deadline; !wait_in_turns(lock, mine->done, until, ran);) {
         until = std::max(deadline, host::after_last_answer(mine->last_answer, wait));
         if (until <= std::chrono::steady_clock::now()) return false;
     }
