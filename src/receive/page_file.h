@@ -124,8 +124,10 @@ bool CreateCountFile();
 
 // The page save's work on the file, under one take of the update lock: the header of a new
 // receiving file, or the whole count file when an inventory file is missing; the page
-// itself as one 792-byte record write; the count slip's flag. Reads CurrentPage,
-// HeaderFields and the line arrays. Draws nothing and shows no dialog.
+// itself as one 792-byte record write (a receiving page with its date and time blank, then
+// once that is synced with them, so that only a page on the disk has a date); the count
+// slip's flag. Reads CurrentPage, HeaderFields and the line arrays. Draws nothing and shows
+// no dialog.
 struct PageWrite {
     bool ok = false;
     int records_before = 0;  // complete 792-byte records found under the lock

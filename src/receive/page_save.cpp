@@ -12,6 +12,7 @@
 #include "common/errorsound.h"
 #include "common/keyreader.h"
 #include "common/look.h"
+#include "common/screen_text.h"
 #include "common/shared.h"
 #include "common/windows.h"
 #include "console/console.h"
@@ -48,6 +49,17 @@ void NoteOverwrite(OverwriteList& list, long record, int first, std::string befo
     list.push_back({record, first, std::move(before), std::move(written)});
 }
 
+// Whether the page file, as it reads, still holds bytes of a failed save that could not be
+// put back: bytes written over in place that no put-back wrote again (one whose write went
+// but whose sync failed reads as before), or a page appended and not cut off again.
+struct FailedSaveInFile {
+    bool in_place = false;
+};
+
+bool& failed_save_in_place() {
+    return con::registered_state<FailedSaveInFile, con::StateGroup::Process>().in_place;
+}
+
 // Whether a put-back was tried before and failed: the old bytes it finds in place may then
 // be that try's, written but not synced.
 enum class PutBackTry { First, Again };
@@ -58,6 +70,7 @@ enum class PutBackTry { First, Again };
 // written and synced again too, so that the put-back counts as done only once it is on
 // the disk.
 bool PutBack(const OverwriteList& list, PutBackTry attempt) {
+    failed_save_in_place() = true;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         std::string rec;
         if (!con::read_record(1, it->record, rec)) return false;
@@ -67,8 +80,15 @@ bool PutBack(const OverwriteList& list, PutBackTry attempt) {
             attempt == PutBackTry::Again && rec.compare(at, it->before.size(), it->before) == 0;
         if (rec.compare(at, it->written.size(), it->written) != 0 && !old_in_place) continue;
         rec.replace(at, it->before.size(), it->before);
-        if (!con::write_record(1, it->record, rec) || !con::file_sync(1)) return false;
+        if (!con::write_record(1, it->record, rec)) return false;
+        // Written back, maybe not on the disk: what reads from the file is as before, unless
+        // bytes of the save are still to be put back after these.
+        if (!con::file_sync(1)) {
+            failed_save_in_place() = it + 1 != list.rend();
+            return false;
+        }
     }
+    failed_save_in_place() = false;
     return true;
 }
 
@@ -112,8 +132,12 @@ bool WriteCountSlip(State& st, PageWrite& w, OverwriteList& overwritten) {
 // Receiving: the page's header fields and lines as one record, over the page it was loaded
 // from or after the last complete record. A file without a complete record gets its header
 // in the same write as its first page, so a crash never leaves a header without the page.
+// The record goes out with its date and time blank: they are the page's commit, which
+// DatePage writes once the rest is on the disk, so that the page list never shows the date
+// of a save that did not end.
 bool WriteReceivingPage(const State& st, int& records, const std::string& date,
-                        const std::string& time6, PageWrite& w, OverwriteList& overwritten) {
+                        const std::string& time6, PageWrite& w, OverwriteList& overwritten,
+                        std::string& dated) {
     std::string header;
     if (records == 0) {
         header = PageFileHeaderRecord(false, date, time6);
@@ -124,11 +148,13 @@ bool WriteReceivingPage(const State& st, int& records, const std::string& date,
     s.invoice = HeaderNumberValue(st.HeaderFields[2]);
     s.page = HeaderNumberValue(st.HeaderFields[3]);
     s.vendor = st.HeaderFields[1];
+    std::string rec(kPageRecordBytes, '\0');
+    PutPageSummary(rec, s);  // date and time blank
+    PutPageLines(rec, st.LineStock, st.LinePieces);
+    dated = rec;
     s.date = date;
     s.time = time6;
-    std::string rec(kPageRecordBytes, '\0');
-    PutPageSummary(rec, s);
-    PutPageLines(rec, st.LineStock, st.LinePieces);
+    PutPageSummary(dated, s);
     bool written = false;
     if (header.empty() && w.record <= records) {
         // A page saved again in place: its old bytes are kept for a failed save to put back.
@@ -143,6 +169,15 @@ bool WriteReceivingPage(const State& st, int& records, const std::string& date,
     if (!written) return false;
     w.pages_after = static_cast<int>(std::max<long>(records, w.record) - 1);
     return true;
+}
+
+// A receiving page on the disk gets its date and time: its record written again whole with
+// them, and synced. A put-back of a page saved in place then puts back over these bytes.
+bool DatePage(const PageWrite& w, const std::string& dated, OverwriteList& overwritten) {
+    if (!con::write_record(1, w.record, dated)) return false;
+    for (Overwritten& o : overwritten)
+        if (o.record == w.record && o.first == 1) o.written = dated;
+    return con::file_sync(1);
 }
 
 // A save that wrote past the end of the page file (or made it) and could neither sync nor
@@ -197,6 +232,11 @@ bool CutUnsyncedAppend() {
 // Whether a failed save left bytes in the page file that it could not put back.
 bool PutBackPending() { return !not_put_back().empty() || unsynced_append().has_value(); }
 
+// Whether the page file, as it reads, holds what a failed save wrote.
+bool FailedSaveStands() {
+    return (!not_put_back().empty() && failed_save_in_place()) || unsynced_append().has_value();
+}
+
 // After a save under the update lock: a failed save leaves the file as it was before (a file
 // it made is removed, one it grew is cut back, bytes it wrote over in place are put back), so
 // that trying again writes the page once and giving up changes nothing; where that fails
@@ -205,8 +245,10 @@ bool PutBackPending() { return !not_put_back().empty() || unsynced_append().has_
 bool SettleSave(bool ok, bool created, bool appended, long long length,
                 const OverwriteList& overwritten) {
     const std::string path = PageFilePath();
-    if (ok) not_put_back().clear();
-    else if (!appended && !overwritten.empty()) {
+    if (ok) {
+        not_put_back().clear();
+        failed_save_in_place() = false;
+    } else if (!appended && !overwritten.empty()) {
         // Behind a put-back that failed, the old bytes in place may be its unsynced ones.
         const PutBackTry attempt = not_put_back().empty() ? PutBackTry::First : PutBackTry::Again;
         if (PutBack(overwritten, attempt)) not_put_back().clear();
@@ -251,7 +293,7 @@ PageWrite WriteCurrentPage() {
         length > 0 ? static_cast<int>(std::min<long long>(length / kPageRecordBytes, 1 << 30)) : 0;
     w.records_before = records;
     OverwriteList overwritten;
-    std::string date = con::date_text(), time6;
+    std::string date = con::date_text(), time6, dated;
     Clock12Text(time6);
     if (ok) {
         if (inventory) {
@@ -260,11 +302,12 @@ PageWrite WriteCurrentPage() {
             if (records == 0) ok = con::write_records(1, 1, CountFileImage(date, time6));
             ok = ok && WriteCountSlip(st, w, overwritten);
         } else {
-            ok = WriteReceivingPage(st, records, date, time6, w, overwritten);
+            ok = WriteReceivingPage(st, records, date, time6, w, overwritten, dated);
         }
     }
     // On the disk before PAGE SAVED shows, and so is the name of a file this save made.
     ok = ok && con::file_sync(1);
+    if (!inventory) ok = ok && DatePage(w, dated, overwritten);
     // Whether the save wrote at or past the end of the file (a new file's header and page,
     // a whole count file, a page after the last).
     const bool appended = w.records_before == 0 || (!inventory && w.record > w.records_before);
@@ -312,16 +355,36 @@ void ShowSavedNotice() {
     common::GetKeyPolling(0);
 }
 
+// Before a restart or the end that leaves a failed save in the page file: says so, and waits
+// for a key.
+void ShowFailedSaveLeft() {
+    const auto& st = state();
+    common::DrawShadowWindow(12, 18, 56, 5, 4, 0);
+    const std::string lines[] = {
+        "The save failed and could not be undone:",
+        st.PageFileName + (st.InventoryMode != 0 ? " holds this slip as typed."
+                                                 : " holds this page as typed, undated."),
+        "Press any key."};
+    for (int i = 0; i < 3; ++i) common::PutText(19 + i, 15, lines[size_t(i)]);
+    common::ErrorSound();
+    common::GetKeyPolling(0);
+}
+
 // Every way out of a failed save but "1" (back to the page, a restart, the end) first puts
 // the page file back as it was before the save. While that fails, the dialog again: "1" and
 // "2" try once more, "3" and "4" leave the file as it stands, since the dialog has just said
-// that it could not be put back. The way out is the last choice other than "1".
+// that it could not be put back; where the file then still holds what the failed save wrote,
+// a notice says so before the program restarts or ends. The way out is the last choice other
+// than "1".
 void LeaveFailedSave(int choice) {
     int way_out = choice;
     while (!PutBackFailedSave()) {
         const int again = DiskErrorDialogChoice();
         if (again != 1) way_out = again;
-        if (again == 3 || again == 4) break;
+        if (again == 3 || again == 4) {
+            if (FailedSaveStands()) ShowFailedSaveLeft();
+            break;
+        }
     }
     CarryOutDiskErrorChoice(way_out);
 }

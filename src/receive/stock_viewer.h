@@ -112,8 +112,9 @@ int LastUsedSlot();
 // The slots a search scan reads at once (120 KB).
 inline constexpr int kSlotsPerRead = 1024;
 // Reads slots first .. first + count - 1 of the open table for UseSlot: Bounded (the default)
-// on a worker thread, waited for at most con::kShareBoundSeconds (a read still out from an
-// earlier key fails at once); Direct on the calling thread, for the benchmark beside it.
+// on a worker thread, waited for until one bound (con::kShareBoundSeconds) after the share
+// last answered a step of it (a read still out from an earlier key fails at once); Direct on
+// the calling thread, for the benchmark beside it.
 enum class ViewerReads { Direct, Bounded };
 void SetViewerReads(ViewerReads mode);
 // How a read that fails is told. Dialog (the viewer's): the DISK ERROR dialog, whose 1 reads

@@ -1,9 +1,10 @@
 // The reads of the open stock table by the viewer and the page editor's look-ups. The list,
 // the search scans, [END], the vendor stock number look-up and the check of a typed stock
 // number read the table a block of slots at a time, through the bounded reader: the file is
-// opened, read and closed on a worker thread, and the program thread waits at most
-// kShareBoundSeconds for the block, so a share that stops answering never freezes the
-// station.
+// opened, read and closed on a worker thread, and the program thread waits for the block as
+// the layer's calls wait, until one bound (kShareBoundSeconds) after the share last answered
+// one of its steps, the read itself among them. A slow share that answers each step is
+// waited for; one that stops answering never freezes the station.
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,8 @@ Reads& reads() { return con::registered_state<Reads>(); }
 con::BoundedReader& reader_of(Reads& r) {
     if (!r.reader) {
         std::shared_ptr<Range> range = r.range;
+        con::BoundedTiming timing;
+        timing.job_on_share = true;  // the block's read is a step on the share like the open
         r.reader = std::make_unique<con::BoundedReader>(
             [range](con::RangeReader& file, std::string& kept) {
                 long long offset;
@@ -57,7 +60,7 @@ con::BoundedReader& reader_of(Reads& r) {
                 }
                 return file.read(offset, length, kept);
             },
-            con::Create::NoCreate);
+            con::Create::NoCreate, timing);
     }
     return *r.reader;
 }
@@ -89,7 +92,7 @@ int ReadBlock(Reads& r, long long offset, size_t length) {
         r.range->length = length;
     }
     reader.request(path);
-    reader.wait(con::kShareBoundSeconds);
+    reader.wait_bounded();
     con::BoundedAnswer answer = reader.answer(path);
     if (answer.status != con::BoundedAnswer::Ready) return con::err::DiskNotReady;
     if (answer.error != 0) return answer.error;

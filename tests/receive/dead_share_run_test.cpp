@@ -248,7 +248,54 @@ TEST_F(PageEditorOnADeadShare, AStockNumberCheckedOnADeadShareGivesTheErrorBoxAn
     ExpectSavedLines(43, 3000);
 }
 
+// A share that answers every request 0.4 s late is slow, not dead (a read of the table makes
+// some six requests, together longer than the bound): from the main menu on, the page editor opens on the table, a stock number typed is checked (the
+// table's first read there resolves its name too), the vendor stock number look-up finds its
+// item and the viewer opens on the table, each without the console's box, and the look-up
+// puts its item on the line.
+TEST_F(PageEditorOnADeadShare, OnAShareThatAnswersEachRequestLateTheLookUpsAndTheViewerAnswer) {
+    LayOutTwoItems();
+    // 1: the share slows; 2: 42 checked; 3: 43 checked; 4: the look-up's hit; 5: line 3
+    // holds it; 6: the viewer.
+    const int status = Run(std::string(kToTheMenu) +
+                               "{SNAP}3{ENTER}acme supply{ENTER}1234{ENTER}1{TAB}42{ENTER}5{ENTER}"
+                               "{UNTIL \"BLUE WIDGET\" 20}{SNAP}43{ENTER}{UNTIL \"RED GADGET\" 20}"
+                               "{SNAP}3{ENTER}*gadget{ENTER}{UNTIL \"1 Correct item\" 20}{SNAP}"
+                               "1{ENTER}{SNAP}2{ENTER}{F1}{UNTIL \"[F1]=Search\" 20}{SNAP}",
+                           {.blocks_itself = true, .slow_at = 1, .delay = 0.4});
+    ASSERT_EQ(status, 3) << screens;  // the script runs out in the viewer
+    EXPECT_EQ(screens.find("Unhandled Error"), std::string::npos) << screens;
+    EXPECT_EQ(screens.find("INVALID STOCK NUMBER"), std::string::npos) << screens;
+    EXPECT_TRUE(Shows(2, "BLUE WIDGET")) << screens;
+    EXPECT_TRUE(Shows(3, "RED GADGET")) << screens;
+    EXPECT_TRUE(Shows(4, "1 Correct item")) << screens;
+    const std::vector<std::string> snaps = testing_support::snapshots(screens);
+    ASSERT_GE(snaps.size(), 6u) << screens;
+    // Lines 2 and 3 both hold the gadget now.
+    size_t gadgets = 0;
+    for (size_t at = snaps[4].find("RED GADGET"); at != std::string::npos;
+         at = snaps[4].find("RED GADGET", at + 1))
+        ++gadgets;
+    EXPECT_EQ(gadgets, 2u) << snaps[4];
+    EXPECT_TRUE(Shows(6, "BLUE WIDGET")) << screens;
+    EXPECT_TRUE(Shows(6, "RED GADGET")) << screens;
+}
+
 }  // namespace
+
+// The viewer opened from the main menu on a share that answers every request 0.4 s late,
+// its next page of the list read: no DISK ERROR, the table shown.
+TEST_F(ReceiveOnADeadShare, OnAShareThatAnswersEachRequestLateTheViewerOpensAndPagesOn) {
+    LayOut(true);
+    // 1: the share slows; 2: the viewer open; 3: [PgDn] read.
+    const int status = Run(std::string(kToTheMenu) +
+                               "{SNAP}2{ENTER}{UNTIL \"[F1]=Search\" 30}{SNAP}"
+                               "{PGDN}{SNAP}",
+                           {.blocks_itself = true, .slow_at = 1, .delay = 0.4});
+    ASSERT_EQ(status, 3) << screens;
+    EXPECT_EQ(screens.find("DISK ERROR"), std::string::npos) << screens;
+    EXPECT_TRUE(Shows(2, "BLUE WIDGET")) << screens;
+}
 
 TEST_F(ReceiveOnADeadShare, TheViewerAndItsSearchGiveTheDiskErrorAndGoOnWhenTheShareIsBack) {
     LayOut(true);

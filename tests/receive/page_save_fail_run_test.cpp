@@ -155,6 +155,22 @@ std::string LastSnapshot(const std::string& screens) {
     return at == std::string::npos ? std::string() : screens.substr(at);
 }
 
+// The last snapshot of the page list in the run's screen file.
+std::string LastListSnapshot(const std::string& screens) {
+    const size_t list = screens.rfind("Choose page to view");
+    if (list == std::string::npos) return {};
+    const size_t at = screens.rfind("--- snap ", list);
+    return at == std::string::npos ? std::string() : screens.substr(at, list - at);
+}
+
+// Row `row` (from 1) of a snapshot.
+std::string ScreenRow(const std::string& snapshot, int row) {
+    size_t at = snapshot.find('\n');  // past the snapshot's own line
+    for (int r = 1; r < row && at != std::string::npos; ++r) at = snapshot.find('\n', at + 1);
+    if (at == std::string::npos) return {};
+    return snapshot.substr(at + 1, snapshot.find('\n', at + 1) - at - 1);
+}
+
 // The banner, the welcome and the reminder shown while the page file is read.
 const char* const kOpening = "x{ENTER}x";
 
@@ -432,6 +448,95 @@ TEST_F(PageSaveFailRun, EveryWayOutOfTheDialogPutsTheFileBackFirst) {
                 EXPECT_EQ(screens.find("Unhandled Error"), std::string::npos) << screens;
                 EXPECT_EQ(LastSnapshot(screens).find("DISK ERROR"), std::string::npos) << screens;
                 EXPECT_EQ(read_file(page_file_), before);
+            }
+}
+
+// A listed page saved again in place, or a count slip, whose sync fails and whose put-back's
+// write keeps failing, left with "3" or "4" at the put-back's own dialog: before the restart
+// or the end a notice says that the page file holds the failed save. A receiving page is
+// held without a date, so the restarted page list shows no date of a save for it; a slip's
+// flag was never set over its lines. Where only the put-back's sync keeps failing, the file
+// reads as it was before the save (the page list shows its old date) and no notice comes.
+TEST_F(PageSaveFailRun, AWayOutThatLeavesTheFailedSaveInTheFileSaysSo) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    const std::string slip_failed =
+        "x{ENTER}x{UNTIL \"FILE STATUS\" 10}3{ENTER}{ENTER}42{ENTER}5{ENTER}"
+        "{F3}{UNTIL \"DISK ERROR\" 10}";
+    const char* const kNotice = "could not be undone";
+    const struct {
+        const char* what;
+        std::vector<FailedCall> failed;  // on the page file
+        bool left;                       // the file reads as the failed save left it
+    } cases[] = {
+        {"the put-back's write", {{"fsync", "EIO", "1"}, {"pwrite64", "EIO", "2+"}}, true},
+        {"the put-back's sync", {{"fsync", "EIO", "1+"}}, false},
+    };
+    int run_number = 0;
+    for (const bool inventory : {false, true})
+        for (const auto& c : cases)
+            for (const char* answer : {"3", "4"}) {
+                if (inventory && !c.left) continue;  // a slip's put-back is as a page's
+                const bool data_folder = run_number++ % 2 == 0;
+                const bool restart = std::string(answer) == "3";
+                SCOPED_TRACE(std::string(inventory ? "inventory, " : "receiving, ") +
+                             (data_folder ? "data folder" : "no data folder") + ", " + c.what +
+                             " failing, answer " + answer);
+                lay_out(data_folder, inventory ? Before::Missing : Before::TwoPages, inventory);
+                const std::string before = read_file(page_file_);
+                clock_ = "CONSOLE_CLOCK=12-16-2026 14:30:00";
+                // The restarted program to the page list (receiving) and its end, or the
+                // console's end prompt.
+                const std::string after =
+                    restart ? std::string("x{ENTER}x{UNTIL \"FILE STATUS\" 10}") +
+                                  (inventory ? ""
+                                             : "3{ENTER}{UNTIL \"[TAB]\" 10}{SNAP}{ESC}x"
+                                               "{UNTIL \"FILE STATUS\" 10}") +
+                                  "8{ENTER}{UNTIL \"Goodbye.\" 10}x"
+                            : "{UNTIL \"Press any key to continue\" 10}x";
+                const std::string keys =
+                    (inventory ? slip_failed : kRewriteFailed) + answer +
+                    "{UNTIL \"DISK ERROR\" 10}" + answer +
+                    (c.left ? std::string("{UNTIL \"") + kNotice + "\" 10}{SNAP}x" : "") + after;
+                const auto outcome = run(c.failed, keys, inventory);
+                const std::string screens = read_file(work("screen.txt"));
+                ASSERT_EQ(outcome.run, FailRun::Failed) << outcome.status << screens;
+                ASSERT_EQ(outcome.status, 0) << screens;
+                EXPECT_EQ(screens.find("Unhandled Error"), std::string::npos) << screens;
+                EXPECT_EQ(screens.find(kNotice) != std::string::npos, c.left) << screens;
+                const std::string bytes = read_file(page_file_);
+                if (!c.left) {
+                    EXPECT_EQ(bytes, before);
+                } else if (inventory) {
+                    ASSERT_EQ(bytes.size(), size_t(receive::kCountFileBytes));
+                    EXPECT_EQ(bytes[size_t(receive::SlipFlagByte(1) - 1)], 0);
+                    receive::LineStocks stock{};
+                    receive::LinePiecesArray pieces{};
+                    receive::GetPageLines(
+                        bytes.substr(size_t(receive::CountSlipRecord(1) - 1) * kPageRecordBytes,
+                                     kPageRecordBytes),
+                        stock, pieces);
+                    EXPECT_EQ(pieces[1], 5000);
+                } else {
+                    ASSERT_EQ(bytes.size(), 3u * kPageRecordBytes);
+                    const std::string first = bytes.substr(kPageRecordBytes, kPageRecordBytes);
+                    const receive::PageSummary s = receive::GetPageSummary(first);
+                    EXPECT_EQ(s.invoice, 7);
+                    EXPECT_EQ(s.date, std::string(10, ' '));
+                    EXPECT_EQ(s.time, std::string(6, ' '));
+                    receive::LineStocks stock{};
+                    receive::LinePiecesArray pieces{};
+                    receive::GetPageLines(first, stock, pieces);
+                    EXPECT_EQ(pieces[1], 19000);
+                    EXPECT_EQ(bytes.substr(2 * kPageRecordBytes), PageRecord(8, 2000));
+                }
+                if (!restart || inventory) continue;
+                // The restarted page list's row of page 1 (screen row 3): no date or time of
+                // the failed save, and its old date only where the file reads as before.
+                const std::string row = ScreenRow(LastListSnapshot(screens), 3);
+                EXPECT_NE(row.find("7"), std::string::npos) << row;
+                EXPECT_EQ(row.find("12-16-2026"), std::string::npos) << row;
+                EXPECT_EQ(row.find(" 2:30p"), std::string::npos) << row;
+                EXPECT_EQ(row.find("12-15-2026") != std::string::npos, !c.left) << row;
             }
 }
 

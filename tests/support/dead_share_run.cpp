@@ -50,6 +50,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     const auto start = std::chrono::steady_clock::now();
     Process run(program, args, folder, environment);
     bool blocked = times.block_at == 0 || times.blocks_itself, unblocked = false;
+    bool slowed = false;
     int status = -1;
     const auto deadline = start + std::chrono::duration<double>(seconds);
     int seen = 0;
@@ -70,6 +71,10 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
             break;
         }
         look();
+        if (!slowed && times.slow_at > 0 && seen >= times.slow_at) {
+            share.set_delay(times.delay);
+            slowed = true;
+        }
         if (!blocked && seen >= times.block_at) {
             block();
             blocked = true;
@@ -82,6 +87,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
     }
     look();
     share.unblock();
+    if (slowed) share.set_delay(0);
     screens = read_file(screen);
     return status;
 }

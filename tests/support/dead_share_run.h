@@ -25,6 +25,11 @@ struct ShareTimes {
     // (block_all_but_names), or so once the next delete has answered, after `block_at`.
     enum class Stop { All, AllButNames, AllButNamesAfterNextDelete } stop = Stop::All;
     bool blocks_itself = false;  // the share blocks itself (an armed trigger): no block_at
+    // From snapshot `slow_at` on (counted from 1; 0: never) every request answers `delay`
+    // seconds late (DeadShare::set_delay): a share that is slow but never dead. With
+    // `blocks_itself` and no trigger armed, the share is never blocked.
+    int slow_at = 0;
+    double delay = 0;
 };
 
 // A share that stops answering (but for the looks at names) at the first delete after

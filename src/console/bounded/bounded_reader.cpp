@@ -10,9 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "console/bounded/bound.h"
 #include "console/bounded/bounded_reader_worker.h"
 #include "console/bounded/dead_shares.h"
 #include "console/bounded/file_key.h"
+#include "console/bounded/host_calls.h"
 #include "console/bounded/refusal.h"
 #include "console/clock.h"
 #include "console/errors.h"
@@ -65,6 +67,7 @@ struct BoundedReader::Impl {
     void collect();
     void take(PathState& s, Outcome out, double t);
     void note_given_up_shares();
+    void end_wait();
     void abandon();
 
     const RangeJob job;
@@ -100,7 +103,8 @@ Registry& registry() {
 BoundedReader::Impl::PathState& BoundedReader::Impl::state_of(const std::string& path) {
     PathState& s = paths[path];
     if (!s.worker) {
-        s.worker = std::make_shared<Worker>(hub, path, job, create, open_access);
+        s.worker =
+            std::make_shared<Worker>(hub, path, job, create, open_access, timing.job_on_share);
         s.next_backoff = timing.first_backoff;
         bounded::start_worker(s.worker);
         bounded::note_given_up(path, s.worker);
@@ -225,6 +229,15 @@ void BoundedReader::request(const std::string& dos_path) {
     }
 }
 
+// The end of a wait: what is still out is left to later passes, what came is taken.
+void BoundedReader::Impl::end_wait() {
+    hub->next_pass();
+    collect();
+    note_given_up_shares();
+    ++waits;
+    asked_since_wait = false;
+}
+
 void BoundedReader::wait() { wait(impl_->timing.pass_budget); }
 
 void BoundedReader::wait(double budget_seconds) {
@@ -234,11 +247,23 @@ void BoundedReader::wait(double budget_seconds) {
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(std::max(budget_seconds, 0.0)));
     impl_->hub->wait_until(deadline);
-    impl_->hub->next_pass();
-    impl_->collect();
-    impl_->note_given_up_shares();
-    ++impl_->waits;
-    impl_->asked_since_wait = false;
+    impl_->end_wait();
+}
+
+void BoundedReader::wait_bounded() {
+    const std::vector<std::shared_ptr<Worker>> started = std::move(impl_->to_wake);
+    impl_->to_wake.clear();
+    for (const std::shared_ptr<Worker>& w : started) w->wake.notify_one();
+    // As a bounded call waits (bounded_call_worker.cpp): one bound from the start, or from
+    // the share's last answer to a read still out when that is later.
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        auto until = start + bounded::bound();
+        for (const std::shared_ptr<Worker>& w : started)
+            until = std::max(until, host::after_last_answer(w->on_share_since, bounded::bound()));
+        if (until <= std::chrono::steady_clock::now() || impl_->hub->wait_until(until)) break;
+    }
+    impl_->end_wait();
 }
 
 BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {

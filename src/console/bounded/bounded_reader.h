@@ -39,6 +39,11 @@ struct BoundedTiming {
     double reuse = 0.100;        // program clock: a result younger than this is reused, no open
     double first_backoff = 1.0;  // program clock: no open for this long after a failed open
     double max_backoff = 8.0;    // doubling up to this; a success resets it
+    // The job's reads and writes are steps of the read, as its resolution, open and close
+    // are: each answer of the share to them moves the read's note on, and a job the share
+    // has not answered for one bound gives the read up. For a job that reads what it needs
+    // and ends; one that follows its file for as long as it likes leaves it false.
+    bool job_on_share = false;
 };
 
 struct BoundedAnswer {
@@ -68,7 +73,8 @@ public:
     // A read whose resolution and open (or close) the share has not answered for
     // kShareBoundSeconds (no step of it returned) is given up (bounded_calls.h): while it is
     // out, a bounded open, create or look of the same file fails at once with error 71 (the
-    // job's own time, with the file open, does not count); the wait() that first finds it
+    // job's own time, with the file open, does not count, but with `job_on_share`, where
+    // the job's reads are steps too); the wait() that first finds it
     // given up makes its share known dead for the rest of the key (dead_shares.h), as a call
     // given up does, unless it waits on a file that answers for itself (a FIFO, a device);
     // and while a call on the file may not be made (may_call_on, bounded_calls.h: one of those
@@ -80,6 +86,11 @@ public:
     // waited for.
     void wait();
     void wait(double budget_seconds);
+    // Starts the reads requested since the last wait and waits for them as the layer's calls
+    // wait: until each has ended, or until one bound after the share last answered it (a read
+    // on a slow share that answers each step is waited for however long its steps take
+    // together; one on a share that stopped answering is given up, as wait() finds it).
+    void wait_bounded();
     // Ready: a result that came in by the end of the last wait(), until the next request(),
     // however long ago that wait ended (a loaded machine may hold the program thread up past
     // `reuse` between the wait and this call); or a result younger than `reuse`

@@ -176,8 +176,9 @@ Outcome serve(Worker& w, Resolution& r) {
     UniqueFd fd = open_file(*r.host, w.create, w.open_access, out);
     // Given up by the time the open answered: the close, which may wait on the same share,
     // is for the queue of the file's folder.
-    const bool late = w.is_given_up();
-    w.on_share_since.store(0);  // the job's own time is the job's (it may follow the file)
+    bool late = w.is_given_up();
+    // The job's own time is the job's (it may follow the file), unless its calls are steps.
+    if (!w.job_on_share) w.on_share_since.store(0);
     if (!fd) {
         after_failed_open(r, out.error);
         return out;
@@ -187,6 +188,7 @@ Outcome serve(Worker& w, Resolution& r) {
     std::string kept;
     out.error = run_job(w.job, fd.get(), w.open_access, kept);
     if (!out.error) out.bytes = std::move(kept);
+    late = late || w.is_given_up();
     if (late) {
         close_in_folder(std::move(fd), w.dos_path);
         return out;
@@ -224,9 +226,9 @@ void worker_loop(std::shared_ptr<Worker> w) {
 
 }  // namespace
 
-void Hub::wait_until(std::chrono::steady_clock::time_point deadline) {
+bool Hub::wait_until(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mu_);
-    done_.wait_until(lock, deadline, [&] { return all_done(); });
+    return done_.wait_until(lock, deadline, [&] { return all_done(); });
 }
 
 void Hub::finished(uint32_t pass) {

@@ -25,8 +25,9 @@ class Hub {
 public:
     uint32_t pass() const { return static_cast<uint32_t>(word_.load() >> 32); }
     void add_read() { word_.fetch_add(1); }  // program thread, before the read can finish
-    // Program thread: waits until every read of the pass has finished, or until `deadline`.
-    void wait_until(std::chrono::steady_clock::time_point deadline);
+    // Program thread: waits until every read of the pass has finished (true), or until
+    // `deadline` (false).
+    bool wait_until(std::chrono::steady_clock::time_point deadline);
     // Program thread: a new pass; what is still out is left to later passes.
     void next_pass() { word_.store(static_cast<uint64_t>(pass() + 1) << 32); }
     // Worker: a read of `pass` has finished.
@@ -59,17 +60,19 @@ struct Outcome {
 // comes.
 struct Worker final : GivenUpCall {
     Worker(std::shared_ptr<Hub> hub, std::string dos_path, RangeJob job, Create create,
-           Access access = Access::Read)
+           Access access = Access::Read, bool job_on_share = false)
         : hub(std::move(hub)),
           dos_path(std::move(dos_path)),
           job(std::move(job)),
           create(create),
-          open_access(access) {}
+          open_access(access),
+          job_on_share(job_on_share) {}
     const std::shared_ptr<Hub> hub;
     const std::string dos_path;
     const RangeJob job;
     const Create create;
     const Access open_access;  // Read, or ReadWrite: the job's file writes too
+    const bool job_on_share;   // the job's calls are steps of the read (BoundedTiming)
 
     std::mutex mu;
     std::condition_variable wake;
@@ -87,7 +90,7 @@ struct Worker final : GivenUpCall {
     // When the share last answered the worker's call in flight (the name's resolution and
     // the open, or the close): its start, then each of its steps that returned (steady clock,
     // nanoseconds; host_calls.h); 0 while it makes none (it waits for a request or runs the
-    // job, which may follow the open file for as long as it likes).
+    // job, which may follow the open file for as long as it likes, unless `job_on_share`).
     std::atomic<long long> on_share_since{0};
 
     bool is_given_up() const override;  // in its call, unanswered by the share for one bound
