@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "console/clock.h"
 #include "console/errors.h"
 
 namespace brimlet {
@@ -90,12 +91,25 @@ con::RangeJob follow_job(std::shared_ptr<PoleMailbox> box, TotalsRead totals) {
     };
 }
 
+// The reader's timing: a failed open is tried again at the follower's own pace.
+con::BoundedTiming follow_timing() {
+    con::BoundedTiming timing;
+    timing.first_backoff = kReopenSeconds;
+    timing.max_backoff = kReopenSeconds;
+    return timing;
+}
+
 }  // namespace
+
+bool UnusablePoleFile(int error) {
+    return error == con::err::PathAccess || error == con::err::PermissionDenied ||
+           error == con::err::BadFileName;
+}
 
 PoleFollower::PoleFollower(std::string dos_path, TotalsRead totals)
     : path_(std::move(dos_path)),
       box_(std::make_shared<PoleMailbox>()),
-      reader_(follow_job(box_, totals), con::Create::Yes, {}, con::Access::ReadWrite) {
+      reader_(follow_job(box_, totals), con::Create::Yes, follow_timing(), con::Access::ReadWrite) {
     reader_.request(path_);
     reader_.wait(0);  // starts the worker: it opens the file and waits for the first ask
 }
@@ -109,6 +123,11 @@ PoleFollower::~PoleFollower() {
 }
 
 PoleStep PoleFollower::Pass(int& last_counter, PoleRead& out) {
+    if (reopening_) {
+        out = PoleRead{};
+        open_again_when_due();
+        if (reopening_) return PoleStep::NoChange;
+    }
     std::unique_lock lock(box_->mu);
     double budget = 0;
     if (!asked_) {
@@ -130,7 +149,9 @@ PoleStep PoleFollower::Pass(int& last_counter, PoleRead& out) {
     out = std::move(box_->read);
     const PoleStep step = box_->step;
     if (step == PoleStep::Changed) last_counter = out.lines.PoleCounter;
-    return step;
+    if (step != PoleStep::Failed) return step;
+    lock.unlock();
+    return failure(out.error, out);
 }
 
 PoleStep PoleFollower::ClearShowTotals(const std::string& shown_totals_bytes, int& error) {
@@ -143,20 +164,49 @@ PoleStep PoleFollower::ClearShowTotals(const std::string& shown_totals_bytes, in
     if (!box_->changed.wait_for(lock, std::chrono::duration<double>(kPassBudgetSeconds),
                                 [&] { return box_->cleared; }))
         return PoleStep::NoChange;
-    if (box_->clear_step == PoleStep::Failed) error = box_->read.error;
-    return box_->clear_step;
+    if (box_->clear_step != PoleStep::Failed) return box_->clear_step;
+    error = box_->read.error;
+    lock.unlock();
+    PoleRead failed;
+    return failure(error, failed);
+}
+
+PoleStep PoleFollower::failure(int error, PoleRead& out) {
+    out = PoleRead{};
+    out.error = error;
+    if (UnusablePoleFile(error)) return PoleStep::Failed;
+    {
+        // The worker's job has ended with the failure: nothing it was asked is still out.
+        std::lock_guard lock(box_->mu);
+        box_->asked = box_->answered = box_->cleared = false;
+        box_->clear.reset();
+    }
+    asked_ = false;
+    reopening_ = true;
+    reopen_at_ = con::clock().absolute_seconds() + kReopenSeconds;
+    return PoleStep::NoChange;
+}
+
+void PoleFollower::open_again_when_due() {
+    if (con::clock().absolute_seconds() < reopen_at_) return;
+    reopening_ = false;
+    reader_.wait(0);  // takes the failed read's answer, so that it is not taken for a new one
+    reader_.forget();
+    reader_.request(path_);
+    reader_.wait(0);  // the worker opens the file and waits for the next ask
 }
 
 // The worker has not answered: it is still at the open or a read (NoChange), or its open
-// failed and the job never ran (Failed, with the open's error when it is still held).
+// failed and the job never ran (as failure() says, with the open's error when it is still
+// held).
 PoleStep PoleFollower::no_answer(PoleRead& out) {
     out = PoleRead{};
     reader_.wait(0);  // takes what the worker handed back, waits for nothing
     const con::BoundedAnswer a = reader_.answer(path_);
     if (a.status == con::BoundedAnswer::Pending) return PoleStep::NoChange;
-    out.error =
-        a.status == con::BoundedAnswer::Ready && a.error != 0 ? a.error : con::err::DiskNotReady;
-    return PoleStep::Failed;
+    return failure(
+        a.status == con::BoundedAnswer::Ready && a.error != 0 ? a.error : con::err::DiskNotReady,
+        out);
 }
 
 }  // namespace brimlet

@@ -1,9 +1,13 @@
 // Following the register's POLE.DAT off the program thread. A worker thread opens the file
-// once, to read and write (a missing file in an existing folder is created empty), keeps it
-// open while the mode runs and makes the reads of a pass, and the write-back of the show-
-// totals byte, when the program thread asks for them. A share that stops answering then holds
-// up only the worker: the pass finds no answer, the display keeps what it shows, keys are
-// answered, and the answer is taken on the pass after it has come.
+// to read and write (a missing file in an existing folder is created empty), keeps it open
+// while the mode runs and makes the reads of a pass, and the write-back of the show-totals
+// byte, when the program thread asks for them. A share that stops answering then holds up
+// only the worker: the pass finds no answer, the display keeps what it shows, keys are
+// answered, and the answer is taken on the pass after it has come. A share that fails the
+// file's reads or its open (a soft mount timing out, a stale handle, a server gone) is
+// waited out the same way: the file is opened again every kReopenSeconds until the share
+// answers, and the display then follows the register as before. Only a file that is unusable
+// as such (a folder, a FIFO or a device, no permission) fails the pass.
 #pragma once
 
 #include <memory>
@@ -17,6 +21,13 @@ namespace brimlet {
 // Real seconds a pass waits for the worker's answer; a pass that finds an earlier one still
 // out does not wait.
 inline constexpr double kPassBudgetSeconds = 0.5;
+// Program clock: after the share failed the file, the next open this long after the last.
+inline constexpr double kReopenSeconds = 1.0;
+
+// Whether a failure of the pole file's open or reads, by its console error number, says the
+// file is unusable as such (a folder, a FIFO or a device, no permission, a name that cannot
+// be a file), rather than its share not answering.
+bool UnusablePoleFile(int error);
 
 struct PoleMailbox;  // what the program thread and the worker hand each other
 
@@ -29,7 +40,8 @@ public:
 
     // One pass (ReadPolePass on the worker, its settle on the real clock). Changed sets
     // last_counter to the counter the lines came with. No answer in time: NoChange with
-    // nothing read. Failed: the open or a read failed, out.error says how.
+    // nothing read; the same while the file is opened again after its share failed it.
+    // Failed: the file is unusable (UnusablePoleFile), out.error says how.
     PoleStep Pass(int& last_counter, PoleRead& out);
     // After the totals of `shown_totals_bytes` were drawn: ClearShowTotals on the worker,
     // before the reads of the next pass, waited for at most kPassBudgetSeconds. Changed or
@@ -39,11 +51,17 @@ public:
 
 private:
     PoleStep no_answer(PoleRead& out);
+    // A failed open or read: Failed for an unusable file, else NoChange and the file opened
+    // again from kReopenSeconds on.
+    PoleStep failure(int error, PoleRead& out);
+    void open_again_when_due();
 
     const std::string path_;
     std::shared_ptr<PoleMailbox> box_;
     con::BoundedReader reader_;
-    bool asked_ = false;  // a pass asked and its answer has not been taken
+    bool asked_ = false;      // a pass asked and its answer has not been taken
+    bool reopening_ = false;  // the share failed the file: it is opened again at reopen_at_
+    double reopen_at_ = 0;    // program clock
 };
 
 }  // namespace brimlet

@@ -170,6 +170,44 @@ INSTANTIATE_TEST_SUITE_P(
         ModeFamily{"QuickStart", "{TAB}", true, 0}),
     [](const ::testing::TestParamInfo<ModeFamily>& info) { return std::string(info.param.name); });
 
+// A share whose calls fail while its server does not answer (a soft mount, here one that
+// times out after longer than the layer's bound): the display keeps its item through the
+// outage, and once the share answers again it follows the register by itself, no key typed.
+constexpr double kSoftTimeOut = 2.5;  // seconds
+constexpr char kOutage[] = "{WAIT 6}";
+
+TEST_F(BrimletFollowingADeadShare, ASoftShareThatFailedTheReadsIsFollowedAgainOnceItAnswers) {
+    testing_support::write_path_dat(folder_ / "PATH.DAT",
+                                    testing_support::path_dat(share_->path() + "\\", 0));
+    ring("ITEM A", 1);
+    testing_support::write_file(folder_ / "keys.txt",
+                                "x{ENTER}{UNTIL \"ENTER SCREEN MODE\" 10}3{ENTER}"
+                                "{UNTIL \"ITEM A\" 10}{SNAP}" +
+                                    std::string(kOutage) +
+                                    "{SNAP}{UNTIL \"ITEM B\" 15}{SNAP}{ESC}{UNTIL \"" + kMenu +
+                                    "\" 5}9{ENTER}");
+    testing_support::Process brimlet(folder_ / "brimlet", {}, folder_.path(),
+                                     {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt"});
+    ASSERT_TRUE(brimlet.started());
+    struct UnblockFirst {
+        testing_support::DeadShare& share;
+        ~UnblockFirst() { share.unblock(); }
+    } unblock_first{*share_};
+
+    // Dead from item A's snapshot until the one after the outage; item B rung up meanwhile.
+    ASSERT_NE(snap(1, 20), "") << read_file(folder_ / "screen.txt");
+    share_->fail_waits_after(kSoftTimeOut);
+    share_->block();
+    ring("ITEM B", 2);
+    const std::string dead = snap(2, 20);
+    share_->unblock();
+    EXPECT_NE(dead.find("ITEM A"), std::string::npos) << dead;
+    EXPECT_EQ(dead.find("cannot be used"), std::string::npos) << dead;
+    const std::string back = snap(3, 20);
+    EXPECT_NE(back.find("ITEM B"), std::string::npos) << read_file(folder_ / "screen.txt");
+    EXPECT_EQ(brimlet.end_status(20), 0) << read_file(folder_ / "screen.txt");
+}
+
 // How the share dies in the run below: right after the display's write of the show-totals
 // byte, which strace holds (on its way back) until the test has blocked the share.
 constexpr char kHeldWrite[] = "inject=pwrite64:delay_exit=1500000";

@@ -4,6 +4,8 @@
 
 #include "brimlet/pole_follower.h"
 #include "brimlet_fixture.h"
+#include "console/bounded/layer.h"
+#include "console/clock.h"
 #include "console/errors.h"
 
 namespace brimlet_test {
@@ -179,10 +181,48 @@ TEST_F(PoleFollowTest, TheFollowerReadsThePassesOnItsWorker) {
     ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
     EXPECT_EQ(read.lines.PoleLine1.substr(0, 6), "ITEM B");
 
+    // A folder that is not there (a share not mounted again yet) is looked for again.
     brimlet::PoleFollower gone("NOWHERE\\POLE.DAT", brimlet::TotalsRead::AfterChange);
     int none = 0;
-    EXPECT_EQ(gone.Pass(none, read), PoleStep::Failed);
+    EXPECT_EQ(gone.Pass(none, read), PoleStep::NoChange);
     EXPECT_EQ(read.error, con::err::PathNotFound);
+}
+
+// Passes until one that is not NoChange, at most `passes`.
+PoleStep PassUntilNews(brimlet::PoleFollower& pole, int& last, PoleRead& read, int passes = 20) {
+    PoleStep step = PoleStep::NoChange;
+    for (int i = 0; i < passes && step == PoleStep::NoChange; ++i) step = pole.Pass(last, read);
+    return step;
+}
+
+// A read the share fails (a soft mount's time-out) is no failure of the mode: the file is
+// opened again from kReopenSeconds on and what the register wrote meanwhile is followed. A
+// file found unusable as such when it is opened again (a folder in its place) fails the pass.
+TEST_F(PoleFollowTest, AFileTheShareFailedIsOpenedAgainAndOnlyAnUnusableOneFails) {
+    const std::string path = reg("POLE.DAT");
+    testing_support::ring_pole_item(path, pole_lines("ITEM A", "LINE 2", 7));
+    brimlet::PoleFollower pole("REG\\POLE.DAT", brimlet::TotalsRead::AfterChange);
+    int last = 0;
+    PoleRead read;
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
+
+    con::host::fail_nth_call(con::host::Call::Pread, 1, EIO);
+    EXPECT_EQ(pole.Pass(last, read), PoleStep::NoChange);
+    EXPECT_EQ(read.error, con::err::DeviceIO);
+    testing_support::ring_pole_item(path, pole_lines("ITEM B", "LINE 2", 8));
+    EXPECT_EQ(pole.Pass(last, read), PoleStep::NoChange);  // not opened again yet
+    con::sleep_seconds(brimlet::kReopenSeconds);
+    ASSERT_EQ(PassUntilNews(pole, last, read), PoleStep::Changed);
+    EXPECT_EQ(read.lines.PoleLine1.substr(0, 6), "ITEM B");
+    EXPECT_EQ(last, 8);
+
+    con::host::fail_nth_call(con::host::Call::Pread, 1, EIO);
+    EXPECT_EQ(pole.Pass(last, read), PoleStep::NoChange);
+    fs::remove(path);
+    fs::create_directory(path);
+    con::sleep_seconds(brimlet::kReopenSeconds);
+    EXPECT_EQ(PassUntilNews(pole, last, read), PoleStep::Failed);
+    EXPECT_EQ(read.error, con::err::PathAccess);
 }
 
 // The write-back on the follower's worker: the byte cleared before the next pass reads, and

@@ -237,6 +237,12 @@ void DeadShare::set_delay(double seconds) {
         ADD_FAILURE() << "the dead share did not take its delay";
 }
 
+void DeadShare::fail_waits_after(double seconds) {
+    const int ms = static_cast<int>(seconds * 1000 + 0.5);
+    if (mounted_ && !command('s', std::to_string(ms) + "\n"))
+        ADD_FAILURE() << "the dead share did not take its time-out";
+}
+
 void DeadShare::log_requests(const std::string& log) {
     if (mounted_ && !command('l', log + "\n")) ADD_FAILURE() << "the dead share did not log";
 }

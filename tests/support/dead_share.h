@@ -54,6 +54,10 @@ public:
     // From now on every request answers `seconds` later, blocked or not: a share that is slow
     // but never dead (0 ends it).
     void set_delay(double seconds);
+    // From now on an operation that waits while the share is blocked fails with EIO once it
+    // has waited `seconds`, as on a soft-mounted share whose server stopped answering (0:
+    // it waits until unblocked, as on a hard mount).
+    void fail_waits_after(double seconds);
     // From now on a line for each request the share gets (its name and path) is appended to
     // the host file `log`: the round trips to the share ("" ends the log).
     void log_requests(const std::string& log);

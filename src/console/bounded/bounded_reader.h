@@ -57,7 +57,8 @@ class BoundedReader {
 public:
     // `job` empty: open, fstat, close (a probe). Create::Yes: O_RDONLY first; only ENOENT in a
     // folder that exists creates the empty file (read-only mounts work). NoCreate: a missing
-    // file answers error 53. Access::ReadWrite opens the file for reading and writing (O_RDWR
+    // file answers error 53. A file that opens but is no regular file (a folder, a FIFO or a
+    // device) answers error 75. Access::ReadWrite opens the file for reading and writing (O_RDWR
     // in place of O_RDONLY), and the job's `file` then writes too (one pwrite loop, on the
     // worker); Access::Read leaves its writes failing with error 75.
     BoundedReader(RangeJob job, Create create, BoundedTiming timing = {},

@@ -81,8 +81,8 @@ UniqueFd open_file(const std::string& host, Create create, Access access, Outcom
         out.error = host_error(errno, host);
     } else if (host::fstat(fd.get(), &st) != 0) {
         out.error = error_from_errno(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        out.error = err::PathAccess;
+    } else if (!S_ISREG(st.st_mode)) {
+        out.error = err::PathAccess;  // a folder, or a FIFO or device that opened at once
     } else {
         out.identity = identity_of(st);
         return fd;

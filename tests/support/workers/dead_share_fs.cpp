@@ -15,7 +15,10 @@
 // Followed by a number and a newline, 'w' makes every request from then on answer that many
 // milliseconds later, blocked or not (a slow share, never a dead one; 0 ends it); followed by
 // a host path and a newline, 'l' appends a line for each request from then on to that file
-// (the time, the request and its path: the round trips to the share; no path ends it). Each
+// (the time, the request and its path: the round trips to the share; no path ends it);
+// followed by a number and a newline, 's' makes an operation that waits while the share is
+// blocked fail with EIO once it has waited that many milliseconds, as on a soft mount whose
+// server stopped answering (0 ends it: the operations wait until unblocked). Each
 // is answered with one byte 'k' on standard output once it holds; the end of standard input
 // unblocks and unmounts. The byte 'm' on standard output says that the mount answers.
 //
@@ -90,8 +93,10 @@ bool dying(pid_t tid) {
     return (pending & (1ULL << (SIGKILL - 1))) != 0;
 }
 
-// The delay of every request (w), and the log of the requests (l).
+// The delay of every request (w), the soft mount's time-out of a blocked one (s), and the
+// log of the requests (l).
 std::atomic<int> delay_ms{0};
+std::atomic<int> soft_ms{0};
 std::mutex log_mu;
 FILE* request_log = nullptr;
 
@@ -123,10 +128,15 @@ void log_to(const std::string& path) {
 int gate(bool name = false) {
     const fuse_context* ctx = fuse_get_context();
     const pid_t tid = ctx ? ctx->pid : 0;
+    const auto since = std::chrono::steady_clock::now();
     std::unique_lock lock(gate_mu);
     while (!gate_open.wait_for(lock, std::chrono::milliseconds(20),
-                               [&] { return !blocked || (name && names_answer); }))
+                               [&] { return !blocked || (name && names_answer); })) {
         if (dying(tid)) return -EINTR;
+        const int soft = soft_ms.load();
+        if (soft > 0 && std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(soft))
+            return -EIO;
+    }
     return 0;
 }
 
@@ -674,11 +684,12 @@ void control() {
             while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') name += n;
             block_after_change_of(c, name);
             answer('k');
-        } else if (c == 'w' || c == 'l') {
+        } else if (c == 'w' || c == 'l' || c == 's') {
             std::string text;
             char n = 0;
             while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
             if (c == 'w') delay_ms.store(std::atoi(text.c_str()));
+            else if (c == 's') soft_ms.store(std::atoi(text.c_str()));
             else log_to(text);
             answer('k');
         } else if (c == 'c') {
