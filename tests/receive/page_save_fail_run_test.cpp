@@ -540,6 +540,34 @@ TEST_F(PageSaveFailRun, AWayOutThatLeavesTheFailedSaveInTheFileSaysSo) {
             }
 }
 
+// A new page whose sync fails and whose cut keeps failing, left with "3": the notice says the
+// file holds it, and the restarted page list shows it with no date of a save.
+TEST_F(NewPageFailRun, AnAppendedPageLeftByARestartShowsNoDate) {
+    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
+    lay_out(true, Before::OnePage);
+    clock_ = "CONSOLE_CLOCK=12-16-2026 14:30:00";
+    std::string keys = NewPageKeys(Before::OnePage, "3");
+    keys.erase(keys.find("{UNTIL \"PAGE SAVED\""));
+    keys +=
+        "{UNTIL \"DISK ERROR\" 10}3{UNTIL \"could not be undone\" 10}x"
+        "x{ENTER}x{UNTIL \"FILE STATUS\" 10}3{ENTER}{UNTIL \"[TAB]\" 10}{SNAP}{ESC}x"
+        "{UNTIL \"FILE STATUS\" 10}8{ENTER}{UNTIL \"Goodbye.\" 10}x";
+    const auto outcome = run({{"fsync", "EIO", "1"}, {"ftruncate", "EIO", "1+"}}, keys);
+    const std::string screens = read_file(work("screen.txt"));
+    ASSERT_EQ(outcome.run, FailRun::Failed) << outcome.status << screens;
+    ASSERT_EQ(outcome.status, 0) << screens;
+    const std::string bytes = read_file(page_file_);
+    ASSERT_EQ(bytes.size(), 3u * kPageRecordBytes);
+    EXPECT_EQ(bytes.substr(0, 2 * kPageRecordBytes), ReceivingHeader() + PageRecord(7, 1000));
+    const receive::PageSummary s = receive::GetPageSummary(bytes.substr(2 * kPageRecordBytes));
+    EXPECT_EQ(s.invoice, 1);
+    EXPECT_EQ(s.date, std::string(10, ' '));
+    // The list's row of page 2 (screen row 4).
+    const std::string row = ScreenRow(LastListSnapshot(screens), 4);
+    EXPECT_NE(row.find("P  1"), std::string::npos) << row;
+    EXPECT_EQ(row.find("12-16-2026"), std::string::npos) << row;
+}
+
 // Inventory: a slip whose lines could not be synced keeps its flag unset; given up, its old
 // lines are put back; the retry sets the flag over the synced lines.
 TEST_F(PageSaveFailRun, ASlipsFlagIsSetOnlyOverSyncedLines) {
