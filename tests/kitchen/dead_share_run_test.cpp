@@ -117,13 +117,13 @@ TEST_F(KitchenOnADeadShare, AtTheStartWithTheFolderDeadEachKeyIsAnsweredWithinTh
 TEST_F(KitchenOnADeadShare, TheOrderScreenTakesKeysWhileTheFolderIsDeadAndTakesOrdersOnceAfter) {
     // Snapshot 1: the orders are in, the share goes; the import passes meet it for a while;
     // 2: the key was taken; a new order comes, the share answers again and the restart takes
-    // the order: the script leaves once that order shows (the stored ones show before a pass
-    // has found the transfer file).
+    // the order: the script shows the second and third slots and leaves once the new order
+    // shows there (the stored ones show before a pass has found the transfer file).
     const int status =
         Run("{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}"
             "{UNTIL \"TRANS 10002\" 10}{SNAP}{WAIT 6}{ESC}{UNTIL \"Restart program.\" 3}{SNAP}"
             "{WAIT 2}2{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}{UNTIL "
-            "\"TRANS 10003\" 10}{SNAP}"
+            "\"TRANS 10001\" 10}{RIGHT}{UNTIL \"TRANS 10003\" 10}{SNAP}"
             "{ESC}{UNTIL \"Restart program.\" 10}1x",
             {.block_at = 1, .unblock_at = 2}, {}, {}, [&] {
                 testing_support::append_transfer_orders(

@@ -483,7 +483,12 @@ TEST_F(WindowSmoke, AnIdleWindowWithNothingBlinkingNeitherWakesNorDraws) {
         start_program(c.mode);
         ASSERT_TRUE(eventually(10, c.shown));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames
-        const Stats before = window_stats();
+        // Their figures, written once they show.
+        Stats before;
+        eventually(10, [&] {
+            before = window_stats();
+            return before.frames > 0 && before.cells >= c.first_frame_cells && before.bytes > 0;
+        });
         EXPECT_GT(before.frames, 0) << "no frame counted";
         EXPECT_GE(before.cells, c.first_frame_cells);
         EXPECT_GT(before.bytes, 0);
@@ -532,8 +537,12 @@ TEST_F(WindowSmoke, AKeyTypedIntoAFieldDrawsItsCellAndTheCursorsNext) {
         type(keys);
         ASSERT_TRUE(eventually(10, [&] { return row_shows(25, typed); }))
             << "row 25 shows \"" << shown_row(25, 10, 7, 0) << "\"";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const Stats typing = window_stats() - before;
+        // The figures of the last key's frame, written once it shows.
+        Stats typing;
+        eventually(10, [&] {
+            typing = window_stats() - before;
+            return typing.cells - (hidden ? 0 : typing.frames) >= count;
+        });
         if (hidden) {
             EXPECT_EQ(typing.cells, count) << "one cell a key";
             EXPECT_GE(typing.frames, 1);
