@@ -30,9 +30,12 @@ std::string Framed(const std::string& text) {
 
 common::Profile KitchenProfile() {
     common::Profile p;
-    // The space bar gives 32; a pass every 0.25 s while there is idle work; the saver after
+    // The space bar gives 32; a pass every 0.5 s while there is idle work (each probes the
+    // transfer file: some three wake-ups of the station's threads; a key is taken at once
+    // whenever it comes, and a take under way goes on at every pass); the saver after
     // SaverMinutes.
     p.keys.space_as_32 = true;
+    p.keys.idle_interval = 0.5;
     p.keys.saver_minutes = [] { return state().SaverMinutes; };
     p.keys.screen_saver = [] { common::ScreenSaver(); };
 

@@ -105,7 +105,7 @@ TEST_F(PrintOnlyTest, AWaitInsideThePrintTakesItsKeysAndStartsNoLoop) {
 TEST_F(PrintOnlyTest, TheKeyWaitEndsOnTheQuitRequest) {
     state().ImportEnabled = 1;
     // The wait's first pass sees no key, so its import pass runs the print-only loop.
-    ASSERT_EQ(run("{WAIT 0.3}{ESC}", [] { common::GetKeyPolling(0); }), 0);
+    ASSERT_EQ(run("{WAIT 1}{ESC}", [] { common::GetKeyPolling(0); }), 0);
     EXPECT_EQ(common::shared().KeyCode, 0);
     EXPECT_EQ(common::shared().ErrorFlag, 9);
 }
