@@ -374,7 +374,8 @@ bool file_truncate(const std::string& path, long long length) {
     const std::string place = "TRUNCATE " + path;
     std::string host;
     if (!resolve(path, host, place)) return false;
-    UniqueFd fd(host::open(host.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    // Read and write: a share that lets others hold the file open grants no write-only open.
+    UniqueFd fd(host::open(host.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return fail(host_error(errno, host), place);
     struct stat st;
     int e = 0;

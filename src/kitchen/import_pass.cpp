@@ -105,10 +105,12 @@ private:
 class ImportJournal : public TakeJournal {
 public:
     ImportJournal(const FreeSlots& slots, int& cursor) : intent_(slots, cursor), cursor_(cursor) {
-        journal_.transfer = true;
-        journal_.transfer_path = TransferFilePath();
-        journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
         journal_.prints = PendingPrints();  // pending until they are filed
+    }
+    bool Owes(const OwedTransfer&) override {
+        journal_.done = true;
+        Name();
+        return WriteOrderJournal(journal_);
     }
     bool Intent(const TakeRound& round, size_t) override {
         // A round begun anew after the screens had turns (the take's secured bytes are its
@@ -129,15 +131,25 @@ public:
         journal_.done = false;
         journal_.round = round_;
         journal_.slots = intent_.slots();
+        Name();
         return WriteOrderJournal(journal_);
     }
     bool Secured(const TakeRound& round) override {
         journal_.done = true;
         journal_.round = round;
+        Name();
         return WriteOrderJournal(journal_);
     }
 
 private:
+    // What is owed as of now, the round's own file named with it.
+    void Name() {
+        const TakeRound round = journal_.round;
+        NameOwed(journal_);
+        journal_.transfer = true;
+        journal_.round = round;
+    }
+
     FilingIntent intent_;
     int& cursor_;
     OrderJournal journal_;
@@ -147,7 +159,7 @@ private:
 // Whether the journal names a take whose transfer file is still to be finished.
 bool TakeWaiting() {
     const std::optional<OrderJournal>& j = CurrentOrderJournal();
-    return j && j->transfer && j->round.start != j->round.length;
+    return j && j->transfer && TransferTakeOwed();
 }
 
 // Files the orders a print-only station's journal holds not delivered, as a pass would, in
@@ -194,13 +206,11 @@ void FilePendingPrints() {
 
 }  // namespace
 
-// The pass after the file was found: a free slot, the store open, the file taken.
-void ImportFoundFile(const std::string& time8) {
+// The pass after the file was found (or something owed came due): a free slot, the store
+// open, the file taken. `finishing`: what is owed is finished now (the quit menu).
+void ImportFoundFile(const std::string& time8, bool finishing) {
     const FreeSlots slots;
-    // A full store takes no order; a change of an earlier take that landed late still has
-    // what a register wrote into the old file to write back, which is nowhere else.
-    const bool full = slots.First() == 0;
-    if (full && !LateTransferChangeWaits()) return;
+    if (slots.First() == 0) return;  // a full store takes no order
     common::arm_silent_handler();
     if (!OpenStoreFile()) {
         common::disarm_handlers();
@@ -210,7 +220,11 @@ void ImportFoundFile(const std::string& time8) {
     int cursor = 0;
     ImportJournal journal(slots, cursor);
     TakeTransferFile(
-        {file::Transfer, file::Conversion, time8, &journal, false, full},
+        {.file_number = file::Take,
+         .read_number = file::TakeRead,
+         .time8 = time8,
+         .journal = &journal,
+         .finishing = finishing},
         [&](const std::vector<TransferOrderLines>& orders, bool& failed) {
             if (!journal.Filing(orders)) {
                 failed = true;
@@ -230,7 +244,7 @@ void ImportFoundFile(const std::string& time8) {
 }
 
 bool FinishingPassDue() {
-    if (state().KitchenOptions[opt::PrintOnly] != 0 || !TransferTailWaits()) return false;
+    if (state().KitchenOptions[opt::PrintOnly] != 0 || !TransferTakeOwed()) return false;
     return SettleUnreadJournal();
 }
 
@@ -245,8 +259,8 @@ bool RunImportProbe(std::string& time8) {
     const double t = std::fabs(con::timer() - st.LastPollTime);
     if (t < kPollHoldSeconds || !SettleUnreadJournal()) return false;
     FilePendingPrints();
-    // A file found missing may still call for a take (TransferFileReady): a late change's
-    // records to write back.
+    // A file found missing may still call for a take (TransferFileReady): the station's own
+    // aside file.
     return TransferFileReady(probe) && !(probe.found && common::shared().ErrorFlag != 0);
 }
 

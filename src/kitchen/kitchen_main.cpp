@@ -26,14 +26,10 @@
 #include "kitchen/profile.h"
 #include "kitchen/quit_menu.h"
 #include "kitchen/state.h"
-#include "kitchen/transfer_take.h"
 
 namespace kitchen {
 
 namespace {
-
-// How long the start waits for a change of the transfer file still out on the share.
-constexpr double kStartChangeWaitSeconds = 15.0;
 
 // Every shared number 0, then the colour look; the screen 80 x 25 on page 0.
 void ResetForStart() {
@@ -92,10 +88,6 @@ void StartUp() {
     common::WelcomeScreen();
     HoldStoreOrEnd(con::Create::NoCreate);
     SettleOrderJournal();
-    // No key waits yet: a delete of the take finished above that was given up within its
-    // bound (a share slow on that call) is waited for, so that the checks below meet the
-    // share answering again rather than known dead.
-    AwaitLateTransferChange(kStartChangeWaitSeconds);
     CheckOrderFiles();
     ProbeDataFolder();
     common::CleanFieldText(sh.DataFileName, common::CleanForm::TrimTrailing);

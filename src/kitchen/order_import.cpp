@@ -87,7 +87,7 @@ void FinishWaitingTake() {
     if (ImportHeldOff()) return;
     PassRunning running;
     if (state().KitchenOptions[opt::PrintOnly] != 0) PrintWaitingTail();
-    else if (FinishingPassDue()) ImportFoundFile(con::time_text());
+    else if (FinishingPassDue()) ImportFoundFile(con::time_text(), true);
 }
 
 }  // namespace kitchen

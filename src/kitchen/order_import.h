@@ -20,9 +20,10 @@ void ImportOrders();
 // Inside a print it only gives the pass under way its turn (none starts).
 void ImportOrdersBesideKeys();
 
-// When a take left the rest of an order waiting in the transfer file (after a take-over),
-// one more pass takes it now (in print-only mode, prints it); the quit menu calls it before
-// the station ends or restarts.
+// When the station still owes the transfer file something (its aside file, a file taken in
+// part by its name, the head of an order), one more pass finishes it now (in print-only mode,
+// prints its orders); the quit menu calls it before the station ends or restarts, so that no
+// order it filed stays in a file another station takes.
 // Returns at once while a pass or a print is under way.
 void FinishWaitingTake();
 

@@ -46,6 +46,12 @@ struct OrderJournal {
     bool done = false;      // marked done: the last round was secured (store synced, prints kept)
     bool transfer = false;  // it names a transfer file that is still to be finished
     std::string transfer_path, lock_path;
+    // What the station owes the transfer file (its aside file among it) as of the journal:
+    // before the round of an intent, after the round of a done one.
+    OwedTransfer owed;
+    // Whether `owed` is noted; not in a journal of an earlier version, which names only the
+    // file of the name, taken up to the bytes read.
+    bool owed_noted = false;
     TakeRound round;
     std::vector<JournalSlot> slots;
     std::vector<JournalPrint> prints;

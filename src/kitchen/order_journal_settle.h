@@ -9,14 +9,12 @@
 namespace kitchen {
 
 // Cuts the journal down to what is still pending once a take has ended and released its
-// lock: a done journal of the remembered transfer file when it must outlive a restart, and
-// of the `prints` when any is not delivered yet; the journal is removed when neither is.
+// lock: a done journal of what the station owes the transfer file, and of the `prints` when
+// any is not delivered yet; the journal is removed when neither is.
 bool PruneOrderJournal(const std::vector<JournalPrint>& prints = {});
 
-// Once the transfer file a done journal names was found gone and forgotten: the journal keeps
-// only the prints not delivered yet (it is removed when there are none). An intent is left
-// as it is.
-void PruneGoneTransferJournal();
+// Names in `j` what the station owes the transfer file now (OwedToTransferFile), or nothing.
+void NameOwed(OrderJournal& j);
 
 // After a take ended and released its lock, on the open store: an intent it left (a round
 // that failed) is settled as at start-up; else PruneOrderJournal with the prints kept.
@@ -37,8 +35,9 @@ bool SettleUnreadJournal();
 // The orders print-only mode kept in the journal (a done one) when any is not delivered
 // yet; else none.
 std::vector<JournalPrint> PendingPrints();
-// Finishes a done journal still naming a transfer file (its round secured, the file not yet
-// settled), when the data folder can be reached. Under the silent handler.
+// A done journal still naming what the station owes the transfer file: remembered for the
+// first pass, which takes it, and a lock file a crashed take left released when the data
+// folder can be reached. Under the silent handler.
 void FinishOrderJournal();
 
 }  // namespace kitchen

@@ -64,31 +64,39 @@ void PrintJournalOrders(std::vector<JournalPrint> prints) {
 // round, so they are there before the file is deleted.
 class PrintJournal : public TakeJournal {
 public:
-    explicit PrintJournal(const std::vector<JournalPrint>& orders) : orders_(orders) {
-        journal_.transfer = true;
-        journal_.transfer_path = TransferFilePath();
-        journal_.lock_path = common::LockFilePath(state().TransferExtension, "");
-    }
+    explicit PrintJournal(const std::vector<JournalPrint>& orders) : orders_(orders) {}
+    bool Owes(const OwedTransfer&) override { return Write(); }
     bool Intent(const TakeRound&, size_t) override { return true; }
     bool Secured(const TakeRound& round) override {
+        journal_.round = round;
+        return Write();
+    }
+
+private:
+    bool Write() {
+        const TakeRound round = journal_.round;
         journal_.done = true;
+        NameOwed(journal_);
+        journal_.transfer = true;
         journal_.round = round;
         journal_.prints = orders_;
         return WriteOrderJournal(journal_);
     }
-
-private:
     const std::vector<JournalPrint>& orders_;
     OrderJournal journal_;
 };
 
 // Reads every order of the file under the lock into the journal and removes the file; the
 // orders are printed after the lock is released, so a printer dialog never holds it.
-void PrintTransferFile() {
+void PrintTransferFile(bool finishing = false) {
     std::vector<JournalPrint> orders;
     PrintJournal journal(orders);
     const TakeOutcome outcome = TakeTransferFile(
-        {file::PrintOnlyRead, file::PrintOnlyProbe, con::time_text(), &journal},
+        {.file_number = file::PrintOnlyRead,
+         .read_number = file::PrintOnlyProbe,
+         .time8 = con::time_text(),
+         .journal = &journal,
+         .finishing = finishing},
         [&](const std::vector<TransferOrderLines>& found, bool&) {
             for (const auto& order : found) orders.push_back({false, AsPrintLines(order)});
             return found.size();
@@ -124,8 +132,8 @@ bool PrintedUnreadJournal() {
 }  // namespace
 
 void PrintWaitingTail() {
-    if (!TransferTailWaits() || !PrintedUnreadJournal()) return;
-    PrintTransferFile();
+    if (!TransferTakeOwed() || !PrintedUnreadJournal()) return;
+    PrintTransferFile(true);
 }
 
 void PrintOnlyLoop() {

@@ -8,9 +8,9 @@ namespace kitchen {
 // kQuitRequested.
 void PrintOnlyLoop();
 
-// When a take left the rest of an order waiting in the transfer file (after a take-over),
-// one more take prints it now, as the last pass of a station that ends or restarts from its
-// quit menu (FinishWaitingTake, order_import.h).
+// When the station still owes the transfer file something (its aside file, a file taken in
+// part by its name), one more take finishes it and prints its orders now, as the last pass
+// of a station that ends or restarts from its quit menu (FinishWaitingTake, order_import.h).
 void PrintWaitingTail();
 
 }  // namespace kitchen

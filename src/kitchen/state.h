@@ -33,7 +33,8 @@ inline constexpr int Settings = 1, PrintOnlyProbe = 2, Transfer = 3, StoreFile =
                      Printer = 4,  // never open together with the order store
     Conversion = 5, PrintOnlyRead = 5,
                      StoreHold = 6,  // the descriptor that holds the order store for the run
-    LateTransfer = 7;                // a transfer file whose delete or rename is still out
+    Take = 8, TakeRead = 9;          // the import's take: its lock's open and its reads, which
+                                     // no screen uses (a take runs in turns with the screens)
 }
 
 struct State {

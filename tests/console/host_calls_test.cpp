@@ -95,7 +95,8 @@ protected:
         write("WORK/GONE.KIT", "gone");
         for (const auto& e : std::filesystem::directory_iterator(at("WORK")))
             if (const std::string name = e.path().filename().string();
-                name.starts_with(".~") || name == "NEW.KIT" || name == "ANCHOR.KIT")
+                name.starts_with(".~") || name == "NEW.KIT" || name == "ANCHOR.KIT" ||
+                name == "ASIDE.KIT")
                 std::filesystem::remove(e.path());
     }
 
@@ -121,6 +122,14 @@ protected:
                                                &made);
              }},
             {"file_replace_bounded", [] { file_replace_bounded("OLD.KIT", "new"); }},
+            {"file_rename_synced_bounded",
+             [this] {
+                 bool synced = false;
+                 file_rename_synced_bounded("GONE.KIT", "ASIDE.KIT", gone_, synced);
+             },
+             [this] { gone_ = file_identity("GONE.KIT").value_or(FileIdentity{}); }},
+            {"file_cut_synced_bounded", [this] { file_cut_synced_bounded("GONE.KIT", 1, gone_); },
+             [this] { gone_ = file_identity("GONE.KIT").value_or(FileIdentity{}); }},
             {"dir_exists_bounded", [] { dir_exists_bounded("SUB"); }},
             {"file_look_bounded", [] { file_look_bounded("OLD.KIT"); }},
             // A name from the root of the working folder's drive.

@@ -80,8 +80,9 @@ TEST_F(ImportTest, DoneSlotsAreTakenAsTheStoreHoldsThemAtStart) {
     const std::vector<std::string> trans = trans_in_slots(8);
     EXPECT_EQ(trans[4], "B");
     EXPECT_EQ(trans[6], "1");
-    EXPECT_EQ(testing_support::read_file(transfer_path()),
-              testing_support::transfer_file_bytes({Order("2")}));
+    // Order 2 found no slot: it waits in the station's own file of the transfer file.
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_TRUE(orders_wait_in_own_file());
 }
 
 TEST_F(ImportTest, AFilledOrMovedSlotTakesItsFirstHeadingLineAlong) {
@@ -120,8 +121,7 @@ TEST_F(ImportTest, ADeleteThatStopsAtAnEmptySlotLeavesSlot160ItsOrder) {
     EXPECT_EQ(std::vector<std::string>(trans.begin(), trans.begin() + 4),
               (std::vector<std::string>{"X", "1", "2", "X"}));
     EXPECT_EQ(trans[159], "Z");
-    EXPECT_EQ(testing_support::read_file(transfer_path()),
-              testing_support::transfer_file_bytes({Order("3")}));  // no slot for it
+    EXPECT_TRUE(orders_wait_in_own_file());  // order 3: no slot for it
 }
 
 TEST_F(ImportTest, ABuiltStoreHoldsNoOrderInAnySlot) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kitchen/transfer_take.h"
 #include "kitchen/order_import.h"
 #include "kitchen/order_store.h"
 #include "kitchen/order_store_setup.h"
@@ -96,6 +97,11 @@ protected:
     }
     bool lock_left() const {
         return testing_support::file_present(data() / (std::string("_ILLSIDE") + ".KIT"));
+    }
+    // Whether orders the station took from the transfer file but could not file wait in its
+    // own file of it (the file of the name then is another one, or none).
+    static bool orders_wait_in_own_file() {
+        return kitchen::OwedToTransferFile().what == kitchen::Owed::Aside;
     }
 };
 

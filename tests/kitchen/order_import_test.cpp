@@ -106,31 +106,39 @@ TEST_F(ImportTest, WithNoEmptySlotTheLowestFreeOneTakesTheFirstOrder) {
     EXPECT_EQ(state().SlotStates[7], 1);
 }
 
-TEST_F(ImportTest, OrdersThatFindNoSlotStayInTheFile) {
+// Orders that find no slot wait in the station's own file of the transfer file, in their
+// order, ahead of any newer file of the name.
+TEST_F(ImportTest, OrdersThatFindNoSlotWaitInTheStationsOwnFile) {
     put_slots(1, 158, 1, "TRANS X");
     const std::vector<TransferOrder> orders = {Order("1"), Order("2"), Order("3", 2), Order("4")};
     write_transfer(orders);
     ASSERT_EQ(import(), 0);
     EXPECT_EQ(trans_in_slots(160)[158], "1");
     EXPECT_EQ(trans_in_slots(160)[159], "2");
-    // The file holds record 1 and the two orders left, as they were.
-    EXPECT_EQ(read_file(transfer_path()),
-              testing_support::transfer_file_bytes({orders[2], orders[3]}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_TRUE(orders_wait_in_own_file());
     EXPECT_EQ(state().RefreshFlag, 1);
     EXPECT_FALSE(lock_left());
 
     // While no slot is free a pass stops after its look for the file.
+    write_transfer({Order("5")});
     state().RefreshFlag = 0;
     ASSERT_EQ(import(), 0);
     EXPECT_EQ(state().RefreshFlag, 0);
-    EXPECT_EQ(read_file(transfer_path()),
-              testing_support::transfer_file_bytes({orders[2], orders[3]}));
+    EXPECT_TRUE(orders_wait_in_own_file());
 
-    // A removed order makes room for the next one.
+    // A removed order makes room for the next one, from the station's file first.
     kitchen::MoveSlotsDown(1);
     ASSERT_EQ(import(), 0);
     EXPECT_EQ(trans_in_slots(160)[159], "3");
-    EXPECT_EQ(read_file(transfer_path()), testing_support::transfer_file_bytes({orders[3]}));
+    EXPECT_TRUE(orders_wait_in_own_file());
+    kitchen::MoveSlotsDown(1);
+    kitchen::MoveSlotsDown(1);
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(160)[158], "4");
+    EXPECT_EQ(trans_in_slots(160)[159], "5");
+    EXPECT_FALSE(orders_wait_in_own_file());
+    EXPECT_FALSE(file_present(transfer_path()));
 }
 
 TEST_F(ImportTest, AFullStoreLeavesTheFileUntouched) {

@@ -142,6 +142,12 @@ TEST_F(SettleTest, ADoneTakeIsFinishedUnderItsOwnLockOrAfterTakingTheLock) {
         const double took = settle();
         EXPECT_GE(took, c.least);
         EXPECT_LE(took, c.most);
+        // Under a lock taken over, a register may still be writing: the first pass, under a
+        // lock of its own, deletes it.
+        if (!c.own_lock) {
+            h().clock().advance(2.0);
+            ASSERT_EQ(import(), 0);
+        }
         EXPECT_FALSE(file_present(transfer_path()));
         EXPECT_FALSE(file_present(journal_path()));
         EXPECT_FALSE(lock_left());
@@ -188,8 +194,9 @@ TEST_F(SettleTest, OrdersLeftByTheCrashedTakeStayInTheFileAlone) {
     crashed_take(true, false, {}, 80 + 3 * 80);
     filed({"1"});
     settle();
-    EXPECT_EQ(read_file(transfer_path()),
-              testing_support::transfer_file_bytes({orders[1], orders[2]}));
+    ASSERT_EQ(import(), 0);
+    EXPECT_EQ(trans_in_slots(4), (std::vector<std::string>{"1", "2", "3", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
     EXPECT_FALSE(file_present(journal_path()));
 }
 
@@ -399,7 +406,7 @@ TEST_F(SettleTest, ADeleteThatCannotBeMadeDurableKeepsTheJournal) {
     const auto journal = kitchen::DecodeOrderJournal(read_file(journal_path()));
     ASSERT_TRUE(journal);
     EXPECT_TRUE(journal->done && journal->transfer);
-    EXPECT_EQ(journal->round.length, (long long)transfer_file_bytes({Order("1")}).size());
+    EXPECT_EQ(journal->owed.what, kitchen::Owed::Aside);  // the station's own file, taken
 
     // After a restart the file, gone, is not taken again; the journal goes.
     restart("12-15-2026 10:00:00");

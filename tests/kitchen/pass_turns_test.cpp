@@ -94,16 +94,15 @@ TEST_F(PassInTurnsTest, AnImportOutsideTheKeyWaitsEndsItsPassAndOneUnderWay) {
 }
 
 // At a turn after the first round was filed, the screen deletes the active order and a register
-// appends one: the take reads the new order in a round of its own, which its journal begins
-// at the bytes secured so far and which names only its own slot, and files it into the first
-// free slot, right after the orders the screen moved down.
+// appends one (into a new file: the first was taken aside): the new order is filed in a round
+// of its own, whose journal names only its own slot, into the first free slot, right after
+// the orders the screen moved down.
 TEST_F(PassInTurnsTest, AnOrderAppendedAfterATurnIsFiledInARoundOfItsOwnInTheFirstFreeSlot) {
     const std::vector<testing_support::TransferOrder> first = {Order("21"), Order("22")};
     write_transfer(first);
-    const long long first_bytes = (long long)testing_support::transfer_file_bytes(first).size();
     bool appended = false;
     std::optional<kitchen::OrderJournal> after_second;
-    TakeInTurns([&](int) {
+    const auto at_turn = [&](int) {
         if (!appended && state().SlotStates[2] == kitchen::slot_state::Open) {
             kitchen::view().CurrentSlot = 1;
             kitchen::LoadShownOrders();
@@ -114,10 +113,11 @@ TEST_F(PassInTurnsTest, AnOrderAppendedAfterATurnIsFiledInARoundOfItsOwnInTheFir
                    state().SlotStates[2] == kitchen::slot_state::Open) {
             after_second = kitchen::ReadOrderJournal();
         }
-    });
+    };
+    TakeInTurns(at_turn);
+    TakeInTurns(at_turn);  // the next pass: the new file
     ASSERT_TRUE(appended);
     ASSERT_TRUE(after_second.has_value());
-    EXPECT_EQ(after_second->round.start, first_bytes);
     ASSERT_EQ(after_second->slots.size(), 1u);
     EXPECT_EQ(after_second->slots[0].slot, 2);
     EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"22", "23", ""}));

@@ -2,6 +2,8 @@
 // per probe, only ESC ends it; the printing's own waits take their keys.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/datafile.h"
 #include "common/keyreader.h"
 #include "common/shared.h"
@@ -111,27 +113,27 @@ TEST_F(PrintOnlyTest, TheKeyWaitEndsOnTheQuitRequest) {
 }
 
 // A register took the lock over and died while it wrote its last order (its lock file left):
-// the loop prints the whole order and the rest waits. The station leaving through its quit
-// menu (FinishWaitingTake) takes the file once more first, and prints that rest once the
-// register's lock has stood its 5 seconds unchanged, so it leaves no file of orders it printed
-// for another station to print again.
-TEST_F(PrintOnlyTest, ARestWaitingAfterATakeOverIsPrintedBeforeTheStationEnds) {
+// the loop prints both orders at once, the last one as far as it was written. The station's
+// own file of them waits, in case that register still writes into it, until the station
+// leaving through its quit menu (FinishWaitingTake) reads it to its end and deletes it, so it
+// leaves no file of orders it printed for another station to print again.
+TEST_F(PrintOnlyTest, AnOrderCutShortByARegisterThatDiedIsPrintedAndItsFileFinishedAtTheQuit) {
     TransferOrder open = Order("2");
     open.end_mark = false;
     write_transfer({Order("1"), open});
     const std::string lock = data() / "_ILLSIDE.KIT";
     testing_support::write_file(lock, common::kLockContent);
     ASSERT_EQ(loop("x{ESC}"), 0);
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_TRUE(kitchen::TransferTailWaits());
-    EXPECT_TRUE(file_present(transfer_path()));
-    ASSERT_EQ(run("", [] { kitchen::FinishWaitingTake(); }), 0);
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0][1].substr(0, 8), "TRANS 1 ");
     EXPECT_EQ(printed[1][1].substr(0, 8), "TRANS 2 ");
-    EXPECT_TRUE(file_gone_when_printed[1]);
-    EXPECT_FALSE(kitchen::TransferTailWaits());
+    EXPECT_TRUE(kitchen::TransferTakeOwed());
     EXPECT_FALSE(file_present(transfer_path()));
+    ASSERT_EQ(run("", [] { kitchen::FinishWaitingTake(); }), 0);
+    EXPECT_EQ(printed.size(), 2u);
+    EXPECT_FALSE(kitchen::TransferTakeOwed());
+    for (const auto& e : std::filesystem::directory_iterator(data().path()))
+        EXPECT_EQ(e.path().filename().string().find(".taken"), std::string::npos) << e.path();
     EXPECT_FALSE(lock_left());
 }
 

@@ -1,6 +1,6 @@
-// Taking the transfer file safely: a file that grows while it is read, one that is gone
-// under the lock, failures part-way, a file that cannot be deleted, and a look at the file
-// that never waits long.
+// Taking the transfer file safely: taken aside to the station's own file, a register that
+// writes on meanwhile, one that died part-way, failures part-way, a file that cannot be
+// renamed or deleted, and a look at the file that never waits long.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -68,35 +68,32 @@ protected:
         }
         return outcome;
     }
+    // The station's own file of the transfer file taken aside, when there is one.
+    std::string aside() const {
+        for (const auto& e : std::filesystem::directory_iterator(data().path()))
+            if (e.path().filename().string().ends_with(".taken")) return e.path();
+        return "";
+    }
+    bool aside_left() const { return !aside().empty(); }
+    kitchen::Owed owes() const { return kitchen::OwedToTransferFile().what; }
     std::vector<std::string> taken;
     std::vector<int> items;  // the kept items of each order taken
     std::function<void()> on_take;
 };
 
-TEST_F(TakeTest, OrdersAppendedWhileTheFileIsReadAreTakenBeforeTheDelete) {
-    const std::vector<TransferOrder> later = {Order("3"), Order("4")};
+// A register that appends while the station takes the file (the station's lock taken over)
+// starts a new file of the name: the take leaves it whole for the next one.
+TEST_F(TakeTest, ANewFileBegunWhileTheFileIsTakenIsLeftWholeForTheNextTake) {
     write_transfer({Order("1"), Order("2")});
-    on_take = [&] { testing_support::append_transfer_orders(transfer_path(), later); };
-    EXPECT_EQ(take(), TakeOutcome::Taken);
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_FALSE(file_present(transfer_path()));
-    EXPECT_FALSE(lock_left());
-}
-
-TEST_F(TakeTest, AHalfWrittenRecordIsReadOnlyOnceItIsWhole) {
-    // The second order's item is half there when the file is first read.
-    const TransferOrder second{"2", "", "", {testing_support::transfer_item("SOUP", 2000, 3)}};
-    const std::string whole = transfer_file_bytes({Order("1"), second});
-    const size_t cut = whole.size() - 80 - 40;
-    write_file(transfer_path(), whole.substr(0, cut));
-    on_take = [&] {
-        std::FILE* f = std::fopen(transfer_path().c_str(), "ab");
-        std::fwrite(whole.data() + cut, 1, whole.size() - cut, f);
-        std::fclose(f);
-    };
+    on_take = [&] { testing_support::append_transfer_orders(transfer_path(), {Order("3")}); };
     EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(read_file(transfer_path()), transfer_file_bytes({Order("3")}));
+    EXPECT_EQ(take(), TakeOutcome::Taken);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(aside_left());
+    EXPECT_FALSE(lock_left());
 }
 
 TEST_F(TakeTest, AFileRemovedByOthersWhileItIsReadCountsAsDeleted) {
@@ -115,21 +112,34 @@ TEST_F(TakeTest, AFileGoneUnderTheLockIsNotCreated) {
     EXPECT_EQ(common::HeldDataLockCount(), 0);
 }
 
-TEST_F(TakeTest, AFailureBeforeAnyOrderWasTakenKeepsTheFileWhole) {
-    write_transfer({Order("1"), Order("2")});
-    const std::string before = read_file(transfer_path());
-    EXPECT_EQ(take(0, true), TakeOutcome::Failed);
-    EXPECT_EQ(read_file(transfer_path()), before);
-    EXPECT_FALSE(lock_left());
-}
-
-TEST_F(TakeTest, AFailurePartWayLeavesRecordOneAndTheOrdersNotTaken) {
-    const std::vector<TransferOrder> orders = {Order("1"), Order("2", 3), Order("3")};
-    write_transfer(orders);
-    EXPECT_EQ(take(1, true), TakeOutcome::Failed);
-    EXPECT_EQ(taken, std::vector<std::string>{"1"});
-    EXPECT_EQ(read_file(transfer_path()), transfer_file_bytes({orders[1], orders[2]}));
-    EXPECT_FALSE(lock_left());
+// The orders not taken stay in the station's own file, in their order, for the next take.
+TEST_F(TakeTest, AFailureLeavesTheOrdersNotTakenForTheNextTake) {
+    const struct {
+        const char* name;
+        int limit;
+        bool secure;
+        std::vector<std::string> first;
+    } cases[] = {
+        {"before any order", 0, true, {}},
+        {"part-way", 1, true, {"1"}},
+        {"not made durable", -1, false, {}},
+    };
+    for (const auto& c : cases) {
+        taken.clear();
+        write_transfer({Order("1"), Order("2", 3), Order("3")});
+        EXPECT_EQ(take(c.limit, c.secure, c.secure), TakeOutcome::Failed) << c.name;
+        // A taker that cannot secure takes all, and all come again.
+        if (!c.secure) taken.clear();
+        EXPECT_EQ(taken, c.first) << c.name;
+        EXPECT_FALSE(file_present(transfer_path())) << c.name;
+        EXPECT_EQ(owes(), kitchen::Owed::Aside) << c.name;
+        EXPECT_FALSE(lock_left()) << c.name;
+        h().clock().advance(2.0);
+        EXPECT_EQ(take(), TakeOutcome::Taken) << c.name;
+        EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"})) << c.name;
+        EXPECT_FALSE(aside_left()) << c.name;
+        EXPECT_EQ(owes(), kitchen::Owed::Nothing) << c.name;
+    }
 }
 
 // Under a lock got without a take-over the bytes read are the whole file: its last order
@@ -157,209 +167,141 @@ TEST_F(TakeTest, TheFileEndsTheLastOrderUnderALockOfItsOwn) {
         EXPECT_EQ(taken, c.taken) << c.name;
         EXPECT_EQ(items, c.items) << c.name;
         EXPECT_FALSE(file_present(transfer_path())) << c.name;
-        EXPECT_FALSE(kitchen::RememberedTransferFile().set) << c.name;
+        EXPECT_EQ(owes(), kitchen::Owed::Nothing) << c.name;
+        EXPECT_FALSE(aside_left()) << c.name;
         EXPECT_FALSE(lock_left()) << c.name;
     }
 }
 
-TEST_F(TakeTest, WhatCannotBeMadeDurableKeepsTheFileWhole) {
-    write_transfer({Order("1")});
-    const std::string before = read_file(transfer_path());
-    EXPECT_EQ(take(-1, false, false), TakeOutcome::Failed);
-    EXPECT_EQ(read_file(transfer_path()), before);
-}
-
-// A register that took the lock over from a slow station (after 5 seconds) and appended to
-// the file: the station keeps its anchor, takes the lock again once the register's lock file
-// has stood 5 seconds (or is gone), takes what was appended and only then changes the file.
+// Registers that honour the lock and take it over after 5 seconds.
 class TakenOverTest : public TakeTest {
 protected:
     std::string lock() const { return data() / "_ILLSIDE.KIT"; }
-    // The register writes its lock over the station's, then appends `orders`.
-    void register_takes_over(const std::vector<TransferOrder>& orders) {
+    // A register's lock file, left there 10 seconds ago.
+    void register_lock() {
         write_file(lock(), common::kLockContent);
         std::filesystem::last_write_time(
             lock(), std::filesystem::last_write_time(lock()) - std::chrono::seconds(10));
-        if (!orders.empty()) testing_support::append_transfer_orders(transfer_path(), orders);
     }
-    bool temporaries_left() const {
-        for (const auto& e : std::filesystem::directory_iterator(data().path()))
-            if (e.path().filename().string().rfind(".~", 0) == 0) return true;
-        return false;
+    void append(const std::string& path, const std::string& bytes) {
+        write_file(path, read_file(path) + bytes);
     }
 };
 
-TEST_F(TakenOverTest, TheLockIsTakenAgainAndTheFileDeletedWithEveryOrderTakenOnce) {
+// A register took the lock over from the station (which was slow) while the station took
+// the file: its new orders go into a new file of the name, which the next take reads whole
+// once the register let its lock go.
+TEST_F(TakenOverTest, ARegisterThatTookTheLockOverWritesANewFileTakenWhole) {
     write_transfer({Order("1"), Order("2")});
-    on_take = [&] { register_takes_over({Order("3")}); };
-    EXPECT_EQ(take(), TakeOutcome::Taken);
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_FALSE(file_present(transfer_path()));
-    EXPECT_FALSE(kitchen::RememberedTransferFile().set);
-    EXPECT_FALSE(lock_left());  // the lock taken again was the station's to delete
-    EXPECT_EQ(common::HeldDataLockCount(), 0);
-}
-
-TEST_F(TakenOverTest, TheLockIsTakenAgainAndTheOrdersLeftGetTheFile) {
-    write_transfer({Order("1"), Order("2"), Order("3")});
-    on_take = [&] { register_takes_over({Order("4")}); };
-    EXPECT_EQ(take(1), TakeOutcome::Taken);
-    EXPECT_EQ(taken, std::vector<std::string>{"1"});
-    EXPECT_EQ(read_file(transfer_path()),
-              transfer_file_bytes({Order("2"), Order("3"), Order("4")}));
-    EXPECT_FALSE(temporaries_left());
-    EXPECT_FALSE(lock_left());
-    EXPECT_FALSE(kitchen::RememberedTransferFile().set);
-
-    take();
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_FALSE(file_present(transfer_path()));
-}
-
-// A register that took the lock over writes an order in parts: its header and first item are
-// in the file when the take looks at it. They are never read while the lock is the
-// register's, and, read once the station has taken the lock over again, they wait: the file
-// stays as read and the lock goes back to the register, which writes the rest and lets it
-// go; the next take files the order with all its items.
-TEST_F(TakenOverTest, AnOrderARegisterWritesInPartsIsTakenOnlyWhole) {
-    write_transfer({Order("1"), Order("2")});
-    const std::vector<std::string> parts = testing_support::transfer_records(Order("3", 2));
-    ASSERT_EQ(parts.size(), 4u);
-    const auto append = [&](const std::string& bytes) {
-        write_file(transfer_path(), read_file(transfer_path()) + bytes);
-    };
     on_take = [&] {
-        register_takes_over({});
-        append(parts[0] + parts[1]);
+        register_lock();
+        testing_support::append_transfer_orders(transfer_path(), {Order("3")});
     };
     EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(kitchen::RememberedTransferFile().length,
-              (long long)transfer_file_bytes({Order("1"), Order("2")}).size());
-    EXPECT_TRUE(file_present(transfer_path()));
-    EXPECT_EQ(read_file(lock()), common::kLockContent);
-
-    append(parts[2] + parts[3]);
+    EXPECT_EQ(read_file(lock()), common::kLockContent);  // the register's, left to it
+    EXPECT_EQ(common::HeldDataLockCount(), 0);
     std::filesystem::remove(lock());
     EXPECT_EQ(take(), TakeOutcome::Taken);
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(items, (std::vector<int>{1, 1, 2}));
     EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(aside_left());
+    EXPECT_FALSE(lock_left());
 }
 
-// A register stopped part-way and left its lock file: the take takes the lock over after 5
-// seconds, files the whole orders and leaves the rest (a header and one item, or a record cut
-// short) to the register, its lock file with it. A later take takes it as the file's end: at
-// once under a lock of its own (the register let it go), or once it has taken the lock over
-// again after the lock's 5 seconds, the rest unchanged meanwhile. A rest that grew meanwhile
-// waits again. Until then the file stays as read and nothing filed is filed again.
-TEST_F(TakenOverTest, TheTailOfARegisterThatStoppedWaitsBriefly) {
-    TransferOrder open = Order("2");
+// A register died part-way through an order, its lock file left: the station takes the lock
+// over and files the orders, the last one as far as it was written (a short last record ends
+// it). A register that writes on into the same file (the station's own, through a descriptor
+// it kept open) writes new orders, read from the byte after what was seen; the station's file
+// is deleted once it has stood unchanged for the lock's 5 seconds.
+TEST_F(TakenOverTest, ADeadRegistersOrderEndsWhereItWasSeen) {
+    TransferOrder open = Order("2", 2);
     open.end_mark = false;
-    const std::string cut = transfer_file_bytes({Order("1"), Order("2")});
-    const std::string item2 = testing_support::transfer_records(Order("2", 2))[2];
+    const std::string two = transfer_file_bytes({Order("1"), Order("2", 2)});
     const struct {
         const char* name;
         std::string bytes;
-        bool let_go;  // the register deletes its lock file before the later take
-        bool grows;   // the register writes one more item before the second take
+        std::vector<std::string> taken;
         std::vector<int> items;
     } cases[] = {
-        {"between records, the lock let go",
-         transfer_file_bytes({Order("1"), open}),
-         true,
-         false,
-         {1, 1}},
-        {"between records, the lock taken over again",
-         transfer_file_bytes({Order("1"), open}),
-         false,
-         false,
-         {1, 1}},
-        {"between records, grown, the lock taken over twice",
-         transfer_file_bytes({Order("1"), open}),
-         false,
-         true,
-         {1, 2}},
-        {"in a record, the lock let go", cut.substr(0, cut.size() - 80 - 40), true, false, {1}},
+        {"between records", transfer_file_bytes({Order("1"), open}), {"1", "2"}, {1, 2}},
+        // 40 bytes into its second item: that record counts zero-filled (kitchen 0).
+        {"in a record", two.substr(0, two.size() - 80 - 40), {"1", "2"}, {1, 1}},
     };
     for (const auto& c : cases) {
         taken.clear();
         items.clear();
-        kitchen::ForgetUndeletableTransferFile();
         write_file(transfer_path(), c.bytes);
-        register_takes_over({});
-        run("", [&] {
-            EXPECT_EQ(take_in_run(), TakeOutcome::Taken) << c.name;
-            EXPECT_EQ(taken, std::vector<std::string>{"1"}) << c.name;
-            EXPECT_EQ(read_file(transfer_path()), c.bytes) << c.name;
-            EXPECT_TRUE(kitchen::TransferTailWaits()) << c.name;
-            // The lock is the register's again.
-            EXPECT_EQ(read_file(lock()), common::kLockContent) << c.name;
-            EXPECT_EQ(common::HeldDataLockCount(), 0) << c.name;
-            if (c.grows) {
-                write_file(transfer_path(), c.bytes + item2);
-                EXPECT_EQ(take_in_run(), TakeOutcome::Kept) << c.name;
-                EXPECT_EQ(taken, std::vector<std::string>{"1"}) << c.name;
-                EXPECT_TRUE(kitchen::TransferTailWaits()) << c.name;
-                EXPECT_TRUE(lock_left()) << c.name;
-            }
-            if (c.let_go) std::filesystem::remove(lock());
-            EXPECT_EQ(take_in_run(), TakeOutcome::Taken) << c.name;
-        });
-        EXPECT_EQ(taken.size(), c.items.size()) << c.name;
+        register_lock();
+        EXPECT_EQ(take(), TakeOutcome::Taken) << c.name;
+        EXPECT_EQ(taken, c.taken) << c.name;
         EXPECT_EQ(items, c.items) << c.name;
-        EXPECT_FALSE(file_present(transfer_path())) << c.name;
-        EXPECT_FALSE(kitchen::TransferTailWaits()) << c.name;
+        EXPECT_FALSE(lock_left()) << c.name;
+        ASSERT_TRUE(aside_left()) << c.name;
+        EXPECT_EQ(owes(), kitchen::Owed::Aside) << c.name;
+        // The register, restarted, appends through the descriptor it kept.
+        std::string later;
+        for (const auto& r : testing_support::transfer_records(Order("3"))) later += r;
+        for (const auto& r : testing_support::transfer_records(Order("4"))) later += r;
+        append(aside(), later);
+        h().clock().advance(5.0);
+        EXPECT_EQ(take(), TakeOutcome::Taken) << c.name;
+        std::vector<std::string> all = c.taken;
+        all.push_back("3");
+        all.push_back("4");
+        EXPECT_EQ(taken, all) << c.name;
+        EXPECT_TRUE(aside_left()) << c.name;  // it grew: it stands 5 seconds more
+        h().clock().advance(5.0);
+        EXPECT_EQ(take(), TakeOutcome::Gone) << c.name;
+        EXPECT_EQ(taken, all) << c.name;
+        EXPECT_FALSE(aside_left()) << c.name;
+        EXPECT_EQ(owes(), kitchen::Owed::Nothing) << c.name;
         EXPECT_FALSE(lock_left()) << c.name;
     }
 }
 
-// The station ends (or restarts) while such a tail waits: one more pass takes it first, so
-// that the file with what this station filed is not left for another station.
-TEST_F(TakenOverTest, AWaitingTailIsTakenBeforeTheStationEnds) {
+// A register took the lock over right as the station's rename landed: the head of its order
+// lies in the station's file, the rest in the new file of the name (after its record 1). The
+// head waits for that file and is joined with it: the order keeps its heading and the file
+// order holds.
+TEST_F(TakenOverTest, AnOrderSplitAcrossTheRenameIsJoined) {
+    const std::vector<std::string> third = testing_support::transfer_records(Order("3", 2));
+    ASSERT_EQ(third.size(), 4u);
+    const std::string aside_path = data() / ".~HILLSIDE.KIT.0123456789abcdef.taken";
+    write_file(aside_path, transfer_file_bytes({Order("1")}) + third[0] + third[1]);
+    write_file(transfer_path(), testing_support::transfer_record_1() + third[2] + third[3] +
+                                    transfer_file_bytes({Order("4")}).substr(80));
+    kitchen::OwedTransfer owed;
+    owed.what = kitchen::Owed::Aside;
+    owed.aside = common::shared().DataPath + ".~HILLSIDE.KIT.0123456789abcdef.taken";
+    owed.joins = true;
+    kitchen::RememberOwed(owed);
+    EXPECT_EQ(take(), TakeOutcome::Taken);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "3", "4"}));
+    EXPECT_EQ(items, (std::vector<int>{1, 2, 1}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(aside_left());
+    EXPECT_EQ(owes(), kitchen::Owed::Nothing);
+    EXPECT_FALSE(lock_left());
+}
+
+// The station ends (or restarts) while its own file waits after a take-over: one more pass
+// finishes it first, so that it leaves nothing it filed in a file of its own behind.
+TEST_F(TakenOverTest, TheStationsOwnFileIsFinishedBeforeTheStationEnds) {
     TransferOrder open = Order("2");
     open.end_mark = false;
     write_transfer({Order("1"), open});
-    register_takes_over({});
+    register_lock();
     run("", [&] {
         kitchen::ImportOrders();
-        EXPECT_TRUE(kitchen::TransferTailWaits());
-        EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"1", ""}));
+        EXPECT_TRUE(kitchen::TransferTakeOwed());
+        EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
         kitchen::FinishWaitingTake();
     });
     EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
     EXPECT_FALSE(file_present(transfer_path()));
-    EXPECT_FALSE(kitchen::TransferTailWaits());
-    EXPECT_FALSE(lock_left());
-}
-
-TEST_F(TakenOverTest, ALockThatCannotBeTakenAgainLeavesTheFileAsRead) {
-    write_transfer({Order("1"), Order("2")});
-    const long long read = (long long)read_file(transfer_path()).size();
-    // The register's lock file is there for good and cannot be written over; what it appends
-    // is not read while the lock is not the station's.
-    on_take = [&] {
-        std::filesystem::remove(lock());
-        std::filesystem::create_directory(lock());
-        testing_support::append_transfer_orders(transfer_path(), {Order("3")});
-    };
-    run("", [&] {
-        take_in_run();
-        EXPECT_EQ(common::HeldDataLockCount(), 0);
-        // The take is not finished: no other station of ours takes the file meanwhile.
-        EXPECT_TRUE(common::DataLockAnchorKept(state().TransferExtension, ""));
-    });
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
-    EXPECT_TRUE(file_present(transfer_path()));
-    const kitchen::TakenPrefix& kept = kitchen::RememberedTransferFile();
-    EXPECT_TRUE(kept.set && kept.durable);
-    EXPECT_EQ(kept.length, read);
-
-    std::filesystem::remove(lock());
-    testing_support::append_transfer_orders(transfer_path(), {Order("4")});
-    EXPECT_EQ(take(), TakeOutcome::Taken);
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(aside_left());
+    EXPECT_FALSE(kitchen::TransferTakeOwed());
     EXPECT_FALSE(lock_left());
 }
 
@@ -383,98 +325,32 @@ protected:
     std::string away() const { return data().path() + ".away"; }
 };
 
-TEST_F(FailedLookTest, AFailedLookBeforeTheDeleteKeepsTheFileAsReadAndNothingComesTwice) {
+TEST_F(FailedLookTest, AFailedLookBeforeTheDeleteKeepsTheStationsFileAndNothingComesTwice) {
     write_transfer({Order("1"), Order("2")});
-    const std::string before = read_file(transfer_path());
     on_take = [&] { break_folder(); };
     EXPECT_EQ(take(), TakeOutcome::Taken);
     mend_folder();
     EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(read_file(transfer_path()), before);
-    const kitchen::TakenPrefix& kept = kitchen::RememberedTransferFile();
-    EXPECT_TRUE(kept.set && kept.durable);
-    EXPECT_EQ(kept.length, (long long)before.size());
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_TRUE(aside_left());
+    EXPECT_EQ(owes(), kitchen::Owed::Aside);
+    // The file of the name is free for the other stations: nothing of this one is in it.
+    EXPECT_TRUE(testing_support::anchor_free(data().path() + "/.anchor._ILLSIDE.KIT"));
 
     // A probe that fails the same way forgets nothing either.
     break_folder();
     ASSERT_EQ(import(), 0);
     mend_folder();
-    EXPECT_TRUE(kitchen::RememberedTransferFile().set);
+    EXPECT_EQ(owes(), kitchen::Owed::Aside);
 
-    // Once the folder answers again, a pass deletes the file and files none of it again.
+    // Once the folder answers again, a pass deletes the station's file and files none of it
+    // again.
     h().clock().advance(10.0);
     ASSERT_EQ(import(), 0);
     EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"", ""}));
-    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(aside_left());
     EXPECT_FALSE(lock_left());
-    EXPECT_FALSE(kitchen::RememberedTransferFile().set);
-}
-
-// Whether another station of ours could take the transfer file's lock now: its anchor (the
-// stations' byte-range lock beside the lock file) is not held by this one.
-bool AnchorFree(const std::string& folder) {
-    return testing_support::anchor_free(folder + "/.anchor._ILLSIDE.KIT");
-}
-
-// A take whose look said nothing (the share stopped answering for this station) keeps its
-// anchor past the take: another station cannot take the lock and file the same orders
-// again until this station's next pass has finished the file as read. The lock file itself
-// is let go as ever, so a register is not held up. One run of the program: its way out lets
-// every anchor go.
-TEST_F(FailedLookTest, TheAnchorIsKeptUntilTheNextPassFinishesTheFile) {
-    write_transfer({Order("1"), Order("2")});
-    const std::string ext = state().TransferExtension;
-    run("", [&] {
-        on_take = [&] { break_folder(); };
-        EXPECT_EQ(take_in_run(), TakeOutcome::Taken);
-        mend_folder();
-        ASSERT_TRUE(kitchen::RememberedTransferFile().set);
-        EXPECT_TRUE(common::DataLockAnchorKept(ext, ""));
-        EXPECT_FALSE(AnchorFree(data().path()));
-        EXPECT_EQ(common::HeldDataLockCount(), 0);  // the update lock itself is not held
-
-        // A pass that fails to look again keeps it.
-        h().clock().advance(10.0);
-        break_folder();
-        kitchen::ImportOrders();
-        mend_folder();
-        EXPECT_FALSE(AnchorFree(data().path()));
-
-        // The pass that deletes the file lets it go.
-        h().clock().advance(10.0);
-        kitchen::ImportOrders();
-        EXPECT_FALSE(file_present(transfer_path()));
-        EXPECT_FALSE(common::DataLockAnchorKept(ext, ""));
-        EXPECT_TRUE(AnchorFree(data().path()));
-    });
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"", ""}));  // nothing filed twice
-    EXPECT_FALSE(lock_left());
-}
-
-// A kept anchor goes when the file is found gone (nothing taken is left to take again), and
-// on the way out of the program, as the locks do.
-TEST_F(FailedLookTest, AKeptAnchorGoesWithTheFileAndOnTheWayOut) {
-    write_transfer({Order("1")});
-    run("", [&] {
-        on_take = [&] { break_folder(); };
-        take_in_run();
-        mend_folder();
-        ASSERT_FALSE(AnchorFree(data().path()));
-        std::filesystem::remove(transfer_path());
-        h().clock().advance(10.0);
-        kitchen::ImportOrders();
-        EXPECT_TRUE(AnchorFree(data().path()));
-    });
-
-    write_transfer({Order("2")});
-    run("", [&] {
-        on_take = [&] { break_folder(); };
-        take_in_run();
-        mend_folder();
-        ASSERT_FALSE(AnchorFree(data().path()));
-    });
-    EXPECT_TRUE(AnchorFree(data().path()));
+    EXPECT_EQ(owes(), kitchen::Owed::Nothing);
 }
 
 TEST_F(ImportTest, AnOrderWhoseLinesCannotBeWrittenGetsNoHeader) {
@@ -482,14 +358,13 @@ TEST_F(ImportTest, AnOrderWhoseLinesCannotBeWrittenGetsNoHeader) {
     // order's lines after it cannot.
     write_file(store_path(), std::string(5000, ' '));
     write_transfer({Order("1")});
-    const std::string before = read_file(transfer_path());
     {
         FileSizeLimit limit(size_t(kitchen::SlotHeaderRecord(1)) * 40);
         ASSERT_EQ(import(), 0);
     }
     EXPECT_NE(record(kitchen::SlotHeaderRecord(1))[0], '1');
     EXPECT_EQ(state().SlotStates[1], 0);
-    EXPECT_EQ(read_file(transfer_path()), before);
+    EXPECT_TRUE(orders_wait_in_own_file());  // the order comes again
     EXPECT_FALSE(lock_left());
 }
 

@@ -343,6 +343,70 @@ ReplaceEnd file_replace_synced_bounded(const std::string& path, std::string_view
     return ends->end.load();
 }
 
+RenameEnd file_rename_synced_bounded(const std::string& path, const std::string& to,
+                                     const FileIdentity& as, bool& synced, int* error) {
+    synced = false;
+    if (error) *error = 0;
+    struct Ends {
+        std::atomic<RenameEnd> end{RenameEnd::GivenUp};
+        std::atomic<bool> synced{false};
+        std::atomic<int> error{0};
+    };
+    const auto ends = std::make_shared<Ends>();
+    const auto rename = [as, ends, path, to] {
+        const HostPath hp = host_path(path), target = host_path(to);
+        if (hp.error || target.error) {
+            ends->end.store(hp.error ? RenameEnd::NotThere : RenameEnd::Failed);
+            return;
+        }
+        const IdentityLook look = host_file_look(hp.path);
+        if (look.kind != IdentityLook::Found || !(look.identity == as)) {
+            ends->end.store(look.kind == IdentityLook::Failed ? RenameEnd::Failed
+                                                              : RenameEnd::NotThere);
+            return;
+        }
+        int r = host::renameat2(AT_FDCWD, hp.path.c_str(), AT_FDCWD, target.path.c_str(),
+                                RENAME_NOREPLACE);
+        if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without no-replace renames: the name is this station's own.
+            struct stat st;
+            r = host::lstat(target.path.c_str(), &st) == 0
+                    ? (errno = EEXIST, -1)
+                    : host::rename(hp.path.c_str(), target.path.c_str());
+        }
+        if (r != 0) {
+            ends->error.store(error_from_errno(errno));
+            ends->end.store(RenameEnd::Failed);
+            return;
+        }
+        ends->end.store(RenameEnd::Renamed);
+        ends->synced.store(sync_folder_of(hp.path) == 0);
+    };
+    if (!may_call_on(path)) return RenameEnd::Failed;  // not made: the file keeps its name
+    in_folder_bounded(rename, path);
+    synced = ends->synced.load();
+    if (error) *error = ends->error.load();
+    return ends->end.load();
+}
+
+bool file_cut_synced_bounded(const std::string& path, long long length, const FileIdentity& as) {
+    const auto cut = std::make_shared<std::atomic<bool>>(false);
+    const auto step = [as, cut, length, path] {
+        const HostPath hp = host_path(path);
+        if (hp.error) return;
+        UniqueFd fd(host::open(hp.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+        struct stat st;
+        if (!fd || host::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        const IdentityLook look = host_file_look(hp.path);
+        if (look.kind != IdentityLook::Found || !(look.identity == as)) return;
+        if (length < st.st_size && host::ftruncate(fd.get(), off_t(length)) != 0) return;
+        cut->store(sync_fd(fd.get()) == 0);
+    };
+    if (!may_call_on(path)) return false;
+    in_folder_bounded(step, path);
+    return cut->load();
+}
+
 SyncEnd folder_sync_bounded(const std::string& path) {
     const auto end = std::make_shared<std::atomic<SyncEnd>>(SyncEnd::GivenUp);
     const auto sync = [end, path] {

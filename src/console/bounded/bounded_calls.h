@@ -154,6 +154,32 @@ enum class ReplaceEnd {
 ReplaceEnd file_replace_synced_bounded(const std::string& path, std::string_view content,
                                        const FileIdentity& as, bool& synced);
 
+// How a rename of file_rename_synced_bounded ended.
+enum class RenameEnd {
+    Renamed,   // the file has its new name
+    NotThere,  // the name leads to another file than `as`, or to none: nothing was renamed
+    Failed,    // the look or the rename failed (the file keeps its name), or it may not be made
+    GivenUp,   // not made in time: it is made in its turn once the share answers
+};
+// Renames the file `path` to `to`, a name in the same folder that nobody else uses, while
+// `path` still leads to the file `as` (never over a file of that name), then syncs the
+// folder, all in one step of the folder's queue (after every call handed to it before).
+// Asks may_call_on first; waited for at most kShareBoundSeconds, and one that has not ended
+// by then makes its share known dead and is made in its turn, its look made when it runs.
+// `synced`: renamed, and its folder's sync answered in time and succeeded. `error`, when
+// Failed: the rename's console error (a share that refuses to rename a file another program
+// holds open answers so). Raises no error.
+RenameEnd file_rename_synced_bounded(const std::string& path, const std::string& to,
+                                     const FileIdentity& as, bool& synced, int* error = nullptr);
+
+// Cuts the file `path` in place to its first `length` bytes (opened for reading and writing,
+// as shares that grant no write-only open of a file others hold open want it) and syncs it,
+// while its name still leads to the file `as`, in one step of the folder's queue; waited for
+// at most kShareBoundSeconds, and one that has not ended by then makes its share known dead
+// and is still made, only on that file. True when it was cut and synced in time. Raises no
+// error.
+bool file_cut_synced_bounded(const std::string& path, long long length, const FileIdentity& as);
+
 // Closes `fd`, an open of `path` that only read or held a byte-range lock, through the queue
 // of its folder (folder_queue.h), and waits at most kShareBoundSeconds for the close: the
 // locks of its open are let go when the close ends, so a close that answers has let them go
