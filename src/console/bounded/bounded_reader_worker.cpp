@@ -261,11 +261,6 @@ void Runners::abandon() {
     wake_.notify_all();
 }
 
-int Runners::threads() const {
-    std::lock_guard lock(mu_);
-    return running_;
-}
-
 void Runners::start_runner() {
     try {
         std::thread([self = shared_from_this()] { self->run(); }).detach();

@@ -129,15 +129,13 @@ public:
     // Program thread: the runners are to end; the reads queued are dropped. Runners in a read
     // end once it has.
     void abandon();
-    // Runner threads alive (tests, figures).
-    int threads() const;
 
 private:
     void start_runner();  // under mu_; no thread started: the reads wait for a runner
     void run();           // a runner thread's loop
     void serve(const std::shared_ptr<Worker>& worker);  // one read, without mu_
 
-    mutable std::mutex mu_;
+    std::mutex mu_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Worker>> queue_;
     int running_ = 0;  // runner threads alive
