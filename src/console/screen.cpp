@@ -41,12 +41,27 @@ Screen::Screen() { reset_locked(); }
 void Screen::touch(bool shown) {
     changed_ = false;
     change_.fetch_add(1, std::memory_order_acq_rel);
-    if (listener_ && shown) listener_();
+    if (!listener_ || !shown) return;
+    if (holds_ > 0) held_change_ = true;
+    else listener_();
 }
 
 void Screen::on_change(std::function<void()> listener) {
     std::lock_guard lock(mu_);
     listener_ = std::move(listener);
+}
+
+void Screen::hold_changes() {
+    std::lock_guard lock(mu_);
+    ++holds_;
+}
+
+void Screen::release_changes() {
+    std::lock_guard lock(mu_);
+    if (holds_ > 0) --holds_;
+    if (holds_ > 0 || !held_change_) return;
+    held_change_ = false;
+    if (listener_) listener_();
 }
 
 void Screen::notify_change() {

@@ -174,6 +174,12 @@ public:
     // thread that made it and under the model's lock: it must return at once and must not use the screen (a backend wakes its thread). nullptr
     // for none.
     void on_change(std::function<void()> listener);
+    // Program thread: while a hold lasts (holds nest), the changes made are told to the
+    // listener once, when the outermost hold ends, so that a backend draws a batch of writes
+    // (a screen's redraw after a pass of its wait) as one frame. The change count moves as
+    // ever. ScreenChangesHeld is the scope.
+    void hold_changes();
+    void release_changes();
 
 private:
     // The cursor as a change compares it.
@@ -223,12 +229,23 @@ private:
     std::atomic<bool> fullscreen_{false};
     std::atomic<uint64_t> change_{1};
     std::function<void()> listener_;
+    int holds_ = 0;               // hold_changes() not yet released
+    bool held_change_ = false;    // a change to tell the listener when the holds end
     Damage damage_;               // of the shown page since the last take_snapshot()
     ShownCursor taken_cursor_{};  // the cursor at the last take_snapshot()
 };
 
 // The program-wide console.
 Screen& screen();
+
+// Holds the listener's notices of the console's changes for a scope (Screen::hold_changes).
+class ScreenChangesHeld {
+public:
+    ScreenChangesHeld() { screen().hold_changes(); }
+    ~ScreenChangesHeld() { screen().release_changes(); }
+    ScreenChangesHeld(const ScreenChangesHeld&) = delete;
+    ScreenChangesHeld& operator=(const ScreenChangesHeld&) = delete;
+};
 
 // Short forms used by the programs. These five act on the current screen (pixels.h): on the
 // text screen as the members above; on a pixel screen on its grid of font cells:

@@ -116,6 +116,8 @@ void MonitorScreen(int width, int height) {
     put_mark(v, 1, "ACTIVE");
     for (;;) {
         ReadKeyWhilePolling();
+        // The panels a pass changed and the key's redraw go to the window as one frame.
+        con::ScreenChangesHeld one_frame;
         for (int p = 1; p <= kPanels; ++p)
             if (state().ChangedFlags[p] != 0) DrawPanel(v, p);
         if (!act_on_key(v, common::shared().KeyCode)) break;

@@ -6,10 +6,15 @@
 
 namespace monitor {
 
+// Seconds between two passes of the monitor screen's wait: a register's change shows within
+// this and the time of a pass, inside the quarter second a panel may lag its register. Each
+// pass wakes two threads (the program's and the one that reads the registers' files).
+inline constexpr double kPollPace = 0.2;
+
 // Waits for one key other than F2 and leaves its code in shared().KeyCode.
 void GetKey();
 
-// Waits for one key; every pass (at least one, every 0.1 s) reads the six registers and
+// Waits for one key; every pass (at least one, every kPollPace) reads the six registers and
 // polls panels 1-6. Returns with KeyCode 0 when a register changed (a key taken in that pass
 // is lost); "+" and letters give 0 too. No register is read while the calculator is open.
 void ReadKeyWhilePolling();

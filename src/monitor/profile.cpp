@@ -4,6 +4,7 @@
 #include "common/profile_presets.h"
 #include "console/keyboard.h"
 #include "console/state_registry.h"
+#include "monitor/polling_reader.h"
 
 namespace monitor {
 
@@ -64,7 +65,7 @@ common::Profile MonitorProfile() {
 
 common::KeyReaderOptions PollingReaderDialect() {
     // "+" gives 0, the date and the time framed by 185 and 204 on row 25 (7 on 0 in black
-    // and white), a pass every 0.1 s for the register polls.
+    // and white), a pass every kPollPace seconds for the register polls.
     common::KeyReaderOptions k;
     k.plus_rule = false;
     k.date_row = 25;
@@ -72,7 +73,7 @@ common::KeyReaderOptions PollingReaderDialect() {
     k.time_col = 70;
     k.clock_brackets = true;
     k.clock_mono_fg = 7;
-    k.idle_interval = 0.1;
+    k.idle_interval = kPollPace;
     return k;
 }
 

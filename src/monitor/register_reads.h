@@ -1,7 +1,8 @@
-// The reads of the registers' files, most of them on other PCs' shares. Each file is read on
-// a worker thread of its own (console/bounded/bounded_reader.h), so a register PC that is
-// switched off costs the other panels and the keyboard nothing: a pass waits a bounded real
-// time and takes what has come.
+// The reads of the registers' files, most of them on other PCs' shares, through the bounded
+// reader (console/bounded/bounded_reader.h): one thread reads the six files of a pass one after
+// the other, and a register PC that is switched off keeps only its own read waiting, so it
+// costs the other panels one pass at most and the keyboard nothing: a pass waits a bounded
+// real time and takes what has come.
 #pragma once
 
 #include <array>

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "console/bounded/layer.h"
@@ -240,6 +241,79 @@ TEST_F(BoundedReads, OneReadPerPathAndPassHoweverOftenItIsRequested) {
     EXPECT_EQ(*runs, 2);
     EXPECT_EQ(reads.answer("C:\\A.DAT").bytes, "a");
     EXPECT_EQ(reads.answer("C:\\B.DAT").bytes, "b");
+}
+
+// The threads that ran the jobs, by file: one pass wakes one thread, however many files.
+class ThreadsOfTheReads {
+public:
+    RangeJob job() {
+        return [log = log_](RangeReader& file, std::string& kept) {
+            const int e = file.read(0, 20, kept);
+            std::lock_guard lock(log->mu);
+            log->threads.insert(std::this_thread::get_id());
+            return e;
+        };
+    }
+    size_t threads() const {
+        std::lock_guard lock(log_->mu);
+        return log_->threads.size();
+    }
+
+private:
+    struct Log {
+        mutable std::mutex mu;
+        std::set<std::thread::id> threads;
+    };
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
+};
+
+TEST_F(BoundedReads, OneThreadReadsTheFilesOfEveryPass) {
+    ThreadsOfTheReads seen;
+    BoundedReader reads(seen.job(), Create::Yes);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int r = 1; r <= 6; ++r) {
+            const std::string name = "REG" + std::to_string(r) + ".DAT";
+            if (pass == 0) write(name, "register " + std::to_string(r));
+            reads.request("C:\\" + name);
+        }
+        reads.wait(5);
+        for (int r = 1; r <= 6; ++r)
+            EXPECT_EQ(reads.answer("C:\\REG" + std::to_string(r) + ".DAT").bytes,
+                      "register " + std::to_string(r));
+        advance(0.2);
+    }
+    EXPECT_EQ(seen.threads(), 1u);
+}
+
+// The first file of the pass holds its read up: the reads queued behind it go to another
+// thread while it is held (a pass waits for its reads, the held one too, for its budget, so
+// this looks every 50 ms, at most 10 s), and the pass after that finds a thread ready for them.
+TEST_F(BoundedReads, AReadHeldUpHandsTheReadsBehindItToAnotherThread) {
+    write("SLOW.DAT", "GATE");
+    for (int r = 1; r <= 5; ++r) write("REG" + std::to_string(r) + ".DAT", "live");
+    BoundedReader reads(job(), Create::Yes);
+    const auto all_answered = [&] {
+        for (int r = 1; r <= 5; ++r)
+            if (reads.answer("C:\\REG" + std::to_string(r) + ".DAT").status != BoundedAnswer::Ready)
+                return false;
+        return true;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        reads.request("C:\\SLOW.DAT");
+        for (int r = 1; r <= 5; ++r) reads.request("C:\\REG" + std::to_string(r) + ".DAT");
+        for (int looks = 0; looks < 200; ++looks) {
+            reads.wait(0.05);
+            if (all_answered()) break;
+        }
+        for (int r = 1; r <= 5; ++r)
+            EXPECT_EQ(reads.answer("C:\\REG" + std::to_string(r) + ".DAT").bytes, "live") << r;
+        EXPECT_EQ(reads.answer("C:\\SLOW.DAT").status, BoundedAnswer::Pending);
+        advance(0.2);
+    }
+    gate->release();
+    settle(reads, "C:\\SLOW.DAT");
+    EXPECT_EQ(reads.answer("C:\\SLOW.DAT").bytes, "GATE");
+    EXPECT_EQ(*runs, 11);
 }
 
 TEST_F(BoundedReads, AReadLeftFromAnEarlierPassIsPendingAndNotWaitedFor) {

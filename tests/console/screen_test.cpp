@@ -507,6 +507,33 @@ TEST_F(ScreenTest, OnlyARealChangeMovesTheChangeCount) {
     EXPECT_EQ(s.change_count(), cleared) << "clearing a clear screen with the cursor home";
 }
 
+// A backend is told of every change that shows; while changes are held it is told once,
+// when the outermost hold ends, and only if something changed (the count moves as ever).
+TEST_F(ScreenTest, HeldChangesAreToldOnceWhenTheHoldsEnd) {
+    int told = 0;
+    s.on_change([&] { ++told; });
+    s.print_text("a");
+    EXPECT_EQ(told, 1);
+    s.hold_changes();
+    s.hold_changes();
+    const uint64_t before = s.change_count();
+    s.print_text("b");
+    s.locate_cursor(5, 5);
+    s.print_text("c");
+    EXPECT_GT(s.change_count(), before);
+    s.release_changes();
+    EXPECT_EQ(told, 1) << "an inner hold ended";
+    s.release_changes();
+    EXPECT_EQ(told, 2);
+    s.hold_changes();
+    s.locate_cursor(5, 6);  // where the cursor stands: no change
+    s.release_changes();
+    EXPECT_EQ(told, 2) << "nothing changed under the hold";
+    s.print_text("d");
+    EXPECT_EQ(told, 3);
+    s.on_change(nullptr);
+}
+
 TEST_F(ScreenTest, SnapshotsFromAnotherThreadSeeWholeWrites) {
     // Every write fills row 1 with one letter; a snapshot must never see a mixed row.
     std::atomic<bool> done{false};

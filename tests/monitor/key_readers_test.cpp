@@ -1,6 +1,10 @@
 // The monitor's two key readers: GetKey with the full key-code convention, and the monitor
 // screen's polling reader with its register polls, its clock on row 25 and no "+" rule.
+#include <functional>
+#include <memory>
+
 #include "common/shared.h"
+#include "console/clock.h"
 #include "monitor/polling_reader.h"
 #include "monitor/state.h"
 #include "monitor_fixture.h"
@@ -87,6 +91,44 @@ TEST_F(KeyReadersTest, AChangeEndsTheWaitWithoutAKey) {
     EXPECT_EQ(common::shared().KeyCode, 0);
     EXPECT_EQ(h().keys_given(), 0u);
     EXPECT_EQ(line(2, 1).substr(0, 4), "LATE");
+}
+
+// The program clock of the test, on which a register rings while the program sleeps in its
+// wait: the sleep that passes `ring_at` rings it (the program sees it as a change made at any
+// moment of that sleep).
+class RingingClock : public con::VirtualClock {
+public:
+    RingingClock(double now, std::function<void()> ring)
+        : VirtualClock(static_cast<long>(now / con::kSecondsPerDay),
+                       now - static_cast<long>(now / con::kSecondsPerDay) * con::kSecondsPerDay),
+          ring_(std::move(ring)) {}
+    double ring_at = 0;
+    void sleep(double seconds) override {
+        const double before = absolute_seconds();
+        advance(seconds);
+        if (before < ring_at && absolute_seconds() >= ring_at) ring_();
+    }
+
+private:
+    std::function<void()> ring_;
+};
+
+TEST_F(KeyReadersTest, AnItemRungWhileTheReaderWaitsIsOnItsPanelWithinAQuarterSecond) {
+    follow_all();
+    int counter = 0;
+    auto owned = std::make_unique<RingingClock>(h().clock().absolute_seconds(),
+                                                [&] { ring(3, "ITEM", "1.00", ++counter); });
+    RingingClock& clock = *owned;
+    con::set_clock(std::move(owned));
+    for (double into : {0.001, 0.05, 0.13, 0.199, 0.2, 0.74, 3.05}) {
+        SCOPED_TRACE(into);
+        clock.ring_at = clock.absolute_seconds() + into;
+        ASSERT_EQ(run("{WAIT 10}", monitor::ReadKeyWhilePolling), 0);
+        EXPECT_EQ(state().ChangedFlags[3], 1);
+        EXPECT_GE(clock.absolute_seconds(), clock.ring_at);
+        EXPECT_LE(clock.absolute_seconds() - clock.ring_at, 0.25);
+        EXPECT_EQ(state().LastCounters[3], counter);
+    }
 }
 
 TEST_F(KeyReadersTest, NoRegisterIsReadWhileTheCalculatorIsOpen) {

@@ -29,7 +29,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
                       std::string& screens, const std::vector<std::string>& env,
                       const std::vector<std::string>& args,
                       const std::function<void()>& before_unblock, double seconds,
-                      std::vector<double>* snap_seconds) {
+                      std::vector<double>* snap_seconds, const std::function<void()>& after_block) {
     const std::string script = folder + "/keys.txt";
     const std::string screen = folder + "/screen.txt";
     write_file(script, keys);
@@ -78,6 +78,7 @@ int run_on_dead_share(const std::string& program, const std::string& folder,
         if (!blocked && seen >= times.block_at) {
             block();
             blocked = true;
+            if (after_block) after_block();
         }
         if (blocked && !unblocked && times.unblock_at > 0 && seen >= times.unblock_at) {
             if (before_unblock) before_unblock();
@@ -117,9 +118,10 @@ void ProgramOnADeadShare::SetUp() {
 int ProgramOnADeadShare::Run(const std::string& keys, ShareTimes times,
                              const std::vector<std::string>& env,
                              const std::vector<std::string>& args,
-                             const std::function<void()>& before_unblock) {
+                             const std::function<void()>& before_unblock,
+                             const std::function<void()>& after_block) {
     return run_on_dead_share(folder_ / program_, folder_.path(), keys, *share_, times, screens, env,
-                             args, before_unblock, 40, &snap_seconds);
+                             args, before_unblock, 40, &snap_seconds, after_block);
 }
 
 bool ProgramOnADeadShare::Shows(size_t n, const std::string& text) const {

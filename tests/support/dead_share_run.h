@@ -40,15 +40,17 @@ inline constexpr ShareTimes kStopsRightAfterALockFile = {
 // Runs `program` in `folder` on the key script `keys` (on the real clock), the snapshots
 // into `folder`/screen.txt, with `env` added to its environment and `args` as its arguments; blocks and unblocks `share` as `times` says.
 // The exit status (-1 when it did not end within `seconds`: it is killed), the snapshots in
-// `screens`. `before_unblock`, when given, runs just before the share is unblocked. When
-// `snap_seconds` is given it gets, for each snapshot, the real seconds from the start at
-// which it showed in the screen file (to within 10 ms).
+// `screens`. `before_unblock`, when given, runs just before the share is unblocked, and
+// `after_block` just after it is blocked at `block_at`. When `snap_seconds` is given it gets,
+// for each snapshot, the real seconds from the start at which it showed in the screen file
+// (to within 10 ms).
 int run_on_dead_share(const std::string& program, const std::string& folder,
                       const std::string& keys, DeadShare& share, ShareTimes times,
                       std::string& screens, const std::vector<std::string>& env = {},
                       const std::vector<std::string>& args = {},
                       const std::function<void()>& before_unblock = {}, double seconds = 40,
-                      std::vector<double>* snap_seconds = nullptr);
+                      std::vector<double>* snap_seconds = nullptr,
+                      const std::function<void()>& after_block = {});
 
 // The snapshots of `screens` one by one, without their header lines.
 std::vector<std::string> snapshots(const std::string& screens);
@@ -64,7 +66,8 @@ protected:
     // seconds at which they showed into `snap_seconds`.
     int Run(const std::string& keys, ShareTimes times, const std::vector<std::string>& env = {},
             const std::vector<std::string>& args = {},
-            const std::function<void()>& before_unblock = {});
+            const std::function<void()>& before_unblock = {},
+            const std::function<void()>& after_block = {});
     // Whether snapshot n (from 1) holds `text`.
     bool Shows(size_t n, const std::string& text) const;
     // Each of the first `count` snapshots showed within `seconds` of the one before it (of the

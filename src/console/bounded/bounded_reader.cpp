@@ -1,13 +1,13 @@
 // The bounded reader's program side: which reads start, how long a pass waits, what an answer
-// says. Workers are in bounded_reader_worker.cpp.
+// says. The runners that make the reads are in bounded_reader_worker.cpp.
 #include "console/bounded/bounded_reader.h"
 #include "console/state_registry.h"
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <deque>
 #include <map>
-#include <system_error>
 #include <vector>
 
 #include "console/bounded/bound.h"
@@ -23,12 +23,16 @@ namespace con {
 
 using bounded::Hub;
 using bounded::Outcome;
+using bounded::Runners;
 using bounded::Worker;
 
 namespace {
 
 constexpr double kNever = -std::numeric_limits<double>::infinity();
 constexpr double kSlack = 1e-5;  // absolute program-clock times carry about 1e-7 s of rounding
+// How long a pass looks for its reads before it sleeps: reads of local files, which come back
+// in tens of microseconds, cost the program thread no wake-up.
+constexpr std::chrono::microseconds kAnswerPoll{300};
 
 double now() { return clock().absolute_seconds(); }
 
@@ -68,6 +72,8 @@ struct BoundedReader::Impl {
     void take(PathState& s, Outcome out, double t);
     void note_given_up_shares();
     void end_wait();
+    template <class Until>
+    void wait_for_runners(Until until);
     void abandon();
 
     const RangeJob job;
@@ -75,11 +81,12 @@ struct BoundedReader::Impl {
     const BoundedTiming timing;
     const Access open_access;
     std::shared_ptr<Hub> hub = std::make_shared<Hub>();
+    std::shared_ptr<Runners> runners = std::make_shared<Runners>();
     std::map<std::string, PathState> paths;
-    // Workers given a read since the last wait(): woken together there, once every request
-    // of the pass is made, so that a worker on the program thread's processor does not run
-    // between two requests.
-    std::vector<std::shared_ptr<Worker>> to_wake;
+    // Reads asked for since the last wait(): handed to the runners together there, once every
+    // request of the pass is made, so that a runner on the program thread's processor does not
+    // run between two requests.
+    std::deque<std::shared_ptr<Worker>> to_wake;
     unsigned long generation = 0;
     unsigned long waits = 0;        // wait() calls ended
     bool asked_since_wait = false;  // a request() since the last wait(): the next pass began
@@ -106,7 +113,6 @@ BoundedReader::Impl::PathState& BoundedReader::Impl::state_of(const std::string&
         s.worker =
             std::make_shared<Worker>(hub, path, job, create, open_access, timing.job_on_share);
         s.next_backoff = timing.first_backoff;
-        bounded::start_worker(s.worker);
         bounded::note_given_up(path, s.worker);
     }
     return s;
@@ -116,7 +122,6 @@ void BoundedReader::Impl::start(PathState& s, double t) {
     hub->add_read();
     {
         std::lock_guard lock(s.worker->mu);
-        s.worker->requested = true;
         s.worker->pass = hub->pass();
     }
     to_wake.push_back(s.worker);
@@ -175,12 +180,11 @@ void BoundedReader::Impl::note_given_up_shares() {
 
 void BoundedReader::Impl::abandon() {
     for (auto& [path, s] : paths) {
-        {
-            std::lock_guard lock(s.worker->mu);
-            s.worker->abandoned = true;
-        }
-        s.worker->wake.notify_one();
+        std::lock_guard lock(s.worker->mu);
+        s.worker->abandoned = true;
     }
+    runners->abandon();
+    runners = std::make_shared<Runners>();
     hub->next_pass();
     paths.clear();
     to_wake.clear();
@@ -209,24 +213,20 @@ void BoundedReader::request(const std::string& dos_path) {
         const Impl::PathState& s = found->second;
         if (s.in_flight || impl_->fresh(s, t) || impl_->backing_off(s, t)) return;
     }
-    try {
-        Impl::PathState& s = impl_->state_of(dos_path);
-        if (!may_call_on(dos_path)) {
-            // Another call on the file was given up and has not ended, or its folder is known
-            // dead: this read would only wait on the same share. It fails as an open that does
-            // not answer.
-            Outcome late;
-            late.error = err::DiskNotReady;
-            late.open_failed = true;
-            s.requested_at = t;
-            s.generation = impl_->generation;
-            impl_->take(s, std::move(late), t);
-            return;
-        }
-        impl_->start(s, t);
-    } catch (const std::system_error&) {
-        impl_->paths.erase(dos_path);  // no thread to read with: nothing this pass
+    Impl::PathState& s = impl_->state_of(dos_path);
+    if (!may_call_on(dos_path)) {
+        // Another call on the file was given up and has not ended, or its folder is known
+        // dead: this read would only wait on the same share. It fails as an open that does
+        // not answer.
+        Outcome late;
+        late.error = err::DiskNotReady;
+        late.open_failed = true;
+        s.requested_at = t;
+        s.generation = impl_->generation;
+        impl_->take(s, std::move(late), t);
+        return;
     }
+    impl_->start(s, t);
 }
 
 // The end of a wait: what is still out is left to later passes, what came is taken.
@@ -238,33 +238,52 @@ void BoundedReader::Impl::end_wait() {
     asked_since_wait = false;
 }
 
+// Waits until every read of the pass has ended or until the time `until` gives, which it asks
+// again at each look. Reads held up behind one that waits on a share that does not answer go
+// to another runner: the wait looks at the queue every Runners::kHeldUp.
+template <class Until>
+void BoundedReader::Impl::wait_for_runners(Until until) {
+    using steady = std::chrono::steady_clock;
+    auto poll = steady::duration(kAnswerPoll);
+    for (;;) {
+        const auto deadline = until();
+        if (hub->wait_until(std::min(deadline, steady::now() + Runners::kHeldUp), poll) ||
+            steady::now() >= deadline)
+            break;
+        poll = {};
+        runners->relieve_if_held_up();
+    }
+    runners->relieve_if_held_up();
+}
+
 void BoundedReader::wait() { wait(impl_->timing.pass_budget); }
 
 void BoundedReader::wait(double budget_seconds) {
-    for (const std::shared_ptr<Worker>& w : impl_->to_wake) w->wake.notify_one();
-    impl_->to_wake.clear();
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(std::max(budget_seconds, 0.0)));
-    impl_->hub->wait_until(deadline);
+    using steady = std::chrono::steady_clock;
+    impl_->runners->hand(impl_->to_wake);
+    const auto deadline =
+        steady::now() + std::chrono::duration_cast<steady::duration>(
+                            std::chrono::duration<double>(std::max(budget_seconds, 0.0)));
+    impl_->wait_for_runners([&] { return deadline; });
     impl_->end_wait();
 }
 
 void BoundedReader::wait_bounded() {
-    const std::vector<std::shared_ptr<Worker>> started = std::move(impl_->to_wake);
-    impl_->to_wake.clear();
-    for (const std::shared_ptr<Worker>& w : started) w->wake.notify_one();
+    const std::vector<std::shared_ptr<Worker>> started(impl_->to_wake.begin(),
+                                                       impl_->to_wake.end());
+    impl_->runners->hand(impl_->to_wake);
     // As a bounded call waits (bounded_call_worker.cpp): one bound from the start, or from
     // the share's last answer to a read still out when that is later.
     const auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    impl_->wait_for_runners([&] {
         auto until = start + bounded::bound();
         for (const std::shared_ptr<Worker>& w : started)
             until = std::max(until, host::after_last_answer(w->on_share_since, bounded::bound()));
-        if (until <= std::chrono::steady_clock::now() || impl_->hub->wait_until(until)) break;
-    }
+        return until;
+    });
     impl_->end_wait();
 }
+
 
 BoundedAnswer BoundedReader::answer(const std::string& dos_path) const {
     auto found = impl_->paths.find(dos_path);

@@ -1,19 +1,24 @@
-// Reads of files on other machines that never hold up the program thread. Each file has a
-// worker thread of its own that resolves the DOS name (a dead share can block that too),
-// opens the file, runs a job over its bytes, closes it and hands back what the job kept. The
-// program thread starts the reads of a pass, waits a bounded real time for them and takes
-// what has come; a file that does not answer costs the other files nothing.
+// Reads of files on other machines that never hold up the program thread. A runner thread
+// resolves the DOS name (a dead share can block that too), opens the file, runs a job over its
+// bytes, closes it and hands back what the job kept. The program thread starts the reads of a
+// pass, waits a bounded real time for them and takes what has come; a file that does not
+// answer costs the other files nothing.
 //
 //   BoundedReader reads(job, Create::Yes);
 //   for (auto& path : paths) reads.request(path);
 //   reads.wait();
 //   for (auto& path : paths) use(reads.answer(path));
 //
-// A worker keeps the name's resolution from one read to the next until an open fails; a
-// missing file keeps it while its folder's modification time stays the same (and is older
-// than 2 seconds), so looking for a file that is not there lists no folder. The workers run
-// wherever the scheduler puts them: on a loaded machine one processor shared by all of them
-// would hold a pass's reads up behind the load on it.
+// One runner makes the reads of a pass one after the other (a pass wakes one thread, however
+// many files it reads); a read that the share holds up keeps its runner, and once the reads
+// behind it have waited 10 ms another runner takes them, so a file that does not answer holds
+// up the others that long once, when it stops. A read of a file whose share answers slowly
+// goes the same way: the reads of a slow share run side by side. The runners run wherever the
+// scheduler puts them.
+//
+// A file's name resolution is kept from one read to the next until an open fails; a missing
+// file keeps it while its folder's modification time stays the same (and is older than 2
+// seconds), so looking for a file that is not there lists no folder.
 //
 // Used on the program thread only. It never uses files by number or the error dispatch: the
 // caller reports a failed answer itself.
@@ -29,7 +34,7 @@
 
 namespace con {
 
-// Runs on the file's worker thread with the file open; keeps what the caller needs.
+// Runs on a runner thread with the file open; keeps what the caller needs.
 // Returns 0 or a console error number. It may only use `file` and its own locals (no screen,
 // files by number, clock, or error dispatch).
 using RangeJob = std::function<int(RangeReader& file, std::string& kept)>;
@@ -60,14 +65,14 @@ public:
     // file answers error 53. A file that opens but is no regular file (a folder, a FIFO or a
     // device) answers error 75. Access::ReadWrite opens the file for reading and writing (O_RDWR
     // in place of O_RDONLY), and the job's `file` then writes too (one pwrite loop, on the
-    // worker); Access::Read leaves its writes failing with error 75.
+    // runner); Access::Read leaves its writes failing with error 75.
     BoundedReader(RangeJob job, Create create, BoundedTiming timing = {},
                   Access access = Access::Read);
-    ~BoundedReader();  // abandons busy workers, never joins
+    ~BoundedReader();  // abandons busy runners, never joins
     BoundedReader(const BoundedReader&) = delete;
     BoundedReader& operator=(const BoundedReader&) = delete;
 
-    // Asks for a read of `dos_path` (as given: one worker per distinct text) unless one is in
+    // Asks for a read of `dos_path` (as given: each distinct text a file of its own) unless one is in
     // flight, a result younger than `reuse` is held, or the file backs off after a failed
     // resolve or open (1 s doubling to 8 s; a missing file, error 53, never backs off). The
     // reads asked for start together at the next wait(); until they end they are in flight.
@@ -84,7 +89,8 @@ public:
     void request(const std::string& dos_path);
     // Starts the reads requested since the last wait and waits, at most pass_budget (or
     // `budget_seconds`) of real time, for them; a read left from an earlier pass is not
-    // waited for.
+    // waited for. It looks for the answers 0.3 ms before it sleeps, so that reads of local
+    // files cost the program thread no wake-up.
     void wait();
     void wait(double budget_seconds);
     // Starts the reads requested since the last wait and waits for them as the layer's calls
@@ -106,9 +112,9 @@ public:
     // Drops the held results; answers of reads in flight are dropped when they come.
     void forget();
 
-    // Abandons the workers of every reader (without joining them) and drops all results and
-    // what the workers hand back later: a reset of the platform's state. Readers go on, with
-    // new workers for their next requests.
+    // Abandons the runners of every reader (without joining them) and drops all results and
+    // what the runners hand back later: a reset of the platform's state. Readers go on, with
+    // new runners for their next requests.
     static void abandon_all();
 
 private:

@@ -1,5 +1,5 @@
-// The worker threads of the bounded reader: resolve, open read-only or to write, run the job
-// over preads and pwrites, close, hand back.
+// The runner threads of the bounded reader: for each read, resolve, open read-only or to
+// write, run the job over preads and pwrites, close, hand back.
 #include "console/bounded/bounded_reader_worker.h"
 
 #include <fcntl.h>
@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <ctime>
 #include <optional>
+#include <system_error>
 #include <thread>
 
-#include "console/bounded/folder_queue.h"
 #include "console/bounded/bound.h"
+#include "console/bounded/brief_poll.h"
+#include "console/bounded/folder_queue.h"
 #include "console/bounded/host_calls.h"
 #include "console/dospath.h"
 #include "console/errors.h"
@@ -101,19 +103,12 @@ int run_job(const RangeJob& job, int fd, Access access, std::string& kept) {
     }
 }
 
-// How the worker names its file on the host: the DOS name's resolution, kept from one read
-// to the next until an open fails. A file found missing keeps it while its folder has the
-// time stamp it had then: only a change of the folder can bring the file (under this name or
-// another case of it), so a missing file costs one open a read and no listing of the folder.
-// A folder changed in the last 2 seconds is listed again each time, since a change within the
-// same time stamp would go unseen.
-struct Resolution {
-    std::optional<std::string> host;
-    bool own_waits = false;  // HostPath::own_waits of `host`
-    std::string folder;      // set while `host` names a missing file
-    std::optional<long long> folder_stamp;
-};
-
+// How the worker names its file on the host (Resolution): the DOS name's resolution, kept
+// from one read to the next until an open fails. A file found missing keeps it while its
+// folder has the time stamp it had then: only a change of the folder can bring the file (under
+// this name or another case of it), so a missing file costs one open a read and no listing of
+// the folder. A folder changed in the last 2 seconds is listed again each time, since a change
+// within the same time stamp would go unseen.
 constexpr long long kSettledNs = 2'000'000'000LL;
 
 long long now_ns() {
@@ -165,7 +160,7 @@ long long steady_ns() {
 }
 
 // One read.
-Outcome serve(Worker& w, Resolution& r) {
+Outcome read_once(Worker& w, Resolution& r) {
     Outcome out;
     w.on_folder.store(true);
     check_folder(r);
@@ -199,34 +194,13 @@ Outcome serve(Worker& w, Resolution& r) {
     return out;
 }
 
-void worker_loop(std::shared_ptr<Worker> w) {
-    // Each answer of the share moves on_share_since on, while it is set: a read given up is
-    // one whose share has not answered it for one bound.
-    host::keep_last_answer_in(&w->on_share_since);
-    Resolution resolution;
-    std::unique_lock lock(w->mu);
-    for (;;) {
-        w->wake.wait(lock, [&] { return w->abandoned || w->requested; });
-        if (w->abandoned) return;
-        w->requested = false;
-        w->on_share_since.store(steady_ns());  // under the lock: an abandon sees it
-        lock.unlock();
-        Outcome out = serve(*w, resolution);
-        w->on_share_since.store(0);
-        lock.lock();
-        if (w->abandoned) return;
-        w->outcome = std::move(out);
-        w->finished = true;
-        const uint32_t pass = w->pass;
-        lock.unlock();
-        w->hub->finished(pass);
-        lock.lock();
-    }
-}
-
 }  // namespace
 
-bool Hub::wait_until(std::chrono::steady_clock::time_point deadline) {
+bool Hub::wait_until(std::chrono::steady_clock::time_point deadline,
+                     std::chrono::steady_clock::duration poll) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (poll > left) poll = left;
+    if (poll.count() > 0 && poll_for(poll, [&] { return all_done(); })) return true;
     std::unique_lock lock(mu_);
     return done_.wait_until(lock, deadline, [&] { return all_done(); });
 }
@@ -237,8 +211,9 @@ void Hub::finished(uint32_t pass) {
         if (static_cast<uint32_t>(word >> 32) != pass || (word & 0xFFFFFFFFu) == 0) return;
     } while (!word_.compare_exchange_weak(word, word - 1));
     if (((word - 1) & 0xFFFFFFFFu) != 0) return;
-    // Under the lock, so that a program thread about to wait cannot miss it.
-    std::lock_guard lock(mu_);
+    // Through the lock, so that a program thread about to wait cannot miss it; told after it,
+    // so that it does not wake only to wait for the lock.
+    { std::lock_guard lock(mu_); }
     done_.notify_all();
 }
 
@@ -250,8 +225,97 @@ bool Worker::is_given_up() const {
 
 bool Worker::is_over() const { return abandoned.load() && on_share_since.load() == 0; }
 
-void start_worker(const std::shared_ptr<Worker>& worker) {
-    std::thread(worker_loop, worker).detach();
+// The runner woken is told after the lock is let go, so that it does not wake only to wait
+// for the lock.
+void Runners::hand(std::deque<std::shared_ptr<Worker>>& reads) {
+    if (reads.empty()) return;
+    {
+        std::lock_guard lock(mu_);
+        if (queue_.empty()) moved_ = std::chrono::steady_clock::now();
+        for (auto& w : reads) queue_.push_back(std::move(w));
+        reads.clear();
+        if (idle_ == 0) {
+            if (running_ == 0) start_runner();
+            return;
+        }
+    }
+    wake_.notify_one();
+}
+
+void Runners::relieve_if_held_up() {
+    {
+        std::lock_guard lock(mu_);
+        const auto now = std::chrono::steady_clock::now();
+        if (queue_.empty() || now - moved_ < kHeldUp) return;
+        moved_ = now;  // the runner called now has kHeldUp to take a read
+        if (idle_ == 0) {
+            start_runner();
+            return;
+        }
+    }
+    wake_.notify_one();
+}
+
+void Runners::abandon() {
+    std::lock_guard lock(mu_);
+    abandoned_ = true;
+    queue_.clear();
+    wake_.notify_all();
+}
+
+void Runners::start_runner() {
+    try {
+        std::thread([self = shared_from_this()] { self->run(); }).detach();
+        ++running_;
+    } catch (const std::system_error&) {
+        // No thread: the reads stay queued for a runner that frees up or starts later.
+    }
+}
+
+void Runners::run() {
+    std::unique_lock lock(mu_);
+    while (!abandoned_) {
+        if (queue_.empty()) {
+            ++idle_;
+            const bool called =
+                wake_.wait_for(lock, kIdleLife, [&] { return abandoned_ || !queue_.empty(); });
+            --idle_;
+            if (!called && idle_ > 0) break;  // another runner waits for the next read
+            continue;
+        }
+        std::shared_ptr<Worker> w = std::move(queue_.front());
+        queue_.pop_front();
+        moved_ = std::chrono::steady_clock::now();
+        lock.unlock();
+        serve(w);
+        w.reset();
+        lock.lock();
+    }
+    --running_;
+}
+
+void Runners::serve(const std::shared_ptr<Worker>& worker) {
+    Worker& w = *worker;
+    {
+        std::lock_guard lock(w.mu);
+        if (w.abandoned) return;
+        w.on_share_since.store(steady_ns());  // under the lock: an abandon sees it
+    }
+    // Each answer of the share moves on_share_since on, while it is set: a read given up is
+    // one whose share has not answered it for one bound.
+    host::keep_last_answer_in(&w.on_share_since);
+    Outcome out = read_once(w, w.resolution);
+    w.on_share_since.store(0);
+    host::keep_last_answer_in(nullptr);
+    uint32_t pass = 0;
+    {
+        std::lock_guard lock(w.mu);
+        if (w.abandoned) return;
+        w.outcome = std::move(out);
+        w.finished = true;
+        pass = w.pass;
+    }
+    w.hub->finished(pass);
 }
 
 }  // namespace con::bounded
