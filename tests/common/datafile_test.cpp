@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/shared.h"
@@ -462,8 +464,14 @@ TEST(TwoStations, NeverHoldTheLockAtTheSameTime) {
     ASSERT_TRUE(fs::exists(worker_path())) << worker_path();
     const std::vector<std::string> logs = {dir / "a.log", dir / "b.log"};
     std::vector<pid_t> workers;
-    for (const std::string& log : logs)
-        workers.push_back(start_worker(dir.data_path(), "2.0", log));
+    for (const std::string& log : logs) workers.push_back(start_worker(dir.data_path(), "30", log));
+    // Both stations hold the lock again and again until each has held it more than 10 times
+    // (at most their 30 s): then they stop.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end &&
+           (holds_in(logs[0]).size() <= 10 || holds_in(logs[1]).size() <= 10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const std::string& log : logs) testing_support::write_file(log + ".stop", "");
     for (pid_t pid : workers) {
         ASSERT_GT(pid, 0);
         int status = 0;

@@ -119,15 +119,20 @@ TEST_F(MonitorRealRegisters, TheReadOrderNeverTakesAPairUnderAnotherItem) {
     ASSERT_EQ(logged.size(), 1000u);
     ASSERT_GT(seen.size(), 100u);
     // A kept pair is the item of its counter. The one exception no reader can detect: the
-    // next item's lines written, its counter not yet, when the writer was held up between
-    // its writes (a loaded machine); it is counted, never a mixed pair.
+    // next item begun, its counter not yet written, when the writer was held up between its
+    // writes (a loaded machine): both its lines written, or its first line only (the second
+    // still this item's); it is counted, never a pair of any other items.
     long next_item_begun = 0;
     for (const auto& [counter, lines] : seen) {
         ASSERT_GE(counter, 1);
         ASSERT_LE(counter, 1000);
         const Pair got{common::TrimTrailingBlanks(lines.PoleLine1),
                        common::TrimTrailingBlanks(lines.PoleLine2)};
-        if (counter < 1000 && got == logged[static_cast<size_t>(counter)]) {
+        const auto begun = [&](const Pair& next, const Pair& now) {
+            return got == next || got == Pair{next.first, now.second};
+        };
+        if (counter < 1000 &&
+            begun(logged[static_cast<size_t>(counter)], logged[static_cast<size_t>(counter - 1)])) {
             ++next_item_begun;
             continue;
         }

@@ -1,8 +1,8 @@
 // One station that takes the update lock of a shared data file, in one of three ways:
 //   lock_worker DATA_FOLDER SECONDS LOG_FILE
-//       again and again for SECONDS: inside each hold it adds one to a counter in the data
-//       file and then notes the hold (start and end on the machine's monotonic clock) in its
-//       log, one line per hold;
+//       again and again for SECONDS, or until the file LOG_FILE.stop is there: inside each
+//       hold it adds one to a counter in the data file and then notes the hold (start and end
+//       on the machine's monotonic clock) in its log, one line per hold;
 //   lock_worker DATA_FOLDER once
 //       once, over whatever lock file is there, adding one to the counter: a whole program
 //       run (CONSOLE=headless; CONSOLE_CLOCK puts it on a virtual clock);
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -64,7 +65,8 @@ int hold_again_and_again(const std::string& folder, double seconds, const std::s
         std::mt19937 random(static_cast<unsigned>(now_ns()));
         std::uniform_int_distribution<int> gap_us(0, 3000);
         const int64_t end = now_ns() + static_cast<int64_t>(seconds * 1e9);
-        while (now_ns() < end) {
+        const std::string stop_file = log_file + ".stop";
+        while (now_ns() < end && !std::filesystem::exists(stop_file)) {
             if (!common::OpenDataFile(1, 16, 4, ".RCV", "")) {
                 ++failed;
                 continue;
@@ -74,7 +76,7 @@ int hold_again_and_again(const std::string& folder, double seconds, const std::s
             std::this_thread::sleep_for(std::chrono::microseconds(500));
             const int64_t stop = now_ns();
             common::CloseDataFile(1, ".RCV", "");
-            log << start << ' ' << stop << '\n';
+            log << start << ' ' << stop << '\n' << std::flush;
             std::this_thread::sleep_for(std::chrono::microseconds(gap_us(random)));
         }
     });
