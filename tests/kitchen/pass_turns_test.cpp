@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/calculator.h"
 #include "common/datafile.h"
 #include "common/shared.h"
 #include "console/errors.h"
@@ -93,6 +94,27 @@ TEST_F(PassInTurnsTest, ATakeWaitingForTheLockHandsTheTurnBackWhileItWaits) {
         if (++while_held == 5) std::filesystem::remove(lock_path());  // the register lets go
     });
     EXPECT_GE(while_held, 5);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"11", "12", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
+}
+
+// The calculator opened while a take is under way gives the take its turns between its keys,
+// so the take ends (and lets its lock go) while a person calculates.
+TEST_F(PassInTurnsTest, TheCalculatorOpenedDuringATakeGivesItItsTurns) {
+    write_transfer({Order("11"), Order("12")});
+    bool under_way = false, ended_inside = false;
+    ASSERT_EQ(run("{WAIT 3}{ESC}",
+                  [&] {
+                      kitchen::ImportOrdersBesideKeys();
+                      under_way = kitchen::PassInTurnsUnderWay();
+                      int size = 0;
+                      common::Calculator(size);
+                      ended_inside = !kitchen::PassInTurnsUnderWay();
+                  }),
+              0);
+    EXPECT_TRUE(under_way);
+    EXPECT_TRUE(ended_inside);
     EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"11", "12", ""}));
     EXPECT_FALSE(file_present(transfer_path()));
     EXPECT_FALSE(lock_left());
