@@ -28,6 +28,8 @@ constexpr int kFigureColumn = 25;  // entry and value fields start here
 constexpr size_t kEntryMax = 12;
 constexpr size_t kValueField = 30;
 constexpr double kKeyWait = 5.0;  // nothing to do between keys, so the wait is long
+// While work under way goes on between the keys: a key is looked at between its turns.
+constexpr double kBusyKeyWait = 0.02;
 
 enum Operation { None = 0, Add = 1, Subtract = 2, Multiply = 3, Divide = 4 };
 
@@ -290,8 +292,10 @@ void Calculator(int& size) {
             draw_strip(c, size);
         }
         Next next = Next::Stay;
+        const auto& goes_on = profile().calculator.work_goes_on;
         while (next == Next::Stay) {
-            const con::KeyString key = con::keyboard().wait_key(kKeyWait);
+            const bool busy = goes_on && !IdleSuppressed() && goes_on();
+            const con::KeyString key = con::keyboard().wait_key(busy ? kBusyKeyWait : kKeyWait);
             if (!key.empty()) next = handle_key(c, size, key);
         }
         if (next == Next::Close) return;

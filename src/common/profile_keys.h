@@ -73,6 +73,10 @@ struct CalculatorOptions {
     std::optional<int> mono_display_fg;  // black-and-white figures on 0; none: MonoForeground
     bool entry_line_end = true;          // showing the entry ends the line (kitchen, monitor: off)
     std::function<void()> help_idle;     // run on each pass while the key help waits (kitchen)
+    // Between the calculator's own keys, unless a NoIdle scope is open: gives work already
+    // under way its turn (kitchen: a take in turns, so that it does not hold the update lock
+    // while a person calculates); true while such work remains, and the wait is short then.
+    std::function<bool()> work_goes_on;
 };
 
 enum class ErrorSoundKind { TwoTones, Beep };

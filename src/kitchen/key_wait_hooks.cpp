@@ -30,6 +30,12 @@ void ImportIfEnabled() {
     if (state().ImportEnabled == 1) ImportOrdersBesideKeys();
 }
 
+bool TakeGoesOn() {
+    if (!PassInTurnsUnderWay()) return false;
+    ResumePassInTurns(true);
+    return PassInTurnsUnderWay();
+}
+
 KitchenWaitHooks::KitchenWaitHooks() : hooks_(WaitPass, RefreshPending, TakeUnderWay) {}
 
 }  // namespace kitchen

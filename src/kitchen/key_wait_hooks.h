@@ -8,6 +8,9 @@ namespace kitchen {
 
 // ImportOrdersBesideKeys() while ImportEnabled is 1.
 void ImportIfEnabled();
+// A take under way in turns gets its turn (none starts; the caller's handler and ErrorFlag
+// kept); whether it is still under way. The calculator's wait between its keys.
+bool TakeGoesOn();
 
 // The kitchen's key-wait hooks, installed for the object's lifetime:
 //   before the wait: RefreshFlag set -> the wait returns 0 at once, the queue untouched;

@@ -48,6 +48,7 @@ common::Profile KitchenProfile() {
 
     p.calculator = common::CompactCalculator();
     p.calculator.help_idle = ImportIfEnabled;
+    p.calculator.work_goes_on = TakeGoesOn;
 
     p.sound.kind = common::ErrorSoundKind::Beep;
     p.windows.page_test_sets_flag = false;

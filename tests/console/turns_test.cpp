@@ -79,3 +79,33 @@ TEST(Turns, AWorkUnderWayWhenItsTurnsEndIsFinishedFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A turn point runs the work's own point on its thread, and nothing outside a work: a wait
+// deep in a call (the update lock's, the layer's) hands the turn back where the work chose.
+TEST(Turns, ATurnPointRunsTheWorksPointOnlyInsideTheWork) {
+    con::Turns turns;
+    int points = 0;
+    turns.set_point([&] {
+        ++points;
+        turns.yield();
+    });
+    con::turn_point();  // the program thread: nothing
+    EXPECT_FALSE(con::in_turns());
+    bool inside = false;
+    std::string steps;
+    EXPECT_TRUE(turns.start([&] {
+        inside = con::in_turns();
+        steps += 'a';
+        con::turn_point();
+        steps += 'b';
+    }));
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(steps, "a");
+    EXPECT_EQ(points, 1);
+    EXPECT_FALSE(turns.resume());
+    EXPECT_EQ(steps, "ab");
+}
+
+}  // namespace

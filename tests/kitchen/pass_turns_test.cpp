@@ -4,10 +4,14 @@
 // deletes an order, a register that appends one) leaves every order filed once, in one run of
 // slots.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/calculator.h"
+#include "common/datafile.h"
 #include "common/shared.h"
 #include "console/errors.h"
 #include "console/files.h"
@@ -73,6 +77,47 @@ TEST_F(PassInTurnsTest, ATakeThatHandsTheTurnBackAtEveryPointFilesEachOrderOnce)
     EXPECT_FALSE(file_present(transfer_path()));
     EXPECT_FALSE(lock_left());
     EXPECT_FALSE(file_present(prog() / (std::string(kStore) + ".KTJ")));
+}
+
+// A register holds the update lock when the take comes to it: the lock's wait hands the turn
+// back between its reads of the lock file, so the screens go on while it waits; once the
+// register lets the lock go the take files each order once.
+TEST_F(PassInTurnsTest, ATakeWaitingForTheLockHandsTheTurnBackWhileItWaits) {
+    write_transfer({Order("11"), Order("12")});
+    testing_support::write_file(lock_path(), common::kLockContent);
+    struct stat made {};
+    stat(lock_path().c_str(), &made);
+    int while_held = 0;
+    TakeInTurns([&](int) {
+        struct stat now {};
+        if (stat(lock_path().c_str(), &now) != 0 || now.st_ino != made.st_ino) return;
+        if (++while_held == 5) std::filesystem::remove(lock_path());  // the register lets go
+    });
+    EXPECT_GE(while_held, 5);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"11", "12", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
+}
+
+// The calculator opened while a take is under way gives the take its turns between its keys,
+// so the take ends (and lets its lock go) while a person calculates.
+TEST_F(PassInTurnsTest, TheCalculatorOpenedDuringATakeGivesItItsTurns) {
+    write_transfer({Order("11"), Order("12")});
+    bool under_way = false, ended_inside = false;
+    ASSERT_EQ(run("{WAIT 3}{ESC}",
+                  [&] {
+                      kitchen::ImportOrdersBesideKeys();
+                      under_way = kitchen::PassInTurnsUnderWay();
+                      int size = 0;
+                      common::Calculator(size);
+                      ended_inside = !kitchen::PassInTurnsUnderWay();
+                  }),
+              0);
+    EXPECT_TRUE(under_way);
+    EXPECT_TRUE(ended_inside);
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"11", "12", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
 }
 
 // A pass not called from a key wait ends before it returns, and one under way in turns is

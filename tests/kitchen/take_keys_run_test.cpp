@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -87,6 +89,19 @@ protected:
         });
     }
 
+    // Each of the first `count` snapshots showed within `seconds` of the one before; the
+    // longest such wait goes into the test's output, as the figure of the run.
+    void ExpectEachWithin(double seconds, size_t count) {
+        double longest = 0;
+        for (size_t n = 1; n < count && n < snap_seconds.size(); ++n) {
+            const double waited = snap_seconds[n] - snap_seconds[n - 1];
+            longest = std::max(longest, waited);
+            EXPECT_LT(waited, seconds) << "snapshot " << n + 1;
+        }
+        RecordProperty("longest_wait_ms", static_cast<int>(longest * 1000));
+        std::printf("longest wait between snapshots: %.2f s\n", longest);
+    }
+
     // Each order filed once in the station's store, and the share left with the store file
     // alone (no transfer file, lock file or journal).
     void ExpectEachOrderOnceAndNothingLeft(const std::vector<std::string>& trans) {
@@ -104,9 +119,10 @@ protected:
 };
 
 // A register holds the lock while the transfer file waits, 4 s (it lets it go) and 8 s (the
-// station takes it over after 5): the order screen looks at its keys every half second all
-// the same (each snapshot of a half-second wait within 2.5 s of the one before; the lock's
-// wait without turns held them 3.6-4.9 s), then files each order once.
+// station takes it over after 5), from the title screen on: the order screen comes up and
+// looks at its keys every half second all the same (each snapshot within 2.5 s of the one
+// before, the [ENTER] that opens the screen included; the lock's wait without turns held
+// them 4-5 s), then files each order once.
 TEST_F(KitchenKeysOnADeadShare, WhileARegisterHoldsTheLockTheOrderScreenAnswersItsKeys) {
     for (const double hold : {4.0, 8.0}) {
         SCOPED_TRACE(hold);
@@ -125,15 +141,16 @@ TEST_F(KitchenKeysOnADeadShare, WhileARegisterHoldsTheLockTheOrderScreenAnswersI
             struct stat now {};
             if (stat(lock_.c_str(), &now) == 0 && now.st_ino == made.st_ino) fs::remove(lock_);
         });
-        std::string keys = kToOrders + "{SNAP}";
+        // Snapshot 1 the title screen, 2 the order screen's first look at its keys.
+        std::string keys =
+            "{UNTIL \"Press any key.\" 20}x{UNTIL \"[ENTER] to start.\" 20}{SNAP}{ENTER}{SNAP}";
         for (int n = 0; n < 20; ++n) keys += "{WAIT 0.5}{SNAP}";
         keys += "{UNTIL \"TRANS 10002\" 20}{ESC}{UNTIL \"Restart program.\" 20}1x";
         const int status = Run(keys, {.blocks_itself = true});
         register_.join();
         ASSERT_EQ(status, 0) << screens;
-        ASSERT_GE(snap_seconds.size(), 21u);
-        for (size_t n = 1; n < 21; ++n)
-            EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 2.5) << "snapshot " << n + 1;
+        ASSERT_GE(snap_seconds.size(), 22u);
+        ExpectEachWithin(2.5, 22);
         ExpectEachOrderOnceAndNothingLeft({"10001", "10002"});
     }
 }
@@ -157,17 +174,16 @@ TEST_F(KitchenKeysOnADeadShare, OnAShareATenthLateTheFirstKeysOfATakeAreAnswered
     ASSERT_EQ(status, 0) << screens;
     ASSERT_GE(snap_seconds.size(), 17u);
     EXPECT_FALSE(Shows(4, "TRANS 10002")) << screens;  // the take was still under way
-    for (size_t n = 1; n < 17; ++n)
-        EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 2.5) << "snapshot " << n + 1;
+    ExpectEachWithin(2.5, 17);
     ExpectEachOrderOnceAndNothingLeft({"10001", "10002"});
 }
 
-// [TAB] on the order screen while a take waits for the lock a register holds 3 s: the
-// PRINTER ERROR dialog (the printer fails) takes its keys, and while it waits for them the
+// [TAB] on the order screen while a take waits for the lock a register holds 4 s: the key is
+// answered at once, the PRINTER ERROR dialog (the printer fails) takes its keys, and while it waits for them the
 // take goes on: it gets the lock, files the new order, deletes the transfer file and lets
 // the lock go before the dialog is answered. The dialog's "2" ends the print into NULL.
 TEST_F(KitchenKeysOnADeadShare, APrinterDialogDuringATakeTakesItsKeysAndTheTakeGoesOn) {
-    RegisterHoldsTheLock(1, 3.0, {{"10003", "TAKE OUT", "0003", {transfer_item("WINGS", 1000)}}});
+    RegisterHoldsTheLock(1, 4.0, {{"10003", "TAKE OUT", "0003", {transfer_item("WINGS", 1000)}}});
     std::atomic<double> finished_at{-1};
     std::atomic<bool> watching{true};
     const auto start = Steady::now();
@@ -193,6 +209,8 @@ TEST_F(KitchenKeysOnADeadShare, APrinterDialogDuringATakeTakesItsKeysAndTheTakeG
     EXPECT_TRUE(Shows(3, "Choose")) << screens;  // still up, after the take
     EXPECT_FALSE(Shows(4, "Choose")) << screens;
     ASSERT_GE(snap_seconds.size(), 3u);
+    // [TAB] was answered while the take waited for the lock (without turns it waited 4 s).
+    EXPECT_LT(snap_seconds[1] - snap_seconds[0], 2.5);
     ASSERT_GE(finished_at.load(), 0.0);
     EXPECT_LT(finished_at.load(), snap_seconds[2]) << "the take ended after the dialog";
     ExpectEachOrderOnceAndNothingLeft({"10001", "10002", "10003"});
