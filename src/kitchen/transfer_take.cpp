@@ -22,9 +22,6 @@ namespace {
 
 constexpr long long kRecord = kTransferRecordBytes;
 constexpr double kHoldOffSeconds = 2.0;
-// How long an aside file must stand unchanged after a take-over before it is deleted: a
-// register that held its lock that long without a write is not writing.
-constexpr double kStandSeconds = 5.0;
 
 OwedTransfer& owed() {
     static OwedTransfer o;
@@ -195,7 +192,6 @@ private:
         next.inode = id.inode;
         next.head = was.head;
         next.joins = true;  // until the lock is known to have stayed this take's
-        next.may_grow = taken_over_;
         if (!Owe(next)) return TakeOutcome::Failed;
         TakeTurn();
         bool synced = false;
@@ -256,18 +252,9 @@ private:
             Owe(o);
             return Outcome(TakeOutcome::Kept);
         }
-        const bool grew = end > o.length;
         o.length = end;
         o.hash = ContinueHash(kEmptyHash, content);
-        if (!final) {
-            o.head = parsed.rest;
-        } else if (o.may_grow && !how_.finishing && (grew || Now() < o.next_try)) {
-            // A register whose lock was taken over may still write into it: read again
-            // once it has stood unchanged.
-            if (grew) o.next_try = Now() + kStandSeconds;
-            Owe(o);
-            return Outcome(TakeOutcome::Kept);
-        }
+        if (!final) o.head = parsed.rest;
         if (!Owe(o)) return TakeOutcome::Failed;
         return DeleteAside(o, look.identity, end);
     }
