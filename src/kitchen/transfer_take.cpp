@@ -81,6 +81,9 @@ public:
 
     TakeOutcome Run() {
         const std::string& ext = state().TransferExtension;
+        // The file as it stood before the lock's wait: a register that writes during it is
+        // alive, however long it held the lock.
+        const std::optional<con::FileIdentity> before = LookAt(path_).found();
         TakeTurn();
         if (!how_.lock_held && !common::OpenDataFile(how_.file_number, int(kRecord), 4, ext, "",
                                                      con::Create::NoCreate))
@@ -94,6 +97,13 @@ public:
         // A lock adopted from a crashed take is still the lock file it wrote: no register
         // that honours it wrote meanwhile.
         taken_over_ = common::DataLockTakenOver(ext, "");
+        if (taken_over_ && folder && StillWritten(before)) {
+            // Its lock goes back to it, to delete when it is done; a later take reads the
+            // file under a lock of its own.
+            common::HandBackDataLock(how_.file_number, ext, "");
+            common::disarm_handlers();
+            return TakeOutcome::Kept;
+        }
         const TakeOutcome outcome = Locked();
         TakeTurn();
         con::file_close_bounded(how_.read_number);
@@ -108,6 +118,14 @@ public:
     }
 
 private:
+    // Whether the file of the name changed during the lock's wait (a register that took 5
+    // seconds on its lock but is still writing in it), after a take-over.
+    bool StillWritten(const std::optional<con::FileIdentity>& before) {
+        const con::IdentityLook now = LookAt(path_);
+        if (!now.found()) return false;
+        return !before || !(now.identity == *before);
+    }
+
     TakeOutcome Locked() {
         if (owed().what == Owed::RenameOut && !SettleRenameOut()) return TakeOutcome::Failed;
         if (owed().what == Owed::Aside) {
