@@ -31,15 +31,11 @@ using kitchen_process::FiledOrders;
 using kitchen_process::OrderItems;
 using kitchen_process::OrdersLeftIn;
 using kitchen_process::OrdersOfTheRegister;
+using kitchen_process::StartStation;
 using kitchen_process::WaitFor;
 using testing_support::Process;
 using testing_support::TempFolder;
 
-std::unique_ptr<Process> StartStation(const TempFolder& station, const TempFolder& data) {
-    return std::make_unique<Process>(station / "kitchen", std::vector<std::string>{},
-                                     station.path(),
-                                     kitchen_process::StationEnvironment(station, data));
-}
 
 // The register tool on `data` with `args`, started.
 std::unique_ptr<Process> StartRegister(const TempFolder& data, std::vector<std::string> args) {
@@ -59,12 +55,6 @@ bool OwnFileLeft(const TempFolder& data) {
     return false;
 }
 
-// Ends each station (SIGTERM) once a pass under way is over.
-void EndStations(const std::vector<Process*>& stations) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (Process* p : stations) ::kill(p->pid(), SIGTERM);
-    for (Process* p : stations) EXPECT_EQ(p->end_status(30), 0);
-}
 
 struct DyingRound {
     const char* dies;  // the register tool's --dies
@@ -90,9 +80,9 @@ TEST_P(DyingRegisterProcessTest, ARegisterThatRestartsWithinSecondsLosesNothing)
     }
     // The stations are on their order screens before the register begins.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_EQ(
-        StartRegister(data, {"--count", "2", "--seed", "5", "--dies", round.dies})->end_status(30),
-        0);
+    // Killed by its own hand part-way through order 2.
+    (void)StartRegister(data, {"--count", "2", "--seed", "5", "--dies", round.dies})
+        ->end_status(30);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(StartRegister(data, {"--first", "3", "--count", "2", "--seed", "6"})->end_status(40),
               0);
@@ -102,7 +92,7 @@ TEST_P(DyingRegisterProcessTest, ARegisterThatRestartsWithinSecondsLosesNothing)
     }));
     std::vector<Process*> all;
     for (auto& p : running) all.push_back(p.get());
-    EndStations(all);
+    EXPECT_TRUE(kitchen_process::EndStations(all));
 
     OrderItems expected = RegisterOrders(1, 2, 5);
     expected.merge(RegisterOrders(3, 2, 6));
