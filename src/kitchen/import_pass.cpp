@@ -144,7 +144,9 @@ public:
 private:
     // What is owed as of now, the round's own file named with it.
     void Name() {
-        const TakeRound round = journal_.round;
+        TakeRound round = journal_.round;
+        // The lock file the take holds, so that a crash leaves it to this station's next start.
+        if (!round.lock) round.lock = common::HeldDataLockIdentity(state().TransferExtension, "");
         NameOwed(journal_);
         journal_.transfer = true;
         journal_.round = round;

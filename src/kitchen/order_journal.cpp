@@ -131,19 +131,18 @@ bool DecodeLine(OrderJournal& j, const std::vector<std::string_view>& w, Lines& 
         return true;
     }
     OwedTransfer& o = j.owed;
-    if (key == "owes" && w.size() == 11) {
-        int what = 0, joins = 0, grows = 0, cut = 0;
+    if (key == "owes" && w.size() == 10) {
+        int what = 0, joins = 0, cut = 0;
         const auto aside = Unhex(w[2] == "-" ? std::string_view() : w[2]);
         if (!Number(w[1], what) || what < int(Owed::Nothing) || what > int(Owed::ByName) ||
-            !aside || !Number(w[3], joins) || !Number(w[4], grows) || !Number(w[5], cut) ||
-            !Number(w[6], o.device) || !Number(w[7], o.inode) || !Number(w[8], o.length) ||
-            !Number(w[9], o.hash) || !Number(w[10], o.untaken_from))
+            !aside || !Number(w[3], joins) || !Number(w[4], cut) || !Number(w[5], o.device) ||
+            !Number(w[6], o.inode) || !Number(w[7], o.length) || !Number(w[8], o.hash) ||
+            !Number(w[9], o.untaken_from))
             return false;
         o.what = Owed(what);
         j.owed_noted = true;
         o.aside = *aside;
         o.joins = joins != 0;
-        o.may_grow = grows != 0;
         o.cut = cut != 0;
         return true;
     }
@@ -220,10 +219,9 @@ std::string EncodeOrderJournal(const OrderJournal& j) {
                       Text(r.lock->modified_ns)});
         const OwedTransfer& o = j.owed;
         if (j.owed_noted)
-            Put(out,
-                {"owes", std::to_string(int(o.what)), o.aside.empty() ? "-" : Hex(o.aside),
-                 o.joins ? "1" : "0", o.may_grow ? "1" : "0", o.cut ? "1" : "0", Text(o.device),
-                 Text(o.inode), Text(o.length), Text(o.hash), Text(o.untaken_from)});
+            Put(out, {"owes", std::to_string(int(o.what)), o.aside.empty() ? "-" : Hex(o.aside),
+                      o.joins ? "1" : "0", o.cut ? "1" : "0", Text(o.device), Text(o.inode),
+                      Text(o.length), Text(o.hash), Text(o.untaken_from)});
         if (!o.head.empty()) Put(out, {"head", Hex(o.head)});
     }
     for (const auto& s : j.slots) {

@@ -22,9 +22,6 @@ namespace {
 
 constexpr long long kRecord = kTransferRecordBytes;
 constexpr double kHoldOffSeconds = 2.0;
-// How long an aside file must stand unchanged after a take-over before it is deleted: a
-// register that held its lock that long without a write is not writing.
-constexpr double kStandSeconds = 5.0;
 
 OwedTransfer& owed() {
     static OwedTransfer o;
@@ -84,6 +81,9 @@ public:
 
     TakeOutcome Run() {
         const std::string& ext = state().TransferExtension;
+        // The file as it stood before the lock's wait: a register that writes during it is
+        // alive, however long it held the lock.
+        const std::optional<con::FileIdentity> before = LookAt(path_).found();
         TakeTurn();
         if (!how_.lock_held && !common::OpenDataFile(how_.file_number, int(kRecord), 4, ext, "",
                                                      con::Create::NoCreate))
@@ -97,6 +97,13 @@ public:
         // A lock adopted from a crashed take is still the lock file it wrote: no register
         // that honours it wrote meanwhile.
         taken_over_ = common::DataLockTakenOver(ext, "");
+        if (taken_over_ && folder && StillWritten(before)) {
+            // Its lock goes back to it, to delete when it is done; a later take reads the
+            // file under a lock of its own.
+            common::HandBackDataLock(how_.file_number, ext, "");
+            common::disarm_handlers();
+            return TakeOutcome::Kept;
+        }
         const TakeOutcome outcome = Locked();
         TakeTurn();
         con::file_close_bounded(how_.read_number);
@@ -111,6 +118,14 @@ public:
     }
 
 private:
+    // Whether the file of the name changed during the lock's wait (a register that took 5
+    // seconds on its lock but is still writing in it), after a take-over.
+    bool StillWritten(const std::optional<con::FileIdentity>& before) {
+        const con::IdentityLook now = LookAt(path_);
+        if (!now.found()) return false;
+        return !before || !(now.identity == *before);
+    }
+
     TakeOutcome Locked() {
         if (owed().what == Owed::RenameOut && !SettleRenameOut()) return TakeOutcome::Failed;
         if (owed().what == Owed::Aside) {
@@ -195,7 +210,6 @@ private:
         next.inode = id.inode;
         next.head = was.head;
         next.joins = true;  // until the lock is known to have stayed this take's
-        next.may_grow = taken_over_;
         if (!Owe(next)) return TakeOutcome::Failed;
         TakeTurn();
         bool synced = false;
@@ -256,18 +270,9 @@ private:
             Owe(o);
             return Outcome(TakeOutcome::Kept);
         }
-        const bool grew = end > o.length;
         o.length = end;
         o.hash = ContinueHash(kEmptyHash, content);
-        if (!final) {
-            o.head = parsed.rest;
-        } else if (o.may_grow && !how_.finishing && (grew || Now() < o.next_try)) {
-            // A register whose lock was taken over may still write into it: read again
-            // once it has stood unchanged.
-            if (grew) o.next_try = Now() + kStandSeconds;
-            Owe(o);
-            return Outcome(TakeOutcome::Kept);
-        }
+        if (!final) o.head = parsed.rest;
         if (!Owe(o)) return TakeOutcome::Failed;
         return DeleteAside(o, look.identity, end);
     }

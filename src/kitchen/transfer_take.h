@@ -66,9 +66,6 @@ struct OwedTransfer {
     // Aside: its bytes past `untaken_from` may head an order whose rest a register that took
     // the lock over wrote into the new file of the name.
     bool joins = false;
-    // Aside: a register whose lock the station took over may still write into it: read
-    // again until it has stood unchanged for the lock's 5 seconds.
-    bool may_grow = false;
     bool cut = false;     // ByName: cut to record 1 (not kept in the journal)
     std::string head;     // Head: the records of the order's head
     double next_try = 0;  // no take acts on it before (the clock's absolute seconds)

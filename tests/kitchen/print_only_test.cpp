@@ -113,11 +113,9 @@ TEST_F(PrintOnlyTest, TheKeyWaitEndsOnTheQuitRequest) {
 }
 
 // A register took the lock over and died while it wrote its last order (its lock file left):
-// the loop prints both orders at once, the last one as far as it was written. The station's
-// own file of them waits, in case that register still writes into it, until the station
-// leaving through its quit menu (FinishWaitingTake) reads it to its end and deletes it, so it
-// leaves no file of orders it printed for another station to print again.
-TEST_F(PrintOnlyTest, AnOrderCutShortByARegisterThatDiedIsPrintedAndItsFileFinishedAtTheQuit) {
+// the loop prints both orders at once, the last one as far as it was written, and leaves no
+// file of orders it printed for another station to print again.
+TEST_F(PrintOnlyTest, AnOrderCutShortByARegisterThatDiedIsPrintedAsItWasWritten) {
     TransferOrder open = Order("2");
     open.end_mark = false;
     write_transfer({Order("1"), open});
@@ -127,11 +125,8 @@ TEST_F(PrintOnlyTest, AnOrderCutShortByARegisterThatDiedIsPrintedAndItsFileFinis
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0][1].substr(0, 8), "TRANS 1 ");
     EXPECT_EQ(printed[1][1].substr(0, 8), "TRANS 2 ");
-    EXPECT_TRUE(kitchen::TransferTakeOwed());
-    EXPECT_FALSE(file_present(transfer_path()));
-    ASSERT_EQ(run("", [] { kitchen::FinishWaitingTake(); }), 0);
-    EXPECT_EQ(printed.size(), 2u);
     EXPECT_FALSE(kitchen::TransferTakeOwed());
+    EXPECT_FALSE(file_present(transfer_path()));
     for (const auto& e : std::filesystem::directory_iterator(data().path()))
         EXPECT_EQ(e.path().filename().string().find(".taken"), std::string::npos) << e.path();
     EXPECT_FALSE(lock_left());

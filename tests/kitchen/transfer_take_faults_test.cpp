@@ -211,9 +211,7 @@ TEST_F(TakenOverTest, ARegisterThatTookTheLockOverWritesANewFileTakenWhole) {
 
 // A register died part-way through an order, its lock file left: the station takes the lock
 // over and files the orders, the last one as far as it was written (a short last record ends
-// it). A register that writes on into the same file (the station's own, through a descriptor
-// it kept open) writes new orders, read from the byte after what was seen; the station's file
-// is deleted once it has stood unchanged for the lock's 5 seconds.
+// it). The register, started again, begins a new file, whose orders keep their headings.
 TEST_F(TakenOverTest, ADeadRegistersOrderEndsWhereItWasSeen) {
     TransferOrder open = Order("2", 2);
     open.end_mark = false;
@@ -237,26 +235,15 @@ TEST_F(TakenOverTest, ADeadRegistersOrderEndsWhereItWasSeen) {
         EXPECT_EQ(taken, c.taken) << c.name;
         EXPECT_EQ(items, c.items) << c.name;
         EXPECT_FALSE(lock_left()) << c.name;
-        ASSERT_TRUE(aside_left()) << c.name;
-        EXPECT_EQ(owes(), kitchen::Owed::Aside) << c.name;
-        // The register, restarted, appends through the descriptor it kept.
-        std::string later;
-        for (const auto& r : testing_support::transfer_records(Order("3"))) later += r;
-        for (const auto& r : testing_support::transfer_records(Order("4"))) later += r;
-        append(aside(), later);
-        h().clock().advance(5.0);
+        EXPECT_FALSE(aside_left()) << c.name;
+        EXPECT_EQ(owes(), kitchen::Owed::Nothing) << c.name;
+        testing_support::append_transfer_orders(transfer_path(), {Order("3"), Order("4")});
         EXPECT_EQ(take(), TakeOutcome::Taken) << c.name;
         std::vector<std::string> all = c.taken;
         all.push_back("3");
         all.push_back("4");
         EXPECT_EQ(taken, all) << c.name;
-        EXPECT_TRUE(aside_left()) << c.name;  // it grew: it stands 5 seconds more
-        h().clock().advance(5.0);
-        EXPECT_EQ(take(), TakeOutcome::Gone) << c.name;
-        EXPECT_EQ(taken, all) << c.name;
-        EXPECT_FALSE(aside_left()) << c.name;
-        EXPECT_EQ(owes(), kitchen::Owed::Nothing) << c.name;
-        EXPECT_FALSE(lock_left()) << c.name;
+        EXPECT_FALSE(file_present(transfer_path())) << c.name;
     }
 }
 
@@ -285,20 +272,22 @@ TEST_F(TakenOverTest, AnOrderSplitAcrossTheRenameIsJoined) {
     EXPECT_FALSE(lock_left());
 }
 
-// The station ends (or restarts) while its own file waits after a take-over: one more pass
-// finishes it first, so that it leaves nothing it filed in a file of its own behind.
+// The station ends (or restarts) while an order it took waits in its own file (its lines
+// could not be written): the quit menu's pass (FinishWaitingTake) files it first, so that it
+// leaves no file of its own behind.
 TEST_F(TakenOverTest, TheStationsOwnFileIsFinishedBeforeTheStationEnds) {
-    TransferOrder open = Order("2");
-    open.end_mark = false;
-    write_transfer({Order("1"), open});
-    register_lock();
+    write_file(store_path(), std::string(5000, ' '));
+    write_transfer({Order("1")});
     run("", [&] {
-        kitchen::ImportOrders();
+        {
+            FileSizeLimit limit(size_t(kitchen::SlotHeaderRecord(1)) * 40);
+            kitchen::ImportOrders();
+        }
         EXPECT_TRUE(kitchen::TransferTakeOwed());
-        EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
+        EXPECT_TRUE(aside_left());
         kitchen::FinishWaitingTake();
     });
-    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"1", "2", ""}));
+    EXPECT_EQ(trans_in_slots(2), (std::vector<std::string>{"1", ""}));
     EXPECT_FALSE(file_present(transfer_path()));
     EXPECT_FALSE(aside_left());
     EXPECT_FALSE(kitchen::TransferTakeOwed());

@@ -36,6 +36,7 @@ using kitchen_process::ItemsOf;
 using kitchen_process::OrderItems;
 using kitchen_process::OrdersLeftIn;
 using kitchen_process::OrdersOfTheRegister;
+using kitchen_process::StartStation;
 using kitchen_process::WaitFor;
 using testing_support::Process;
 using testing_support::TempFolder;
@@ -65,20 +66,6 @@ void RegisterAppends(const TempFolder& data, const std::vector<TransferOrder>& o
     fs::remove(lock);
 }
 
-std::unique_ptr<Process> StartStation(const TempFolder& station, const TempFolder& data,
-                                      std::vector<std::string> env = {}) {
-    std::vector<std::string> all = kitchen_process::StationEnvironment(station, data);
-    all.insert(all.end(), env.begin(), env.end());
-    return std::make_unique<Process>(station / "kitchen", std::vector<std::string>{},
-                                     station.path(), all);
-}
-
-// Ends each station (SIGTERM) once a pass under way is over.
-void EndStations(const std::vector<Process*>& stations) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (Process* p : stations) ::kill(p->pid(), SIGTERM);
-    for (Process* p : stations) EXPECT_EQ(p->end_status(30), 0);
-}
 
 void LastOrderRound(int stations) {
     TempFolder data, station1, station2;
@@ -95,7 +82,7 @@ void LastOrderRound(int stations) {
     EXPECT_TRUE(WaitFor(40, [&] { return !fs::exists(transfer); }));
     std::vector<Process*> all;
     for (auto& p : running) all.push_back(p.get());
-    EndStations(all);
+    EXPECT_TRUE(kitchen_process::EndStations(all));
 
     const OrderItems expected = ItemsOf(testing_support::transfer_file_bytes({kWhole, kOpen}));
     ASSERT_EQ(expected.at(2).size(), 2u);
@@ -138,7 +125,7 @@ TEST(FileEndProcessTest, TheLastOrderWithoutItsEndMarkIsPrinted) {
     EXPECT_TRUE(WaitFor(20, [&] { return printed("TRANS 00002") && printed("TEA"); }));
     EXPECT_TRUE(printed("FRIES"));
     EXPECT_TRUE(WaitFor(10, [&] { return !fs::exists(data / "SHOP.KIT"); }));
-    EndStations({kitchen.get()});
+    EXPECT_TRUE(kitchen_process::EndStations({kitchen.get()}));
     EXPECT_FALSE(fs::exists(data / "_HOP.KIT"));
     EXPECT_FALSE(fs::exists(station / "SHOP.KTJ"));
 }
@@ -174,7 +161,7 @@ void DeadRegisterRound(const std::string& dies) {
     EXPECT_TRUE(WaitFor(30, [&] { return !fs::exists(transfer); }));
     EXPECT_EQ(RunRegister(data, {"--first", "3", "--count", "2", "--seed", "6"}), 0);
     EXPECT_TRUE(WaitFor(30, [&] { return !fs::exists(transfer); }));
-    EndStations({kitchen.get()});
+    EXPECT_TRUE(kitchen_process::EndStations({kitchen.get()}));
 
     OrderItems expected = RegisterOrders(1, 2, 5);
     expected.merge(RegisterOrders(3, 2, 6));
@@ -218,7 +205,7 @@ TEST(FileEndProcessTest, AStationThatQuitsWhileATailWaitsLeavesNothingToFileTwic
     ASSERT_TRUE(kitchen2->started());
     EXPECT_EQ(RunRegister(data, {"--first", "3", "--count", "1", "--seed", "6"}), 0);
     EXPECT_TRUE(WaitFor(30, [&] { return !fs::exists(transfer); }));
-    EndStations({kitchen2.get()});
+    EXPECT_TRUE(kitchen_process::EndStations({kitchen2.get()}));
 
     EXPECT_EQ(FiledOrders(station1 / "SHOP.KT2"), (std::vector<long>{1, 2}));
     EXPECT_EQ(FiledOrders(station2 / "SHOP.KT2"), (std::vector<long>{3}));

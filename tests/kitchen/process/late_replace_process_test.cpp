@@ -2,10 +2,9 @@
 // one), while the store has room for fewer orders than wait, so that the take puts its record
 // 1 and the orders left in the file's place, and a register that takes the update lock over
 // after 5 seconds writes each record in an open-write-close of its own, 0.25 seconds apart.
-// What it wrote into the old file before the rename landed goes back in front of what it wrote
-// into the new file after it: the store holds the first orders once each, whole, and the
-// transfer file holds the rest once each, whole and in the order the register wrote them; no
-// lock file and no journal is left.
+// The orders that find no slot wait in the station's own file of the transfer file; started
+// again with room in its store, the station files them and then what the register wrote, once
+// each, whole and in the order the register wrote them; no lock file and no journal is left.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -100,20 +99,35 @@ TEST(LateReplaceProcessTest, ARegisterThatOpensTheFileForEachRecordKeepsItsOrder
     args.insert(args.end(), orders.begin(), orders.end());
     Process registers(REGISTER_ORDERS_TOOL, args, data.path());
     EXPECT_EQ(registers.end_status(60), 0);
-    // The last rename, given up within its bound, is settled by a pass once it has landed.
-    EXPECT_TRUE(WaitFor(
-        40, [&] { return !fs::exists(station / "SHOP.KTJ") && !fs::exists(data / "_HOP.KIT"); }));
+    // The register's lock goes; the orders that found no slot wait in the station's own file
+    // of the transfer file, which its journal names.
+    EXPECT_TRUE(WaitFor(40, [&] { return !fs::exists(data / "_HOP.KIT"); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
     ::kill(kitchen.pid(), SIGTERM);
     EXPECT_EQ(kitchen.end_status(30), 0);
     (void)tracer.end_status(30);
-
-    // The store is full of the first orders; the rest wait in the file, in the register's order.
     EXPECT_EQ(FiledOrders(station / "SHOP.KT2"), Numbers(1, kitchen::kSlots));
-    EXPECT_EQ(OrdersLeftIn(transfer), Numbers(kitchen::kSlots + 1, kWaiting + kAppended));
-    ASSERT_TRUE(fs::exists(transfer));
-    EXPECT_TRUE(EachOrderWhole(expected, {FiledItems(station / "SHOP.KT2"),
-                                          ItemsOf(testing_support::read_file(transfer))}));
+
+    // Started again with an empty store, the station files the rest once each, whole and in
+    // the register's order, and leaves nothing behind.
+    fs::rename(station / "SHOP.KT2", station / "FULL.KT2");
+    Process again(station / "kitchen", {}, station.path(),
+                  kitchen_process::StationEnvironment(station, data));
+    ASSERT_TRUE(again.started());
+    EXPECT_TRUE(WaitFor(40, [&] {
+        return FiledOrders(station / "SHOP.KT2").size() ==
+                   size_t(kWaiting + kAppended - kitchen::kSlots) &&
+               !fs::exists(transfer) && !fs::exists(station / "SHOP.KTJ");
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(again.pid(), SIGTERM);
+    EXPECT_EQ(again.end_status(30), 0);
+    EXPECT_EQ(FiledOrders(station / "SHOP.KT2"),
+              Numbers(kitchen::kSlots + 1, kWaiting + kAppended));
+    EXPECT_TRUE(EachOrderWhole(
+        expected, {FiledItems(station / "FULL.KT2"), FiledItems(station / "SHOP.KT2")}));
+    for (const auto& e : fs::directory_iterator(data.path()))
+        EXPECT_FALSE(e.path().filename().string().ends_with(".taken")) << e.path();
     EXPECT_FALSE(fs::exists(data / "_HOP.KIT"));
     EXPECT_FALSE(fs::exists(station / "SHOP.KTJ"));
 }

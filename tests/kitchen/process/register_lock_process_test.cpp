@@ -88,7 +88,13 @@ void RunRound(const Round& round) {
         return stopped >= 4;
     }));
     ASSERT_TRUE(fs::exists(data / "_HOP.KIT"));
-    const auto size = fs::file_size(transfer);
+    // The file of the name, once taken aside: gone, or the new file a register begins.
+    const auto size_of = [&] {
+        std::error_code e;
+        const auto n = fs::file_size(transfer, e);
+        return e ? std::uintmax_t(0) : n;
+    };
+    const auto size = size_of();
     std::vector<std::string> register_args = {data.path(), "SHOP"};
     register_args.insert(register_args.end(), args.begin(), args.end());
     Process registers(REGISTER_ORDERS_TOOL, register_args, data.path());
@@ -101,7 +107,7 @@ void RunRound(const Round& round) {
         ASSERT_TRUE(kitchen2->started());
     }
     // The register took the lock over and began to write: station 1 goes on.
-    EXPECT_TRUE(WaitFor(20, [&] { return fs::file_size(transfer) > size; }));
+    EXPECT_TRUE(WaitFor(20, [&] { return size_of() > size; }));
     ::kill(kitchen1, SIGCONT);
     EXPECT_EQ(registers.end_status(60), 0);
     // The stations' next passes take what is left.

@@ -1,12 +1,12 @@
-// A station slowed for 10 seconds just before it deletes the transfer file, while a register
+// A station slowed for 10 seconds in its rename of the transfer file aside, while a register
 // that honours the update lock (and takes it over after 5 seconds) appends an order every
-// 0.7 seconds: the register's orders of those seconds are not deleted with the file, and
-// every order is filed exactly once.
+// 0.7 seconds: the register's orders of those seconds are not lost with the file, and every
+// order is filed exactly once.
 //
-// The station is first killed right before the delete of its take of orders 1-3 (its journal
-// is done, its lock file left); started again, it finishes that take at start-up, and strace
-// holds up that delete of the transfer file 10 seconds. The register, waiting on the crashed
-// take's lock from the start, takes it over meanwhile.
+// The station is first killed right at the rename of its take of orders 1-3 (its journal
+// names the file it was to rename to, its lock file left); started again, it finds where the
+// rename went, and strace holds up its next rename of the transfer file 10 seconds. The
+// register, waiting on the crashed take's lock from the start, takes it over meanwhile.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -54,7 +54,8 @@ TEST(SlowStationProcessTest, OrdersAppendedWhileItIsSlowBeforeTheDeleteAreFiledO
     const std::string transfer = data / "SHOP.KIT";
 
     {
-        auto killed = TracedStation(station, data, transfer, "unlink", "signal=KILL:when=1");
+        auto killed =
+            TracedStation(station, data, transfer, "rename,renameat2", "signal=KILL:when=1");
         ASSERT_TRUE(killed->started());
         int status = 0;
         ASSERT_TRUE(killed->wait(60, status));
@@ -62,14 +63,15 @@ TEST(SlowStationProcessTest, OrdersAppendedWhileItIsSlowBeforeTheDeleteAreFiledO
     ASSERT_TRUE(fs::exists(station / "SHOP.KTJ"));
     ASSERT_TRUE(fs::exists(transfer));
     ASSERT_TRUE(fs::exists(data / "_HOP.KIT"));
-    ASSERT_EQ(FiledOrders(station / "SHOP.KT2"), (std::vector<long>{1, 2, 3}));
+    ASSERT_TRUE(FiledOrders(station / "SHOP.KT2").empty());
 
     Process registers(REGISTER_ORDERS_TOOL,
                       {data.path(), "SHOP", "--count", std::to_string(kCount), "--first",
                        std::to_string(kFirst), "--interval", "0.7"},
                       data.path());
     ASSERT_TRUE(registers.started());
-    auto slow = TracedStation(station, data, transfer, "unlink", "delay_enter=10000000:when=1");
+    auto slow =
+        TracedStation(station, data, transfer, "rename,renameat2", "delay_enter=10000000:when=1");
     ASSERT_TRUE(slow->started());
     EXPECT_EQ(registers.end_status(60), 0);
     // The station's next passes take what is left.

@@ -4,6 +4,7 @@
 // stations started.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -53,6 +54,25 @@ inline std::vector<std::string> StationEnvironment(const std::string& station,
 inline std::vector<std::string> StationEnvironment(const testing_support::TempFolder& station,
                                                    const testing_support::TempFolder& data) {
     return StationEnvironment(station.path(), data.path());
+}
+
+// The station in the folder `station` started against `data`, with `env` besides.
+inline std::unique_ptr<testing_support::Process> StartStation(
+    const testing_support::TempFolder& station, const testing_support::TempFolder& data,
+    std::vector<std::string> env = {}) {
+    std::vector<std::string> all = StationEnvironment(station, data);
+    all.insert(all.end(), env.begin(), env.end());
+    return std::make_unique<testing_support::Process>(
+        station / "kitchen", std::vector<std::string>{}, station.path(), all);
+}
+
+// Ends each station (SIGTERM) once a pass under way is over; whether each ended well.
+inline bool EndStations(const std::vector<testing_support::Process*>& stations) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (testing_support::Process* p : stations) ::kill(p->pid(), SIGTERM);
+    bool ended = true;
+    for (testing_support::Process* p : stations) ended = p->end_status(30) == 0 && ended;
+    return ended;
 }
 
 // Two stations of the data folder `data`, both typing `keys`, started.
