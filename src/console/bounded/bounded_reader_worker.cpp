@@ -47,6 +47,7 @@ public:
         }
         return 0;
     }
+    int descriptor() const override { return fd_; }
 
 private:
     int fd_;
