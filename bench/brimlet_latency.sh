@@ -3,16 +3,26 @@
 # 3: the key script waits in {UNTIL} (real time) for each marked item, and this script writes
 # records 1-3 in one write, as a register does, then waits for the snapshot that follows.
 # The times include the start of dd and this script's polling of the snapshot file (1 ms).
-# Goal: within the 20 ms wait, the 30 ms settle and one frame: 80 ms at the 99th percentile.
-#   bench/brimlet_latency.sh [BUILD_DIR] [CHANGES]
+# WHERE is "local" (the register's folder on the local disk: the display hears of the write
+# by a change notice) or "share" (the folder through the tests' FUSE folder, written in its
+# backing folder as by a register on another machine: the display looks at its pace).
+# Goal: 80 ms at the 99th percentile.
+#   bench/brimlet_latency.sh [BUILD_DIR] [CHANGES] [WHERE]
 set -euo pipefail
 build=${1:-build}
 changes=${2:-200}
+where=${3:-local}
+case $where in local | share) ;; *) echo "brimlet_latency: local or share" >&2; exit 1 ;; esac
+. "$(dirname "$0")/share_support.sh"
 [ -x "$build/bin/brimlet" ] && [ -x "$build/bin/make_demo" ] || { echo "brimlet_latency: build first" >&2; exit 1; }
 
-folder=$(mktemp -d)
-"$build/bin/make_demo" brimlet "$folder" >/dev/null
-cp "$build/bin/brimlet" "$folder/"
+cleanup() {
+  kill "${prog-}" 2>/dev/null || true
+  wait "${prog-}" 2>/dev/null || true
+  end_demo
+}
+trap cleanup EXIT
+demo_register "$build" "$where"
 pole="$folder/REGISTER/POLE.DAT"
 : >"$pole"
 keys='x{ENTER}{UNTIL "ENTER SCREEN MODE" 10}3{ENTER}{SNAP}'
@@ -42,8 +52,6 @@ wait_snap() {
 
 (cd "$folder" && CONSOLE_KEYS=keys CONSOLE_SCREEN=screen exec ./brimlet >/dev/null 2>&1) &
 prog=$!
-cleanup() { kill "$prog" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$folder"; }
-trap cleanup EXIT
 
 wait_snap 1
 times=()
@@ -58,7 +66,7 @@ for k in $(seq "$changes"); do
   times+=($(( ${EPOCHREALTIME/./} - start )))
 done
 wait "$prog" 2>/dev/null || true
-printf '%s\n' "${times[@]}" | sort -n | awk -v n="$changes" '
+printf '%s\n' "${times[@]}" | sort -n | awk -v n="$changes" -v where="$where" '
   { t[NR] = $1 / 1000 }
   END { p99 = int(n * 0.99 + 0.999); if (p99 < 1) p99 = 1
-        printf "brimlet mode 3, a register write to the screen over %d changes: median %.1f ms, 99th percentile %.1f ms, slowest %.1f ms\n", n, t[int((n + 1) / 2)], t[p99], t[n] }'
+        printf "brimlet mode 3, %s folder, a register write to the screen over %d changes: median %.1f ms, 99th percentile %.1f ms, slowest %.1f ms\n", where, n, t[int((n + 1) / 2)], t[p99], t[n] }'

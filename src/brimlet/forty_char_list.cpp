@@ -38,7 +38,7 @@ void FollowFortyCharList(FortyCharScreen& screen, int rows) {
     const auto show_totals = [&](const common::PoleTotals& t) {
         screen.write_row(rows, ListTotalsRow(t));
     };
-    while (!PassEndsTheMode()) {
+    do {
         PoleRead read;
         const PoleStep step = pole.Pass(state().LastCounter, read);
         if (step == PoleStep::Failed) return PoleFileFailed(read.error);
@@ -51,7 +51,7 @@ void FollowFortyCharList(FortyCharScreen& screen, int rows) {
             for (int j = 1; j <= list.N; ++j) screen.write_row(j, list.row_text(j));
         }
         if (!ShowTotalsWhenAsked(pole, read, show_totals)) return;
-    }
+    } while (!PassEndsTheMode(pole.PassWait()));
     con::file_close_all();
 }
 

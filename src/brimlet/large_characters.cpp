@@ -41,7 +41,7 @@ void FollowLargeCharacters(LargeCharacterScreen& screen, const std::function<voi
     if (!OpenPoleFile(setup_again)) return;
     PoleFollower pole(PolePath(), TotalsRead::AfterChange);
     State& st = state();
-    while (!PassEndsTheMode()) {
+    do {
         PoleRead read;
         const PoleStep step = pole.Pass(st.LastCounter, read);
         if (step == PoleStep::Failed) return PoleFileFailed(read.error);
@@ -50,7 +50,7 @@ void FollowLargeCharacters(LargeCharacterScreen& screen, const std::function<voi
         if (read.totals.ShowTotals == common::pole::kShowTotalsOn &&
             !MarkTotalsShown(pole, read.totals_bytes))
             return;
-    }
+    } while (!PassEndsTheMode(pole.PassWait()));
     con::file_close_all();
 }
 

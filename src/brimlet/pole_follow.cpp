@@ -67,6 +67,18 @@ PoleStep ReadPolePass(con::RangeReader& file, int last_counter, TotalsRead total
     return step;
 }
 
+bool PoleHasNews(con::RangeReader& file, int known, TotalsRead totals, int& error) {
+    const bool with_totals = totals == TotalsRead::EveryPass;
+    const size_t length = size_t(pole::kCounterLength + (with_totals ? pole::kTotalsLength : 0));
+    std::string bytes;
+    if ((error = file.read(pole::kCounterOffset, length, bytes)) != 0) return false;
+    const std::optional<int> counter = common::DecodePoleCounter(bytes);
+    if (counter && *counter != known) return true;
+    if (!with_totals || bytes.size() < length) return false;
+    return common::DecodePoleTotals(std::string_view(bytes).substr(pole::kCounterLength))
+               .ShowTotals == pole::kShowTotalsOn;
+}
+
 PoleStep PollPoleLines(con::RangeReader& file, int& last_counter, bool with_totals, PoleRead& out) {
     SilentScope silent;
     const PoleStep step = ReadPolePass(

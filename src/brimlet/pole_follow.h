@@ -36,6 +36,11 @@ inline constexpr double kSettleSeconds = 0.030;
 // NoChange.
 PoleStep ReadPolePass(con::RangeReader& file, int last_counter, TotalsRead totals,
                       const std::function<void()>& settle, PoleRead& out);
+// A look between two passes at a file whose changes come with no notice (a share): the
+// counter, with record 4 where every pass reads it, in one read (22 bytes at 58). True when a
+// pass would find news: another counter than `known`, or totals to show. A failed read: false,
+// `error` says how (else 0). Without the error dispatch, as ReadPolePass.
+bool PoleHasNews(con::RangeReader& file, int known, TotalsRead totals, int& error);
 // One pass on the program thread, the settle on the program's clock: the counter (2 bytes at 58, one fresh read). Another value than last_counter:
 // sleep 30 ms, ReadPoleLines with 30 ms between tries, then record 4 when with_totals.
 // Changed sets last_counter to the counter the lines came with; short file or counters that

@@ -1,13 +1,17 @@
 // Following the register's POLE.DAT off the program thread. A worker thread opens the file
 // to read and write (a missing file in an existing folder is created empty), keeps it open
 // while the mode runs and makes the reads of a pass, and the write-back of the show-totals
-// byte, when the program thread asks for them. A share that stops answering then holds up
+// byte, when the program thread asks for them. Between passes it waits for the file to
+// change: on a local disk for the change notice of a write (file_changes.h), on a share, which
+// gives none of another machine's writes, by a look at the file every kSharePaceSeconds; then
+// it ends the program's key wait (KeyQueue::wake_wait), whose next pass reads. An idle register
+// thus costs the display no wake-up on a local disk. A share that stops answering holds up
 // only the worker: the pass finds no answer, the display keeps what it shows, keys are
 // answered, and the answer is taken on the pass after it has come. A share that fails the
-// file's reads or its open (a soft mount timing out, a stale handle, a server gone) is
-// waited out the same way: the file is opened again every kReopenSeconds until the share
-// answers, and the display then follows the register as before. Only a file that is unusable
-// as such (a folder, a FIFO or a device, no permission) fails the pass.
+// file's reads or its open (a soft mount timing out, a stale handle, a server gone) is waited
+// out the same way: the file is opened again every kReopenSeconds until the share answers,
+// and the display then follows the register as before. Only a file that is unusable as such
+// (a folder, a FIFO or a device, no permission) fails the pass.
 #pragma once
 
 #include <memory>
@@ -23,6 +27,10 @@ namespace brimlet {
 inline constexpr double kPassBudgetSeconds = 0.5;
 // Program clock: after the share failed the file, the next open this long after the last.
 inline constexpr double kReopenSeconds = 1.0;
+// Real seconds between two looks at a file whose writes come with no change notice (on a
+// share): each look costs two wake-ups (the pause and the share's answer), so this pace keeps
+// an idle display within 30 wake-ups a second.
+inline constexpr double kSharePaceSeconds = 0.070;
 
 // Whether a failure of the pole file's open or reads, by its console error number, says the
 // file is unusable as such (a folder, a FIFO or a device, no permission, a name that cannot
@@ -48,6 +56,10 @@ public:
     // NoChange as it answered; Failed with `error` set. NoChange too when it has not answered
     // in time: it is made once the share answers, and a failure then fails the next pass.
     PoleStep ClearShowTotals(const std::string& shown_totals_bytes, int& error);
+    // How long the mode may wait for a key before its next pass, on the program clock: no
+    // limit (negative) while the worker follows the file, since it ends the key wait when it
+    // has news; else until the file is opened again (or, while it opens, kReopenSeconds).
+    double PassWait() const;
 
 private:
     PoleStep no_answer(PoleRead& out);

@@ -19,8 +19,6 @@ namespace brimlet {
 
 namespace {
 
-constexpr double kPassWait = 0.020;
-
 // The open of the mode's start, only to see that the file opens (the follow reads it): 0 or
 // the open's error.
 int open_and_close() {
@@ -64,8 +62,8 @@ void PoleFileFailed(int error) {
     GetKey();
 }
 
-bool PassEndsTheMode() {
-    return con::wait_key(kPassWait) == con::KeyString(1, static_cast<char>(common::ctl::Esc));
+bool PassEndsTheMode(double seconds) {
+    return con::wait_key(seconds) == con::KeyString(1, static_cast<char>(common::ctl::Esc));
 }
 
 bool MarkTotalsShown(PoleFollower& pole, const std::string& shown_totals_bytes) {

@@ -30,10 +30,11 @@ bool OpenPoleFile(const std::function<void()>& setup_again = {});
 // text screen, one message naming the folder and the error, one key.
 void PoleFileFailed(int error);
 
-// The start of every pass of a display mode: waits up to 20 ms for a key (keys are taken at
-// once, changes seen within the wait); true for the byte 27, which ends the mode. Every
-// other key is dropped.
-bool PassEndsTheMode();
+// Between two passes of a display mode: waits for a key until the follower has news for the
+// next pass (its worker ends the wait: the file changed, or an answer came late), at most
+// `seconds` (PoleFollower::PassWait; negative: no limit). Keys are taken at once. True for
+// the byte 27, which ends the mode; every other key is dropped.
+bool PassEndsTheMode(double seconds);
 
 // After the totals of `shown_totals_bytes` were drawn: the show-totals byte cleared by the
 // follower's worker (PoleFollower::ClearShowTotals), so that a share that stops answering

@@ -58,10 +58,9 @@ void ScrollingListMode() {
     if (!OpenPoleFile()) return;
     ResetScrollingList();
     PoleFollower pole(PolePath(), TotalsRead::EveryPass);
-    for (;;) {
-        if (PassEndsTheMode()) break;
+    do {
         if (!follow_pass(pole)) return;
-    }
+    } while (!PassEndsTheMode(pole.PassWait()));
     con::file_close_all();
 }
 

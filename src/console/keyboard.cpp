@@ -1,5 +1,6 @@
 #include "console/keyboard.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "console/clock.h"
@@ -74,6 +75,10 @@ KeyString KeyQueue::wait_key(double seconds) {
     std::unique_lock<std::mutex> lock(mu_);
     check_interrupt_locked();
     if (!keys_.empty()) return take_locked();
+    if (woken_) {
+        woken_ = false;
+        return {};
+    }
 
     if (feeder_) {
         Feeder feeder = feeder_;
@@ -84,7 +89,7 @@ KeyString KeyQueue::wait_key(double seconds) {
         return take_locked();
     }
 
-    auto ready = [this] { return !keys_.empty() || stopping_locked(); };
+    auto ready = [this] { return !keys_.empty() || woken_ || stopping_locked(); };
     if (forever) {
         cv_.wait(lock, ready);
     } else if (VirtualClock* vc = virtual_clock()) {
@@ -96,7 +101,25 @@ KeyString KeyQueue::wait_key(double seconds) {
         cv_.wait_for(lock, std::chrono::duration<double>(seconds), ready);
     }
     check_interrupt_locked();
+    woken_ = false;
     return take_locked();
+}
+
+void KeyQueue::wake_wait() {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        woken_ = true;
+    }
+    cv_.notify_all();
+}
+
+bool KeyQueue::doze(double seconds) {
+    std::unique_lock<std::mutex> lock(mu_);
+    cv_.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),
+                 [this] { return woken_; });
+    const bool woken = woken_;
+    woken_ = false;
+    return woken;
 }
 
 void KeyQueue::pause(double seconds) {
@@ -164,6 +187,7 @@ void KeyQueue::reset() {
     feeder_ = nullptr;
     interrupted_ = false;
     stop_requested_ = false;
+    woken_ = false;
     passes_ = 0;
 }
 

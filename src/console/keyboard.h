@@ -63,6 +63,13 @@ public:
     // clock), lets the script feeder act (headless), or, on a virtual clock with no feeder,
     // moves the clock on by the time-out.
     KeyString wait_key(double seconds);
+    // Another thread has news for the program thread (a file it follows was written): the
+    // program's present wait_key ends at once without a key, or its next one does when none
+    // is under way. Any thread.
+    void wake_wait();
+    // Headless scripting, on the program thread: sleeps up to `seconds` of real time, or
+    // until wake_wait(); true when it was woken (the wake is taken).
+    bool doze(double seconds);
     // Lets `seconds` of real time pass without taking a key (keys that come stay queued),
     // asleep on the queue's condition: the real clock's sleep. Ends the program (throws
     // ProgramExit, status 0) when interrupted before or during the pause.
@@ -113,6 +120,7 @@ private:
     Feeder feeder_;
     bool interrupted_ = false;
     bool stop_requested_ = false;
+    bool woken_ = false;  // wake_wait() called, not yet taken by a wait
     int passes_ = 0;
     std::atomic<unsigned long long> looks_{0};
 };

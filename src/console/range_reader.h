@@ -16,6 +16,9 @@ public:
     virtual int read(long long offset, size_t length, std::string& out) = 0;
     // One write of `bytes` at `offset`; a read-only reader returns err::PathAccess.
     virtual int write(long long offset, std::string_view bytes);
+    // The host descriptor it reads through, for the platform layer's own use (the change
+    // notices of file_changes.h); -1 where there is none.
+    virtual int descriptor() const { return -1; }
 };
 
 // Over an open file by number, on the program thread. A failure has also gone through the

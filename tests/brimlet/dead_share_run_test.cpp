@@ -39,6 +39,12 @@ void PrintTo(const ModeFamily& m, std::ostream* os) { *os << m.name; }
 
 constexpr char kMenu[] = "ENTER SCREEN MODE";
 
+// A program that fails a test may be stuck on the share: it goes on before it is killed.
+struct UnblockFirst {
+    testing_support::DeadShare& share;
+    ~UnblockFirst() { share.unblock(); }
+};
+
 // A brimlet installed beside the dead share over its register's folder REG.
 class BrimletFollowingADeadShare : public ::testing::Test {
 protected:
@@ -114,11 +120,7 @@ TEST_P(BrimletDeadShare, TheModeKeepsItsItemAndAnswersEscWhileTheShareIsDead) {
         folder_ / "brimlet", {}, folder_.path(),
         {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt", "CONSOLE_IMAGES=images"});
     ASSERT_TRUE(brimlet.started());
-    // A program that fails here may be stuck on the share: it goes on before it is killed.
-    struct UnblockFirst {
-        testing_support::DeadShare& share;
-        ~UnblockFirst() { share.unblock(); }
-    } unblock_first{*share_};
+    const UnblockFirst unblock_first{*share_};
 
     // The share dies with item A on the display; the register rings up item B meanwhile.
     const std::string first = snap(1, 20);
@@ -189,10 +191,7 @@ TEST_F(BrimletFollowingADeadShare, ASoftShareThatFailedTheReadsIsFollowedAgainOn
     testing_support::Process brimlet(folder_ / "brimlet", {}, folder_.path(),
                                      {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt"});
     ASSERT_TRUE(brimlet.started());
-    struct UnblockFirst {
-        testing_support::DeadShare& share;
-        ~UnblockFirst() { share.unblock(); }
-    } unblock_first{*share_};
+    const UnblockFirst unblock_first{*share_};
 
     // Dead from item A's snapshot until the one after the outage; item B rung up meanwhile.
     ASSERT_NE(snap(1, 20), "") << read_file(folder_ / "screen.txt");
@@ -237,10 +236,7 @@ TEST_F(BrimletFollowingADeadShare,
                                      folder_.path(),
                                      {"CONSOLE_KEYS=keys.txt", "CONSOLE_SCREEN=screen.txt"});
     ASSERT_TRUE(brimlet.started());
-    struct UnblockFirst {
-        testing_support::DeadShare& share;
-        ~UnblockFirst() { share.unblock(); }
-    } unblock_first{*share_};
+    const UnblockFirst unblock_first{*share_};
 
     // The share is blocked once the byte has reached the register's file; the register rings
     // up an item every half second while it is dead, and the last one once it answers again.

@@ -2,11 +2,17 @@
 // the write-back of the show-totals byte, over a stand-in file that changes between reads.
 #include "brimlet/pole_follow.h"
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "brimlet/pole_follower.h"
 #include "brimlet_fixture.h"
 #include "console/bounded/layer.h"
 #include "console/clock.h"
 #include "console/errors.h"
+#include "console/keyboard.h"
+#include "support/dead_share.h"
 
 namespace brimlet_test {
 namespace {
@@ -188,10 +194,29 @@ TEST_F(PoleFollowTest, TheFollowerReadsThePassesOnItsWorker) {
     EXPECT_EQ(read.error, con::err::PathNotFound);
 }
 
-// Passes until one that is not NoChange, at most `passes`.
-PoleStep PassUntilNews(brimlet::PoleFollower& pole, int& last, PoleRead& read, int passes = 20) {
+// Rings ITEM A (counter 7) into the host file `path`; a follower of `dos_path` made then takes
+// it in its first pass.
+std::unique_ptr<brimlet::PoleFollower> FollowItemA(const std::string& path,
+                                                   const std::string& dos_path,
+                                                   brimlet::TotalsRead totals, int& last,
+                                                   PoleRead& read) {
+    testing_support::ring_pole_item(path, pole_lines("ITEM A", "LINE 2", 7));
+    auto pole = std::make_unique<brimlet::PoleFollower>(dos_path, totals);
+    EXPECT_EQ(pole->Pass(last, read), PoleStep::Changed);
+    return pole;
+}
+
+// Passes until one that is not NoChange, for at most 10 s of real time (the worker's answers
+// come in real time), the time of a reopen on the program clock between them.
+PoleStep PassUntilNews(brimlet::PoleFollower& pole, int& last, PoleRead& read) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     PoleStep step = PoleStep::NoChange;
-    for (int i = 0; i < passes && step == PoleStep::NoChange; ++i) step = pole.Pass(last, read);
+    while (step == PoleStep::NoChange && std::chrono::steady_clock::now() < deadline) {
+        step = pole.Pass(last, read);
+        if (step != PoleStep::NoChange) break;
+        con::sleep_seconds(brimlet::kReopenSeconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return step;
 }
 
@@ -200,11 +225,11 @@ PoleStep PassUntilNews(brimlet::PoleFollower& pole, int& last, PoleRead& read, i
 // file found unusable as such when it is opened again (a folder in its place) fails the pass.
 TEST_F(PoleFollowTest, AFileTheShareFailedIsOpenedAgainAndOnlyAnUnusableOneFails) {
     const std::string path = reg("POLE.DAT");
-    testing_support::ring_pole_item(path, pole_lines("ITEM A", "LINE 2", 7));
-    brimlet::PoleFollower pole("REG\\POLE.DAT", brimlet::TotalsRead::AfterChange);
     int last = 0;
     PoleRead read;
-    ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
+    const auto follower =
+        FollowItemA(path, "REG\\POLE.DAT", brimlet::TotalsRead::AfterChange, last, read);
+    brimlet::PoleFollower& pole = *follower;
 
     con::host::fail_nth_call(con::host::Call::Pread, 1, EIO);
     EXPECT_EQ(pole.Pass(last, read), PoleStep::NoChange);
@@ -256,6 +281,53 @@ TEST_F(PoleFollowTest, TheFollowerClearsTheShowTotalsByteBeforeItsNextReads) {
     ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
     EXPECT_EQ(read.totals.TotalAmount, 13);
     EXPECT_EQ(read.totals.ShowTotals, '1');
+}
+
+
+// Passes until the follower's worker follows the file (its job runs), at most `passes`.
+void UntilFollowing(brimlet::PoleFollower& pole, int& last, PoleRead& read, int passes = 20) {
+    for (int i = 0; i < passes && pole.PassWait() >= 0; ++i) pole.Pass(last, read);
+}
+
+// Between passes the worker waits on the file: a register's write on a local folder comes as
+// a change notice, which ends the program's key wait, and the next pass reads the new item.
+TEST_F(PoleFollowTest, AWriteOnALocalFolderEndsTheKeyWaitByItsChangeNotice) {
+    const std::string path = reg("POLE.DAT");
+    int last = 0;
+    PoleRead read;
+    const auto follower =
+        FollowItemA(path, "REG\\POLE.DAT", brimlet::TotalsRead::EveryPass, last, read);
+    brimlet::PoleFollower& pole = *follower;
+    UntilFollowing(pole, last, read);
+    ASSERT_LT(pole.PassWait(), 0);  // no limit: the worker ends the wait
+    con::keyboard().doze(0);        // the news of the job's start, taken
+    testing_support::ring_pole_item(path, pole_lines("ITEM B", "LINE 2", 8));
+    ASSERT_TRUE(con::keyboard().doze(10)) << "no news of the write";
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
+    EXPECT_EQ(read.lines.PoleLine1.substr(0, 6), "ITEM B");
+}
+
+// A register's folder on a share (the FUSE folder), written by another machine (in its
+// backing folder): no notice comes, and the worker's look at its pace finds the change.
+class PoleFollowOnADeadShare : public BrimletTest {};
+
+TEST_F(PoleFollowOnADeadShare, AChangeWithNoNoticeIsFoundAtTheSharesPace) {
+    fs::create_directories(reg("BACKING"));
+    testing_support::DeadShare share(reg("BACKING"));
+    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    const std::string backing = reg("BACKING/POLE.DAT");
+    int last = 0;
+    PoleRead read;
+    const auto follower = FollowItemA(backing, share.path() + "/POLE.DAT",
+                                      brimlet::TotalsRead::AfterChange, last, read);
+    brimlet::PoleFollower& pole = *follower;
+    UntilFollowing(pole, last, read);
+    ASSERT_LT(pole.PassWait(), 0);
+    con::keyboard().doze(0);
+    testing_support::ring_pole_item(backing, pole_lines("ITEM B", "LINE 2", 8));
+    ASSERT_TRUE(con::keyboard().doze(10)) << "the look at the share's pace found nothing";
+    ASSERT_EQ(pole.Pass(last, read), PoleStep::Changed);
+    EXPECT_EQ(read.lines.PoleLine1.substr(0, 6), "ITEM B");
 }
 
 }  // namespace

@@ -94,6 +94,27 @@ TEST_F(KeyQueueTest, RealClockWaitWakesWhenAnotherThreadPushes) {
     EXPECT_EQ(got, "t");
 }
 
+// News from another thread ends a wait with no time-out without a key, once: whether it came
+// during the wait or before it, and a script's pause (doze) takes it alike.
+TEST_F(KeyQueueTest, AWakeFromAnotherThreadEndsOneWaitWithoutAKey) {
+    con::KeyString got = "none";
+    std::thread waiter([&] { got = keyboard().wait_key(KeyQueue::kNoTimeout); });
+    std::thread news([] { keyboard().wake_wait(); });
+    news.join();
+    waiter.join();
+    EXPECT_EQ(got, "");
+    keyboard().wake_wait();
+    EXPECT_EQ(keyboard().wait_key(1000), "");
+    EXPECT_EQ(keyboard().wait_key(0.01), "");  // taken: the next wait times out as before
+    keyboard().wake_wait();
+    EXPECT_TRUE(keyboard().doze(1000));
+    EXPECT_FALSE(keyboard().doze(0.01));
+    keyboard().push("k");
+    keyboard().wake_wait();
+    EXPECT_EQ(keyboard().wait_key(1000), "k");  // a key comes first
+    EXPECT_EQ(keyboard().wait_key(0.01), "");
+}
+
 TEST_F(KeyQueueTest, RealClockWaitTimesOutEmpty) { EXPECT_EQ(keyboard().wait_key(0.01), ""); }
 
 TEST_F(KeyQueueTest, VirtualClockWaitWithoutFeederLetsTheTimeOutPass) {

@@ -49,6 +49,7 @@ public:
         }
         return 0;
     }
+    int descriptor() const override { return fd_; }
 
 private:
     int fd_;

@@ -1,6 +1,7 @@
 #include "console/bounded/share_mounts.h"
 
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 
 #include <mutex>
 #include <string_view>
@@ -50,9 +51,15 @@ std::string unescaped(std::string_view field) {
     return out;
 }
 
-// The mount point of one line of /proc/self/mountinfo when its file system lies on another
-// machine: "36 35 0:41 / /mnt/pos rw,relatime shared:1 - nfs4 server:/pos rw,...".
-bool share_mount_of(std::string_view line, std::string& point) {
+// One line of /proc/self/mountinfo: "36 35 0:41 / /mnt/pos rw,relatime shared:1 - nfs4
+// server:/pos rw,...".
+struct MountLine {
+    std::string device;   // "0:41"
+    std::string point;    // the mount point, unescaped
+    bool remote = false;  // the file system lies on another machine
+};
+
+bool parse_mount_line(std::string_view line, MountLine& m) {
     std::vector<std::string_view> fields;
     size_t at = 0;
     while (at < line.size()) {
@@ -63,15 +70,17 @@ bool share_mount_of(std::string_view line, std::string& point) {
     size_t dash = 0;
     while (dash < fields.size() && fields[dash] != "-") ++dash;
     if (fields.size() < 5 || dash + 1 >= fields.size()) return false;
-    if (!on_another_machine(fields[dash + 1])) return false;
-    point = unescaped(fields[4]);
-    return !point.empty() && point[0] == '/';
+    m.device = std::string(fields[2]);
+    m.point = unescaped(fields[4]);
+    m.remote = on_another_machine(fields[dash + 1]);
+    return true;
 }
 
-std::vector<std::string> read_table() {
-    std::vector<std::string> keys;
+// The table's lines, as the system gives them now.
+std::vector<MountLine> read_lines() {
+    std::vector<MountLine> lines;
     UniqueFd fd(host::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
-    if (!fd) return keys;
+    if (!fd) return lines;
     std::string text;
     char buf[8192];
     for (;;) {
@@ -83,11 +92,18 @@ std::vector<std::string> read_table() {
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        std::string point;
-        if (share_mount_of(std::string_view(text).substr(at, end - at), point))
-            keys.push_back(path_key(point));
+        MountLine m;
+        if (parse_mount_line(std::string_view(text).substr(at, end - at), m))
+            lines.push_back(std::move(m));
         at = end + 1;
     }
+    return lines;
+}
+
+std::vector<std::string> read_table() {
+    std::vector<std::string> keys;
+    for (const MountLine& m : read_lines())
+        if (m.remote && !m.point.empty() && m.point[0] == '/') keys.push_back(path_key(m.point));
     return keys;
 }
 
@@ -99,6 +115,17 @@ void read_share_mounts() {
     std::lock_guard lock(m.mu);
     m.keys = std::move(keys);
     m.read = true;
+}
+
+bool device_on_another_machine(dev_t device) {
+    const std::string name = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    bool named = false;
+    for (const MountLine& m : read_lines()) {
+        if (m.device != name) continue;
+        if (m.remote) return true;
+        named = true;
+    }
+    return !named;
 }
 
 std::vector<std::string> share_mounts() {

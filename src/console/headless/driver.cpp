@@ -194,6 +194,14 @@ void ScriptDriver::feed(double timeout) {
                 }
                 if (!budget_left()) return;
                 const double d = forever ? left : std::min(budget, left);
+                if (virtual_clock() == nullptr) {
+                    // Real time: news for the program (wake_wait) ends the pause early, so
+                    // that its pass runs in the script's time as it would in a person's.
+                    const bool woken = keyboard().doze(d);
+                    budget -= c.absolute_seconds() - (deadline_ - left);
+                    if (woken) return;
+                    continue;
+                }
                 c.sleep(d);
                 budget -= d;
                 continue;
@@ -223,7 +231,7 @@ void ScriptDriver::feed(double timeout) {
                 }
                 if (!budget_left()) return;
                 const double d = forever ? left : std::min(budget, left);
-                real_sleep(d);
+                if (keyboard().doze(d)) return;  // news for the program: its pass may show it
                 budget -= d;
                 continue;
             }
