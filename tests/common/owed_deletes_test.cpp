@@ -178,4 +178,30 @@ TEST_F(OwedDeletesOnADeadShare, ALateCreationWhoseDeleteFailedGoesAtTheNextCallO
     con::disarm_handler();
 }
 
+// The witness of a probe on a share that numbers each name of a link apart (sshfs): known by
+// what the probe wrote into it, it goes with the scratch file; and a pair that a program ended
+// before its delete left is known so by the start-up sweep.
+TEST(OwedDeletesOnAShareThatStops, AProbesWitnessGoesWhereEachNameOfALinkIsAFileOfItsOwn) {
+    testing_support::Harness h;
+    const TempFolder backing;
+    testing_support::DeadShare share(backing.path(), testing_support::Durability::Kept, {},
+                                     testing_support::LinkNames::Apart);
+    if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    const std::string folder = share.path() + "/";
+    int raised = 0;
+    con::arm_silent(&raised);
+    EXPECT_EQ(common::ProbeFolder(folder, "QWERTY.DAT"), 0);
+    EXPECT_EQ(names_in(backing.path()), std::set<std::string>{});
+    EXPECT_EQ(con::owed_delete_count(), 0u);
+
+    bool existed = false;
+    con::FileIdentity made;
+    ASSERT_TRUE(con::file_create_witnessed_bounded(
+        folder + "QWERTY.DAT", con::new_temporary_name("QWERTY.DAT"), &existed, &made));
+    EXPECT_EQ(names_in(backing.path()).size(), 2u);
+    EXPECT_EQ(con::sweep_temporaries(folder).removed, 1);
+    EXPECT_EQ(names_in(backing.path()), std::set<std::string>{});
+    con::disarm_handler();
+}
+
 }  // namespace

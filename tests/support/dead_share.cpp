@@ -101,8 +101,8 @@ const char* DurabilityWord(Durability d) {
 
 }  // namespace
 
-DeadShare::DeadShare(const std::string& backing, Durability durability,
-                     const SlowClose& slow_close) {
+DeadShare::DeadShare(const std::string& backing, Durability durability, const SlowClose& slow_close,
+                     LinkNames names) {
     const std::string program = (fs::path(built_programs_folder()) / "dead_share_fs").string();
     if (!fs::exists(program)) {
         const std::string what =
@@ -138,6 +138,7 @@ DeadShare::DeadShare(const std::string& backing, Durability durability,
     if (slow_close.seconds > 0)
         words.push_back("slow-close=" + slow_close.name + ":" +
                         std::to_string(static_cast<int>(slow_close.seconds * 1000)));
+    if (names == LinkNames::Apart) words.push_back("names-apart");
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

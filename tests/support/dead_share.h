@@ -26,11 +26,17 @@ struct SlowClose {
     double seconds = 0;
 };
 
+// How the share numbers the names of a file: each file one inode number (its names share it,
+// as on a local disk), or each name a number of its own, as sshfs gives them (the two names of
+// a hard link are two numbers; a rename keeps its name's), where a rename with flags
+// (RENAME_NOREPLACE) is refused with EINVAL too.
+enum class LinkNames { OneFile, Apart };
+
 class DeadShare {
 public:
     // Mounts at a fresh temporary folder.
     explicit DeadShare(const std::string& backing, Durability durability = Durability::Kept,
-                       const SlowClose& slow_close = {});
+                       const SlowClose& slow_close = {}, LinkNames names = LinkNames::OneFile);
     ~DeadShare();  // unblocks, unmounts, ends the file system process
     DeadShare(const DeadShare&) = delete;
     DeadShare& operator=(const DeadShare&) = delete;

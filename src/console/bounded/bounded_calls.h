@@ -51,11 +51,13 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
                                    bool* existed = nullptr, FileIdentity* made = nullptr);
 
-// file_create_exclusive_bounded of an empty scratch file that keeps a witness: a hard link of
-// it under the temporary name `witness_name` (temporaries.h's form, for the file's own name)
-// beside it, until both are deleted (file_delete_bounded, each with `*made`). A program ended
-// in between leaves the two, which the start-up sweep knows by the link as a scratch file of
-// its own and deletes. Where the folder takes no hard links the file is made without one.
+// file_create_exclusive_bounded of a scratch file that keeps a witness: a hard link of it
+// under the temporary name `witness_name` (temporaries.h's form, for the file's own name)
+// beside it, until both are deleted (file_delete_bounded with `*made`). The file holds the
+// witness's name, so that the witness is known by what it holds also on a share that numbers
+// each name of a link as a file of its own. A program ended in between leaves the two, which
+// the start-up sweep knows so as a scratch file of its own and deletes. Where the folder
+// takes no hard links an empty file is made without one.
 bool file_create_witnessed_bounded(const std::string& path, const std::string& witness_name,
                                    bool* existed, FileIdentity* made);
 

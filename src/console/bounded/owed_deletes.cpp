@@ -51,8 +51,8 @@ Registry& registry() {
 bool is_gone(DeleteEnd end) { return end == DeleteEnd::Deleted || end == DeleteEnd::NotThere; }
 
 // The delete itself, on the queue's thread: the file `path` while its name leads to `made`,
-// then, once the file went, its witness likewise (a witness left is a stale temporary that
-// the start-up sweep deletes).
+// then, once the file went, its witness, known by what the probe wrote into it (a witness
+// left is a stale temporary that the start-up sweep deletes).
 DeleteEnd delete_made(const std::string& path, const FileIdentity& made,
                       const std::string& witness) {
     const HostPath hp = host_path(path);
@@ -60,7 +60,7 @@ DeleteEnd delete_made(const std::string& path, const FileIdentity& made,
     const DeleteEnd end = bounded::delete_if_still(hp.path, made);
     if (is_gone(end) && !witness.empty()) {
         const std::string beside = parent_folder_of(hp.path) + "/" + witness;
-        if (host_file_identity(beside) == made) host::unlink(beside.c_str());
+        if (host_file_holds(beside, witness)) host::unlink(beside.c_str());
     }
     return end;
 }

@@ -3,7 +3,7 @@
 // while the share is blocked each one waits until it is unblocked, as on a hard-mounted share
 // whose server stopped answering.
 //
-//   dead_share_fs BACKING MOUNTPOINT [kept|strict|mild] [slow-close=NAME:MS]
+//   dead_share_fs BACKING MOUNTPOINT [kept|strict|mild] [slow-close=NAME:MS] [names-apart]
 //
 // Standard input is the control: 'b' blocks, 'n' blocks all but the looks at names (a
 // server that answers those from a cache: names resolve, the calls on the files wait), 'd'
@@ -27,6 +27,10 @@
 //
 // slow-close=NAME:MS makes every close of a file named NAME (in any folder) take MS
 // milliseconds more, as on a share that answers late, blocked or not.
+//
+// names-apart numbers each name of a file as a file of its own, as sshfs does: the two names
+// of a hard link have inode numbers of their own (a rename keeps its name's number), and a
+// rename with flags (RENAME_NOREPLACE) is refused with EINVAL.
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -200,6 +204,9 @@ void flushing(uint64_t handle) {
 }
 
 std::string real(const char* path) { return backing + path; }
+
+// names-apart: each name of a link a file of its own, and no rename flags.
+bool names_apart = false;
 
 int result(int rc) { return rc < 0 ? -errno : rc; }
 
@@ -380,7 +387,9 @@ void* fs_init(fuse_conn_info*, fuse_config* cfg) {
     cfg->entry_timeout = 0;
     cfg->attr_timeout = 0;
     cfg->negative_timeout = 0;
-    cfg->use_ino = 1;      // the backing files' inode numbers, for identity checks
+    // The backing files' inode numbers, for identity checks; names-apart: the library's
+    // numbers, one for each name.
+    cfg->use_ino = names_apart ? 0 : 1;
     cfg->hard_remove = 1;  // an unlinked open file leaves no hidden file behind
     cfg->direct_io = 1;    // reads and writes are not served from the page cache
     answer('m');
@@ -491,6 +500,7 @@ int fs_symlink(const char* target, const char* path) {
 int fs_rename(const char* from, const char* to, unsigned int flags) {
     requested("rename", from);
     if (int rc = gate()) return rc;
+    if (names_apart && flags != 0) return -EINVAL;
     const auto lock = model_lock();
     const std::string a = real(from), b = real(to);
     if (modelled() && !(flags & RENAME_EXCHANGE)) losing_name(b);
@@ -714,11 +724,15 @@ bool take_slow_close(const std::string& option) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc >= 4 ? argv[3] : "kept";
-    if (argc < 3 || argc > 5 || (mode != "kept" && mode != "strict" && mode != "mild") ||
-        (argc == 5 && !take_slow_close(argv[4]))) {
+    bool options_taken = argc >= 3 && argc <= 6;
+    for (int i = 4; i < argc && options_taken; ++i) {
+        if (std::strcmp(argv[i], "names-apart") == 0) names_apart = true;
+        else options_taken = take_slow_close(argv[i]);
+    }
+    if (!options_taken || (mode != "kept" && mode != "strict" && mode != "mild")) {
         fprintf(stderr,
                 "usage: dead_share_fs BACKING MOUNTPOINT [kept|strict|mild] "
-                "[slow-close=NAME:MS]\n");
+                "[slow-close=NAME:MS] [names-apart]\n");
         return 2;
     }
     durability = mode == "strict" ? Durability::Strict
