@@ -222,6 +222,11 @@ void DeadShare::unblock() {
     if (mounted_ && !command('u')) ADD_FAILURE() << "the dead share did not unblock";
 }
 
+void DeadShare::block_at_request(const std::string& kinds, const std::string& name, int n) {
+    if (mounted_ && !command('T', kinds + " " + std::to_string(n) + " /" + name + "\n"))
+        ADD_FAILURE() << "the dead share did not take its trip";
+}
+
 void DeadShare::block_at_next_read(const std::string& name) {
     if (mounted_ && !command('r', "/" + name + "\n"))
         ADD_FAILURE() << "the dead share did not take its trigger";

@@ -102,12 +102,14 @@ enum class DeleteWait { UnlessDead, EvenWhenDead };
 
 // Deletes the file `path` while its name leads to the file `made` (one this station made),
 // through the queue of its folder (folder_queue.h): after every close handed to it before,
-// so that the anchor of a lock file, closed just before, is let go before the file goes. Waited
+// so that the anchor of a lock file, closed just before, is let go before the file goes. The
+// file is renamed to a temporary name of this station's own first, looked at there and deleted
+// when it is `made`; a file of another's that the rename met is put back under its name,
+// never over one made there meanwhile (owed_deletes.h says what is left of the moment). Waited
 // for at most kShareBoundSeconds; on a share known dead, or while another call on the name
 // is given up, it is handed to the queue but not waited for (unless `wait` says so). A delete
-// made after that deletes all the same, and again only while the name leads to `made`, so
-// that a lock file of this station does not stay behind once the share answers and no other
-// station's file is ever deleted. Until the file went (or its name leads to another file or
+// made after that is made all the same, so that a lock file of this station does not stay
+// behind once the share answers. Until the file went (or its name leads to another file or
 // none) its delete is owed (owed_deletes.h): one that failed is tried again at the next
 // bounded call on its folder, a lock's release and the exit. `witness_name`, when not "", is
 // the file's witness beside it (file_create_witnessed_bounded), deleted likewise once the file

@@ -15,9 +15,13 @@
 // Followed by a number and a newline, 'w' makes every request from then on answer that many
 // milliseconds later, blocked or not (a slow share, never a dead one; 0 ends it); followed by
 // a host path and a newline, 'l' appends a line for each request from then on to that file
-// (the time, the request and its path: the round trips to the share; no path ends it). Each
-// is answered with one byte 'k' on standard output once it holds; the end of standard input
-// unblocks and unmounts. The byte 'm' on standard output says that the mount answers.
+// (the time, the request and its path: the round trips to the share; no path ends it);
+// followed by "KINDS N PATH" and a newline, 'T' trips the share: from the N-th request of one
+// of the comma-separated KINDS (the names the log writes: "unlink,rename") on the file PATH
+// (either path of a rename or a link) on, every request waits, that one too, as on a share
+// whose server stops answering just as that request reaches it. Each is answered with one
+// byte 'k' on standard output once it holds; the end of standard input unblocks and
+// unmounts. The byte 'm' on standard output says that the mount answers.
 //
 // The durability says what a power cut keeps: "kept" (the default) keeps everything, as a
 // server that stays up; "strict" keeps a file's bytes as they were at its last fsync and a
@@ -44,6 +48,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -99,8 +104,45 @@ std::atomic<int> delay_ms{0};
 std::mutex log_mu;
 FILE* request_log = nullptr;
 
-// Each request notes itself in the log and waits out the delay before it is answered.
-void requested(const char* op, const char* path) {
+// The trip (T): the requests of its kinds on its file still to come before it trips.
+std::mutex trip_mu;
+std::vector<std::string> trip_kinds;
+std::string trip_path;
+int trip_left = 0;
+
+void set_blocked(bool value, bool names = false);
+
+// A request of `op` on `path` (and `other`, the second path of a rename or a link) has come:
+// the share blocks when it is the one the trip waits for.
+void tripping(const char* op, const char* path, const char* other) {
+    std::lock_guard lock(trip_mu);
+    if (trip_left <= 0) return;
+    const bool on_file = (path && trip_path == path) || (other && trip_path == other);
+    bool of_kind = false;
+    for (const std::string& kind : trip_kinds) of_kind = of_kind || kind == op;
+    if (on_file && of_kind && --trip_left == 0) set_blocked(true);
+}
+
+void trip_at(const std::string& text) {
+    char kinds[256] = {}, path[4096] = {};
+    int n = 0;
+    if (std::sscanf(text.c_str(), "%255s %d %4095s", kinds, &n, path) != 3) return;
+    std::lock_guard lock(trip_mu);
+    trip_kinds.clear();
+    std::string all = kinds;
+    for (size_t at = 0; at <= all.size();) {
+        const size_t comma = std::min(all.find(',', at), all.size());
+        trip_kinds.push_back(all.substr(at, comma - at));
+        at = comma + 1;
+    }
+    trip_path = path;
+    trip_left = n;
+}
+
+// Each request notes itself in the log, trips the share when it is the trip's, and waits out
+// the delay before it is answered.
+void requested(const char* op, const char* path, const char* other = nullptr) {
+    tripping(op, path, other);
     {
         std::lock_guard lock(log_mu);
         if (request_log) {
@@ -134,7 +176,7 @@ int gate(bool name = false) {
     return 0;
 }
 
-void set_blocked(bool value, bool names = false) {
+void set_blocked(bool value, bool names) {
     {
         std::lock_guard lock(gate_mu);
         blocked = value;
@@ -498,7 +540,7 @@ int fs_symlink(const char* target, const char* path) {
 }
 
 int fs_rename(const char* from, const char* to, unsigned int flags) {
-    requested("rename", from);
+    requested("rename", from, to);
     if (int rc = gate()) return rc;
     if (names_apart && flags != 0) return -EINVAL;
     const auto lock = model_lock();
@@ -511,7 +553,7 @@ int fs_rename(const char* from, const char* to, unsigned int flags) {
 }
 
 int fs_link(const char* from, const char* to) {
-    requested("link", to);
+    requested("link", to, from);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string a = real(from), b = real(to);
@@ -690,6 +732,12 @@ void control() {
             while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
             if (c == 'w') delay_ms.store(std::atoi(text.c_str()));
             else log_to(text);
+            answer('k');
+        } else if (c == 'T') {
+            std::string text;
+            char n = 0;
+            while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
+            trip_at(text);
             answer('k');
         } else if (c == 'c') {
             power_cut();
