@@ -102,7 +102,7 @@ void Meet(Moment moment, const TempFolder& folder, const TempFolder& elsewhere) 
 TEST(OwedDeletes, AFailedDeleteIsMadeAtEachMomentOnlyWhileTheNameLeadsToTheFileMade) {
     using con::host::Call;
     for (const Kind kind : {Kind::LockFile, Kind::Probe}) {
-        for (const Call failed : {Call::Rename, Call::Unlink}) {
+        for (const Call failed : {Call::Renameat2, Call::Unlink}) {
             for (const Moment moment :
                  {Moment::NextCallOnItsFolder, Moment::ReleaseOfALock, Moment::Exit}) {
                 for (const bool replaced : {false, true}) {
@@ -116,7 +116,7 @@ TEST(OwedDeletes, AFailedDeleteIsMadeAtEachMomentOnlyWhileTheNameLeadsToTheFileM
                     con::arm_silent(&raised);
                     const std::string left = LeaveOwed(kind, failed, folder);
                     const std::string name = fs::path(left).filename().string();
-                    if (failed == Call::Rename) {
+                    if (failed == Call::Renameat2) {
                         ASSERT_TRUE(file_present(left));
                     } else {  // its name is free, the file under a name of this station's
                         ASSERT_FALSE(file_present(left));

@@ -31,9 +31,9 @@ std::string RunProbes(const TempFolder& work, const std::vector<std::string>& fo
                                      "-P",
                                      folders.front() + "/QWERTY.DAT",
                                      "-e",
-                                     "trace=rename",
+                                     "trace=renameat",
                                      "-e",
-                                     "inject=rename:" + injection,
+                                     "inject=renameat:" + injection,
                                      testing_support::built_programs_folder() + "/probe_worker",
                                      log};
     args.insert(args.end(), folders.begin(), folders.end());

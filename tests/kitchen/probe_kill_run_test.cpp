@@ -54,8 +54,8 @@ TEST_F(KitchenProbeKillRun, AKillBeforeTheProbesDeleteLeavesNoQwertyDatAfterTheN
     testing_support::Process killed(
         "/usr/bin/strace",
         {"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-P",
-         "DATA/QWERTY.DAT", "-P", data_ + "/QWERTY.DAT", "-e", "trace=rename", "-e",
-         "inject=rename:signal=KILL:when=1", program_},
+         "DATA/QWERTY.DAT", "-P", data_ + "/QWERTY.DAT", "-e", "trace=renameat", "-e",
+         "inject=renameat:signal=KILL:when=1", program_},
         station_, {"CONSOLE_KEYS=" + keys_, kClock});
     killed.end_status(60);
     const std::vector<std::string> left = ProbeNames();

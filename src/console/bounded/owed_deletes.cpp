@@ -88,6 +88,14 @@ bool put_back(const std::string& aside, const std::string& home) {
     return host::unlink(aside.c_str()) == 0 || errno == ENOENT;
 }
 
+// Renames `from` to `to` (a name of this station's own, so replacing nothing of another's):
+// 0, or -1 with errno. renameat2 without flags, where the kernel has it, is the one call.
+int rename_aside(const std::string& from, const std::string& to) {
+    if (host::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return 0;
+    if (errno != ENOSYS) return -1;
+    return host::rename(from.c_str(), to.c_str());
+}
+
 // How far one run of a delete got.
 struct Run {
     DeleteEnd end = DeleteEnd::Failed;
@@ -109,8 +117,7 @@ Run delete_made(const Owed& o) {
     const std::string aside = o.home.empty() ? parent_folder_of(hp.path) + "/" + o.aside : hp.path;
     // The rename carries its own check; a name that holds nothing may have been renamed
     // aside by an earlier run whose answer did not come.
-    if (!o.home.empty() || host::rename(home.path.c_str(), aside.c_str()) == 0 || errno == ENOENT)
-        run.aside = true;
+    if (!o.home.empty() || rename_aside(home.path, aside) == 0 || errno == ENOENT) run.aside = true;
     if (!run.aside) return run;
     const IdentityLook look = host_file_look(aside);
     if (look.kind == IdentityLook::Failed) return run;
