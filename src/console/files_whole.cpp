@@ -202,6 +202,18 @@ int host_read_all(const std::string& host, std::string& out) {
     return 0;
 }
 
+bool host_file_holds(const std::string& host, std::string_view text) {
+    UniqueFd fd(host::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (!fd) return false;
+    struct stat st;
+    if (host::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != static_cast<off_t>(text.size()))
+        return false;
+    std::string held(text.size() + 1, '\0');  // one byte more: a file grown since is no match
+    const ssize_t got = read_fully_at(fd.get(), held.data(), held.size(), 0);
+    return got == static_cast<ssize_t>(text.size()) && held.compare(0, text.size(), text) == 0;
+}
+
 int host_replace(const std::string& host, std::string_view content,
                  std::optional<FileIdentity>* made) {
     std::string tmp;

@@ -126,6 +126,8 @@ ByteLock unresolved_anchor(const std::string& path);
 
 // Whole-file operations on host paths. Each returns 0 or the console error number.
 int host_read_all(const std::string& host, std::string& out);
+// Whether `host` is a regular file that holds `text` and nothing else (never waits on a FIFO).
+bool host_file_holds(const std::string& host, std::string_view text);
 // host_replace: `*made`, when given, is the file it put in place (none when it failed).
 int host_replace(const std::string& host, std::string_view content,
                  std::optional<FileIdentity>* made = nullptr);

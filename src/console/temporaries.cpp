@@ -156,15 +156,19 @@ bool read_rename_list(const std::string& list, std::vector<ListedRename>& rename
 }
 
 // Whether the temporary `name` (of `parts`, looked at as `st`) is the witness of a scratch file
-// that a program ended before its delete left (file_create_witnessed_bounded): empty, and a
-// hard link of the file it is named for. Then that file, `probe`, is the program's own.
-bool witness_of_probe(const std::string& folder, const TemporaryFields& parts,
-                      const struct stat& st, std::string& probe) {
-    if (st.st_size != 0 || st.st_nlink < 2 || !plain_name(parts.name)) return false;
+// that a program ended before its delete left (file_create_witnessed_bounded): it holds its
+// own name, as the probe wrote it, and so does the file it is named for, its hard link (on a
+// share that numbers each name of a link apart, two files that hold the same); or an empty
+// hard link of that file. Then that file, `probe`, is the program's own.
+bool witness_of_probe(const std::string& folder, const std::string& name,
+                      const TemporaryFields& parts, const struct stat& st, std::string& probe) {
+    if (!plain_name(parts.name)) return false;
     probe = joined(folder, parts.name);
+    if (st.st_size == static_cast<off_t>(name.size()))
+        return host_file_holds(joined(folder, name), name) && host_file_holds(probe, name);
     struct stat named;
-    return host::lstat(probe.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-           named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+    return st.st_size == 0 && st.st_nlink >= 2 && host::lstat(probe.c_str(), &named) == 0 &&
+           S_ISREG(named.st_mode) && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
 }
 
 // Whether `name` is a temporary file name of the owner's (not a list).
@@ -363,7 +367,7 @@ SweepCount sweep_temporaries(const std::string& dos_folder, const SweepOptions& 
         // Whatever its age: a probe of a station at work that loses its scratch file early
         // has lost nothing.
         std::string probe;
-        if (witness_of_probe(folder, parts, st, probe) && host::unlink(probe.c_str()) == 0) {
+        if (witness_of_probe(folder, name, parts, st, probe) && host::unlink(probe.c_str()) == 0) {
             if (host::unlink(host.c_str()) == 0) ++count.removed;
             continue;
         }

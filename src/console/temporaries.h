@@ -53,9 +53,9 @@ struct SweepCount {
 //     files it kept; one that cannot be finished stays, with the files it names, for the
 //     next sweep. Each change is made only while its target is the file it was when the list
 //     was read: a target saved since stays, and the copy meant for it goes;
-//   - the scratch file of a probe cut short (an empty temporary that is a hard link of the
-//     file it is named for: its witness, bounded_calls.h) is deleted with its witness,
-//     whatever its age;
+//   - the scratch file of a probe cut short (the file a temporary is named for, when both
+//     hold that temporary's name, or when the temporary is an empty hard link of it: its
+//     witness, bounded_calls.h) is deleted with its witness, whatever its age;
 //   - a temporary file older than `older_than_seconds` is deleted.
 // Ages are read off the folder's own clock: the modification time of a scratch file (itself
 // of the form) just created there, so a share whose clock differs from ours is judged by its

@@ -92,10 +92,11 @@ TEST_F(LockFaults, ATakeOverWhoseRenameAnswersLateGivesUpInTimeAndLeavesNothing)
     EXPECT_EQ(station->end_status(10), 0);
 }
 
-// The release's delete of the lock file fails once (EIO): the lock file stays until the
-// station's next release, of another file's lock, deletes it.
+// The release's delete of the lock file fails once (EIO) at its first call on the lock file,
+// the rename that sets it aside: the lock file stays until the station's next release, of
+// another file's lock, deletes it.
 TEST_F(LockFaults, ALockFileWhoseDeleteFailedGoesAtTheNextRelease) {
-    ASSERT_NO_FATAL_FAILURE(Start({"twice", log}, "unlink,unlinkat", "error=EIO:when=1"));
+    ASSERT_NO_FATAL_FAILURE(Start({"twice", log}, "renameat", "error=EIO:when=1"));
     ASSERT_TRUE(Within(10, [&] { return read_file(log).size() >= 10; }));
     EXPECT_EQ(read_file(log), "left\ngone\n");
     EXPECT_FALSE(file_present(lock));
@@ -106,7 +107,7 @@ TEST_F(LockFaults, ALockFileWhoseDeleteFailedGoesAtTheNextRelease) {
 // The same failed delete at the station's one release: the lock file stays while the station
 // waits for a key, and goes at its exit.
 TEST_F(LockFaults, ALockFileWhoseDeleteFailedGoesAtTheExit) {
-    ASSERT_NO_FATAL_FAILURE(Start({"hold", "0", log}, "unlink,unlinkat", "error=EIO:when=1"));
+    ASSERT_NO_FATAL_FAILURE(Start({"hold", "0", log}, "renameat", "error=EIO:when=1"));
     ASSERT_TRUE(Within(10, [&] { return read_file(log) == "held\nreleased\n"; }));
     EXPECT_TRUE(file_present(lock));
     ::kill(testing_support::traced_child(station->pid()), SIGTERM);

@@ -16,8 +16,9 @@ using testing_support::file_present;
 using testing_support::read_file;
 using testing_support::TempFolder;
 
-// Runs the probe worker (tests/support/workers/probe_worker.cpp) on `folders`, its unlinks of
-// the first folder's probe file under strace's `injection`. The worker's log.
+// Runs the probe worker (tests/support/workers/probe_worker.cpp) on `folders`, the first call
+// of each delete of the first folder's probe file (its rename to a name of the worker's own)
+// under strace's `injection`. The worker's log.
 std::string RunProbes(const TempFolder& work, const std::vector<std::string>& folders,
                       const std::string& injection) {
     const std::string log = work / "probes.log";
@@ -30,9 +31,9 @@ std::string RunProbes(const TempFolder& work, const std::vector<std::string>& fo
                                      "-P",
                                      folders.front() + "/QWERTY.DAT",
                                      "-e",
-                                     "trace=unlink",
+                                     "trace=renameat",
                                      "-e",
-                                     "inject=unlink:" + injection,
+                                     "inject=renameat:" + injection,
                                      testing_support::built_programs_folder() + "/probe_worker",
                                      log};
     args.insert(args.end(), folders.begin(), folders.end());
@@ -74,7 +75,7 @@ TEST(ProbeDeadShare, AProbeWhoseDeleteFailsIsDeletedAtTheNextCallOnItsFolder) {
 }
 
 // The probe of another folder that follows leaves it; the exit deletes it (each folder's
-// queue has a thread of its own: strace counts each thread's unlinks apart).
+// queue has a thread of its own: strace counts each thread's renames apart).
 TEST(ProbeDeadShare, AProbeWhoseDeleteFailsIsDeletedAtTheExit) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     const TempFolder work, old_folder, new_folder;

@@ -138,6 +138,9 @@ protected:
              [] {}, [this] { close_bounded(std::move(anchor_), "ANCHOR.KIT"); }},
             {"file_delete_bounded", [this] { file_delete_bounded("GONE.KIT", gone_); },
              [this] { gone_ = file_identity("GONE.KIT").value_or(FileIdentity{}); }},
+            // A file that another put in the place of the one made: set aside, put back.
+            {"file_delete_bounded", [this] { file_delete_bounded("GONE.KIT", gone_); },
+             [this] { gone_ = file_identity("OLD.KIT").value_or(FileIdentity{}); }},
             {"close_bounded", [this] { close_bounded(std::move(descriptor_), "OLD.KIT"); },
              [this] { descriptor_ = UniqueFd(::open(at("WORK/OLD.KIT").c_str(), O_RDONLY)); }},
             {"file_length_bounded", [] { file_length_bounded(1); }, by_number, closed_by_number},
@@ -198,6 +201,8 @@ TEST_F(HostCallMakers, TheLayerPageListsEveryEntryWithItsBoundAndItsMakers) {
             const bool made = host::detail::calls_to_failure[int(e.call)].load() == 0;
             host::clear_failures();
             point.undo();
+            // A delete the failure left owed would be tried at the next run's first call.
+            bounded::forget_owed_deletes();
             if (made) makers[e.name].insert(point.name);
         }
     }

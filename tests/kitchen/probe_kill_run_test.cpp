@@ -49,12 +49,13 @@ protected:
 
 TEST_F(KitchenProbeKillRun, AKillBeforeTheProbesDeleteLeavesNoQwertyDatAfterTheNextStart) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
-    // Killed just before the delete of the probe's file, however the program names it.
+    // Killed just before the delete of the probe's file (its first call on the file's name,
+    // the rename that sets it aside), however the program names it.
     testing_support::Process killed(
         "/usr/bin/strace",
         {"-qq", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-P",
-         "DATA/QWERTY.DAT", "-P", data_ + "/QWERTY.DAT", "-e", "trace=unlink", "-e",
-         "inject=unlink:signal=KILL:when=1", program_},
+         "DATA/QWERTY.DAT", "-P", data_ + "/QWERTY.DAT", "-e", "trace=renameat", "-e",
+         "inject=renameat:signal=KILL:when=1", program_},
         station_, {"CONSOLE_KEYS=" + keys_, kClock});
     killed.end_status(60);
     const std::vector<std::string> left = ProbeNames();

@@ -3,6 +3,7 @@
 // check give up within their bound, the station shows the failure and takes the next key,
 // and once the share answers again a save is made once and no lock file stays.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -108,6 +109,47 @@ TEST_F(LookupOnADeadShare, ASaveWhoseShareStopsAfterItsLockFileWaitsOneBound) {
     ExpectAtMostOneBoundAfter(1, 1.0);
     for (const std::string& name : ShareFiles())  // no lock file left once the share is back
         EXPECT_NE(name, "_HOP.LKP");
+}
+
+// The password save's release meets a share that stops just as its first call on the lock
+// file reaches it, and another station takes the lock over meanwhile: once the share answers,
+// that station's lock file stays as it wrote it, and nothing of this station's is left.
+TEST_F(LookupOnADeadShare, AReleaseWhoseShareStopsKeepsTheLockAnotherStationTookMeanwhile) {
+    const testing_support::TempFolder logs;
+    const std::string log = logs / "requests.txt";
+    share_->log_requests(log);
+    share_->block_at_request("unlink,rename", "_HOP.LKP");
+    const std::string lock = backing_ + "/_HOP.LKP";
+    struct stat theirs {};
+    bool sent = false;
+    // Snapshot 1: the menu after the save, the release's call waiting at the share.
+    const int status = Run(std::string(kToTheMenu) +
+                               "3{ENTER}{UNTIL \"PASSWORD:\" 10}abc-1{TAB}"
+                               "{UNTIL \"6. Quit program.\" 10}{SNAP}{WAIT 1}" +
+                               kToTheEnd,
+                           {.unblock_at = 1, .blocks_itself = true}, {}, {}, [&] {
+                               const std::string requests = read_file(log);
+                               sent = requests.find(" rename /_HOP.LKP\n") != std::string::npos ||
+                                      requests.find(" unlink /_HOP.LKP\n") != std::string::npos;
+                               write_file(lock + ".new", "\"STOP\"\r\n");
+                               fs::rename(lock + ".new", lock);
+                               ::stat(lock.c_str(), &theirs);
+                           });
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(sent) << "the release's call on the lock file did not reach the share";
+    EXPECT_EQ(read_file(lock), "\"STOP\"\r\n");
+    struct stat now {};
+    ASSERT_EQ(::stat(lock.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, theirs.st_ino);
+    const std::string lkp = read_file(backing_ + "/SHOP.LKP");
+    const size_t at = lkp.find("ABC-1   ");
+    ASSERT_NE(at, std::string::npos) << lkp;
+    EXPECT_EQ(lkp.find("ABC-1   ", at + 1), std::string::npos) << lkp;
+    std::vector<std::string> expected = kShopFiles;
+    expected.push_back("SHOP.LKP");
+    expected.push_back("_HOP.LKP");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ShareFiles(), expected);
 }
 
 TEST_F(LookupOnADeadShare, ARegisterFolderThatDoesNotAnswerIsRefusedAndTakenOnceItAnswers) {

@@ -101,8 +101,8 @@ const char* DurabilityWord(Durability d) {
 
 }  // namespace
 
-DeadShare::DeadShare(const std::string& backing, Durability durability,
-                     const SlowClose& slow_close) {
+DeadShare::DeadShare(const std::string& backing, Durability durability, const SlowClose& slow_close,
+                     LinkNames names) {
     const std::string program = (fs::path(built_programs_folder()) / "dead_share_fs").string();
     if (!fs::exists(program)) {
         const std::string what =
@@ -138,6 +138,7 @@ DeadShare::DeadShare(const std::string& backing, Durability durability,
     if (slow_close.seconds > 0)
         words.push_back("slow-close=" + slow_close.name + ":" +
                         std::to_string(static_cast<int>(slow_close.seconds * 1000)));
+    if (names == LinkNames::Apart) words.push_back("names-apart");
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -219,6 +220,11 @@ void DeadShare::block_all_but_names_after_rename_onto(const std::string& name) {
 
 void DeadShare::unblock() {
     if (mounted_ && !command('u')) ADD_FAILURE() << "the dead share did not unblock";
+}
+
+void DeadShare::block_at_request(const std::string& kinds, const std::string& name, int n) {
+    if (mounted_ && !command('T', kinds + " " + std::to_string(n) + " /" + name + "\n"))
+        ADD_FAILURE() << "the dead share did not take its trip";
 }
 
 void DeadShare::block_at_next_read(const std::string& name) {

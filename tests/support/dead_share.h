@@ -26,11 +26,17 @@ struct SlowClose {
     double seconds = 0;
 };
 
+// How the share numbers the names of a file: each file one inode number (its names share it,
+// as on a local disk), or each name a number of its own, as sshfs gives them (the two names of
+// a hard link are two numbers; a rename keeps its name's), where a rename with flags
+// (RENAME_NOREPLACE) is refused with EINVAL too.
+enum class LinkNames { OneFile, Apart };
+
 class DeadShare {
 public:
     // Mounts at a fresh temporary folder.
     explicit DeadShare(const std::string& backing, Durability durability = Durability::Kept,
-                       const SlowClose& slow_close = {});
+                       const SlowClose& slow_close = {}, LinkNames names = LinkNames::OneFile);
     ~DeadShare();  // unblocks, unmounts, ends the file system process
     DeadShare(const DeadShare&) = delete;
     DeadShare& operator=(const DeadShare&) = delete;
@@ -47,6 +53,12 @@ public:
     void block_all_but_names_after_delete_of(const std::string& name);
     void block_all_but_names_after_rename_onto(const std::string& name);
     void unblock();  // the waiting operations go on
+    // Trips the share: from the n-th request (counted from now) of one of `kinds` on the file
+    // `name` of the share ("_YSTORE.RCV"; either name of a rename or a link) on, every request
+    // waits, that one too, as on a share whose server stops answering just as that request
+    // reaches it. `kinds`: the requests' names as log_requests writes them, comma-separated
+    // ("unlink,rename").
+    void block_at_request(const std::string& kinds, const std::string& name, int n = 1);
     // Blocks itself at the next read of the file `name` of the share ("SHOP.KIT"), or at its
     // next close (flush) that follows a read of it.
     void block_at_next_read(const std::string& name);

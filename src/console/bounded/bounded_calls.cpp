@@ -169,13 +169,19 @@ bool create_bounded(const std::string& path, const HostCall& create, bool* exist
     return true;
 }
 
-// An empty file made at `host` as a hard link of a new empty file `witness`, which stays: 0,
-// or the console error (FileExists when the name is taken, `*existed` set). Where no witness
-// can be made or linked the file is made without one.
-int host_create_witnessed(const std::string& host, const std::string& witness, bool* existed) {
+// A file made at `host` as a hard link of a new file `witness` (a host path), which stays and
+// holds its own name (`witness_name`): it is known by that also where each name of a link is
+// numbered as a file of its own. 0, or the console error (FileExists when the name is taken,
+// `*existed` set). Where no witness can be made or linked an empty file is made without one.
+int host_create_witnessed(const std::string& host, const std::string& witness,
+                          const std::string& witness_name, bool* existed) {
     UniqueFd fd(host::open(witness.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd) return host_create_exclusive(host, "", existed);
-    fd.reset();
+    const bool written = write_fully(fd.get(), witness_name.data(), witness_name.size());
+    if (fd.close() != 0 || !written) {
+        host::unlink(witness.c_str());
+        return host_create_exclusive(host, "", existed);
+    }
     if (host::link(witness.c_str(), host.c_str()) == 0) return 0;
     const int e = errno;
     host::unlink(witness.c_str());
@@ -199,7 +205,7 @@ bool file_create_witnessed_bounded(const std::string& path, const std::string& w
                                    bool* existed, FileIdentity* made) {
     const auto create = [witness_name](const std::string& host, CallAnswer& a) {
         const std::string witness = parent_folder_of(host) + "/" + witness_name;
-        a.error = host_create_witnessed(host, witness, &a.existed);
+        a.error = host_create_witnessed(host, witness, witness_name, &a.existed);
         if (a.error) return;
         a.made = host_file_identity(host);
         a.witness = witness;

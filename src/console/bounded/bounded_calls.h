@@ -51,11 +51,13 @@ bool file_open_bounded(int number, const std::string& path, OpenMode mode, int r
 bool file_create_exclusive_bounded(const std::string& path, std::string_view content,
                                    bool* existed = nullptr, FileIdentity* made = nullptr);
 
-// file_create_exclusive_bounded of an empty scratch file that keeps a witness: a hard link of
-// it under the temporary name `witness_name` (temporaries.h's form, for the file's own name)
-// beside it, until both are deleted (file_delete_bounded, each with `*made`). A program ended
-// in between leaves the two, which the start-up sweep knows by the link as a scratch file of
-// its own and deletes. Where the folder takes no hard links the file is made without one.
+// file_create_exclusive_bounded of a scratch file that keeps a witness: a hard link of it
+// under the temporary name `witness_name` (temporaries.h's form, for the file's own name)
+// beside it, until both are deleted (file_delete_bounded with `*made`). The file holds the
+// witness's name, so that the witness is known by what it holds also on a share that numbers
+// each name of a link as a file of its own. A program ended in between leaves the two, which
+// the start-up sweep knows so as a scratch file of its own and deletes. Where the folder
+// takes no hard links an empty file is made without one.
 bool file_create_witnessed_bounded(const std::string& path, const std::string& witness_name,
                                    bool* existed, FileIdentity* made);
 
@@ -100,12 +102,14 @@ enum class DeleteWait { UnlessDead, EvenWhenDead };
 
 // Deletes the file `path` while its name leads to the file `made` (one this station made),
 // through the queue of its folder (folder_queue.h): after every close handed to it before,
-// so that the anchor of a lock file, closed just before, is let go before the file goes. Waited
+// so that the anchor of a lock file, closed just before, is let go before the file goes. The
+// file is renamed to a temporary name of this station's own first, looked at there and deleted
+// when it is `made`; a file of another's that the rename met is put back under its name,
+// never over one made there meanwhile (owed_deletes.h says what is left of the moment). Waited
 // for at most kShareBoundSeconds; on a share known dead, or while another call on the name
 // is given up, it is handed to the queue but not waited for (unless `wait` says so). A delete
-// made after that deletes all the same, and again only while the name leads to `made`, so
-// that a lock file of this station does not stay behind once the share answers and no other
-// station's file is ever deleted. Until the file went (or its name leads to another file or
+// made after that is made all the same, so that a lock file of this station does not stay
+// behind once the share answers. Until the file went (or its name leads to another file or
 // none) its delete is owed (owed_deletes.h): one that failed is tried again at the next
 // bounded call on its folder, a lock's release and the exit. `witness_name`, when not "", is
 // the file's witness beside it (file_create_witnessed_bounded), deleted likewise once the file

@@ -2,6 +2,9 @@
 // and the moments that try them again.
 #include "console/bounded/owed_deletes.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <atomic>
 #include <cerrno>
 #include <functional>
@@ -20,6 +23,7 @@
 #include "console/dospath.h"
 #include "console/fs_host.h"
 #include "console/state_registry.h"
+#include "console/temporaries.h"
 
 namespace con {
 
@@ -27,19 +31,25 @@ using bounded::bound;
 
 namespace {
 
-// A delete owed: the file as made, by the name the program gave it.
+// A delete owed: the file as made, by the name the program gave it. The delete first renames
+// the file to a temporary name of this station's own (`aside`), an atomic call that moves what
+// the name holds at that instant; the look and the delete are then made there, where no other
+// station writes. A file found there that is not this station's (another station's lock file,
+// made in its place while the rename was on its way) is put back under its name.
 struct Owed {
-    std::string path;     // its DOS name
+    std::string path;     // its DOS name: the name it was made under, or its aside once there
     std::string folder;   // folder_key of it
     FileIdentity made;    // the file as made: only that file is deleted
     std::string witness;  // the name of its witness beside it, "" for none
+    std::string aside;    // the temporary name (no folder) it is renamed to for its delete
+    std::string home;     // once it lies under its aside: the DOS name it was made under
     bool out = false;     // a delete of it is in its folder's queue and has not run
 };
 
 // Never destroyed: the queues' threads may outlive the statics.
 struct Registry {
     std::mutex mu;
-    std::map<std::string, Owed> owed;   // by path_key (file_key.h)
+    std::map<std::string, Owed> owed;   // by path_key (file_key.h) of its path
     std::atomic<std::size_t> count{0};  // owed.size(), read without the lock
 };
 
@@ -50,19 +60,79 @@ Registry& registry() {
 
 bool is_gone(DeleteEnd end) { return end == DeleteEnd::Deleted || end == DeleteEnd::NotThere; }
 
-// The delete itself, on the queue's thread: the file `path` while its name leads to `made`,
-// then, once the file went, its witness likewise (a witness left is a stale temporary that
-// the start-up sweep deletes).
-DeleteEnd delete_made(const std::string& path, const FileIdentity& made,
-                      const std::string& witness) {
-    const HostPath hp = host_path(path);
-    if (hp.error) return DeleteEnd::NotThere;  // a name that cannot be mapped leads to no file
-    const DeleteEnd end = bounded::delete_if_still(hp.path, made);
-    if (is_gone(end) && !witness.empty()) {
-        const std::string beside = parent_folder_of(hp.path) + "/" + witness;
-        if (host_file_identity(beside) == made) host::unlink(beside.c_str());
+std::string last_component(const std::string& dos_path) {
+    const size_t at = dos_path.find_last_of("\\/:");
+    return at == std::string::npos ? dos_path : dos_path.substr(at + 1);
+}
+
+// Puts the file `aside` (not this station's) back as `home` without replacing a file made
+// there meanwhile: a rename that replaces nothing, else a hard link (and the aside's delete),
+// else, where the folder has neither, a rename after a look that finds the name free. A name
+// taken meanwhile keeps its file, and the one set aside goes: its name has passed to another.
+// False when the put-back failed (the file stays under its aside).
+bool put_back(const std::string& aside, const std::string& home) {
+    if (host::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, home.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EEXIST) return false;
+    if (errno != EEXIST) {
+        if (host::link(aside.c_str(), home.c_str()) != 0 && errno != EEXIST) {
+            if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK &&
+                errno != ENOSYS)
+                return false;
+            const IdentityLook there = host_file_look(home);
+            if (there.kind == IdentityLook::Gone)
+                return host::rename(aside.c_str(), home.c_str()) == 0;
+            if (there.kind != IdentityLook::Found) return false;
+        }
     }
-    return end;
+    return host::unlink(aside.c_str()) == 0 || errno == ENOENT;
+}
+
+// Renames `from` to `to` (a name of this station's own, so replacing nothing of another's):
+// 0, or -1 with errno. renameat2 without flags, where the kernel has it, is the one call.
+int rename_aside(const std::string& from, const std::string& to) {
+    if (host::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return 0;
+    if (errno != ENOSYS) return -1;
+    return host::rename(from.c_str(), to.c_str());
+}
+
+// How far one run of a delete got.
+struct Run {
+    DeleteEnd end = DeleteEnd::Failed;
+    bool aside = false;  // the file lies under its aside name (the rename was made)
+};
+
+// The delete of `o`, on the queue's thread: the file renamed to its aside (unless it lies there
+// already), looked at there, and deleted while it is `made`, else put back under its name;
+// then, once the file went, its witness, known by what the probe wrote into it (a witness left
+// is a stale temporary that the start-up sweep deletes).
+Run delete_made(const Owed& o) {
+    Run run;
+    const HostPath hp = host_path(o.path);
+    const HostPath home = o.home.empty() ? hp : host_path(o.home);
+    if (hp.error || home.error) {  // a name that cannot be mapped leads to no file
+        run.end = DeleteEnd::NotThere;
+        return run;
+    }
+    const std::string aside = o.home.empty() ? parent_folder_of(hp.path) + "/" + o.aside : hp.path;
+    // The rename carries its own check; a name that holds nothing may have been renamed
+    // aside by an earlier run whose answer did not come.
+    if (!o.home.empty() || rename_aside(home.path, aside) == 0 || errno == ENOENT) run.aside = true;
+    if (!run.aside) return run;
+    const IdentityLook look = host_file_look(aside);
+    if (look.kind == IdentityLook::Failed) return run;
+    if (look.kind == IdentityLook::Gone) {
+        run.end = DeleteEnd::NotThere;
+    } else if (!(look.identity == o.made)) {
+        run.end = put_back(aside, home.path) ? DeleteEnd::NotThere : DeleteEnd::Failed;
+    } else if (host::unlink(aside.c_str()) == 0 || errno == ENOENT) {
+        run.end = DeleteEnd::Deleted;
+    }
+    if (is_gone(run.end) && !o.witness.empty()) {
+        const std::string witness = parent_folder_of(home.path) + "/" + o.witness;
+        if (host_file_holds(witness, o.witness)) host::unlink(witness.c_str());
+    }
+    return run;
 }
 
 }  // namespace
@@ -87,27 +157,58 @@ struct Try {
 std::string owe(const std::string& path, const FileIdentity& made, const std::string& witness) {
     Registry& r = registry();
     const std::string key = path_key(path);
+    const std::string aside = new_temporary_name(last_component(path));
     std::lock_guard lock(r.mu);
-    r.owed[key] = Owed{path, folder_key(path), made, witness, true};
+    r.owed[key] = Owed{path, folder_key(path), made, witness, aside, "", true};
     r.count.store(r.owed.size());
     return key;
 }
 
-// The step that makes the delete owed under `key` as `o` says and settles the registry: the
-// file gone, it is owed no more; else it is owed, no longer out.
-std::function<void()> delete_step(const std::string& key, const Owed& o,
+// The entry of the delete owed of the file made as `made` under the name keyed `key`: kept
+// under that key, or under its aside's once renamed there. end() when there is none.
+std::map<std::string, Owed>::iterator find_owed(Registry& r, const std::string& key,
+                                                const FileIdentity& made) {
+    if (const auto it = r.owed.find(key); it != r.owed.end() && it->second.made == made) return it;
+    for (auto it = r.owed.begin(); it != r.owed.end(); ++it)
+        if (!it->second.home.empty() && it->second.made == made && path_key(it->second.home) == key)
+            return it;
+    return r.owed.end();
+}
+
+// The step that makes the delete owed under `key` as `made` (as the registry holds it when the
+// step runs: one that an earlier step settled is not made twice) and settles the registry: the
+// file gone, it is owed no more; renamed aside but not gone, it is owed under its aside name;
+// else it is owed, no longer out.
+std::function<void()> delete_step(const std::string& key, const FileIdentity& made,
                                   std::shared_ptr<Try> tried) {
-    return [key, path = o.path, made = o.made, witness = o.witness, tried] {
-        const DeleteEnd end = delete_made(path, made, witness);
-        tried->end.store(end);
+    return [key, made, tried] {
         Registry& r = registry();
-        std::lock_guard lock(r.mu);
-        const auto it = r.owed.find(key);
-        if (it != r.owed.end() && it->second.made == made) {  // not one made since
-            if (is_gone(end)) r.owed.erase(it);
-            else it->second.out = false;
-            r.count.store(r.owed.size());
+        Owed o;
+        {
+            std::lock_guard lock(r.mu);
+            const auto it = find_owed(r, key, made);
+            if (it == r.owed.end()) {  // settled, or one made since under its name
+                tried->end.store(DeleteEnd::NotThere);
+                return;
+            }
+            o = it->second;
         }
+        const Run run = delete_made(o);
+        tried->end.store(run.end);
+        std::lock_guard lock(r.mu);
+        const auto it = find_owed(r, key, made);
+        const bool still_owed = it != r.owed.end();  // else a file made since has its name
+        if (still_owed) r.owed.erase(it);
+        const bool set_aside = run.aside && o.home.empty();
+        if (!is_gone(run.end) && (still_owed || set_aside)) {
+            o.out = false;
+            if (set_aside) {
+                o.home = o.path;
+                o.path = folder_holding(o.home) + o.aside;
+            }
+            r.owed[path_key(o.path)] = o;
+        }
+        r.count.store(r.owed.size());
     };
 }
 
@@ -130,14 +231,14 @@ void settle(const std::function<bool(const Owed&)>& which, DeleteWait wait) {
         if (wait == DeleteWait::UnlessDead && !may_call_on(o.path)) continue;
         {
             std::lock_guard lock(r.mu);
-            const auto it = r.owed.find(key);
-            if (it == r.owed.end() || !(it->second.made == o.made)) continue;
+            const auto it = find_owed(r, key, o.made);
+            if (it == r.owed.end()) continue;
             it->second.out = true;
         }
         std::string share = share_key(o.path);
         if (share.empty()) share = folder_key(o.path);
         const bool waits = given_up.count(share) == 0;
-        if (!bounded::call_in_folder(delete_step(key, o, std::make_shared<Try>()), o.path,
+        if (!bounded::call_in_folder(delete_step(key, o.made, std::make_shared<Try>()), o.path,
                                      waits ? bound() : bound().zero()) &&
             waits) {
             note_dead_share(folder_holding(o.path));
@@ -152,10 +253,9 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
                               const std::string& witness_name) {
     const std::string key = owe(path, made, witness_name);
     const auto tried = std::make_shared<Try>();
-    const Owed o{path, folder_key(path), made, witness_name, true};
     // One that may not be made now (may_call_on) is made in its turn and not waited for.
     const bool waits = wait == DeleteWait::EvenWhenDead || may_call_on(path);
-    if (!bounded::call_in_folder(delete_step(key, o, tried), path,
+    if (!bounded::call_in_folder(delete_step(key, made, tried), path,
                                  waits ? bound() : bound().zero()) &&
         waits)
         note_dead_share(folder_holding(path));
@@ -175,8 +275,11 @@ void settle_owed_deletes_in_folder(const std::string& dos_path) {
 bool delete_owed(const std::string& dos_path) {
     Registry& r = registry();
     if (r.count.load() == 0) return false;
+    const std::string key = path_key(dos_path);
     std::lock_guard lock(r.mu);
-    return r.owed.count(path_key(dos_path)) > 0;
+    for (const auto& [at, o] : r.owed)
+        if (at == key || (!o.home.empty() && path_key(o.home) == key)) return true;
+    return false;
 }
 
 std::size_t owed_delete_count() { return registry().count.load(); }
@@ -186,8 +289,7 @@ namespace bounded {
 void owe_late_creation(const std::string& path, const FileIdentity& made,
                        const std::string& witness_name) {
     const std::string key = owe(path, made, witness_name);
-    const Owed o{path, folder_key(path), made, witness_name, true};
-    call_in_folder(delete_step(key, o, std::make_shared<Try>()), path, bound());
+    call_in_folder(delete_step(key, made, std::make_shared<Try>()), path, bound());
 }
 
 void forget_owed_deletes() {

@@ -3,7 +3,7 @@
 // while the share is blocked each one waits until it is unblocked, as on a hard-mounted share
 // whose server stopped answering.
 //
-//   dead_share_fs BACKING MOUNTPOINT [kept|strict|mild] [slow-close=NAME:MS]
+//   dead_share_fs BACKING MOUNTPOINT [kept|strict|mild] [slow-close=NAME:MS] [names-apart]
 //
 // Standard input is the control: 'b' blocks, 'n' blocks all but the looks at names (a
 // server that answers those from a cache: names resolve, the calls on the files wait), 'd'
@@ -18,9 +18,13 @@
 // (the time, the request and its path: the round trips to the share; no path ends it);
 // followed by a number and a newline, 's' makes an operation that waits while the share is
 // blocked fail with EIO once it has waited that many milliseconds, as on a soft mount whose
-// server stopped answering (0 ends it: the operations wait until unblocked). Each
-// is answered with one byte 'k' on standard output once it holds; the end of standard input
-// unblocks and unmounts. The byte 'm' on standard output says that the mount answers.
+// server stopped answering (0 ends it: the operations wait until unblocked); followed by
+// "KINDS N PATH" and a newline, 'T' trips the share: from the N-th request of one of the
+// comma-separated KINDS (the names the log writes: "unlink,rename") on the file PATH (either
+// path of a rename or a link) on, every request waits, that one too, as on a share whose
+// server stops answering just as that request reaches it. Each is answered with one byte 'k'
+// on standard output once it holds; the end of standard input unblocks and unmounts. The
+// byte 'm' on standard output says that the mount answers.
 //
 // The durability says what a power cut keeps: "kept" (the default) keeps everything, as a
 // server that stays up; "strict" keeps a file's bytes as they were at its last fsync and a
@@ -30,6 +34,10 @@
 //
 // slow-close=NAME:MS makes every close of a file named NAME (in any folder) take MS
 // milliseconds more, as on a share that answers late, blocked or not.
+//
+// names-apart numbers each name of a file as a file of its own, as sshfs does: the two names
+// of a hard link have inode numbers of their own (a rename keeps its name's number), and a
+// rename with flags (RENAME_NOREPLACE) is refused with EINVAL.
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -43,6 +51,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -100,8 +109,45 @@ std::atomic<int> soft_ms{0};
 std::mutex log_mu;
 FILE* request_log = nullptr;
 
-// Each request notes itself in the log and waits out the delay before it is answered.
-void requested(const char* op, const char* path) {
+// The trip (T): the requests of its kinds on its file still to come before it trips.
+std::mutex trip_mu;
+std::vector<std::string> trip_kinds;
+std::string trip_path;
+int trip_left = 0;
+
+void set_blocked(bool value, bool names = false);
+
+// A request of `op` on `path` (and `other`, the second path of a rename or a link) has come:
+// the share blocks when it is the one the trip waits for.
+void tripping(const char* op, const char* path, const char* other) {
+    std::lock_guard lock(trip_mu);
+    if (trip_left <= 0) return;
+    const bool on_file = (path && trip_path == path) || (other && trip_path == other);
+    bool of_kind = false;
+    for (const std::string& kind : trip_kinds) of_kind = of_kind || kind == op;
+    if (on_file && of_kind && --trip_left == 0) set_blocked(true);
+}
+
+void trip_at(const std::string& text) {
+    char kinds[256] = {}, path[4096] = {};
+    int n = 0;
+    if (std::sscanf(text.c_str(), "%255s %d %4095s", kinds, &n, path) != 3) return;
+    std::lock_guard lock(trip_mu);
+    trip_kinds.clear();
+    std::string all = kinds;
+    for (size_t at = 0; at <= all.size();) {
+        const size_t comma = std::min(all.find(',', at), all.size());
+        trip_kinds.push_back(all.substr(at, comma - at));
+        at = comma + 1;
+    }
+    trip_path = path;
+    trip_left = n;
+}
+
+// Each request notes itself in the log, trips the share when it is the trip's, and waits out
+// the delay before it is answered.
+void requested(const char* op, const char* path, const char* other = nullptr) {
+    tripping(op, path, other);
     {
         std::lock_guard lock(log_mu);
         if (request_log) {
@@ -140,7 +186,7 @@ int gate(bool name = false) {
     return 0;
 }
 
-void set_blocked(bool value, bool names = false) {
+void set_blocked(bool value, bool names) {
     {
         std::lock_guard lock(gate_mu);
         blocked = value;
@@ -210,6 +256,9 @@ void flushing(uint64_t handle) {
 }
 
 std::string real(const char* path) { return backing + path; }
+
+// names-apart: each name of a link a file of its own, and no rename flags.
+bool names_apart = false;
 
 int result(int rc) { return rc < 0 ? -errno : rc; }
 
@@ -390,7 +439,9 @@ void* fs_init(fuse_conn_info*, fuse_config* cfg) {
     cfg->entry_timeout = 0;
     cfg->attr_timeout = 0;
     cfg->negative_timeout = 0;
-    cfg->use_ino = 1;      // the backing files' inode numbers, for identity checks
+    // The backing files' inode numbers, for identity checks; names-apart: the library's
+    // numbers, one for each name.
+    cfg->use_ino = names_apart ? 0 : 1;
     cfg->hard_remove = 1;  // an unlinked open file leaves no hidden file behind
     cfg->direct_io = 1;    // reads and writes are not served from the page cache
     answer('m');
@@ -499,8 +550,9 @@ int fs_symlink(const char* target, const char* path) {
 }
 
 int fs_rename(const char* from, const char* to, unsigned int flags) {
-    requested("rename", from);
+    requested("rename", from, to);
     if (int rc = gate()) return rc;
+    if (names_apart && flags != 0) return -EINVAL;
     const auto lock = model_lock();
     const std::string a = real(from), b = real(to);
     if (modelled() && !(flags & RENAME_EXCHANGE)) losing_name(b);
@@ -511,7 +563,7 @@ int fs_rename(const char* from, const char* to, unsigned int flags) {
 }
 
 int fs_link(const char* from, const char* to) {
-    requested("link", to);
+    requested("link", to, from);
     if (int rc = gate()) return rc;
     const auto lock = model_lock();
     const std::string a = real(from), b = real(to);
@@ -692,6 +744,12 @@ void control() {
             else if (c == 's') soft_ms.store(std::atoi(text.c_str()));
             else log_to(text);
             answer('k');
+        } else if (c == 'T') {
+            std::string text;
+            char n = 0;
+            while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
+            trip_at(text);
+            answer('k');
         } else if (c == 'c') {
             power_cut();
             answer('k');
@@ -725,11 +783,15 @@ bool take_slow_close(const std::string& option) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc >= 4 ? argv[3] : "kept";
-    if (argc < 3 || argc > 5 || (mode != "kept" && mode != "strict" && mode != "mild") ||
-        (argc == 5 && !take_slow_close(argv[4]))) {
+    bool options_taken = argc >= 3 && argc <= 6;
+    for (int i = 4; i < argc && options_taken; ++i) {
+        if (std::strcmp(argv[i], "names-apart") == 0) names_apart = true;
+        else options_taken = take_slow_close(argv[i]);
+    }
+    if (!options_taken || (mode != "kept" && mode != "strict" && mode != "mild")) {
         fprintf(stderr,
                 "usage: dead_share_fs BACKING MOUNTPOINT [kept|strict|mild] "
-                "[slow-close=NAME:MS]\n");
+                "[slow-close=NAME:MS] [names-apart]\n");
         return 2;
     }
     durability = mode == "strict" ? Durability::Strict
