@@ -69,8 +69,12 @@ public:
     bool Intent(const TakeRound&, size_t) override { return true; }
     bool Secured(const TakeRound& round) override {
         journal_.round = round;
-        return Write();
+        if (!Write()) return false;
+        secured_ = orders_.size();
+        return true;
     }
+    // How many of the orders the journal holds: those are printed whatever came after.
+    size_t secured() const { return secured_; }
 
 private:
     bool Write() {
@@ -84,6 +88,7 @@ private:
     }
     const std::vector<JournalPrint>& orders_;
     OrderJournal journal_;
+    size_t secured_ = 0;
 };
 
 // Reads every order of the file under the lock into the journal and removes the file; the
@@ -102,8 +107,10 @@ void PrintTransferFile(bool finishing = false) {
             return found.size();
         },
         [] { return true; });
-    // A file kept after a failure is printed when it is taken.
-    if (outcome != TakeOutcome::Taken) {
+    // A file kept after a failure is printed when it is taken; orders the journal holds
+    // already are printed now (a failure after them leaves the file owing nothing of them).
+    orders.resize(journal.secured());
+    if (outcome != TakeOutcome::Taken && orders.empty()) {
         common::arm_silent_handler();
         PruneOrderJournal();
         common::disarm_handlers();
