@@ -115,8 +115,10 @@ void KeyQueue::wake_wait() {
 
 bool KeyQueue::doze(double seconds) {
     std::unique_lock<std::mutex> lock(mu_);
+    check_interrupt_locked();
     cv_.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),
-                 [this] { return woken_; });
+                 [this] { return woken_ || stopping_locked(); });
+    check_interrupt_locked();
     const bool woken = woken_;
     woken_ = false;
     return woken;

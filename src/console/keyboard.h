@@ -68,7 +68,8 @@ public:
     // is under way. Any thread.
     void wake_wait();
     // Headless scripting, on the program thread: sleeps up to `seconds` of real time, or
-    // until wake_wait(); true when it was woken (the wake is taken).
+    // until wake_wait(); true when it was woken (the wake is taken). Ends the program (throws
+    // ProgramExit, status 0) when interrupted before or during the sleep, as pause() does.
     bool doze(double seconds);
     // Lets `seconds` of real time pass without taking a key (keys that come stay queued),
     // asleep on the queue's condition: the real clock's sleep. Ends the program (throws
