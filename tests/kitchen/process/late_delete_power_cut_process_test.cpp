@@ -1,8 +1,8 @@
-// A power cut right after the take's rename of the transfer file aside, given up within its
-// bound, landed late: the station and the data folder lie on a share that keeps only what was
-// synced (the dead share under its strict and its mild durability), strace holds up the rename
-// 7 seconds, the share stops answering all but the looks at names as soon as the rename has
-// answered (so its folder sync cannot land) and the power goes. The transfer file is back under
+// A power cut right after a change of the take given up within its bound landed late (the
+// rename of the transfer file aside, or the delete of the station's own file): the station and the data folder lie on a share that keeps only what was
+// synced (the dead share under its strict and its mild durability), the change is held up, the
+// share stops answering all but the looks at names as soon as it has answered (so its folder
+// sync cannot land) and the power goes. The transfer file is back under
 // its name (strict) or in the station's own file (mild); a register appends one more order.
 // The station started again files each order once, loses none, and leaves no transfer file,
 // station file, lock file or journal.
@@ -45,8 +45,16 @@ std::vector<std::string> StationFiles(const fs::path& folder) {
     return out;
 }
 
-class LateRenamePowerCutProcessTest : public ::testing::TestWithParam<testing_support::Durability> {
+// Which change of the take lands late: the rename aside (strace holds it up 7 seconds) or the
+// delete of the station's own file (the share stops at it, and answers it 4 seconds on).
+enum class Late { Rename, Delete };
+struct Case {
+    const char* name;
+    testing_support::Durability durability;
+    Late late;
 };
+
+class LateRenamePowerCutProcessTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LateRenamePowerCutProcessTest, NothingFiledComesBackAndNothingIsLost) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
@@ -58,21 +66,40 @@ TEST_P(LateRenamePowerCutProcessTest, NothingFiledComesBackAndNothingIsLost) {
     kitchen_process::MakeShop(data_backing.string());
     kitchen_process::AppendWaitingOrders(data_backing / "SHOP.KIT", kWaiting);
 
-    DeadShare share(backing.path(), GetParam());
+    DeadShare share(backing.path(), GetParam().durability);
     if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
     const std::string station = share.path() + "/station", data = share.path() + "/data";
     const std::string transfer = data + "/SHOP.KIT";
-    share.block_all_but_names_after_rename_from("data/SHOP.KIT");
-    // strace's path filter matches a rename by either of its names.
-    auto traced = kitchen_process::TracedStation(
-        station, data, transfer, "rename,renameat,renameat2", "delay_enter=7000000");
-    ASSERT_TRUE(traced->started());
-    // The rename lands on the backing folder 7 seconds after the station gave it up.
-    ASSERT_TRUE(WaitFor(60, [&] { return !fs::exists(data_backing / "SHOP.KIT"); }));
-    const pid_t kitchen = kitchen_process::TracedChild(traced->pid());
-    ASSERT_GT(kitchen, 0);
-    ::kill(kitchen, SIGKILL);
-    (void)traced->end_status(30);
+    const char aside[] = "data/.~SHOP.KIT.*.taken";
+    if (GetParam().late == Late::Rename) {
+        share.block_all_but_names_after_rename_from("data/SHOP.KIT");
+        // strace's path filter matches a rename by either of its names.
+        auto traced = kitchen_process::TracedStation(
+            station, data, transfer, "rename,renameat,renameat2", "delay_enter=7000000");
+        ASSERT_TRUE(traced->started());
+        // The rename lands on the backing folder 7 seconds after the station gave it up.
+        ASSERT_TRUE(WaitFor(60, [&] { return !fs::exists(data_backing / "SHOP.KIT"); }));
+        const pid_t kitchen = kitchen_process::TracedChild(traced->pid());
+        ASSERT_GT(kitchen, 0);
+        ::kill(kitchen, SIGKILL);
+        (void)traced->end_status(30);
+    } else {
+        share.block_at_request("unlink", aside);
+        Process first(station + "/kitchen", {}, station,
+                      kitchen_process::StationEnvironment(station, data));
+        ASSERT_TRUE(first.started());
+        // The orders are filed; the delete of the station's own file waits on the share.
+        ASSERT_TRUE(WaitFor(60, [&] {
+            return FiledOrders(station_backing / "SHOP.KT2").size() == size_t(kWaiting);
+        }));
+        std::this_thread::sleep_for(std::chrono::seconds(4));  // the station gives it up
+        // The delete lands, and the share stops again before its folder sync.
+        share.block_all_but_names_after_delete_of(aside);
+        share.unblock();
+        ASSERT_TRUE(WaitFor(30, [&] { return StationFiles(data_backing).empty(); }));
+        ::kill(first.pid(), SIGKILL);
+        (void)first.end_status(30);
+    }
     share.power_cut();
     // The calls the killed station left waiting on the share answer now; a second cut drops
     // what they did, as the power would have.
@@ -84,7 +111,8 @@ TEST_P(LateRenamePowerCutProcessTest, NothingFiledComesBackAndNothingIsLost) {
     fs::permissions(station_backing / "kitchen", fs::perms::owner_all, fs::perm_options::add);
 
     // Strict: the rename was not durable, the file is back under its name; mild: it was.
-    if (GetParam() == testing_support::Durability::Strict) {
+    if (GetParam().late == Late::Rename &&
+        GetParam().durability == testing_support::Durability::Strict) {
         EXPECT_TRUE(fs::exists(data_backing / "SHOP.KIT")) << "the rename was durable";
     }
     testing_support::append_transfer_orders(
@@ -113,12 +141,12 @@ TEST_P(LateRenamePowerCutProcessTest, NothingFiledComesBackAndNothingIsLost) {
     EXPECT_FALSE(fs::exists(station_backing / "SHOP.KTJ"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, LateRenamePowerCutProcessTest,
-                         ::testing::Values(testing_support::Durability::Strict,
-                                           testing_support::Durability::Mild),
-                         [](const auto& info) {
-                             return info.param == testing_support::Durability::Strict ? "Strict"
-                                                                                      : "Mild";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateRenamePowerCutProcessTest,
+    ::testing::Values(Case{"RenameStrict", testing_support::Durability::Strict, Late::Rename},
+                      Case{"RenameMild", testing_support::Durability::Mild, Late::Rename},
+                      Case{"DeleteStrict", testing_support::Durability::Strict, Late::Delete},
+                      Case{"DeleteMild", testing_support::Durability::Mild, Late::Delete}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
