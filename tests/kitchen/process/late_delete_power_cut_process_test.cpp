@@ -1,11 +1,10 @@
 // A power cut right after a change of the take given up within its bound landed late (the
-// rename of the transfer file aside, or the delete of the station's own file): the station and the data folder lie on a share that keeps only what was
-// synced (the dead share under its strict and its mild durability), the change is held up, the
-// share stops answering all but the looks at names as soon as it has answered (so its folder
-// sync cannot land) and the power goes. The transfer file is back under
-// its name (strict) or in the station's own file (mild); a register appends one more order.
-// The station started again files each order once, loses none, and leaves no transfer file,
-// station file, lock file or journal.
+// rename of the transfer file aside, or the delete of the station's own file): the station
+// and the data folder lie on a share that keeps only what was synced (the dead share under
+// its strict and its mild durability), the change is held up, the share stops answering all
+// but the looks at names as soon as it has answered (so its folder sync cannot land) and the
+// power goes. A register then appends one more order. The station started again files each
+// order once, loses none, and leaves no transfer file, station file, lock file or journal.
 #include <gtest/gtest.h>
 #include <signal.h>
 
