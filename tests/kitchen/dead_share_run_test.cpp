@@ -48,15 +48,15 @@ protected:
                                      {"10002", "SMITH", "0002", {transfer_item("SALAD", 1000)}}});
     }
 
-    // A take whose share stops answering at the call `block` names, with a key typed every
-    // second for 12 seconds, then `then`; the share answers again once the station has been
-    // through `unblock_at` keys. Every key is answered within about 3 seconds (each snapshot
+    // A take whose share stops answering at the call `block` names (none: a trigger set
+    // already), with a key typed every second for 12 seconds, then `then`; the share answers
+    // again once the station has been through `unblock_at` keys. Every key is answered within about 3 seconds (each snapshot
     // within 4 seconds of the one before), and once the share answers the take is finished:
     // each order is filed once, and no lock file or journal is left.
     void ATakeWhoseShareDies(void (testing_support::DeadShare::*block)(const std::string&),
                              const std::string& then, int unblock_at = 8,
                              const std::vector<std::string>& left = {"SHOP.POS"}) {
-        ((*share_).*block)("SHOP.KIT");
+        if (block) ((*share_).*block)("SHOP.KIT");
         std::string keys = "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}";
         for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
         keys += then + "{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
@@ -199,34 +199,51 @@ protected:
     KitchenOnADeadShareThatSyncsFolders() { durability_ = testing_support::Durability::Mild; }
 };
 
-// Right after the share answered the take's delete of the transfer file, for 12 s: the
+// Right after the share answered the take's delete of its own file (the transfer file renamed
+// aside), for 12 s: the
 // delete's folder sync gives up within its bound, the orders show while the share is dead,
 // and the delete is made durable once it answers.
 TEST_F(KitchenOnADeadShareThatSyncsFolders, ATakeWhoseShareDiesRightAfterItsDeleteAnswersKeys) {
-    ATakeWhoseShareDies(&testing_support::DeadShare::block_all_but_names_after_delete_of,
-                        "{WAIT 6}", 12);
+    share_->block_all_but_names_after_delete_of(".~SHOP.KIT.*.taken");
+    ATakeWhoseShareDies(nullptr, "{WAIT 6}", 12);
     EXPECT_TRUE(Shows(5, "TRANS 10002")) << screens;
 }
 
-// The same right after the share answered the rename of the take's replace: 161 orders, of
-// which the store takes 160, so that the last one stays in a transfer file put in place of
-// the one read.
-TEST_F(KitchenOnADeadShareThatSyncsFolders, ATakeWhoseShareDiesRightAfterItsReplaceAnswersKeys) {
+// The same right after the share answered the take's rename of the transfer file aside: 161
+// orders, of which the store takes 160, so that the last one stays in the station's own file,
+// which is then the take's last change: no file of the name is put back.
+TEST_F(KitchenOnADeadShareThatSyncsFolders,
+       ATakeWhoseShareDiesRightAfterItsRenameAsideAnswersKeys) {
     std::vector<TransferOrder> orders;
     for (int n = 1; n <= 161; ++n)
         orders.push_back(
             {std::to_string(10000 + n), "GUEST", "0001", {transfer_item("TEA", 1000)}});
     fs::remove(backing_ + "/SHOP.KIT");
     testing_support::append_transfer_orders(backing_ + "/SHOP.KIT", orders);
-    ATakeWhoseShareDies(&testing_support::DeadShare::block_all_but_names_after_rename_onto,
-                        "{WAIT 6}", 12, {"SHOP.KIT", "SHOP.POS"});
+    share_->block_all_but_names_after_rename_from("SHOP.KIT");
+    std::string keys = "{UNTIL \"Press any key.\" 10}x{UNTIL \"[ENTER] to start.\" 10}{ENTER}";
+    for (int n = 0; n < 12; ++n) keys += "{WAIT 1}{SNAP}";
+    keys += "{WAIT 6}{WAIT 3}{ESC}{UNTIL \"Restart program.\" 10}1x";
+    const int status = Run(keys, {.unblock_at = 12, .blocks_itself = true});
+    ASSERT_EQ(status, 0) << screens;
+    ASSERT_GE(snap_seconds.size(), 12u);
+    for (size_t n = 1; n < 12; ++n)
+        EXPECT_LT(snap_seconds[n] - snap_seconds[n - 1], 4.0) << "snapshot " << n + 1;
     const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
     for (int n = 1; n <= 160; ++n)
         EXPECT_EQ(Count(store, "TRANS " + std::to_string(10000 + n)), 1u) << n;
-    const std::string left = testing_support::read_file(backing_ + "/SHOP.KIT");
-    EXPECT_EQ(left.size(), 4u * 80) << left;  // record 1, then the order not taken
-    EXPECT_EQ(Count(left, "10161"), 1u);
     EXPECT_EQ(Count(store, "TRANS 10161"), 0u);
+    // The share holds the store file and the station's own file, whose last order waits for
+    // a free slot; no file of the name and no lock file.
+    const std::vector<std::string> files = ShareFiles();
+    ASSERT_EQ(files.size(), 2u) << testing::PrintToString(files);
+    std::string aside;
+    for (const std::string& name : files)
+        if (name != "SHOP.POS") aside = name;
+    EXPECT_EQ(aside.rfind(".~SHOP.KIT.", 0), 0u) << aside;
+    EXPECT_TRUE(aside.size() > 6 && aside.compare(aside.size() - 6, 6, ".taken") == 0) << aside;
+    const std::string left = testing_support::read_file(backing_ + "/" + aside);
+    EXPECT_EQ(Count(left, "10161"), 1u);
 }
 
 }  // namespace

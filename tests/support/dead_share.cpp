@@ -218,6 +218,11 @@ void DeadShare::block_all_but_names_after_rename_onto(const std::string& name) {
         ADD_FAILURE() << "the dead share did not take its trigger";
 }
 
+void DeadShare::block_all_but_names_after_rename_from(const std::string& name) {
+    if (mounted_ && !command('A', "/" + name + "\n"))
+        ADD_FAILURE() << "the dead share did not take its trigger";
+}
+
 void DeadShare::unblock() {
     if (mounted_ && !command('u')) ADD_FAILURE() << "the dead share did not unblock";
 }

@@ -49,14 +49,16 @@ public:
     // block_all_but_names() as soon as the next delete on the share has answered.
     void block_all_but_names_after_next_delete();
     // block_all_but_names() as soon as the next delete of the file `name` of the share
-    // ("SHOP.KIT"), or the next rename onto it, has answered.
+    // ("SHOP.KIT"), the next rename onto it, or the next rename away from it, has answered.
+    // `name` may hold '*', any run of characters (".~SHOP.KIT.*.taken").
     void block_all_but_names_after_delete_of(const std::string& name);
     void block_all_but_names_after_rename_onto(const std::string& name);
+    void block_all_but_names_after_rename_from(const std::string& name);
     void unblock();  // the waiting operations go on
     // Trips the share: from the n-th request (counted from now) of one of `kinds` on the file
-    // `name` of the share ("_YSTORE.RCV"; either name of a rename or a link) on, every request
-    // waits, that one too, as on a share whose server stops answering just as that request
-    // reaches it. `kinds`: the requests' names as log_requests writes them, comma-separated
+    // `name` of the share ("_YSTORE.RCV"; either name of a rename or a link; '*' any run of
+    // characters) on, every request waits, that one too, as on a share whose server stops
+    // answering just as that request reaches it. `kinds`: the requests' names as log_requests writes them, comma-separated
     // ("unlink,rename").
     void block_at_request(const std::string& kinds, const std::string& name, int n = 1);
     // Blocks itself at the next read of the file `name` of the share ("SHOP.KIT"), or at its

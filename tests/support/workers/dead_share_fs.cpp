@@ -10,7 +10,8 @@
 // does that as soon as the next delete has answered (a share that dies in the middle of a
 // station's steps), 'u' unblocks, 'c' cuts the power. Followed by a name (a path in the
 // share, "/SHOP.KIT", and a newline): 'D' blocks all but names as soon as the next delete
-// of that file has answered, 'R' as soon as the next rename onto it has, 'r' blocks at the
+// of that file has answered, 'R' as soon as the next rename onto it has, 'A' as soon as the
+// next rename away from it has (a name may hold '*', any run of characters), 'r' blocks at the
 // next read of that file, 'f' at its next flush (a close) that follows a read of it.
 // Followed by a number and a newline, 'w' makes every request from then on answer that many
 // milliseconds later, blocked or not (a slow share, never a dead one; 0 ends it); followed by
@@ -22,7 +23,7 @@
 // "KINDS N PATH" and a newline, 'T' trips the share: from the N-th request of one of the
 // comma-separated KINDS (the names the log writes: "unlink,rename") on the file PATH (either
 // path of a rename or a link) on, every request waits, that one too, as on a share whose
-// server stops answering just as that request reaches it. Each is answered with one byte 'k'
+// server stops answering just as that request reaches it (PATH may hold '*'). Each is answered with one byte 'k'
 // on standard output once it holds; the end of standard input unblocks and unmounts. The
 // byte 'm' on standard output says that the mount answers.
 //
@@ -42,6 +43,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <fuse3/fuse.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -117,12 +119,18 @@ int trip_left = 0;
 
 void set_blocked(bool value, bool names = false);
 
+// Whether `path` is the name `pattern` gives, where a '*' stands for any run of characters
+// (".~SHOP.KIT.*.taken": a name of which only the fixed parts are known).
+bool matches(const std::string& pattern, const char* path) {
+    return path && !pattern.empty() && fnmatch(pattern.c_str(), path, 0) == 0;
+}
+
 // A request of `op` on `path` (and `other`, the second path of a rename or a link) has come:
 // the share blocks when it is the one the trip waits for.
 void tripping(const char* op, const char* path, const char* other) {
     std::lock_guard lock(trip_mu);
     if (trip_left <= 0) return;
-    const bool on_file = (path && trip_path == path) || (other && trip_path == other);
+    const bool on_file = matches(trip_path, path) || matches(trip_path, other);
     bool of_kind = false;
     for (const std::string& kind : trip_kinds) of_kind = of_kind || kind == op;
     if (on_file && of_kind && --trip_left == 0) set_blocked(true);
@@ -201,26 +209,28 @@ void block_after_delete() {
     after_delete = true;
 }
 
-// The file (a path in the share) whose next delete (D), or the next rename onto it (R), blocks
-// all but the looks at names once it has answered.
+// The file (a path in the share) whose next delete (D), the next rename onto it (R) or away
+// from it (A), blocks all but the looks at names once it has answered.
 std::string after_change_of;
-bool after_delete_of = false, after_rename_onto = false;
+bool after_delete_of = false, after_rename_onto = false, after_rename_from = false;
 
 // A delete has answered: the share goes now if it is to go after it.
 void deleted(const char* path = nullptr) {
     std::lock_guard lock(gate_mu);
-    const bool named = after_delete_of && path && after_change_of == path;
+    const bool named = after_delete_of && matches(after_change_of, path);
     if (!after_delete && !named) return;
     after_delete = after_delete_of = false;
     blocked = true;
     names_answer = true;
 }
 
-// A rename onto `path` has answered.
-void renamed_onto(const char* path) {
+// A rename of `from` onto `to` has answered.
+void rename_answered(const char* from, const char* to) {
     std::lock_guard lock(gate_mu);
-    if (!after_rename_onto || after_change_of != path) return;
-    after_rename_onto = false;
+    const bool onto = after_rename_onto && matches(after_change_of, to);
+    const bool away = after_rename_from && matches(after_change_of, from);
+    if (!onto && !away) return;
+    after_rename_onto = after_rename_from = false;
     blocked = true;
     names_answer = true;
 }
@@ -228,7 +238,7 @@ void renamed_onto(const char* path) {
 void block_after_change_of(char c, const std::string& path) {
     std::lock_guard lock(gate_mu);
     after_change_of = path;
-    (c == 'D' ? after_delete_of : after_rename_onto) = true;
+    (c == 'D' ? after_delete_of : c == 'R' ? after_rename_onto : after_rename_from) = true;
 }
 
 // The share blocks itself at a call to come on one file: its next read, or the next flush of
@@ -558,7 +568,7 @@ int fs_rename(const char* from, const char* to, unsigned int flags) {
     if (modelled() && !(flags & RENAME_EXCHANGE)) losing_name(b);
     const int rc =
         renamed(result(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), flags)), a, b);
-    if (rc == 0) renamed_onto(to);
+    if (rc == 0) rename_answered(from, to);
     return rc;
 }
 
@@ -730,7 +740,7 @@ void control() {
         } else if (c == 'd') {
             block_after_delete();
             answer('k');
-        } else if (c == 'D' || c == 'R') {
+        } else if (c == 'D' || c == 'R' || c == 'A') {
             std::string name;
             char n = 0;
             while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') name += n;
