@@ -1,11 +1,11 @@
-// Every delete of the transfer file lands 7 seconds late on the share (strace holds up each
-// unlink of it), while a register that takes the update lock over after 5 seconds writes
+// Every rename of the transfer file aside lands 7 seconds late on the share (strace holds up
+// each rename of it), while a register that takes the update lock over after 5 seconds writes
 // each record in an open-write-close of its own, 0.25 seconds apart: what it wrote into the
-// old file before the delete landed and what it wrote into the new file after it come in its
-// own order, also where the station gave up on a delete within its bound and it landed after
-// (the old file kept open until a pass finds it landed). Every order ends once in the store,
-// whole under its own heading and in the order the register wrote them, or still waits in the
-// transfer file; no lock file and no journal is left.
+// old file before the rename landed and what it wrote into the new file after it come in its
+// own order, also where the station gave up on a rename within its bound and it landed after.
+// Every order ends once in the store, whole under its own heading and in the order the
+// register wrote them, or still waits in the transfer file; no lock file and no journal is
+// left.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -54,8 +54,8 @@ TEST(LateDeleteProcessTest, ARegisterThatOpensTheFileForEachRecordKeepsItsOrder)
     expected.merge(OrdersOfTheRegister(orders));
     ASSERT_EQ(long(expected.size()), kWaiting + kAppended);
 
-    auto traced =
-        kitchen_process::TracedStation(station, data, transfer, "unlink", "delay_enter=7000000");
+    auto traced = kitchen_process::TracedStation(
+        station, data, transfer, "rename,renameat,renameat2", "delay_enter=7000000");
     ASSERT_TRUE(traced->started());
     ASSERT_TRUE(WaitFor(40, [&] { return fs::exists(data / "_HOP.KIT"); }));
     std::vector<std::string> args = {data.path(), "SHOP", "--reopen", "--parts", "0.25"};
@@ -63,7 +63,7 @@ TEST(LateDeleteProcessTest, ARegisterThatOpensTheFileForEachRecordKeepsItsOrder)
     Process registers(REGISTER_ORDERS_TOOL, args, data.path());
     EXPECT_EQ(registers.end_status(60), 0);
     EXPECT_TRUE(WaitFor(40, [&] { return !fs::exists(transfer); }));
-    // The last delete, given up within its bound, is settled by a pass once it has landed.
+    // The last rename, given up within its bound, is settled by a pass once it has landed.
     EXPECT_TRUE(WaitFor(10, [&] { return !fs::exists(station / "SHOP.KTJ"); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
     const pid_t kitchen = kitchen_process::TracedChild(traced->pid());
