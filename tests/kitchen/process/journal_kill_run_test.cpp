@@ -2,7 +2,10 @@
 // station is killed just before its nth call of each call that changes files, for every n
 // of one run, and started again (the settling at start-up, then a pass). Every order is
 // then in the store exactly once (print-only: printed at least once, and only the one in
-// flight twice), and nothing is left waiting: no transfer file, no journal, no lock.
+// flight twice), and nothing is left waiting: no transfer file, no journal, no lock. But for
+// a kill between the creation of the lock and the first journal: the restart takes that lock
+// over, and a transfer file it can neither take aside nor delete then waits, named in the
+// journal, for the next start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "common/datafile.h"
 #include "filed_orders.h"
+#include "kitchen/order_journal.h"
 #include "support/fixtures.h"
 #include "support/fixtures_transfer.h"
 #include "support/kill_run.h"
@@ -64,6 +69,7 @@ public:
             },
             [&](int n) {
                 const std::string where = call + " #" + std::to_string(n);
+                lock_before_journal_ = LockLeft() && !fs::exists(journal());
                 ASSERT_EQ(
                     testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), Env(), 60),
                     0)
@@ -72,6 +78,30 @@ public:
             },
             300);
     }
+
+    // Whether the killed run left its lock file but no journal yet (killed between the
+    // creation of the lock and the first journal): nothing says the lock was the station's,
+    // so the restart waits it out and takes it over, as it would a dead register's.
+    bool LockLeftBeforeJournal() const { return lock_before_journal_; }
+    bool JournalLeft() const { return fs::exists(journal()); }
+    // The station starts once more; false when that run failed.
+    bool StartAgain() {
+        return testing_support::run_process(RESTART_WORKER, Args(), prog_.path(), Env(), 60) == 0;
+    }
+    // A lock file as a station killed before its first journal leaves it (or a dead
+    // register): nothing says whose it is.
+    void LeaveLock() const {
+        testing_support::write_file(data_ / "_ILLSIDE.KIT", common::kLockContent);
+    }
+    // What the journal says the station owes the transfer file (nothing without a journal).
+    kitchen::OwedTransfer JournalOwes() const {
+        if (!JournalLeft()) return {};
+        const auto j = kitchen::DecodeOrderJournal(testing_support::read_file(journal()));
+        return j ? j->owed : kitchen::OwedTransfer{};
+    }
+    long long TransferSize() const { return (long long)fs::file_size(transfer()); }
+    // Whether the transfer file still holds orders.
+    bool OrdersInTransferFile() const { return !kitchen_process::OrdersLeftIn(transfer()).empty(); }
 
     // The same with the nth call of `failed.call` failing once instead (the station goes
     // on), from a station whose order store is made already: a failed creation of the store
@@ -176,6 +206,7 @@ public:
 private:
     std::string transfer() const { return data_ / "HILLSIDE.KIT"; }
     std::string log() const { return prog_ / "printed.log"; }
+    std::string journal() const { return prog_ / "HILLSIDE.KTJ"; }
     std::vector<std::string> Args() const {
         std::vector<std::string> args{prog_.path(), data_.path(), "HILLSIDE"};
         if (print_only) args.push_back(log());
@@ -188,6 +219,7 @@ private:
     }
 
     TempFolder data_, prog_;
+    bool lock_before_journal_ = false;
 };
 
 // Print-only: every order printed, none more than twice and only one of them twice (the one
@@ -230,12 +262,45 @@ TEST_P(UndeletableFileKillRun, EveryOrderIsFiledOnceAndTheFileIsCut) {
     station.undeletable = true;
     const int killed = station.KillBeforeEach(GetParam(), [&](const std::string& where) {
         EXPECT_EQ(station.Filed(), kOrders) << where;
+        if (station.LockLeftBeforeJournal()) {
+            // Under a lock taken over, a file taken by its name is left as read (a register
+            // may still write into it): its orders are filed once and the journal names it,
+            // and the next start cuts it under a lock of its own.
+            EXPECT_TRUE(station.OrdersInTransferFile()) << where;
+            EXPECT_TRUE(station.JournalLeft()) << where;
+            ASSERT_TRUE(station.StartAgain()) << where;
+            EXPECT_EQ(station.Filed(), kOrders) << where << ", started again";
+        }
         station.ExpectNothingLeft(where);
     });
     EXPECT_NE(killed, -1) << "a run failed or did not end";
     if (GetParam() == "ftruncate") {
         EXPECT_GT(killed, 0) << "the file was never cut";
     }
+}
+
+// The crash between the creation of the lock and the first journal, without a kill: a
+// station that finds a lock file it cannot know as its own waits it out and takes it over.
+// Under that lock the file it could neither take aside nor delete is filed once and left as
+// read, named in the journal; the next start finishes it under a lock of its own.
+TEST(UndeletableFileUnderATakenOverLock, IsFiledOnceAndHandedWholeToTheNextStart) {
+    Station station;
+    station.LayOut();
+    if (!station.GiveAway()) GTEST_SKIP() << "files cannot be given to another user";
+    station.undeletable = true;
+    station.LeaveLock();
+    const long long size = station.TransferSize();
+    ASSERT_TRUE(station.StartAgain());
+    EXPECT_EQ(station.Filed(), kOrders);
+    EXPECT_EQ(station.TransferSize(), size);
+    const kitchen::OwedTransfer owed = station.JournalOwes();
+    EXPECT_EQ(owed.what, kitchen::Owed::ByName);
+    EXPECT_EQ(owed.length, size);
+    EXPECT_EQ(owed.untaken_from, size);
+    EXPECT_FALSE(station.LockLeft());
+    ASSERT_TRUE(station.StartAgain());
+    EXPECT_EQ(station.Filed(), kOrders);
+    station.ExpectNothingLeft("started again");
 }
 
 class PrintOnlyKillRun : public ::testing::TestWithParam<std::string> {};

@@ -2,8 +2,7 @@
 // start-up's hold of the store and the settling of its journal, then one import pass of
 // kitchen 1 (codes 1-5) from a data folder; with a print log, print-only mode instead,
 // where each printed order's transaction number is appended to the log (one write a
-// print), until its second probe. A take that kept what it owes the transfer file for its
-// next try is followed by more passes, until it is finished. On a virtual clock, so the waits take no time.
+// print), until its second probe. On a virtual clock, so the waits take no time.
 //   kitchen_restart_worker PROGRAM_FOLDER DATA_FOLDER STORE [PRINT_LOG]
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +22,6 @@
 #include "kitchen/print_order.h"
 #include "kitchen/state.h"
 #include "kitchen/transfer_probe.h"
-#include "kitchen/transfer_take.h"
 #include "kitchen_one.h"
 #include "../../kitchen/file_rights.h"
 
@@ -71,11 +69,5 @@ int main(int argc, char** argv) {
             con::keyboard().push(con::KeyString(1, kEscape));
         }
         kitchen::ImportOrders();
-        // A take kept what it owes the file for its next try (2 seconds on): the station runs
-        // on until it has finished it, as its order screen's passes would.
-        for (int tries = 0; log.empty() && kitchen::TransferTakeOwed() && tries < 5; ++tries) {
-            con::clock().sleep(2.5);
-            kitchen::ImportOrders();
-        }
     });
 }
