@@ -17,8 +17,10 @@ bool TakeGoesOn();
 //   on each pass: while ImportEnabled is 1 one import pass (or a turn of the one under way,
 //   ImportOrdersBesideKeys), and ErrorFlag kQuitRequested
 //   after it ends the wait (KeyCode 0, the key dropped); RefreshFlag set in a pass that
-//   took no key ends the wait with KeyCode 0; inside a print (PrintingScope) only a turn of
-//   the pass under way, and no early return.
+//   took no key ends the wait with KeyCode 0; inside a print (PrintingScope) no pass starts
+//   (only a turn of the one under way) and RefreshFlag ends no wait. The quit request
+//   still ends one, but a printer dialog never waits under it: its check sets ErrorFlag to
+//   0 first.
 class KitchenWaitHooks {
 public:
     KitchenWaitHooks();

@@ -347,6 +347,45 @@ protected:
         return s;
     }
 
+#ifdef KITCHEN_PROGRAM
+    // A kitchen station of kitchen 1 in the folder "kitchen": `settings` beside the program,
+    // its data folder DATA beside it with the store SHOP (codes 1-5) and `orders` waiting.
+    fs::path kitchen_station(const testing_support::KitchenSettingsImage& settings,
+                             const std::vector<testing_support::TransferOrder>& orders) {
+        const fs::path station = station_with(KITCHEN_PROGRAM, "kitchen");
+        fs::create_directories(station / "DATA");
+        testing_support::write_kitchen_settings(station.string(), settings);
+        testing_support::StoreFileImage store;
+        store.kitchen1_first = 1;
+        store.kitchen1_last = 5;
+        testing_support::write_store_file((station / "DATA" / "SHOP.POS").string(), store);
+        testing_support::append_transfer_orders((station / "DATA" / "SHOP.KIT").string(), orders);
+        return station;
+    }
+
+    // Starts the kitchen of `station` in its window, past its banner and title screens.
+    void open_kitchen(const fs::path& station) {
+        ASSERT_TRUE(start_station(station, "kitchen")) << "the window did not appear";
+        ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 1); }))
+            << "row 22 shows \"" << shown_row(22, 48, 11, 1) << "\"";
+        type({"Return"});
+        ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
+        type({"Return"});
+    }
+
+    // [ESC] to the quit menu, "1", and the end through the good-bye screen.
+    void quit_kitchen() {
+        type({"Escape"});
+        ASSERT_TRUE(eventually(10, [&] { return shows_at(12, 30, "1. Quit program.", 15, 5); }));
+        type({"1"});
+        ASSERT_TRUE(
+            eventually(10, [&] { return shows_at(25, 1, "Press any key to continue", 15, 0); }))
+            << "row 25 shows \"" << shown_row(25, 25, 15, 0) << "\"";
+        type({"x"});
+        EXPECT_EQ(program_status(), 0);
+    }
+#endif
+
     static std::string read_all(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -658,32 +697,78 @@ TEST_F(WindowSmoke, BrimletModeFiveFillsItsWindow) {
 // kitchen in its window: banner and title screen, the waiting order on the order screen,
 // the quit menu and the end through the good-bye screen.
 TEST_F(WindowSmoke, KitchenRunsInItsWindow) {
-    const fs::path station = station_with(KITCHEN_PROGRAM, "kitchen");
-    fs::create_directories(station / "DATA");
-    testing_support::write_kitchen_settings(station.string(),
-                                            testing_support::kitchen_settings("DATA\\", "SHOP", 1));
-    testing_support::StoreFileImage store;
-    store.kitchen1_first = 1;
-    store.kitchen1_last = 5;
-    testing_support::write_store_file((station / "DATA" / "SHOP.POS").string(), store);
-    testing_support::append_transfer_orders(
-        (station / "DATA" / "SHOP.KIT").string(),
+    const fs::path station = kitchen_station(
+        testing_support::kitchen_settings("DATA\\", "SHOP", 1),
         {{"10001", "TABLE 4", "0001", {testing_support::transfer_item("BURGER", 1000)}}});
-    ASSERT_TRUE(start_station(station, "kitchen")) << "the window did not appear";
-    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 34, "Press any key.", 11, 1); }))
-        << "row 22 shows \"" << shown_row(22, 48, 11, 1) << "\"";
-    type({"Return"});
-    ASSERT_TRUE(eventually(10, [&] { return shows_at(22, 57, "Press [RETURN] or", 15, 5); }));
-    type({"Return"});
+    open_kitchen(station);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(eventually(10, [&] { return shows_at(3, 8, "TRANS 10001", 15, 3); }))
         << "row 3 shows \"" << shown_row(3, 18, 15, 3) << "\"";
-    type({"Escape"});
-    ASSERT_TRUE(eventually(10, [&] { return shows_at(12, 30, "1. Quit program.", 15, 5); }));
-    type({"1"});
-    ASSERT_TRUE(eventually(10, [&] { return shows_at(25, 1, "Press any key to continue", 15, 0); }))
-        << "row 25 shows \"" << shown_row(25, 25, 15, 0) << "\"";
-    type({"x"});
-    EXPECT_EQ(program_status(), 0);
+    quit_kitchen();
+}
+
+// kitchen set up to print only, its printer failing (LPT9:, which no device stands for), in
+// its window with two orders waiting: the PRINTER ERROR dialog takes the keys typed into the
+// window. Each key is typed once the list shows the highlight that says it waits for it (the
+// list drops what was typed while the dialog sounded): "3" highlights the third choice and
+// [ENTER] switches the quick trap, "2" and [ENTER] end the print into NULL, and the second
+// order's dialog opens on the first choice again. Then the print-only screen, [ESC], and the
+// quit menu.
+TEST_F(WindowSmoke, KitchenPrintOnlyDialogTakesItsKeysInItsWindow) {
+    testing_support::KitchenSettingsImage settings =
+        testing_support::kitchen_settings("DATA\\", "SHOP", 1);
+    settings.options[1] = 1;  // receipts printed
+    settings.options[2] = 1;  // print only
+    settings.printer_port = "LPT9:";
+    const fs::path station = kitchen_station(
+        settings, {{"10001", "TABLE 4", "0001", {testing_support::transfer_item("BURGER", 1000)}},
+                   {"10002", "SMITH", "0002", {testing_support::transfer_item("SALAD", 1000)}}});
+    const std::string fixed = "1. Problem is fixed, resume printing.";
+    const std::string end = "2. Problem unknown or insurmountable, end printing.";
+    const std::string trap_off = "3. Turn off quick printer error trap.";
+    const std::string trap_on = "3. Turn on quick printer error trap.";
+    // The choices sit on rows 20-22 from column 15, the one highlighted white on cyan, the
+    // others white on blue.
+    auto highlighted = [&](int choice, const std::string& text) {
+        return shows_at(19 + choice, 15, text, 15, 3);
+    };
+    auto printed_into_null = [&](const std::string& trans) {
+        return eventually(10, [&] {
+            return read_all(station / "NULL").find("TRANS " + trans) != std::string::npos;
+        });
+    };
+    open_kitchen(station);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(
+        eventually(10, [&] { return highlighted(1, fixed) && shows_at(22, 15, trap_off, 15, 1); }))
+        << "row 20 shows \"" << shown_row(20, 52, 15, 3) << "\"";
+    EXPECT_TRUE(shows_at(19, 34, "Choose......", 15, 1));
+    type({"3"});
+    ASSERT_TRUE(eventually(10, [&] { return highlighted(3, trap_off); }))
+        << "row 22 shows \"" << shown_row(22, 52, 15, 3) << "\"";
+    type({"Return"});
+    // The open is tried again and fails again: the dialog again, the trap now off.
+    ASSERT_TRUE(
+        eventually(10, [&] { return highlighted(1, fixed) && shows_at(22, 15, trap_on, 15, 1); }))
+        << "row 22 shows \"" << shown_row(22, 52, 15, 1) << "\"";
+    type({"2"});
+    ASSERT_TRUE(eventually(10, [&] { return highlighted(2, end); }));
+    type({"Return"});
+    ASSERT_TRUE(printed_into_null("10001"));
+    // The second order's dialog: the first choice highlighted again.
+    ASSERT_TRUE(
+        eventually(10, [&] { return highlighted(1, fixed) && shows_at(22, 15, trap_on, 15, 1); }))
+        << "row 20 shows \"" << shown_row(20, 52, 15, 3) << "\"";
+    type({"2"});
+    ASSERT_TRUE(eventually(10, [&] { return highlighted(2, end); }));
+    type({"Return"});
+    ASSERT_TRUE(printed_into_null("10002"));
+    ASSERT_TRUE(
+        eventually(10, [&] { return shows_at(12, 27, "up to print receipts only.", 15, 1); }))
+        << "row 12 shows \"" << shown_row(12, 52, 15, 1) << "\"";
+    quit_kitchen();
+    EXPECT_FALSE(fs::exists(station / "DATA" / "SHOP.KIT"));
+    EXPECT_FALSE(fs::exists(station / "SHOP.KTJ"));
 }
 #endif
 

@@ -21,7 +21,6 @@
 #include "filed_orders.h"
 #include "stations.h"
 #include "support/fixtures.h"
-#include "support/fixtures_kitchen.h"
 #include "support/fixtures_transfer.h"
 #include "support/process.h"
 
@@ -106,12 +105,7 @@ TEST(FileEndProcessTest, TheLastOrderWithoutItsEndMarkIsPrinted) {
     TempFolder data, station;
     kitchen_process::MakeShop(data);
     kitchen_process::MakeStation(station, kitchen_process::kWaitingStationKeys);
-    testing_support::KitchenSettingsImage settings =
-        testing_support::kitchen_settings("F:\\", "SHOP", 1);
-    settings.options[1] = 1;  // receipts printed
-    settings.options[2] = 1;  // print only
-    settings.printer_port = "FILE:";
-    testing_support::write_kitchen_settings(station.path(), settings);
+    kitchen_process::SetPrintOnly(station.path(), "FILE:");
     auto kitchen = StartStation(station, data);
     ASSERT_TRUE(kitchen->started());
     const std::string spool = station / "WLSDFKJN.DRY";

@@ -45,6 +45,16 @@ inline void MakeStation(const testing_support::TempFolder& station, const std::s
     MakeStation(station.path(), keys);
 }
 
+// The station in the folder `station` set up to print only, its receipts printed to `port`.
+inline void SetPrintOnly(const std::string& station, const std::string& port) {
+    testing_support::KitchenSettingsImage settings =
+        testing_support::kitchen_settings("F:\\", "SHOP", 1);
+    settings.options[1] = 1;  // receipts printed
+    settings.options[2] = 1;  // print only
+    settings.printer_port = port;
+    testing_support::write_kitchen_settings(station, settings);
+}
+
 // The environment of a run of the station in the folder `station` against the data folder
 // `data`.
 inline std::vector<std::string> StationEnvironment(const std::string& station,
