@@ -61,8 +61,10 @@ TEST_F(PassInTurnsTest, ATakeThatHandsTheTurnBackAtEveryPointFilesEachOrderOnce)
     bool store_open = false, handler_armed = false, flag_kept = true, lock_seen = false;
     const int turns = TakeInTurns([&](int n) {
         // The flow's own state while the pass waits for its turn: no handler armed (the pass
-        // has the silent one), its ErrorFlag, and the order store closed for the screens.
-        store_open = store_open || con::file_is_open(kitchen::file::OrderStore);
+        // has the silent one), its ErrorFlag, and the order store closed for the screens (the
+        // take's own open of it too, to read afresh what they write).
+        store_open = store_open || con::file_is_open(kitchen::file::OrderStore) ||
+                     con::file_is_open(kitchen::file::TakeStore);
         handler_armed = handler_armed || con::handler_armed();
         flag_kept = flag_kept && (n == 1 || common::shared().ErrorFlag == 7);
         lock_seen = lock_seen || file_present(lock_path());
