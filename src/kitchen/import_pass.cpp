@@ -198,7 +198,7 @@ void FilePendingPrints() {
             const size_t filed = FileOrders(waiting, slots, cursor, failed);
             for (size_t k = 0; k < filed; ++k) prints[from[k]].delivered = true;  // in the store
             if (filed > 0) state().RefreshFlag = 1;
-            if (!failed && con::file_sync(file::OrderStore)) PruneOrderJournal(prints);
+            if (!failed && con::file_sync(StoreNumber())) PruneOrderJournal(prints);
             else SettleTakeJournal();
         }
         CloseStoreFile();
@@ -236,7 +236,7 @@ void ImportFoundFile(const std::string& time8, bool finishing) {
             if (filed > 0) state().RefreshFlag = 1;  // also when the screen drew meanwhile
             return filed;
         },
-        [] { return con::file_sync(file::OrderStore); });
+        [] { return con::file_sync(StoreNumber()); });
     common::arm_silent_handler();
     SettleTakeJournal();
     CloseStoreFile();

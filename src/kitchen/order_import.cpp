@@ -2,7 +2,6 @@
 #include "kitchen/order_import.h"
 
 #include "console/clock.h"
-#include "console/files.h"
 #include "kitchen/import_pass.h"
 #include "kitchen/pass_turns.h"
 #include "kitchen/print_only.h"
@@ -41,12 +40,6 @@ bool ImportHeldOff() { return printing_depth() > 0 || pass_running() || PassInTu
 
 namespace {
 
-// The pass opens the order store again on its turns, whose number the printer's output shares:
-// a print's wait gives it no turn while that is open.
-bool StoreNumberFree() {
-    return file::OrderStore != file::Printer || !con::file_is_open(file::Printer);
-}
-
 // One pass in turns with the screens, or the next turn of the one under way; `to_end`: ended
 // before this returns.
 void Import(bool to_end) {
@@ -54,7 +47,7 @@ void Import(bool to_end) {
     // beside a printer dialog, with the print's handler and ErrorFlag kept for it.
     if (PassInTurnsUnderWay()) {
         if (Printing()) {
-            if (StoreNumberFree()) ResumePassInTurns(true);
+            ResumePassInTurns(true);
         } else if (to_end) {
             FinishPassInTurns();
         } else {

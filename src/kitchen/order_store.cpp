@@ -6,6 +6,7 @@
 #include "common/shared.h"
 #include "console/files.h"
 #include "console/state_registry.h"
+#include "console/turns.h"
 #include "kitchen/order_states.h"
 
 namespace kitchen {
@@ -16,13 +17,13 @@ constexpr size_t kRecord = kStoreRecordBytes;
 
 std::string ReadRecord(long record) {
     std::string out;
-    if (!con::read_record(file::OrderStore, record, out)) out.assign(kRecord, '\0');
+    if (!con::read_record(StoreNumber(), record, out)) out.assign(kRecord, '\0');
     return out;
 }
 
 std::string ReadRecords(long first, long count) {
     std::string out;
-    if (!con::read_records(file::OrderStore, first, count, out))
+    if (!con::read_records(StoreNumber(), first, count, out))
         out.assign(size_t(count) * kRecord, '\0');
     return out;
 }
@@ -46,7 +47,7 @@ std::string HeaderRecord(int state) {
 void PutRecordByte(long record, size_t at, char value) {
     std::string r = ReadRecord(record);
     r[at] = value;
-    con::write_record(file::OrderStore, record, r);
+    con::write_record(StoreNumber(), record, r);
 }
 
 // A step wrote the store since its last sync.
@@ -95,14 +96,16 @@ bool SlotFree(int s) {
            (st == slot_state::Done && state().SlotHeadingBlank[size_t(s)]);
 }
 
+int StoreNumber() { return con::in_turns() ? file::TakeStore : file::OrderStore; }
+
 std::string OrderStoreName() { return common::shared().DataFileName + ".KT2"; }
 
 bool OpenStoreFile() {
-    return con::file_open(file::OrderStore, OrderStoreName(), con::OpenMode::Random,
+    return con::file_open(StoreNumber(), OrderStoreName(), con::OpenMode::Random,
                           kStoreRecordBytes);
 }
 
-void CloseStoreFile() { con::file_close(file::OrderStore); }
+void CloseStoreFile() { con::file_close(StoreNumber()); }
 
 namespace {
 
@@ -118,12 +121,11 @@ std::string FiledSlotText(LineAt line) {
 template <class LineAt>
 bool WriteSlotText(int slot, LineAt line) {
     const bool written =
-        con::write_records(file::OrderStore, SlotTextRecord(slot, 1), FiledSlotText(line));
+        con::write_records(StoreNumber(), SlotTextRecord(slot, 1), FiledSlotText(line));
     // A failed write may have left the new first heading line or kept the old one.
     bool& blank = state().SlotHeadingBlank[size_t(slot)];
     blank = BlankLineText(line(1).substr(0, kTextWidth)) && (written || blank);
-    return written &&
-           con::write_record(file::OrderStore, SlotHeaderRecord(slot), FiledHeaderRecord());
+    return written && con::write_record(StoreNumber(), SlotHeaderRecord(slot), FiledHeaderRecord());
 }
 
 }  // namespace
@@ -149,7 +151,7 @@ bool WriteFreedSlot(int slot, const std::string& header) {
     records.resize(kRecord, ' ');
     records += ReadRecord(SlotHeaderRecord(slot) + 1);
     records += FiledSlotText([](int) { return std::string_view(); });
-    return con::write_records(file::OrderStore, SlotHeaderRecord(slot), records);
+    return con::write_records(StoreNumber(), SlotHeaderRecord(slot), records);
 }
 
 SlotContents ReadSlot(int slot) {
@@ -173,7 +175,7 @@ void WriteSlotView(int slot, int top_line, int cursor_line) {
     std::string header = ReadRecord(SlotHeaderRecord(slot));
     header[kTopLineAt] = static_cast<char>(top_line);
     header[kCursorLineAt] = static_cast<char>(cursor_line);
-    con::write_record(file::OrderStore, SlotHeaderRecord(slot), header);
+    con::write_record(StoreNumber(), SlotHeaderRecord(slot), header);
     CloseWrittenStore();
 }
 
@@ -188,7 +190,7 @@ void WriteLineStatuses(int slot, const std::array<int, kOrderLines + 1>& status)
     std::string lines = ReadRecords(OrderLineRecord(slot, 1), kOrderLines);
     for (int n = 1; n <= kOrderLines; ++n)
         lines[size_t(n - 1) * kRecord + kStatusAt] = StoredDigit(status[size_t(n)]);
-    con::write_records(file::OrderStore, OrderLineRecord(slot, 1), lines);
+    con::write_records(StoreNumber(), OrderLineRecord(slot, 1), lines);
     CloseWrittenStore();
 }
 
@@ -207,7 +209,7 @@ void MoveSlotsDown(int slot) {
     OpenStoreFile();
     const long count = long(last - slot + 1) * kRecordsPerSlot;
     const std::string moved = ReadRecords(SlotHeaderRecord(slot + 1), count);
-    con::write_records(file::OrderStore, SlotHeaderRecord(slot), moved);
+    con::write_records(StoreNumber(), SlotHeaderRecord(slot), moved);
     CloseWrittenStore();
     // Each slot written takes the first heading line it was given.
     const long heading_in_slot = SlotTextRecord(0, 1) - SlotHeaderRecord(0);
@@ -220,9 +222,9 @@ void MoveSlotsDown(int slot) {
 
 bool SyncStoreSteps() {
     if (!sync_owed()) return true;
-    const bool open = con::file_is_open(file::OrderStore);
+    const bool open = con::file_is_open(StoreNumber());
     if (!open) OpenStoreFile();
-    const bool synced = con::file_sync(file::OrderStore);
+    const bool synced = con::file_sync(StoreNumber());
     if (!open) CloseStoreFile();
     if (synced) sync_owed() = false;
     return synced;

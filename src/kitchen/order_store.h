@@ -55,7 +55,12 @@ struct SlotContents {
     std::array<int, kOrderLines + 1> status{};       // [n]: DigitValue(byte 36) of order line n
 };
 
-// Each step opens OrderStoreName() as file::OrderStore (40-byte records, created when
+// The number the caller opens the order store as: file::OrderStore, and file::TakeStore on
+// the take's own thread (pass_turns.h), so that a step or a print of the screens opened while
+// the take waits for its turn never meets the take's open.
+int StoreNumber();
+
+// Each step opens OrderStoreName() as StoreNumber() (40-byte records, created when
 // missing), does its reads and writes and closes it. No handler is armed: a failure shows
 // the console's unhandled-error box. A header change reads the record, replaces its bytes
 // and writes it back. A step that writes leaves a sync owed (SyncStoreSteps).
@@ -75,7 +80,7 @@ void MoveSlotsDown(int slot);
 bool SyncStoreSteps();
 
 // The store open for a run of steps, for the store's own steps, the start-up and the
-// import pass. Opens / closes OrderStoreName() as file::OrderStore (40-byte records,
+// import pass. Opens / closes OrderStoreName() as StoreNumber() (40-byte records,
 // created when missing). Failures go to the armed handler.
 bool OpenStoreFile();
 void CloseStoreFile();

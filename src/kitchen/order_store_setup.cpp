@@ -49,8 +49,8 @@ std::string CreatedStoreImage() {
 void OpenOrderStore() {
     std::string store;
     const bool open = OpenStoreFile();
-    const bool whole = open && con::file_length(file::OrderStore) >= kStoreMinBytes;
-    if (whole && !con::read_records(file::OrderStore, 1, SlotTextRecord(kSlots, 1), store))
+    const bool whole = open && con::file_length(StoreNumber()) >= kStoreMinBytes;
+    if (whole && !con::read_records(StoreNumber(), 1, SlotTextRecord(kSlots, 1), store))
         store.clear();
     CloseStoreFile();
     if (open && !whole) {

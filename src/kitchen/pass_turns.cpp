@@ -87,7 +87,7 @@ bool TurnDue() {
 void HandTurnBack() {
     if (!TurnDue()) return;
     TurnState& s = turn_state();
-    const bool store_open = con::file_is_open(file::OrderStore);
+    const bool store_open = con::file_is_open(StoreNumber());
     if (store_open) CloseStoreFile();
     s.pass = Keep();
     s.pass_saved = true;

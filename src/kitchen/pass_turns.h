@@ -28,8 +28,9 @@ void FinishPassInTurns(bool quietly = false);
 // for kTurnSeconds of real time (on a virtual clock: never, but in tests), it hands the turn
 // to the key wait and goes on when given it again; not while the data folder's share is known
 // dead in this key (a call given up: the calls that follow fail at once, and the pass ends
-// within the key as it would in the flow). The order store is closed meanwhile (the
-// screens open it for themselves), the pass's armed handler and ErrorFlag kept for it.
+// within the key as it would in the flow). The pass's order store (on its own number,
+// StoreNumber) is closed meanwhile and opened again after, so that it reads what the screens
+// wrote afresh; the pass's armed handler and ErrorFlag are kept for it.
 void TakeTurn();
 // How many turns the pass under way has handed back: a take that files orders after one
 // begins a new round of its journal (the screen may have changed the store meanwhile).

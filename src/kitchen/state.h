@@ -30,11 +30,12 @@ inline constexpr int kQuitRequested = 9;
 // File numbers.
 namespace file {
 inline constexpr int Settings = 1, PrintOnlyProbe = 2, Transfer = 3, StoreFile = 3, OrderStore = 4,
-                     Printer = 4,  // never open together with the order store
+                     Printer = 4,  // never open together with the screens' order store
     Conversion = 5, PrintOnlyRead = 5,
                      StoreHold = 6,  // the descriptor that holds the order store for the run
-    Take = 8, TakeRead = 9;          // the import's take: its lock's open and its reads, which
-                                     // no screen uses (a take runs in turns with the screens)
+    Take = 8, TakeRead = 9,          // the import's take: its lock's open and its reads, and
+    TakeStore = 10;                  // its order store (StoreNumber), which no screen uses (a
+                                     // take runs in turns with the screens and their prints)
 }
 
 struct State {

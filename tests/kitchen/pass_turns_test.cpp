@@ -18,6 +18,7 @@
 #include "import_fixture.h"
 #include "kitchen/kitchen_main.h"
 #include "kitchen/order_actions.h"
+#include "kitchen/order_import.h"
 #include "kitchen/order_journal.h"
 #include "kitchen/order_panes.h"
 #include "kitchen/order_states.h"
@@ -60,8 +61,10 @@ TEST_F(PassInTurnsTest, ATakeThatHandsTheTurnBackAtEveryPointFilesEachOrderOnce)
     bool store_open = false, handler_armed = false, flag_kept = true, lock_seen = false;
     const int turns = TakeInTurns([&](int n) {
         // The flow's own state while the pass waits for its turn: no handler armed (the pass
-        // has the silent one), its ErrorFlag, and the order store closed for the screens.
-        store_open = store_open || con::file_is_open(kitchen::file::OrderStore);
+        // has the silent one), its ErrorFlag, and the order store closed for the screens (the
+        // take's own open of it too, to read afresh what they write).
+        store_open = store_open || con::file_is_open(kitchen::file::OrderStore) ||
+                     con::file_is_open(kitchen::file::TakeStore);
         handler_armed = handler_armed || con::handler_armed();
         flag_kept = flag_kept && (n == 1 || common::shared().ErrorFlag == 7);
         lock_seen = lock_seen || file_present(lock_path());
@@ -118,6 +121,36 @@ TEST_F(PassInTurnsTest, TheCalculatorOpenedDuringATakeGivesItItsTurns) {
     EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"11", "12", ""}));
     EXPECT_FALSE(file_present(transfer_path()));
     EXPECT_FALSE(lock_left());
+}
+
+// A print at a turn: its file open on the printer's number, the print's dialog gives the take
+// its turns (as its key wait does), and the take goes on to its end beside the open file,
+// which it never touches (its order store has a number of its own); the print then writes on.
+TEST_F(PassInTurnsTest, ATakeGoesOnBesideAPrintWhoseFileIsOpen) {
+    write_transfer({Order("61"), Order("62")});
+    const std::string spool = prog() / "SPOOL.TXT";
+    bool printed = false, ended_inside = false, store_on_printer = false;
+    TakeInTurns([&](int) {
+        if (printed) return;
+        printed = true;
+        const kitchen::PrintingScope printing;
+        ASSERT_TRUE(con::file_open(kitchen::file::Printer, spool, con::OpenMode::Output));
+        con::file_print(kitchen::file::Printer, "LINE 1", true);
+        for (int n = 0; n < 1000 && kitchen::PassInTurnsUnderWay(); ++n) {
+            kitchen::ImportOrdersBesideKeys();  // the dialog's key wait
+            store_on_printer = store_on_printer || !con::file_is_open(kitchen::file::Printer);
+        }
+        ended_inside = !kitchen::PassInTurnsUnderWay();
+        con::file_print(kitchen::file::Printer, "LINE 2", true);
+        con::file_close(kitchen::file::Printer);
+    });
+    EXPECT_TRUE(ended_inside);
+    EXPECT_FALSE(store_on_printer);
+    EXPECT_EQ(testing_support::read_file(spool), "LINE 1\r\nLINE 2\r\n");
+    EXPECT_EQ(trans_in_slots(3), (std::vector<std::string>{"61", "62", ""}));
+    EXPECT_FALSE(file_present(transfer_path()));
+    EXPECT_FALSE(lock_left());
+    EXPECT_FALSE(file_present(prog() / (std::string(kStore) + ".KTJ")));
 }
 
 // A pass not called from a key wait ends before it returns, and one under way in turns is

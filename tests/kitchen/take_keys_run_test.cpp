@@ -2,8 +2,10 @@
 // register that holds the update lock, a share that answers each request late, a printer
 // that fails while a take is under way or in print-only mode. The data folder is the
 // project's FUSE folder (without a delay it passes each call straight on).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +59,7 @@ protected:
     }
     void TearDown() override {
         if (register_.joinable()) register_.join();
+        TakeEndedAt();
     }
 
     // The seconds since `start` at which the screen file first held `count` snapshots; waits
@@ -89,6 +92,30 @@ protected:
         });
     }
 
+    // Watches the share from now on for the end of the take of order `trans`: filed once, and
+    // neither the transfer file nor the lock file left.
+    void WatchForTheTakeOf(const std::string& trans) {
+        const auto start = Steady::now();
+        watch_ = std::thread([this, trans, start] {
+            while (watching_) {
+                const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
+                if (Count(store, "TRANS " + trans) == 1 && !fs::exists(transfer_) &&
+                    !fs::exists(lock_)) {
+                    take_ended_at_ = std::chrono::duration<double>(Steady::now() - start).count();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    // The seconds after the watch began at which the take had ended (-1: not seen); the watch
+    // ends.
+    double TakeEndedAt() {
+        watching_ = false;
+        if (watch_.joinable()) watch_.join();
+        return take_ended_at_;
+    }
+
     // Each of the first `count` snapshots showed within `seconds` of the one before; the
     // longest such wait goes into the test's output, as the figure of the run.
     void ExpectEachWithin(double seconds, size_t count) {
@@ -116,6 +143,9 @@ protected:
     std::string transfer_ = backing_ + "/SHOP.KIT";
     std::string lock_ = backing_ + "/_HOP.KIT";
     std::thread register_;
+    std::thread watch_;
+    std::atomic<bool> watching_{true};
+    std::atomic<double> take_ended_at_{-1};
 };
 
 // A register holds the lock while the transfer file waits, 4 s (it lets it go) and 8 s (the
@@ -184,26 +214,13 @@ TEST_F(KitchenKeysOnADeadShare, OnAShareATenthLateTheFirstKeysOfATakeAreAnswered
 // the lock go before the dialog is answered. The dialog's "2" ends the print into NULL.
 TEST_F(KitchenKeysOnADeadShare, APrinterDialogDuringATakeTakesItsKeysAndTheTakeGoesOn) {
     RegisterHoldsTheLock(1, 4.0, {{"10003", "TAKE OUT", "0003", {transfer_item("WINGS", 1000)}}});
-    std::atomic<double> finished_at{-1};
-    std::atomic<bool> watching{true};
-    const auto start = Steady::now();
-    std::thread watch([&] {
-        while (watching) {
-            const std::string store = testing_support::read_file(folder_ / "SHOP.KT2");
-            if (Count(store, "TRANS 10003") == 1 && !fs::exists(transfer_) && !fs::exists(lock_)) {
-                finished_at = std::chrono::duration<double>(Steady::now() - start).count();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    WatchForTheTakeOf("10003");
     const int status = Run(kToOrders +
                                "{UNTIL \"TRANS 10002\" 20}{SNAP}{WAIT 1}{TAB}"
                                "{UNTIL \"Choose\" 20}{SNAP}{WAIT 10}{SNAP}2{ENTER}"
                                "{UNTIL \"=Print\" 20}{SNAP}{ESC}{UNTIL \"Restart program.\" 20}1x",
                            {.blocks_itself = true});
-    watching = false;
-    watch.join();
+    const double finished_at = TakeEndedAt();
     ASSERT_EQ(status, 0) << screens;
     EXPECT_TRUE(Shows(2, "PRINTER  ERROR")) << screens;
     EXPECT_TRUE(Shows(3, "Choose")) << screens;  // still up, after the take
@@ -211,11 +228,53 @@ TEST_F(KitchenKeysOnADeadShare, APrinterDialogDuringATakeTakesItsKeysAndTheTakeG
     ASSERT_GE(snap_seconds.size(), 3u);
     // [TAB] was answered while the take waited for the lock (without turns it waited 4 s).
     EXPECT_LT(snap_seconds[1] - snap_seconds[0], 2.5);
-    ASSERT_GE(finished_at.load(), 0.0);
-    EXPECT_LT(finished_at.load(), snap_seconds[2]) << "the take ended after the dialog";
+    ASSERT_GE(finished_at, 0.0);
+    EXPECT_LT(finished_at, snap_seconds[2]) << "the take ended after the dialog";
     ExpectEachOrderOnceAndNothingLeft({"10001", "10002", "10003"});
     // The receipt went into NULL once printing was ended.
     EXPECT_EQ(Count(testing_support::read_file(folder_ / "NULL"), "10001"), 1u);
+}
+
+// A printer that stops taking bytes (a FIFO whose pipe is full) while a take waits for the lock
+// a register holds 4 s: [TAB] prints the order (the pre-print dialog's "3" turns the trap off,
+// the FIFO has no status), the first write times out with the printer port open, and while
+// the PRINTER ERROR dialog of that failure waits for its keys the take gets the lock, files
+// the new order, deletes the transfer file and lets the lock go. The dialog's "2" ends the
+// print into NULL.
+TEST_F(KitchenKeysOnADeadShare, APrinterThatStopsDuringATakeLeavesTheTakeGoingOn) {
+    settings_.printer_port = "LPT1:";
+    testing_support::write_kitchen_settings(folder_.path(), settings_);
+    const std::string fifo = folder_ / "lp0";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'x');
+    while (write(filler, block.data(), block.size()) > 0) {
+    }
+    RegisterHoldsTheLock(1, 4.0, {{"10003", "TAKE OUT", "0003", {transfer_item("WINGS", 1000)}}});
+    WatchForTheTakeOf("10003");
+    const int status = Run(
+        kToOrders +
+            "{UNTIL \"TRANS 10002\" 20}{SNAP}{WAIT 1}{TAB}{UNTIL \"Choose\" 20}3{ENTER}"
+            "{UNTIL \"Turn on quick\" 20}{SNAP}{WAIT 10}{SNAP}2{ENTER}"
+            "{UNTIL \"=Print\" 20}{SNAP}{ESC}{UNTIL \"Restart program.\" 20}1x",
+        {.blocks_itself = true}, {"CONSOLE_PRINTERS=LPT1=" + fifo, "CONSOLE_PRINTER_TIMEOUT=0.3"});
+    const double finished_at = TakeEndedAt();
+    close(filler);
+    close(reader);
+    ASSERT_EQ(status, 0) << screens;
+    EXPECT_TRUE(Shows(2, "PRINTER  ERROR")) << screens;
+    EXPECT_TRUE(Shows(3, "Turn on quick")) << screens;  // the dialog still up, after the take
+    EXPECT_FALSE(Shows(4, "Choose")) << screens;
+    ASSERT_GE(snap_seconds.size(), 3u);
+    ASSERT_GE(finished_at, 0.0);
+    EXPECT_LT(finished_at, snap_seconds[2]) << "the take ended after the dialog";
+    ExpectEachOrderOnceAndNothingLeft({"10001", "10002", "10003"});
+    // The rest of the receipt went into NULL once printing was ended.
+    EXPECT_EQ(Count(testing_support::read_file(folder_ / "NULL"), "BURGER"), 1u);
 }
 
 // Print-only mode with a printer that fails: the PRINTER ERROR dialog takes its choices as on
