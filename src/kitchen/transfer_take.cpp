@@ -83,7 +83,7 @@ public:
         const std::string& ext = state().TransferExtension;
         // The file as it stood before the lock's wait: a register that writes during it is
         // alive, however long it held the lock.
-        const std::optional<con::FileIdentity> before = LookAt(path_).found();
+        before_ = LookAt(path_).found();
         TakeTurn();
         if (!how_.lock_held && !common::OpenDataFile(how_.file_number, int(kRecord), 4, ext, "",
                                                      con::Create::NoCreate))
@@ -97,7 +97,7 @@ public:
         // A lock adopted from a crashed take is still the lock file it wrote: no register
         // that honours it wrote meanwhile.
         taken_over_ = common::DataLockTakenOver(ext, "");
-        if (taken_over_ && folder && StillWritten(before)) {
+        if (taken_over_ && folder && StillWritten(before_)) {
             // Its lock goes back to it, to delete when it is done; a later take reads the
             // file under a lock of its own.
             common::HandBackDataLock(how_.file_number, ext, "");
@@ -209,6 +209,10 @@ private:
         next.device = id.device;
         next.inode = id.inode;
         next.head = was.head;
+        // A dead register's rest ends at the length the file had when its lock was taken
+        // over (unchanged since the look before the lock's wait).
+        if (taken_over_ && before_ && before_->device == id.device && before_->inode == id.inode)
+            next.length = before_->size;
         next.joins = true;  // until the lock is known to have stayed this take's
         if (!Owe(next)) return TakeOutcome::Failed;
         TakeTurn();
@@ -253,9 +257,8 @@ private:
         if (!ReadWhole(o.aside, content)) return TakeOutcome::Failed;
         const long long end = (long long)content.size();
         // The head of an order whose rest a register wrote into the new file of the name
-        // waits for that file; once the lock was got by a take-over, or there is no such
-        // file, it ends where it was seen.
-        bool final = !o.joins || taken_over_;
+        // waits for that file; where there is no such file, it ends where it was seen.
+        bool final = !o.joins;
         if (!final) {
             const con::IdentityLook name = LookAt(path_);
             if (name.kind == con::IdentityLook::Failed) return TakeOutcome::Failed;
@@ -264,14 +267,13 @@ private:
         const Parsed parsed = Parse(content, o, final);
         if (!Hand(parsed, o)) return TakeOutcome::Failed;
         o = owed();
+        // Orders left before a dead register's rest still end where it ended.
+        if (o.untaken_from >= o.length || o.length > end) o.length = end;
+        o.hash = ContinueHash(kEmptyHash, std::string_view(content).substr(0, size_t(o.length)));
         if (state_ == Handing::Leaving) {
-            o.length = end;
-            o.hash = ContinueHash(kEmptyHash, content);
             Owe(o);
             return Outcome(TakeOutcome::Kept);
         }
-        o.length = end;
-        o.hash = ContinueHash(kEmptyHash, content);
         if (!final) o.head = parsed.rest;
         if (!Owe(o)) return TakeOutcome::Failed;
         return DeleteAside(o, look.identity, end);
@@ -286,8 +288,9 @@ private:
             return std::nullopt;
         std::string content;
         if (!ReadWhole(path_, content)) return TakeOutcome::Failed;
-        if (ContinueHash(kEmptyHash, std::string_view(content).substr(0, size_t(o.length))) !=
-            o.hash)
+        // A file not read yet has no hash of its bytes: its device and inode say it is.
+        if (o.hash != kEmptyHash && ContinueHash(kEmptyHash, std::string_view(content).substr(
+                                                                 0, size_t(o.length))) != o.hash)
             return std::nullopt;
         bool synced = false;
         if (!LockOurs() || con::file_rename_synced_bounded(path_, o.aside, name.identity, synced) !=
@@ -429,15 +432,24 @@ private:
     }
 
     // The orders of `content` past those taken (`o.untaken_from`): orders left for a later
-    // take (up to `o.length`, the bytes read then) end where they ended; what follows is new.
-    // A head carried from an earlier file goes before the records after record 1.
+    // take (up to `o.length`, the bytes read then or seen when a dead register's lock was
+    // taken over) end where they ended, a short last record zero-filled; what follows is new,
+    // read from the byte after it. A register that writes by record number writes over a
+    // short last record: where the file now ends on a whole record, the new records begin at
+    // the one the short record began. A head carried from an earlier file goes before the
+    // records after record 1.
     Parsed Parse(const std::string& content, const OwedTransfer& o, bool final) {
         Parsed out;
         const long long size = (long long)content.size();
         long long from = std::min(o.untaken_from, size);
+        long long seen = o.length;
+        if (seen >= from && seen < size && seen % kRecord != 0 && size % kRecord == 0) {
+            seen -= seen % kRecord;
+            from = std::min(from, seen);
+        }
         round_.start = from;
-        if (o.length > from && o.length <= size) {
-            Range(content, o, from, o.length, true, out);
+        if (seen > from && seen <= size) {
+            Range(content, o, from, seen, true, out);
             from = out.end;
         }
         Range(content, o, from, size, final, out);
@@ -520,8 +532,9 @@ private:
     const SecureTaken& secure_;
     const std::string path_;
     TakeRound round_;
-    std::optional<con::FileIdentity> lock_;  // the lock file this take wrote
-    bool taken_over_ = false;                // the lock was got by a take-over
+    std::optional<con::FileIdentity> lock_;    // the lock file this take wrote
+    std::optional<con::FileIdentity> before_;  // the file of the name before the lock's wait
+    bool taken_over_ = false;                  // the lock was got by a take-over
     Handing state_ = Handing::Taking;
     bool any_taken_ = false;
     bool stopped_ = false;  // a failure to note, file or secure a round: nothing more is taken
@@ -558,7 +571,7 @@ bool TransferFileReady(const TransferProbe& probe) {
     const bool due = Now() >= o.next_try || o.untaken_from < o.length;
     const bool gone = !probe.found && probe.error == con::err::FileNotFound;
     switch (o.what) {
-        case Owed::RenameOut:
+        case Owed::RenameOut: return Now() >= o.next_try;  // its length is not read yet
         case Owed::Aside: return due;
         case Owed::Head: return probe.found || gone;
         case Owed::ByName: {

@@ -12,9 +12,11 @@
 // end at its end and a short last record (zero-filled) ends it. Under a lock taken over from
 // a register the same holds at the length seen then: the rest of an order a dead register
 // left ends there, and what a register appends after it is new orders, read from the byte
-// after. Where a register took the lock over from the station before its rename landed, the
-// head of its order may lie in the aside file and its rest in the new file of the name: the
-// head is joined with the new file's records after record 1 when that file is taken.
+// after (or from the record a short last record began, where a register that writes by
+// record number wrote over it). Where a register took the lock over from the station before
+// its rename landed, the head of its order may lie in the aside file and its rest in the new
+// file of the name: the head is joined with the new file's records after record 1 when that
+// file is taken.
 //
 // What the station still owes the transfer file is one record (OwedTransfer), kept in its
 // journal and across an in-process restart, with one time before which no take acts on it.
@@ -60,9 +62,11 @@ struct OwedTransfer {
     Owed what = Owed::Nothing;
     std::string aside;                    // RenameOut, Aside: the station's own file
     std::uint64_t device = 0, inode = 0;  // the file taken (ByName: lets an unchanged cut pass)
-    long long length = 0;                 // the bytes read (a register's rest ended there)
-    std::uint64_t hash = kEmptyHash;      // of those bytes (ByName)
-    long long untaken_from = 0;           // the first order not taken (Aside, ByName)
+    // The bytes read, or, before they are read, the length seen when a dead register's lock
+    // was taken over: a register's rest ended there.
+    long long length = 0;
+    std::uint64_t hash = kEmptyHash;  // of those bytes (ByName)
+    long long untaken_from = 0;       // the first order not taken (Aside, ByName)
     // Aside: its bytes past `untaken_from` may head an order whose rest a register that took
     // the lock over wrote into the new file of the name.
     bool joins = false;

@@ -247,6 +247,62 @@ TEST_F(TakenOverTest, ADeadRegistersOrderEndsWhereItWasSeen) {
     }
 }
 
+// A register died 40 bytes into an order's second item; the station takes its lock over and
+// reads its file; then the register, started again, appends orders 3 and 4 to the station's
+// file (it opened the file by name before the rename): at the byte end, or by record number,
+// over the short record. The dead order ends where it was seen, and 3 and 4 keep their
+// headings.
+TEST_F(TakenOverTest, WhatARegisterAppendsAfterADeadOnesShortRecordIsNewOrders) {
+    const std::string two = transfer_file_bytes({Order("1"), Order("2", 2)});
+    const std::string dead = two.substr(0, two.size() - 80 - 40);
+    const std::string more = transfer_file_bytes({Order("3"), Order("4")}).substr(80);
+    const struct {
+        const char* name;
+        std::string bytes;  // the station's file once the register wrote
+    } cases[] = {
+        {"at the byte end", dead + more},
+        {"by record number", dead.substr(0, dead.size() - 40) + more},
+    };
+    for (const auto& c : cases) {
+        taken.clear();
+        items.clear();
+        write_file(transfer_path(), dead);
+        register_lock();
+        on_take = [&] { write_file(aside(), c.bytes); };
+        EXPECT_EQ(take(), TakeOutcome::Taken) << c.name;
+        EXPECT_EQ(taken, (std::vector<std::string>{"1", "2"})) << c.name;
+        EXPECT_EQ(owes(), kitchen::Owed::Aside) << c.name;  // it changed after it was read
+        EXPECT_EQ(take(), TakeOutcome::Taken) << c.name;
+        EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"})) << c.name;
+        EXPECT_EQ(items, (std::vector<int>{1, 1, 1, 1})) << c.name;
+        EXPECT_FALSE(aside_left()) << c.name;
+        EXPECT_FALSE(lock_left()) << c.name;
+        EXPECT_EQ(owes(), kitchen::Owed::Nothing) << c.name;
+    }
+}
+
+// The station was killed while its rename aside of a dead register's file was out, and the
+// register, started again, wrote orders 3 and 4 over the short record meanwhile. The length
+// seen at the take-over is in the record the journal gives back at the next start.
+TEST_F(TakenOverTest, TheLengthSeenAtTheTakeOverOutlivesARestart) {
+    const std::string two = transfer_file_bytes({Order("1"), Order("2", 2)});
+    const std::string dead = two.substr(0, two.size() - 80 - 40);
+    const std::string more = transfer_file_bytes({Order("3"), Order("4")}).substr(80);
+    const std::string name = ".~HILLSIDE.KIT.0123456789abcdef.taken";
+    write_file(data() / name, dead.substr(0, dead.size() - 40) + more);
+    kitchen::OwedTransfer owed;
+    owed.what = kitchen::Owed::RenameOut;
+    owed.aside = common::shared().DataPath + name;
+    owed.length = (long long)dead.size();
+    kitchen::RememberOwed(owed);
+    EXPECT_EQ(take(), TakeOutcome::Taken);
+    EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(items, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_FALSE(aside_left());
+    EXPECT_EQ(owes(), kitchen::Owed::Nothing);
+    EXPECT_FALSE(lock_left());
+}
+
 // A register took the lock over right as the station's rename landed: the head of its order
 // lies in the station's file, the rest in the new file of the name (after its record 1). The
 // head waits for that file and is joined with it: the order keeps its heading and the file

@@ -1,19 +1,22 @@
 // The transfer file taken aside, as stations on their real programs meet registers that
 // honour the update lock and take it over after 5 seconds: a register killed part-way
 // through an order (its lock file left) that starts again within a second and appends whole
-// orders, with one station and with two; a rename the share refuses (EBUSY, as a share
+// orders, with one station and with two, and once more while the station's rename aside is
+// held up, so that it writes into the file taken; a rename the share refuses (EBUSY, as a share
 // without delete sharing answers while a register holds the file open); a rename held up 7
 // seconds while the station restarts from its quit menu. Every order is filed once, whole
 // under its own heading, and nothing is left: no transfer file, no lock file, no journal and
 // no file of a station's own.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "filed_orders.h"
@@ -126,6 +129,71 @@ INSTANTIATE_TEST_SUITE_P(Rounds, DyingRegisterProcessTest,
                              return std::string(info.param.dies[0] == 'b' ? "Between"
                                                                           : "MidRecord") +
                                     (info.param.stations == 1 ? "OneStation" : "TwoStations");
+                         });
+
+// The lock file's inode and change time; none while there is no lock file.
+std::pair<long long, long long> LockStamp(const std::string& lock) {
+    struct stat st {};
+    if (::stat(lock.c_str(), &st) != 0) return {0, 0};
+    return {(long long)st.st_ino, st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+class DeadRegisterRestProcessTest : public ::testing::TestWithParam<const char*> {};
+
+// The register writes order 1 and dies part-way through order 2, its lock file left. The
+// station takes the lock over and its rename aside is held up 8 seconds (strace), so that
+// the register, started again, takes the lock over in turn and writes orders 3 and 4 into
+// the file the station takes (by record number: over a short last record), after the length
+// seen at the station's take-over. Order 2 ends there; 3 and 4 keep their own headings.
+TEST_P(DeadRegisterRestProcessTest, OrdersWrittenAfterTheDeadOrderKeepTheirHeadings) {
+    const std::string dies = GetParam();
+    TempFolder data, station;
+    kitchen_process::MakeShop(data);
+    kitchen_process::MakeStation(station, kitchen_process::kWaitingStationKeys);
+    const std::string transfer = data / "SHOP.KIT";
+    const std::string lock = data / "_HOP.KIT";
+    (void)StartRegister(data, {"--count", "2", "--seed", "5", "--dies", dies})->end_status(30);
+    ASSERT_TRUE(fs::exists(lock));
+    const auto dead_lock = LockStamp(lock);
+    auto strace = kitchen_process::TracedStation(station, data, transfer, "rename,renameat2",
+                                                 "delay_enter=8000000:when=1");
+    ASSERT_TRUE(strace->started());
+    // The station's take-over writes a lock file of its own; its rename is held up meanwhile.
+    ASSERT_TRUE(WaitFor(40, [&] {
+        const auto now = LockStamp(lock);
+        return now.first != 0 && now != dead_lock;
+    }));
+    EXPECT_EQ(StartRegister(data, {"--first", "3", "--count", "2", "--seed", "6"})->end_status(40),
+              0);
+    EXPECT_TRUE(WaitFor(40, [&] {
+        return !fs::exists(transfer) && !fs::exists(lock) && !OwnFileLeft(data) &&
+               FiledOrders(station / "SHOP.KT2").size() >= 3;
+    }));
+    ::kill(kitchen_process::TracedChild(strace->pid()), SIGTERM);
+    EXPECT_EQ(strace->end_status(30), 0);
+
+    OrderItems expected = RegisterOrders(1, 2, 5);
+    expected.merge(RegisterOrders(3, 2, 6));
+    ASSERT_EQ(expected.size(), 4u);
+    std::vector<long> numbers = {1, 2, 3, 4};
+    if (dies == "between") {
+        expected[2].resize(1);  // its header and first item (kitchen 1)
+    } else {
+        expected.erase(2);  // cut inside its first item: nothing of it is kept
+        numbers = {1, 3, 4};
+    }
+    EXPECT_EQ(FiledOrders(station / "SHOP.KT2"), numbers);
+    EXPECT_TRUE(EachOrderWhole(expected, {FiledItems(station / "SHOP.KT2")}));
+    EXPECT_FALSE(fs::exists(transfer));
+    EXPECT_FALSE(fs::exists(lock));
+    EXPECT_FALSE(OwnFileLeft(data));
+    EXPECT_FALSE(fs::exists(station / "SHOP.KTJ"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, DeadRegisterRestProcessTest,
+                         ::testing::Values("between", "mid-record"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == 'b' ? "Between" : "MidRecord");
                          });
 
 // Every rename of the transfer file fails with EBUSY: the station takes it by its name, files
