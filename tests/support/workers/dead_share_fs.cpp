@@ -157,24 +157,24 @@ void tripping(const char* op, const char* path, const char* other) {
     if (on_file && of_kind && --trip_left == 0) set_blocked(true);
 }
 
+// "KINDS N PATH": the comma-separated kinds, the number and the path; false when it is not.
+bool kinds_number_path(const std::string& text, std::vector<std::string>& kinds, int& n,
+                       std::string& path) {
+    char k[256] = {}, p[4096] = {};
+    if (std::sscanf(text.c_str(), "%255s %d %4095s", k, &n, p) != 3) return false;
+    kinds = kinds_of(k);
+    path = p;
+    return true;
+}
+
 void trip_at(const std::string& text) {
-    char kinds[256] = {}, path[4096] = {};
-    int n = 0;
-    if (std::sscanf(text.c_str(), "%255s %d %4095s", kinds, &n, path) != 3) return;
     std::lock_guard lock(trip_mu);
-    trip_kinds = kinds_of(kinds);
-    trip_path = path;
-    trip_left = n;
+    if (!kinds_number_path(text, trip_kinds, trip_left, trip_path)) trip_left = 0;
 }
 
 void hold_at(const std::string& text) {
-    char kinds[256] = {}, path[4096] = {};
-    int ms = 0;
-    if (std::sscanf(text.c_str(), "%255s %d %4095s", kinds, &ms, path) != 3) return;
     std::lock_guard lock(hold_mu);
-    hold_kinds = kinds_of(kinds);
-    hold_path = path;
-    hold_ms = ms;
+    if (!kinds_number_path(text, hold_kinds, hold_ms, hold_path)) hold_ms = 0;
 }
 
 // How long the request of `op` on `path` (and `other`) is held up: the hold's, when it is one.
