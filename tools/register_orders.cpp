@@ -2,7 +2,7 @@
 // transfer file in the data folder, under the update lock, as the register program does.
 //   register_orders FOLDER STORE [--kitchen2] [--count N] [--first N] [--interval S]
 //                   [--burst N] [--hold S] [--hold-every K] [--seed N] [--parts S]
-//                   [--hold-taken-over S] [--wait-log FILE] [--reopen]
+//                   [--hold-taken-over S] [--wait-log FILE] [--reopen] [--stall S]
 //                   [--dies mid-record|between]
 // Each order is a header (transaction number, customer, park number), one to four items
 // with at least one for each kitchen (kitchen 1 takes codes 1-5, kitchen 2 codes 6-9) and
@@ -15,6 +15,9 @@
 // orders written at its start. --wait-log writes the longest wait for the lock (seconds) into
 // FILE at the end. --reopen opens the file for each write and closes it after (with --parts,
 // each record in an open-write-close of its own), as a register that does not keep it open.
+// --stall writes the first order of each burst whole in one write and then waits S seconds
+// within the hold of the lock, as a register whose cashier is called away between two orders:
+// long enough, and a station takes the lock over while the register goes on writing after it.
 // --dies cuts the last order short and ends the tool at once, as if it were killed, its lock
 // file left: mid-record after its header and the first half of its first item, between
 // after its header and first item (no end mark).
@@ -49,7 +52,7 @@ struct Options {
     std::string folder, store;
     bool kitchen2 = false;
     long count = 1, first = 1, burst = 1, hold_every = 5;
-    double interval = 0, hold = 0, parts = 0, hold_taken_over = 0;
+    double interval = 0, hold = 0, parts = 0, hold_taken_over = 0, stall = 0;
     unsigned seed = 1;
     std::string wait_log;
     bool reopen = false;
@@ -84,6 +87,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         else if (a == "--seed") o.seed = unsigned(std::atol(v));
         else if (a == "--parts") o.parts = std::atof(v);
         else if (a == "--hold-taken-over") o.hold_taken_over = std::atof(v);
+        else if (a == "--stall") o.stall = std::atof(v);
         else if (a == "--wait-log") o.wait_log = v;
         else if (a == "--dies") o.dies = v;
         else return false;
@@ -142,15 +146,22 @@ std::vector<std::string> Records(const TransferOrder& order, const std::string& 
 }
 
 // The writes of a burst: all its records in one, or with `parts` each order's header, items
-// and end mark one by one, `parts` seconds apart. `dies`: its last order cut short.
+// and end mark one by one, `parts` seconds apart. `dies`: its last order cut short. With
+// `stall`, the first order is one write, and the rest begins at `stall_at`.
 std::vector<std::string> Writes(const std::vector<TransferOrder>& orders, double parts,
-                                const std::string& dies) {
+                                const std::string& dies, bool stall, size_t& stall_at) {
     std::vector<std::string> writes(1);
-    for (size_t i = 0; i < orders.size(); ++i)
+    stall_at = 0;
+    for (size_t i = 0; i < orders.size(); ++i) {
+        if (i == 1 && stall) {
+            writes.emplace_back();
+            stall_at = writes.size() - 1;
+        }
         for (const auto& r : Records(orders[i], i + 1 == orders.size() ? dies : "")) {
-            if (parts > 0 && !writes.back().empty()) writes.emplace_back();
+            if (parts > 0 && !writes.back().empty() && !(stall && i == 0)) writes.emplace_back();
             writes.back() += r;
         }
+    }
     return writes;
 }
 
@@ -191,9 +202,11 @@ bool AppendBurst(const std::vector<TransferOrder>& orders, const std::string& ex
     const std::string path = common::DataFilePath(extension, "");
     long next = 1;
     bool written = o.reopen || OpenTransfer(path, next);
-    const std::vector<std::string> writes = Writes(orders, o.parts, dies);
+    size_t stall_at = 0;
+    const std::vector<std::string> writes =
+        Writes(orders, o.parts, dies, o.stall > 0 && orders.size() > 1, stall_at);
     for (size_t w = 0; w < writes.size() && written; ++w) {
-        if (w > 0) Pause(o.parts);
+        if (w > 0) Pause(w == stall_at ? o.stall : o.parts);
         if (o.reopen && !OpenTransfer(path, next)) written = false;
         written = written && sh.ErrorFlag == 0 && WriteAt(next, writes[w]);
         if (o.reopen) con::file_close(1);
@@ -221,6 +234,7 @@ int main(int argc, char** argv) {
                      "usage: register_orders FOLDER STORE [--kitchen2] [--count N] [--first N]\n"
                      "       [--interval S] [--burst N] [--hold S] [--hold-every K] [--seed N]\n"
                      "       [--parts S] [--hold-taken-over S] [--wait-log FILE] [--reopen]\n"
+                     "       [--stall S]\n"
                      "       [--dies mid-record|between]\n");
         return 2;
     }

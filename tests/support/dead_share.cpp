@@ -232,6 +232,12 @@ void DeadShare::block_at_request(const std::string& kinds, const std::string& na
         ADD_FAILURE() << "the dead share did not take its trip";
 }
 
+void DeadShare::hold_requests(const std::string& kinds, const std::string& name, double seconds) {
+    if (mounted_ &&
+        !command('H', kinds + " " + std::to_string(int(seconds * 1000)) + " /" + name + "\n"))
+        ADD_FAILURE() << "the dead share did not take its hold";
+}
+
 void DeadShare::block_at_next_read(const std::string& name) {
     if (mounted_ && !command('r', "/" + name + "\n"))
         ADD_FAILURE() << "the dead share did not take its trigger";

@@ -61,6 +61,10 @@ public:
     // answering just as that request reaches it. `kinds`: the requests' names as log_requests writes them, comma-separated
     // ("unlink,rename").
     void block_at_request(const std::string& kinds, const std::string& name, int n = 1);
+    // From now on each request of one of `kinds` on the file `name` of the share ('*' as
+    // above) waits `seconds` before it is made, blocked or not, while the others answer at
+    // once: a share whose server is slow on those requests alone (0 ends it).
+    void hold_requests(const std::string& kinds, const std::string& name, double seconds);
     // Blocks itself at the next read of the file `name` of the share ("SHOP.KIT"), or at its
     // next close (flush) that follows a read of it.
     void block_at_next_read(const std::string& name);

@@ -126,6 +126,24 @@ inline std::unique_ptr<testing_support::Process> TracedStation(
 // The traced program: the child of strace.
 inline pid_t TracedChild(pid_t strace) { return testing_support::traced_child(strace); }
 
+// The threads of `pid` but `pid` itself.
+inline std::vector<std::string> OtherThreads(pid_t pid) {
+    std::vector<std::string> threads;
+    for (const auto& e :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        if (e.path().filename() != std::to_string(pid)) threads.push_back(e.path().filename());
+    return threads;
+}
+
+// Whether the thread `thread` has a tracer.
+inline bool Traced(const std::string& thread) {
+    std::ifstream in("/proc/" + thread + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("TracerPid:", 0) == 0) return std::stol(line.substr(10)) != 0;
+    return false;
+}
+
 // The keys of a station that starts and then waits in its order screen.
 inline constexpr char kWaitingStationKeys[] =
     "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";

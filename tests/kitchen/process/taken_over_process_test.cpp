@@ -31,6 +31,8 @@ namespace fs = std::filesystem;
 using kitchen_process::EachOrderOnce;
 using kitchen_process::FiledOrders;
 using kitchen_process::OrdersLeftIn;
+using kitchen_process::OtherThreads;
+using kitchen_process::Traced;
 using kitchen_process::WaitFor;
 using testing_support::Process;
 using testing_support::TempFolder;
@@ -60,22 +62,6 @@ std::string AttachedKeys() {
         "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{SNAP}{WAIT 3}{SNAP}{ENTER}";
     for (int n = 0; n < 60; ++n) keys += "{WAIT 0.5}{SNAP}";
     return keys + "{WAIT 120}";
-}
-
-// The threads of `pid` but `pid` itself.
-std::vector<std::string> OtherThreads(pid_t pid) {
-    std::vector<std::string> threads;
-    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
-        if (e.path().filename() != std::to_string(pid)) threads.push_back(e.path().filename());
-    return threads;
-}
-
-bool Traced(const std::string& thread) {
-    std::ifstream in("/proc/" + thread + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("TracerPid:", 0) == 0) return std::stol(line.substr(10)) != 0;
-    return false;
 }
 
 // Station 1 running, with strace on it as `held` says; returns strace's process.

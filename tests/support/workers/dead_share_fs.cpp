@@ -23,9 +23,13 @@
 // "KINDS N PATH" and a newline, 'T' trips the share: from the N-th request of one of the
 // comma-separated KINDS (the names the log writes: "unlink,rename") on the file PATH (either
 // path of a rename or a link) on, every request waits, that one too, as on a share whose
-// server stops answering just as that request reaches it (PATH may hold '*'). Each is answered with one byte 'k'
-// on standard output once it holds; the end of standard input unblocks and unmounts. The
-// byte 'm' on standard output says that the mount answers.
+// server stops answering just as that request reaches it (PATH may hold '*'); followed by
+// "KINDS MS PATH" and a newline, 'H' holds up each request of one of KINDS on the file PATH
+// (either path of a rename or a link; '*' as in 'T') MS milliseconds before it is made, while
+// every other request answers at once, as on a share whose server is slow on those alone (0
+// ends it). Each is answered with one byte 'k' on standard output once it holds; the end of
+// standard input unblocks and unmounts. The byte 'm' on standard output says that the mount
+// answers.
 //
 // The durability says what a power cut keeps: "kept" (the default) keeps everything, as a
 // server that stays up; "strict" keeps a file's bytes as they were at its last fsync and a
@@ -117,7 +121,24 @@ std::vector<std::string> trip_kinds;
 std::string trip_path;
 int trip_left = 0;
 
+// The hold (H): the requests of its kinds on its files, and how long each waits.
+std::mutex hold_mu;
+std::vector<std::string> hold_kinds;
+std::string hold_path;
+int hold_ms = 0;
+
 void set_blocked(bool value, bool names = false);
+
+// The comma-separated names of `all`.
+std::vector<std::string> kinds_of(const std::string& all) {
+    std::vector<std::string> kinds;
+    for (size_t at = 0; at <= all.size();) {
+        const size_t comma = std::min(all.find(',', at), all.size());
+        kinds.push_back(all.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return kinds;
+}
 
 // Whether `path` is the name `pattern` gives, where a '*' stands for any run of characters
 // (".~SHOP.KIT.*.taken": a name of which only the fixed parts are known).
@@ -136,24 +157,35 @@ void tripping(const char* op, const char* path, const char* other) {
     if (on_file && of_kind && --trip_left == 0) set_blocked(true);
 }
 
+// "KINDS N PATH": the comma-separated kinds, the number and the path; false when it is not.
+bool kinds_number_path(const std::string& text, std::vector<std::string>& kinds, int& n,
+                       std::string& path) {
+    char k[256] = {}, p[4096] = {};
+    if (std::sscanf(text.c_str(), "%255s %d %4095s", k, &n, p) != 3) return false;
+    kinds = kinds_of(k);
+    path = p;
+    return true;
+}
+
 void trip_at(const std::string& text) {
-    char kinds[256] = {}, path[4096] = {};
-    int n = 0;
-    if (std::sscanf(text.c_str(), "%255s %d %4095s", kinds, &n, path) != 3) return;
     std::lock_guard lock(trip_mu);
-    trip_kinds.clear();
-    std::string all = kinds;
-    for (size_t at = 0; at <= all.size();) {
-        const size_t comma = std::min(all.find(',', at), all.size());
-        trip_kinds.push_back(all.substr(at, comma - at));
-        at = comma + 1;
-    }
-    trip_path = path;
-    trip_left = n;
+    if (!kinds_number_path(text, trip_kinds, trip_left, trip_path)) trip_left = 0;
+}
+
+void hold_at(const std::string& text) {
+    std::lock_guard lock(hold_mu);
+    if (!kinds_number_path(text, hold_kinds, hold_ms, hold_path)) hold_ms = 0;
+}
+
+// How long the request of `op` on `path` (and `other`) is held up: the hold's, when it is one.
+int held_ms(const char* op, const char* path, const char* other) {
+    std::lock_guard lock(hold_mu);
+    if (hold_ms <= 0 || !(matches(hold_path, path) || matches(hold_path, other))) return 0;
+    return std::find(hold_kinds.begin(), hold_kinds.end(), op) != hold_kinds.end() ? hold_ms : 0;
 }
 
 // Each request notes itself in the log, trips the share when it is the trip's, and waits out
-// the delay before it is answered.
+// the delay and its hold before it is made.
 void requested(const char* op, const char* path, const char* other = nullptr) {
     tripping(op, path, other);
     {
@@ -166,7 +198,7 @@ void requested(const char* op, const char* path, const char* other = nullptr) {
             std::fflush(request_log);
         }
     }
-    if (const int ms = delay_ms.load(); ms > 0)
+    if (const int ms = delay_ms.load() + held_ms(op, path, other); ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
@@ -759,6 +791,12 @@ void control() {
             char n = 0;
             while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
             trip_at(text);
+            answer('k');
+        } else if (c == 'H') {
+            std::string text;
+            char n = 0;
+            while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
+            hold_at(text);
             answer('k');
         } else if (c == 'c') {
             power_cut();
