@@ -26,6 +26,7 @@ struct Gate {
     std::mutex mu;
     std::condition_variable cv;
     bool open = false;
+    bool reached = false;  // a job waits (or waited) here
     void release() {
         std::lock_guard lock(mu);
         open = true;
@@ -33,7 +34,14 @@ struct Gate {
     }
     void pass() {
         std::unique_lock lock(mu);
+        reached = true;
+        cv.notify_all();
         cv.wait(lock, [&] { return open; });
+    }
+    // Whether a job came to the gate within `seconds`.
+    bool wait_reached(double seconds) {
+        std::unique_lock lock(mu);
+        return cv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return reached; });
     }
 };
 
@@ -77,12 +85,15 @@ protected:
             r.wait(0);
         }
     }
-    // A read of SLOW.DAT that stays at the gate, left from a pass of its own.
+    // A read of SLOW.DAT that stays at the gate, left from a pass of its own. It returns
+    // once the read is at the gate: a read still queued for its runner when the test goes
+    // on (a busy machine) would be one that never ran, not one that is stuck.
     void start_stuck_read(BoundedReader& r) {
         write("SLOW.DAT", "GATE");
         r.request("C:\\SLOW.DAT");
         r.wait(0.01);
         ASSERT_EQ(r.answer("C:\\SLOW.DAT").status, BoundedAnswer::Pending);
+        ASSERT_TRUE(gate->wait_reached(10));
     }
     double seconds_of(const std::function<void()>& f) {
         auto start = std::chrono::steady_clock::now();

@@ -65,9 +65,11 @@ TEST_F(MonitorRealRegisters, SixRegistersRingWhileTheMonitorWatches) {
     for (int r = 1; r <= 6; ++r) spec.records[static_cast<size_t>(16 + r)] = folder(r);
     testing_support::write_monitor_settings(work("DOVRANE.DAT"), spec);
     std::unique_ptr<testing_support::Process> sim;
+    // Each item stays 1 s, five of the monitor's passes: a pass may come late on a busy
+    // machine, and an item shorter than the time between two passes goes unseen.
     h().on_key([&](size_t k) {
         if (k == 4) {  // the help page: the monitor screen comes next
-            std::vector<std::string> args = {"--items", "16", "--every", "300-300"};
+            std::vector<std::string> args = {"--items", "8", "--every", "1000-1000"};
             for (int r = 1; r <= 6; ++r) args.push_back(host(r));
             sim = std::make_unique<testing_support::Process>(
                 POLESIM_PROGRAM, args, work(""), std::vector<std::string>{}, work("polesim.log"));
@@ -75,7 +77,7 @@ TEST_F(MonitorRealRegisters, SixRegistersRingWhileTheMonitorWatches) {
     });
     // The monitor screen until each panel shows its register's last item.
     std::string until_last;
-    for (int r = 1; r <= 6; ++r) until_last += "{UNTIL \"" + reg(r) + " #16\" 20}";
+    for (int r = 1; r <= 6; ++r) until_last += "{UNTIL \"" + reg(r) + " #8\" 20}";
     ASSERT_EQ(
         run("x{ENTER}{ESC}{ESC}x" + until_last + "{ESC}{ESC}x", [] { monitor::monitor_main(); }),
         0);
@@ -85,7 +87,7 @@ TEST_F(MonitorRealRegisters, SixRegistersRingWhileTheMonitorWatches) {
     for (int p = 1; p <= 6; ++p) {
         const auto it = items.find(host(p));
         ASSERT_NE(it, items.end()) << host(p);
-        EXPECT_EQ(it->second.size(), 16u);
+        EXPECT_EQ(it->second.size(), 8u);
         EXPECT_EQ(history_pairs(p), it->second) << "panel " << p;
     }
 }

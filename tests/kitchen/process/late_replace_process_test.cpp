@@ -94,7 +94,14 @@ TEST(LateReplaceProcessTest, ARegisterThatOpensTheFileForEachRecordKeepsItsOrder
     ASSERT_TRUE(tracer.started());
     ASSERT_TRUE(WaitFor(10, [&] { return EveryThreadTraced(kitchen.pid()); }));
     fs::rename(waiting / "SHOP.KIT", transfer);
-    ASSERT_TRUE(WaitFor(40, [&] { return fs::exists(data / "_HOP.KIT"); }));
+    // The take has begun: its lock is there, or, once the station let it go (a take may be
+    // over between two looks), the file it took aside stays.
+    const auto taken_aside = [&] {
+        for (const auto& e : fs::directory_iterator(data.path()))
+            if (e.path().filename().string().ends_with(".taken")) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(40, [&] { return fs::exists(data / "_HOP.KIT") || taken_aside(); }));
     std::vector<std::string> args = {data.path(), "SHOP", "--reopen", "--parts", "0.25"};
     args.insert(args.end(), orders.begin(), orders.end());
     Process registers(REGISTER_ORDERS_TOOL, args, data.path());
@@ -126,8 +133,7 @@ TEST(LateReplaceProcessTest, ARegisterThatOpensTheFileForEachRecordKeepsItsOrder
               Numbers(kitchen::kSlots + 1, kWaiting + kAppended));
     EXPECT_TRUE(EachOrderWhole(
         expected, {FiledItems(station / "FULL.KT2"), FiledItems(station / "SHOP.KT2")}));
-    for (const auto& e : fs::directory_iterator(data.path()))
-        EXPECT_FALSE(e.path().filename().string().ends_with(".taken")) << e.path();
+    EXPECT_FALSE(taken_aside());
     EXPECT_FALSE(fs::exists(data / "_HOP.KIT"));
     EXPECT_FALSE(fs::exists(station / "SHOP.KTJ"));
 }

@@ -35,18 +35,19 @@ constexpr char kScript[] = "{RIGHT}{RIGHT}{DEL}{UP}{WAIT 3}{ESC}";
 constexpr size_t kKeyAfterDelete = 3;
 constexpr long kDeleted = 103, kNew = 105;
 const std::vector<long> kKept = {101, 102, 104};
-// The calls after which more is durable: a cut before each gives every state a cut can
-// leave.
-const std::vector<std::string> kDurableCalls = {"fsync", "rename", "unlink"};
 
 TransferOrder Order(long trans) {
     const std::string t = std::to_string(trans);
     return {t, "GUEST " + t, "0001", {testing_support::transfer_item("SOUP", 1000, 1)}};
 }
 
+// A durability, and one of the calls after which more is durable: a cut before each of
+// them, over the three calls ("fsync", "rename", "unlink"), gives every state a cut can
+// leave. One test for each call keeps each test's time short on a busy machine.
 struct Model {
     const char* name;
     Durability durability;
+    const char* call;
 };
 
 class PowerCutDeadShare : public ::testing::TestWithParam<Model> {
@@ -104,47 +105,47 @@ protected:
 };
 
 TEST_P(PowerCutDeadShare, DeleteThenImportLosesNoOrderAndBringsNoDeletedOneBack) {
-    int cuts = 0;
-    for (const std::string& call : kDurableCalls) {
-        std::unique_ptr<DeadShare> share;
-        bool delete_done = false;
-        const int killed = testing_support::kill_before_each_call(
-            [&](int n) {
-                share.reset();
-                LayOut();
-                share = std::make_unique<DeadShare>(backing_.path(), GetParam().durability);
-                if (!share->mounted()) return testing_support::KillOutcome{};
-                const std::string prog = share->path();
-                return testing_support::run_killed_before(
-                    call, n, DELETE_WORKER, {prog, data_.path(), "HILLSIDE", kScript, key_log()},
-                    prog);
-            },
-            [&](int n) {
-                const std::string where = call + " #" + std::to_string(n);
-                delete_done = DeleteDone();
-                share->power_cut();
-                const std::string prog = share->path();
-                ASSERT_EQ(testing_support::run_process(
-                              RESTART_WORKER, {prog, data_.path(), "HILLSIDE"}, prog, {}, 60),
-                          0)
-                    << where;
-                Check(where, delete_done);
-            },
-            60);
-        if (share && !share->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
-        ASSERT_GT(killed, 0) << call;
-        cuts += killed;
-        // After the run that ended by itself the delete and the new order stand.
-        share.reset();
-        EXPECT_EQ(kitchen_process::FiledOrders(backing_ / "HILLSIDE.KT2"),
-                  (std::vector<long>{101, 102, 104, kNew}));
-    }
-    RecordProperty("cuts", cuts);
+    const std::string call = GetParam().call;
+    std::unique_ptr<DeadShare> share;
+    bool delete_done = false;
+    const int killed = testing_support::kill_before_each_call(
+        [&](int n) {
+            share.reset();
+            LayOut();
+            share = std::make_unique<DeadShare>(backing_.path(), GetParam().durability);
+            if (!share->mounted()) return testing_support::KillOutcome{};
+            const std::string prog = share->path();
+            return testing_support::run_killed_before(
+                call, n, DELETE_WORKER, {prog, data_.path(), "HILLSIDE", kScript, key_log()}, prog);
+        },
+        [&](int n) {
+            const std::string where = call + " #" + std::to_string(n);
+            delete_done = DeleteDone();
+            share->power_cut();
+            const std::string prog = share->path();
+            ASSERT_EQ(testing_support::run_process(RESTART_WORKER, {prog, data_.path(), "HILLSIDE"},
+                                                   prog, {}, 60),
+                      0)
+                << where;
+            Check(where, delete_done);
+        },
+        60);
+    if (share && !share->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+    ASSERT_GT(killed, 0) << call;
+    // After the run that ended by itself the delete and the new order stand.
+    share.reset();
+    EXPECT_EQ(kitchen_process::FiledOrders(backing_ / "HILLSIDE.KT2"),
+              (std::vector<long>{101, 102, 104, kNew}));
+    RecordProperty("cuts", killed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PowerCutDeadShare,
-                         ::testing::Values(Model{"Strict", Durability::Strict},
-                                           Model{"Mild", Durability::Mild}),
+                         ::testing::Values(Model{"StrictFsync", Durability::Strict, "fsync"},
+                                           Model{"StrictRename", Durability::Strict, "rename"},
+                                           Model{"StrictUnlink", Durability::Strict, "unlink"},
+                                           Model{"MildFsync", Durability::Mild, "fsync"},
+                                           Model{"MildRename", Durability::Mild, "rename"},
+                                           Model{"MildUnlink", Durability::Mild, "unlink"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
