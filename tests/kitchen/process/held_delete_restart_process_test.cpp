@@ -46,12 +46,6 @@ using testing_support::TempFolder;
 constexpr long kWaiting = 3, kAppended = 3;
 constexpr char kHeld[] = "delay_enter=7000000";
 
-// The waiting orders filed, the restart from the quit menu at once.
-constexpr char kRestartKeys[] =
-    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}"
-    "{UNTIL \"TRANS 00002\" 60}{ESC}{UNTIL \"Restart program.\" 20}2"
-    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
-
 // The first line of the strace log `log` that names a delete, "" while there is none.
 std::string FirstDelete(const fs::path& log) {
     std::ifstream in(log);
@@ -86,7 +80,7 @@ TEST_P(HeldDeleteRestartProcessTest, DISABLED_TheRestartedStationFilesEveryOrder
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     TempFolder backing, station;
     kitchen_process::MakeShop(backing);
-    kitchen_process::MakeStation(station, kRestartKeys);
+    kitchen_process::MakeStation(station, kitchen_process::kRestartedStationKeys);
     DeadShare share(backing.path());
     if (!share.mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
     const std::string data = share.path(), transfer = data + "/SHOP.KIT";

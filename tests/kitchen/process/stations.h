@@ -157,6 +157,13 @@ inline bool EveryThreadTraced(pid_t pid) {
 inline constexpr char kWaitingStationKeys[] =
     "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
 
+// The keys of a station that starts, files orders 00001 and 00002 and is restarted from its
+// quit menu at once, then waits in its order screen.
+inline constexpr char kRestartedStationKeys[] =
+    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}"
+    "{UNTIL \"TRANS 00002\" 60}{ESC}{UNTIL \"Restart program.\" 20}2"
+    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+
 // Appends orders 00001 to `count` (one cheeseburger each, park 0001) to the transfer file
 // `transfer`, as waiting orders of a register.
 inline void AppendWaitingOrders(const std::string& transfer, long count) {
