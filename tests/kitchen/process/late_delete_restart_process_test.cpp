@@ -62,11 +62,7 @@ TEST_P(LateDeleteRestartProcessTest, EveryOrderOnceInTheRegistersOrder) {
     share.hold_requests(c.held_kinds, c.held_name, c.seconds);
     const std::string data = share.path(), transfer = data + "/SHOP.KIT";
     // The waiting orders filed, the restart from the quit menu at once.
-    kitchen_process::MakeStation(
-        station,
-        "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}"
-        "{UNTIL \"TRANS 00002\" 60}{ESC}{UNTIL \"Restart program.\" 20}2"
-        "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}");
+    kitchen_process::MakeStation(station, kitchen_process::kRestartedStationKeys);
     std::unique_ptr<Process> kitchen;
     if (*c.refused) {
         kitchen = kitchen_process::TracedStation(station.path(), data, transfer, c.refused,

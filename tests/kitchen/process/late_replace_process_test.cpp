@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kitchen_process::EachOrderWhole;
+using kitchen_process::EveryThreadTraced;
 using kitchen_process::FiledItems;
 using kitchen_process::FiledOrders;
 using kitchen_process::ItemsOf;
@@ -43,21 +44,6 @@ constexpr long kWaiting = kitchen::kSlots + 2, kAppended = 4;
 // The temporary files of a station's process that strace looks out for: more than one run
 // makes.
 constexpr int kTemporaries = 200;
-
-// Whether every thread of the process `pid` has a tracer.
-bool EveryThreadTraced(pid_t pid) {
-    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    for (const auto& task : fs::directory_iterator(tasks, error)) {
-        std::ifstream status(task.path() / "status");
-        std::string line;
-        bool traced = false;
-        while (std::getline(status, line))
-            if (line.rfind("TracerPid:", 0) == 0) traced = std::stol(line.substr(10)) != 0;
-        if (!traced) return false;
-    }
-    return !error;
-}
 
 TEST(LateReplaceProcessTest, ARegisterThatOpensTheFileForEachRecordKeepsItsOrder) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";

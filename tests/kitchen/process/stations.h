@@ -144,8 +144,24 @@ inline bool Traced(const std::string& thread) {
     return false;
 }
 
+// Whether every thread of the process `pid` has a tracer.
+inline bool EveryThreadTraced(pid_t pid) {
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+        if (!Traced(task.path().filename())) return false;
+    return !error;
+}
+
 // The keys of a station that starts and then waits in its order screen.
 inline constexpr char kWaitingStationKeys[] =
+    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
+
+// The keys of a station that starts, files orders 00001 and 00002 and is restarted from its
+// quit menu at once, then waits in its order screen.
+inline constexpr char kRestartedStationKeys[] =
+    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}"
+    "{UNTIL \"TRANS 00002\" 60}{ESC}{UNTIL \"Restart program.\" 20}2"
     "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}{WAIT 120}";
 
 // Appends orders 00001 to `count` (one cheeseburger each, park 0001) to the transfer file
