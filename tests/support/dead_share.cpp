@@ -232,6 +232,17 @@ void DeadShare::block_at_request(const std::string& kinds, const std::string& na
         ADD_FAILURE() << "the dead share did not take its trip";
 }
 
+void DeadShare::cut_power_at_request(int n, const std::string& log, const std::string& start) {
+    if (mounted_ && !command('P', std::to_string(n) + " " + log + " /" + start + "\n"))
+        ADD_FAILURE() << "the dead share did not take its cut";
+}
+
+void DeadShare::hold_request(const std::string& kinds, const std::string& name, double seconds) {
+    const int ms = static_cast<int>(seconds * 1000 + 0.5);
+    if (mounted_ && !command('H', kinds + " " + std::to_string(ms) + " /" + name + "\n"))
+        ADD_FAILURE() << "the dead share did not take its hold";
+}
+
 void DeadShare::block_at_next_read(const std::string& name) {
     if (mounted_ && !command('r', "/" + name + "\n"))
         ADD_FAILURE() << "the dead share did not take its trigger";

@@ -23,7 +23,14 @@
 // "KINDS N PATH" and a newline, 'T' trips the share: from the N-th request of one of the
 // comma-separated KINDS (the names the log writes: "unlink,rename") on the file PATH (either
 // path of a rename or a link) on, every request waits, that one too, as on a share whose
-// server stops answering just as that request reaches it (PATH may hold '*'). Each is answered with one byte 'k'
+// server stops answering just as that request reaches it (PATH may hold '*'); followed by
+// "N LOG PATH" and a newline, 'P' counts the requests of one process: from the first request
+// on the file PATH on, every request of the process that made it is numbered (that one is 1)
+// and written to the host file LOG ("3 rename /data/SHOP.KIT"), and at the N-th (0: never),
+// before it is answered, every request waits and the power is cut (the line "cut" in LOG), as
+// when the power goes just as that request reaches the disk; followed by "KINDS MS PATH" and
+// a newline, 'H' holds the next request of one of KINDS on PATH MS milliseconds before it is
+// made, the others going on meanwhile (a change that lands late). Each is answered with one byte 'k'
 // on standard output once it holds; the end of standard input unblocks and unmounts. The
 // byte 'm' on standard output says that the mount answers.
 //
@@ -118,6 +125,18 @@ std::string trip_path;
 int trip_left = 0;
 
 void set_blocked(bool value, bool names = false);
+void power_cut();
+
+// The kinds of a comma-separated list ("unlink,rename").
+std::vector<std::string> kinds_of(const std::string& all) {
+    std::vector<std::string> kinds;
+    for (size_t at = 0; at <= all.size();) {
+        const size_t comma = std::min(all.find(',', at), all.size());
+        kinds.push_back(all.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return kinds;
+}
 
 // Whether `path` is the name `pattern` gives, where a '*' stands for any run of characters
 // (".~SHOP.KIT.*.taken": a name of which only the fixed parts are known).
@@ -141,21 +160,105 @@ void trip_at(const std::string& text) {
     int n = 0;
     if (std::sscanf(text.c_str(), "%255s %d %4095s", kinds, &n, path) != 3) return;
     std::lock_guard lock(trip_mu);
-    trip_kinds.clear();
-    std::string all = kinds;
-    for (size_t at = 0; at <= all.size();) {
-        const size_t comma = std::min(all.find(',', at), all.size());
-        trip_kinds.push_back(all.substr(at, comma - at));
-        at = comma + 1;
-    }
+    trip_kinds = kinds_of(kinds);
     trip_path = path;
     trip_left = n;
+}
+
+// The process (thread group) of the thread `tid`; 0 when it is gone.
+pid_t process_of(pid_t tid) {
+    if (tid <= 0) return 0;
+    FILE* f = std::fopen(("/proc/" + std::to_string(tid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    long tgid = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "Tgid: %ld", &tgid) == 1) break;
+    std::fclose(f);
+    return pid_t(tgid);
+}
+
+// The cut (P): the file whose first request starts the count, the counted process, the
+// number of its requests so far, the one the power goes at, and the host log of them.
+std::mutex cut_mu;
+std::string cut_start;
+pid_t cut_process = 0;
+int cut_count = 0, cut_at = 0;
+FILE* cut_log = nullptr;
+
+void cut_armed(const std::string& text) {
+    char log[4096] = {}, path[4096] = {};
+    int n = 0;
+    if (std::sscanf(text.c_str(), "%d %4095s %4095s", &n, log, path) != 3) return;
+    std::lock_guard lock(cut_mu);
+    if (cut_log) std::fclose(cut_log);
+    cut_log = std::fopen(log, "w");
+    cut_start = path;
+    cut_process = 0;
+    cut_count = 0;
+    cut_at = n;
+}
+
+// A request of `op` on `path` (`other`) has come: counted, and the power cut at the one the
+// cut waits for. The calls under way have 50 ms to end before the cut; none starts after.
+void counting(const char* op, const char* path, const char* other) {
+    std::unique_lock lock(cut_mu);
+    if (!cut_log) return;
+    const fuse_context* ctx = fuse_get_context();
+    const pid_t process = process_of(ctx ? ctx->pid : 0);
+    if (cut_process == 0) {
+        if (!matches(cut_start, path) && !matches(cut_start, other)) return;
+        cut_process = process;
+    }
+    if (process != cut_process || process == 0) return;
+    ++cut_count;
+    std::fprintf(cut_log, "%d %s %s\n", cut_count, op, path ? path : "");
+    if (cut_count != cut_at) {
+        std::fflush(cut_log);
+        return;
+    }
+    set_blocked(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    power_cut();
+    std::fprintf(cut_log, "cut\n");
+    std::fclose(cut_log);
+    cut_log = nullptr;
+}
+
+// The hold (H): the next request of its kinds on its file waits before it is made.
+std::mutex hold_mu;
+std::vector<std::string> hold_kinds;
+std::string hold_path;
+int hold_ms = 0;
+
+void hold_armed(const std::string& text) {
+    char kinds[256] = {}, path[4096] = {};
+    int ms = 0;
+    if (std::sscanf(text.c_str(), "%255s %d %4095s", kinds, &ms, path) != 3) return;
+    std::lock_guard lock(hold_mu);
+    hold_kinds = kinds_of(kinds);
+    hold_path = path;
+    hold_ms = ms;
+}
+
+void holding(const char* op, const char* path) {
+    int ms = 0;
+    {
+        std::lock_guard lock(hold_mu);
+        if (hold_ms <= 0 || !matches(hold_path, path) ||
+            std::find(hold_kinds.begin(), hold_kinds.end(), op) == hold_kinds.end())
+            return;
+        ms = hold_ms;
+        hold_ms = 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 // Each request notes itself in the log, trips the share when it is the trip's, and waits out
 // the delay before it is answered.
 void requested(const char* op, const char* path, const char* other = nullptr) {
     tripping(op, path, other);
+    counting(op, path, other);
     {
         std::lock_guard lock(log_mu);
         if (request_log) {
@@ -168,6 +271,7 @@ void requested(const char* op, const char* path, const char* other = nullptr) {
     }
     if (const int ms = delay_ms.load(); ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    holding(op, path);
 }
 
 void log_to(const std::string& path) {
@@ -754,11 +858,11 @@ void control() {
             else if (c == 's') soft_ms.store(std::atoi(text.c_str()));
             else log_to(text);
             answer('k');
-        } else if (c == 'T') {
+        } else if (c == 'T' || c == 'P' || c == 'H') {
             std::string text;
             char n = 0;
             while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
-            trip_at(text);
+            (c == 'T' ? trip_at : c == 'P' ? cut_armed : hold_armed)(text);
             answer('k');
         } else if (c == 'c') {
             power_cut();
