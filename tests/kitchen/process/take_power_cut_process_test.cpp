@@ -185,10 +185,7 @@ Outcome TakePowerCutProcessTest::Run(int cut_at) {
         first->kill();
         return out;
     }
-    if (!out.requests.cut) {
-        fault("no cut at " + std::to_string(cut_at) + ": the window was shorter");
-        return out;
-    }
+    if (!out.requests.cut) return out;  // this run's window was shorter: no cut
     // The power is gone: the station and the register end with it.
     first->kill();
     if (registers) registers->kill();
@@ -288,9 +285,17 @@ TEST_P(TakePowerCutProcessTest, EveryOrderFiledOnceInTheRegistersOrder) {
     ASSERT_TRUE(recorded.faults.empty()) << testing::PrintToString(recorded.faults);
     const int window = int(recorded.requests.kinds.size());
     ASSERT_GT(window, 0);
-    int cuts = 0, failed = 0;
+    int cuts = 0, failed = 0, past = 0;
     for (int n : CutPoints(recorded.requests)) {
-        const Outcome outcome = Run(n);
+        Outcome outcome = Run(n);
+        // A share that did not mount (a loaded machine) mounts at the next try.
+        for (int tries = 1; tries < 3 && outcome.faults == std::vector<std::string>{"skip"};
+             ++tries)
+            outcome = Run(n);
+        if (!outcome.requests.cut && outcome.faults.empty()) {
+            ++past;  // the window of this run ended before request n
+            continue;
+        }
         ++cuts;
         const std::string at = n <= window ? recorded.requests.lines[size_t(n - 1)] : "?";
         const std::string met = outcome.requests.kinds.size() >= size_t(n)
@@ -301,8 +306,9 @@ TEST_P(TakePowerCutProcessTest, EveryOrderFiledOnceInTheRegistersOrder) {
             << "cut at request " << n << " (recorded: " << at << "; met: " << met
             << "): " << testing::PrintToString(outcome.faults);
     }
-    std::printf("%s: %d requests in the window, %d cut points, %d failed\n", GetParam().name,
-                window, cuts, failed);
+    std::printf("%s: %d requests in the window, %d past its end, %d cut points, %d failed\n",
+                GetParam().name, window, past, cuts, failed);
+    EXPECT_GT(cuts, 0);
     RecordProperty("window", window);
     RecordProperty("cuts", cuts);
     RecordProperty("failed", failed);

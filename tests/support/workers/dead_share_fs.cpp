@@ -178,6 +178,12 @@ pid_t process_of(pid_t tid) {
     return pid_t(tgid);
 }
 
+// The hold (H): the next request of its kinds on its file waits before it is made.
+std::mutex hold_mu;
+std::vector<std::string> hold_kinds;
+std::string hold_path;
+int hold_ms = 0;
+
 // The cut (P): the file whose first request starts the count, the counted process, the
 // number of its requests so far, the one the power goes at, and the host log of them.
 std::mutex cut_mu;
@@ -218,18 +224,17 @@ void counting(const char* op, const char* path, const char* other) {
         return;
     }
     set_blocked(true);
+    {
+        // A change held late goes with the power: the share comes back without it.
+        std::lock_guard hold(hold_mu);
+        hold_ms = 0;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     power_cut();
     std::fprintf(cut_log, "cut\n");
     std::fclose(cut_log);
     cut_log = nullptr;
 }
-
-// The hold (H): the next request of its kinds on its file waits before it is made.
-std::mutex hold_mu;
-std::vector<std::string> hold_kinds;
-std::string hold_path;
-int hold_ms = 0;
 
 void hold_armed(const std::string& text) {
     char kinds[256] = {}, path[4096] = {};
