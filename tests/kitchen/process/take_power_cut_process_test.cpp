@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -52,9 +53,11 @@ constexpr long kWaiting = 6, kRegistered = kWaiting + 1;
 constexpr char kAside[] = "data/.~SHOP.KIT.*.taken";
 
 // The files of the data folder's backing the station may leave: its own (taken aside) files.
+// None while the folder is not there (a power cut under way puts it back).
 std::vector<std::string> StationFiles(const fs::path& folder) {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) {
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(folder, error)) {
         const std::string name = e.path().filename();
         if (name.rfind(".~SHOP.KIT.", 0) == 0) out.push_back(name);
     }
