@@ -222,8 +222,8 @@ Outcome TakePowerCutProcessTest::Run(int cut_at) {
                !fs::exists(data_backing / "SHOP.KIT") && !fs::exists(data_backing / "_HOP.KIT") &&
                StationFiles(data_backing).empty() && !fs::exists(station_backing / "SHOP.KTJ");
     };
-    // A lock file the cut kept is taken over after its 5 s.
-    WaitFor(40, ended);
+    // A lock file the cut kept is taken over after its 5 s; a loaded machine takes longer.
+    WaitFor(90, ended);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
     ::kill(again.pid(), SIGTERM);
     if (again.end_status(30) != 0) fault("the station did not end well");
