@@ -3,7 +3,7 @@
 //   register_orders FOLDER STORE [--kitchen2] [--count N] [--first N] [--interval S]
 //                   [--burst N] [--hold S] [--hold-every K] [--seed N] [--parts S]
 //                   [--hold-taken-over S] [--wait-log FILE] [--reopen] [--stall S]
-//                   [--dies mid-record|between]
+//                   [--dies mid-record|between] [--sync]
 // Each order is a header (transaction number, customer, park number), one to four items
 // with at least one for each kitchen (kitchen 1 takes codes 1-5, kitchen 2 codes 6-9) and
 // an end mark. --kitchen2 writes STORE.KT1 instead of STORE.KIT. Every --interval seconds a
@@ -20,7 +20,8 @@
 // long enough, and a station takes the lock over while the register goes on writing after it.
 // --dies cuts the last order short and ends the tool at once, as if it were killed, its lock
 // file left: mid-record after its header and the first half of its first item, between
-// after its header and first item (no end mark).
+// after its header and first item (no end mark). --sync syncs the file after each write, so
+// that what the register wrote outlives a power cut of the share once the sync answered.
 // The lock is taken as a register takes it, through the lock file alone (no anchor of the
 // suite's stations): made when there is none, waited for while it is there, and written over
 // once the wait has lasted 5 seconds, so a station that is alive but slow loses it too.
@@ -55,7 +56,7 @@ struct Options {
     double interval = 0, hold = 0, parts = 0, hold_taken_over = 0, stall = 0;
     unsigned seed = 1;
     std::string wait_log;
-    bool reopen = false;
+    bool reopen = false, sync = false;
     std::string dies;  // "", "mid-record" or "between"
 };
 
@@ -73,8 +74,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--kitchen2" || a == "--reopen") {
-            (a == "--kitchen2" ? o.kitchen2 : o.reopen) = true;
+        if (a == "--kitchen2" || a == "--reopen" || a == "--sync") {
+            (a == "--kitchen2" ? o.kitchen2 : a == "--reopen" ? o.reopen : o.sync) = true;
             continue;
         }
         if (!(v = value())) return false;
@@ -209,6 +210,7 @@ bool AppendBurst(const std::vector<TransferOrder>& orders, const std::string& ex
         if (w > 0) Pause(w == stall_at ? o.stall : o.parts);
         if (o.reopen && !OpenTransfer(path, next)) written = false;
         written = written && sh.ErrorFlag == 0 && WriteAt(next, writes[w]);
+        written = written && (!o.sync || con::file_sync(1));
         if (o.reopen) con::file_close(1);
     }
     if (!dies.empty()) {
@@ -235,7 +237,7 @@ int main(int argc, char** argv) {
                      "       [--interval S] [--burst N] [--hold S] [--hold-every K] [--seed N]\n"
                      "       [--parts S] [--hold-taken-over S] [--wait-log FILE] [--reopen]\n"
                      "       [--stall S]\n"
-                     "       [--dies mid-record|between]\n");
+                     "       [--dies mid-record|between] [--sync]\n");
         return 2;
     }
     int failed_bursts = 0;

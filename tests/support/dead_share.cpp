@@ -232,9 +232,23 @@ void DeadShare::block_at_request(const std::string& kinds, const std::string& na
         ADD_FAILURE() << "the dead share did not take its trip";
 }
 
+void DeadShare::cut_power_at_request(int n, const std::string& log, const std::string& start) {
+    if (mounted_ && !command('P', std::to_string(n) + " " + log + " /" + start + "\n"))
+        ADD_FAILURE() << "the dead share did not take its cut";
+}
+
 void DeadShare::hold_requests(const std::string& kinds, const std::string& name, double seconds) {
-    if (mounted_ &&
-        !command('H', kinds + " " + std::to_string(int(seconds * 1000)) + " /" + name + "\n"))
+    hold('H', kinds, name, seconds);
+}
+
+void DeadShare::hold_request(const std::string& kinds, const std::string& name, double seconds) {
+    hold('O', kinds, name, seconds);
+}
+
+void DeadShare::hold(char command_byte, const std::string& kinds, const std::string& name,
+                     double seconds) {
+    const int ms = static_cast<int>(seconds * 1000 + 0.5);
+    if (mounted_ && !command(command_byte, kinds + " " + std::to_string(ms) + " /" + name + "\n"))
         ADD_FAILURE() << "the dead share did not take its hold";
 }
 

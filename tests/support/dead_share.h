@@ -65,6 +65,16 @@ public:
     // above) waits `seconds` before it is made, blocked or not, while the others answer at
     // once: a share whose server is slow on those requests alone (0 ends it).
     void hold_requests(const std::string& kinds, const std::string& name, double seconds);
+    // Counts the requests of one process: from the first request on the file `start` of the
+    // share ("data/_HOP.KIT") on, each request of the process that made it is numbered (that
+    // one is 1) and written as a line to the host file `log` ("3 rename /data/SHOP.KIT"). At
+    // the n-th (0: never), before it is answered, every request waits (as after block()) and
+    // the power is cut (power_cut()); `log` then ends with the line "cut". So the power goes
+    // just as that request reaches the disk.
+    void cut_power_at_request(int n, const std::string& log, const std::string& start);
+    // Holds the next request of one of `kinds` on the file `name` (as block_at_request says)
+    // `seconds` before it is made, while the others go on: a change that lands late.
+    void hold_request(const std::string& kinds, const std::string& name, double seconds);
     // Blocks itself at the next read of the file `name` of the share ("SHOP.KIT"), or at its
     // next close (flush) that follows a read of it.
     void block_at_next_read(const std::string& name);
@@ -85,6 +95,7 @@ public:
 
 private:
     bool command(char c, const std::string& text = "");
+    void hold(char command_byte, const std::string& kinds, const std::string& name, double seconds);
     void end_file_system();
 
     std::string path_;

@@ -24,12 +24,17 @@
 // comma-separated KINDS (the names the log writes: "unlink,rename") on the file PATH (either
 // path of a rename or a link) on, every request waits, that one too, as on a share whose
 // server stops answering just as that request reaches it (PATH may hold '*'); followed by
-// "KINDS MS PATH" and a newline, 'H' holds up each request of one of KINDS on the file PATH
-// (either path of a rename or a link; '*' as in 'T') MS milliseconds before it is made, while
-// every other request answers at once, as on a share whose server is slow on those alone (0
-// ends it). Each is answered with one byte 'k' on standard output once it holds; the end of
-// standard input unblocks and unmounts. The byte 'm' on standard output says that the mount
-// answers.
+// "N LOG PATH" and a newline, 'P' counts the requests of one process: from the first request
+// on the file PATH on, every request of the process that made it is numbered (that one is 1)
+// and written to the host file LOG ("3 rename /data/SHOP.KIT"), and at the N-th (0: never),
+// before it is answered, every request waits and the power is cut (the line "cut" in LOG), as
+// when the power goes just as that request reaches the disk; followed by "KINDS MS PATH" and
+// a newline, 'H' holds up each request of one of KINDS on the file PATH (either path of a
+// rename or a link; '*' as in 'T') MS milliseconds before it is made, while every other
+// request answers at once, as on a share whose server is slow on those alone (0 ends it), and
+// 'O' holds only the next such request (a change that lands late). Each is answered with one byte 'k'
+// on standard output once it holds; the end of standard input unblocks and unmounts. The
+// byte 'm' on standard output says that the mount answers.
 //
 // The durability says what a power cut keeps: "kept" (the default) keeps everything, as a
 // server that stays up; "strict" keeps a file's bytes as they were at its last fsync and a
@@ -121,15 +126,10 @@ std::vector<std::string> trip_kinds;
 std::string trip_path;
 int trip_left = 0;
 
-// The hold (H): the requests of its kinds on its files, and how long each waits.
-std::mutex hold_mu;
-std::vector<std::string> hold_kinds;
-std::string hold_path;
-int hold_ms = 0;
-
 void set_blocked(bool value, bool names = false);
+void power_cut();
 
-// The comma-separated names of `all`.
+// The kinds of a comma-separated list ("unlink,rename").
 std::vector<std::string> kinds_of(const std::string& all) {
     std::vector<std::string> kinds;
     for (size_t at = 0; at <= all.size();) {
@@ -172,22 +172,104 @@ void trip_at(const std::string& text) {
     if (!kinds_number_path(text, trip_kinds, trip_left, trip_path)) trip_left = 0;
 }
 
-void hold_at(const std::string& text) {
-    std::lock_guard lock(hold_mu);
-    if (!kinds_number_path(text, hold_kinds, hold_ms, hold_path)) hold_ms = 0;
+// The process (thread group) of the thread `tid`; 0 when it is gone.
+pid_t process_of(pid_t tid) {
+    if (tid <= 0) return 0;
+    FILE* f = std::fopen(("/proc/" + std::to_string(tid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    long tgid = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "Tgid: %ld", &tgid) == 1) break;
+    std::fclose(f);
+    return pid_t(tgid);
 }
 
-// How long the request of `op` on `path` (and `other`) is held up: the hold's, when it is one.
-int held_ms(const char* op, const char* path, const char* other) {
+// The hold: the requests of its kinds on its files wait before they are made, each of them
+// (H) or the next one only (O).
+std::mutex hold_mu;
+std::vector<std::string> hold_kinds;
+std::string hold_path;
+int hold_ms = 0;
+bool hold_once = false;
+
+// The cut (P): the file whose first request starts the count, the counted process, the
+// number of its requests so far, the one the power goes at, and the host log of them.
+std::mutex cut_mu;
+std::string cut_start;
+pid_t cut_process = 0;
+int cut_count = 0, cut_at = 0;
+FILE* cut_log = nullptr;
+
+void cut_armed(const std::string& text) {
+    char log[4096] = {}, path[4096] = {};
+    int n = 0;
+    if (std::sscanf(text.c_str(), "%d %4095s %4095s", &n, log, path) != 3) return;
+    std::lock_guard lock(cut_mu);
+    if (cut_log) std::fclose(cut_log);
+    cut_log = std::fopen(log, "w");
+    cut_start = path;
+    cut_process = 0;
+    cut_count = 0;
+    cut_at = n;
+}
+
+// A request of `op` on `path` (`other`) has come: counted, and the power cut at the one the
+// cut waits for. The calls under way have 50 ms to end before the cut; none starts after.
+void counting(const char* op, const char* path, const char* other) {
+    std::unique_lock lock(cut_mu);
+    if (!cut_log) return;
+    const fuse_context* ctx = fuse_get_context();
+    const pid_t process = process_of(ctx ? ctx->pid : 0);
+    if (cut_process == 0) {
+        if (!matches(cut_start, path) && !matches(cut_start, other)) return;
+        cut_process = process;
+    }
+    if (process != cut_process || process == 0) return;
+    ++cut_count;
+    std::fprintf(cut_log, "%d %s %s\n", cut_count, op, path ? path : "");
+    if (cut_count != cut_at) {
+        std::fflush(cut_log);
+        return;
+    }
+    set_blocked(true);
+    {
+        // A change held late goes with the power: the share comes back without it.
+        std::lock_guard hold(hold_mu);
+        hold_ms = 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    power_cut();
+    std::fprintf(cut_log, "cut\n");
+    std::fclose(cut_log);
+    cut_log = nullptr;
+}
+
+void hold_armed(const std::string& text, bool once) {
     std::lock_guard lock(hold_mu);
-    if (hold_ms <= 0 || !(matches(hold_path, path) || matches(hold_path, other))) return 0;
-    return std::find(hold_kinds.begin(), hold_kinds.end(), op) != hold_kinds.end() ? hold_ms : 0;
+    if (!kinds_number_path(text, hold_kinds, hold_ms, hold_path)) hold_ms = 0;
+    hold_once = once;
+}
+
+// The request of `op` on `path` (and `other`) waits out the hold when it is one of it.
+void holding(const char* op, const char* path, const char* other) {
+    int ms = 0;
+    {
+        std::lock_guard lock(hold_mu);
+        if (hold_ms <= 0 || !(matches(hold_path, path) || matches(hold_path, other)) ||
+            std::find(hold_kinds.begin(), hold_kinds.end(), op) == hold_kinds.end())
+            return;
+        ms = hold_ms;
+        if (hold_once) hold_ms = 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 // Each request notes itself in the log, trips the share when it is the trip's, and waits out
-// the delay and its hold before it is made.
+// the delay before it is answered.
 void requested(const char* op, const char* path, const char* other = nullptr) {
     tripping(op, path, other);
+    counting(op, path, other);
     {
         std::lock_guard lock(log_mu);
         if (request_log) {
@@ -198,8 +280,9 @@ void requested(const char* op, const char* path, const char* other = nullptr) {
             std::fflush(request_log);
         }
     }
-    if (const int ms = delay_ms.load() + held_ms(op, path, other); ms > 0)
+    if (const int ms = delay_ms.load(); ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    holding(op, path, other);
 }
 
 void log_to(const std::string& path) {
@@ -786,17 +869,13 @@ void control() {
             else if (c == 's') soft_ms.store(std::atoi(text.c_str()));
             else log_to(text);
             answer('k');
-        } else if (c == 'T') {
+        } else if (c == 'T' || c == 'P' || c == 'H' || c == 'O') {
             std::string text;
             char n = 0;
             while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
-            trip_at(text);
-            answer('k');
-        } else if (c == 'H') {
-            std::string text;
-            char n = 0;
-            while (read(STDIN_FILENO, &n, 1) == 1 && n != '\n') text += n;
-            hold_at(text);
+            if (c == 'T') trip_at(text);
+            else if (c == 'P') cut_armed(text);
+            else hold_armed(text, c == 'O');
             answer('k');
         } else if (c == 'c') {
             power_cut();
