@@ -210,7 +210,7 @@ void FilePendingPrints() {
 
 // The pass after the file was found (or something owed came due): a free slot, the store
 // open, the file taken. `finishing`: what is owed is finished now (the quit menu).
-void ImportFoundFile(const std::string& time8, bool finishing) {
+void ImportFoundFile(const std::string& time8) {
     const FreeSlots slots;
     if (slots.First() == 0) return;  // a full store takes no order
     common::arm_silent_handler();
@@ -225,8 +225,7 @@ void ImportFoundFile(const std::string& time8, bool finishing) {
         {.file_number = file::Take,
          .read_number = file::TakeRead,
          .time8 = time8,
-         .journal = &journal,
-         .finishing = finishing},
+         .journal = &journal},
         [&](const std::vector<TransferOrderLines>& orders, bool& failed) {
             if (!journal.Filing(orders)) {
                 failed = true;

@@ -10,9 +10,9 @@ namespace kitchen {
 // when the file is to be taken now (ImportFoundFile), with the time of the pass in `time8`.
 bool RunImportProbe(std::string& time8);
 // The rest of the pass: the store open, the file taken, its orders filed. Runs in turns with
-// the screens (pass_turns.h). `finishing`: what the station owes the transfer file is
-// finished now, whatever its next-try time (the quit menu).
-void ImportFoundFile(const std::string& time8, bool finishing = false);
+// the screens (pass_turns.h). Called without the probe, it finishes what the station owes
+// the transfer file whatever its next-try time (the quit menu).
+void ImportFoundFile(const std::string& time8);
 // Whether a pass that finishes what the station owes the transfer file (its aside file, a
 // file taken in part by its name) is to run now: before the station ends or restarts, so
 // that no other station files again what this one filed. Never in print-only mode.

@@ -80,7 +80,7 @@ void FinishWaitingTake() {
     if (ImportHeldOff()) return;
     PassRunning running;
     if (state().KitchenOptions[opt::PrintOnly] != 0) PrintWaitingTail();
-    else if (FinishingPassDue()) ImportFoundFile(con::time_text(), true);
+    else if (FinishingPassDue()) ImportFoundFile(con::time_text());
 }
 
 }  // namespace kitchen

@@ -93,15 +93,14 @@ private:
 
 // Reads every order of the file under the lock into the journal and removes the file; the
 // orders are printed after the lock is released, so a printer dialog never holds it.
-void PrintTransferFile(bool finishing = false) {
+void PrintTransferFile() {
     std::vector<JournalPrint> orders;
     PrintJournal journal(orders);
     const TakeOutcome outcome = TakeTransferFile(
         {.file_number = file::PrintOnlyRead,
          .read_number = file::PrintOnlyProbe,
          .time8 = con::time_text(),
-         .journal = &journal,
-         .finishing = finishing},
+         .journal = &journal},
         [&](const std::vector<TransferOrderLines>& found, bool&) {
             for (const auto& order : found) orders.push_back({false, AsPrintLines(order)});
             return found.size();
@@ -140,7 +139,7 @@ bool PrintedUnreadJournal() {
 
 void PrintWaitingTail() {
     if (!TransferTakeOwed() || !PrintedUnreadJournal()) return;
-    PrintTransferFile(true);
+    PrintTransferFile();
 }
 
 void PrintOnlyLoop() {

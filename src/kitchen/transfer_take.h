@@ -137,8 +137,6 @@ struct TransferTake {
     // Only what is owed is taken; the file of the name is not taken aside (the start-up,
     // which journals nothing).
     bool owed_only = false;
-    // Finishes what is owed now, whatever its time: a station that quits or restarts.
-    bool finishing = false;
 };
 
 // Under the update lock (taken, unless held already, and released here; every file
