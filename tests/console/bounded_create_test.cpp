@@ -7,8 +7,10 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "console/bounded/layer.h"
@@ -197,6 +199,46 @@ TEST_F(BoundedCallsOnADeadShare, AnchorClosesOnADeadShareCountTowardsTheFolderLi
               3.0);
     expect_opens_refused_at_once();
     share->unblock();
+}
+
+// A step of the share's folder held up on one file (a delete of an earlier run of the program,
+// still out after a restart forgot it) holds up only the steps behind it: each is given up at
+// once, owed, and made once the held one ends; the share is not known dead for it, so a
+// create on the share (another call, which the share answers) is made.
+TEST_F(BoundedCallsOnADeadShare, StepsBehindOneHeldUpAreGivenUpAtOnceAndTheShareAnswersTheRest) {
+    write("backing/_HOP.KIT", "\"STOP\"\r\n");
+    const std::string lock = on_share("_HOP.KIT");
+    const FileIdentity made = file_look_bounded(lock).identity;
+    std::mutex mu;
+    std::condition_variable opened;
+    bool open = false;
+    const auto held = [&] {
+        std::unique_lock l(mu);
+        opened.wait(l, [&] { return open; });
+    };
+    EXPECT_EQ(bounded::call_in_folder(held, on_share("HELD.TMP"), {}), bounded::StepEnd::GivenUp);
+    reset_state(StateGroup::Platform);                             // a restart forgets it
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // a bound without an answer
+
+    DeleteEnd end = DeleteEnd::Deleted;
+    EXPECT_LT(seconds_of([&] { end = file_delete_bounded(lock, made, DeleteWait::UnlessDead); }),
+              0.5);
+    EXPECT_EQ(end, DeleteEnd::GivenUp);
+    EXPECT_TRUE(delete_owed(lock));
+    EXPECT_FALSE(known_dead_share(lock));
+    EXPECT_TRUE(file_create_exclusive_bounded(on_share("PROBE.TMP"), "x"));
+    EXPECT_TRUE(errors.empty());
+
+    {
+        std::lock_guard l(mu);
+        open = true;
+    }
+    opened.notify_all();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fs::exists(at("backing/_HOP.KIT")) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(fs::exists(at("backing/_HOP.KIT")));
+    EXPECT_TRUE(fs::exists(at("backing/PROBE.TMP")));
 }
 
 }  // namespace

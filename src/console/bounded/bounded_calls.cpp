@@ -279,9 +279,10 @@ std::optional<ByteLock> anchor_try_lock_bounded(const std::string& path, UniqueF
 namespace {
 
 // Hands `step` (calls on the file `path`) to its folder's queue and waits for it at most one
-// bound; one that has not run by then makes the folder known dead.
+// bound; one whose own calls the share has not answered by then makes the folder known dead.
 void in_folder_bounded(std::function<void()> step, const std::string& path) {
-    if (!bounded::call_in_folder(std::move(step), path, bounded::bound()))
+    if (bounded::call_in_folder(std::move(step), path, bounded::bound()) ==
+        bounded::StepEnd::GivenUp)
         note_dead_share(folder_holding(path));
 }
 
@@ -430,7 +431,8 @@ void close_bounded(UniqueFd fd, const std::string& path) {
         bounded::close_in_folder(std::move(fd), path);
         return;
     }
-    if (!bounded::close_in_folder(std::move(fd), path, bounded::bound()))
+    if (bounded::close_in_folder(std::move(fd), path, bounded::bound()) ==
+        bounded::StepEnd::GivenUp)
         note_dead_share(folder_holding(path));
 }
 

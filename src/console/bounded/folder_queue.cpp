@@ -117,10 +117,17 @@ void queue_loop(std::string folder, std::shared_ptr<FolderQueue> mine) {
 
 namespace {
 
+// Whether the step in progress of `f` has had no answer of its share for a bound: the steps
+// behind it wait on that one call. (Its note is 0 once the step has ended.)
+bool stuck(const FolderQueue& f) {
+    return f.in_step && f.last_answer.load() != 0 &&
+           host::after_last_answer(f.last_answer, bound()) <= std::chrono::steady_clock::now();
+}
+
 // Hands `step` to the queue of the folder of `path`, after every step handed to it before,
-// and waits at most `wait` for it. True when it has been made on return (it is made here when
-// no queue thread can start); false when it is given up (not made yet).
-bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_clock::duration wait) {
+// and waits at most `wait` for it, or not at all behind a step that is stuck.
+StepEnd hand_to_folder(Step step, const std::string& path,
+                       std::chrono::steady_clock::duration wait) {
     Queues& c = queues();
     const std::string folder = folder_key(path);
     std::unique_lock lock(c.mu);
@@ -135,7 +142,7 @@ bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_cloc
             // No thread to spare: made here.
             if (step.fd >= 0) host::close(step.fd);
             else step.call();
-            return true;
+            return StepEnd::Made;
         }
     }
     const std::shared_ptr<FolderQueue> mine = found->second;
@@ -143,36 +150,41 @@ bool hand_to_folder(Step step, const std::string& path, std::chrono::steady_cloc
     mine->queued.store(mine->steps.size());
     const std::uint64_t number = ++mine->handed;
     mine->wake.notify_one();
-    if (wait <= wait.zero()) return false;
+    if (wait <= wait.zero()) return StepEnd::GivenUp;
+    // Its own step is out once every step before it is made.
+    const auto behind = [&] { return mine->made + 1 < number; };
+    if (stuck(*mine)) return StepEnd::Behind;
     // Until `wait` after the share's last answer to the queue's thread, when that is later: a step of
     // many calls on a share that answers each of them is waited for.
     const auto ran = [&] { return mine->made >= number; };
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (auto until = deadline; !wait_in_turns(lock, mine->done, until, ran);) {
         until = std::max(deadline, host::after_last_answer(mine->last_answer, wait));
-        if (until <= std::chrono::steady_clock::now()) return false;
+        if (until <= std::chrono::steady_clock::now())
+            return behind() ? StepEnd::Behind : StepEnd::GivenUp;
     }
-    return true;
+    return StepEnd::Made;
 }
 
 }  // namespace
 
-bool close_in_folder(UniqueFd fd, const std::string& path,
-                     std::chrono::steady_clock::duration wait) {
-    if (!fd) return true;
+StepEnd close_in_folder(UniqueFd fd, const std::string& path,
+                        std::chrono::steady_clock::duration wait) {
+    if (!fd) return StepEnd::Made;
     return hand_to_folder({fd.release(), {}}, path, wait);
 }
 
-bool call_in_folder(std::function<void()> call, const std::string& path,
-                    std::chrono::steady_clock::duration wait) {
+StepEnd call_in_folder(std::function<void()> call, const std::string& path,
+                       std::chrono::steady_clock::duration wait) {
     const auto out = std::make_shared<QueuedCall>();
     const auto run = [out, call = std::move(call)] {
         call();
         out->ran.store(true);
     };
-    if (hand_to_folder({-1, run}, path, wait)) return true;
+    const StepEnd end = hand_to_folder({-1, run}, path, wait);
+    if (end == StepEnd::Made) return end;
     if (!out->ran.load()) note_given_up(path, out);
-    return out->ran.load();
+    return out->ran.load() ? StepEnd::Made : end;
 }
 
 bool queue_piles_up(const std::string& path) {

@@ -17,18 +17,27 @@
 
 namespace con::bounded {
 
+// How a step handed to a folder's queue ended for its caller.
+enum class StepEnd {
+    Made,     // made on return (here, when no queue thread can start)
+    GivenUp,  // not made yet: handed without a wait, or the share stopped answering the step's
+              // own calls (the share is then not answering this program)
+    Behind,   // not made yet: it still waits behind an earlier step that the share has not
+              // answered for a bound (a call held up on one file, or a share that stopped
+              // answering: that step's own caller tells), and is not waited for
+};
+
 // Hands `fd`, an open of the file `path` (a DOS or host path), to its folder's queue and
-// waits at most `wait` for that close to end. True when it has ended on return (it is made
-// here when no queue thread can start); false when it is given up (not made yet).
-bool close_in_folder(UniqueFd fd, const std::string& path,
-                     std::chrono::steady_clock::duration wait = {});
+// waits at most `wait` for that close to end.
+StepEnd close_in_folder(UniqueFd fd, const std::string& path,
+                        std::chrono::steady_clock::duration wait = {});
 
 // Hands `call` (which makes its own calls on the file `path`) to its folder's queue,
-// after every close and call handed to it before, and waits at most `wait` for it. True when
-// it has run on return; false when it is given up (not run yet): it is then in the table of calls given
-// up (given_up_calls.h) under `path` until it has run.
-bool call_in_folder(std::function<void()> call, const std::string& path,
-                    std::chrono::steady_clock::duration wait);
+// after every close and call handed to it before, and waits at most `wait` for it. One not
+// made on return is in the table of calls given up (given_up_calls.h) under `path` until it
+// has run.
+StepEnd call_in_folder(std::function<void()> call, const std::string& path,
+                       std::chrono::steady_clock::duration wait);
 
 // Whether kMaxWaitingCloses closes wait in the folder of `path` behind one that has not
 // returned for 2 s (its share stopped answering).

@@ -28,6 +28,7 @@
 namespace con {
 
 using bounded::bound;
+using bounded::StepEnd;
 
 namespace {
 
@@ -225,7 +226,8 @@ void settle(const std::function<bool(const Owed&)>& which, DeleteWait wait) {
     }
     // Each waited for one bound after its share last answered, as a call is; once one of a
     // share is given up, the others of that share are handed to their queues unwaited (or,
-    // UnlessDead, left: the share is known dead), so that a try waits one bound per share.
+    // UnlessDead, left: the share is known dead), so that a try waits one bound per share. One
+    // behind a step of its folder that the share has not answered is not waited for.
     std::set<std::string> given_up;  // the shares (on the local disk: folders) given up
     for (auto& [key, o] : picked) {
         if (wait == DeleteWait::UnlessDead && !may_call_on(o.path)) continue;
@@ -238,9 +240,10 @@ void settle(const std::function<bool(const Owed&)>& which, DeleteWait wait) {
         std::string share = share_key(o.path);
         if (share.empty()) share = folder_key(o.path);
         const bool waits = given_up.count(share) == 0;
-        if (!bounded::call_in_folder(delete_step(key, o.made, std::make_shared<Try>()), o.path,
-                                     waits ? bound() : bound().zero()) &&
-            waits) {
+        const StepEnd end =
+            bounded::call_in_folder(delete_step(key, o.made, std::make_shared<Try>()), o.path,
+                                    waits ? bound() : bound().zero());
+        if (end == StepEnd::GivenUp && waits) {
             note_dead_share(folder_holding(o.path));
             given_up.insert(share);
         }
@@ -255,8 +258,8 @@ DeleteEnd file_delete_bounded(const std::string& path, const FileIdentity& made,
     const auto tried = std::make_shared<Try>();
     // One that may not be made now (may_call_on) is made in its turn and not waited for.
     const bool waits = wait == DeleteWait::EvenWhenDead || may_call_on(path);
-    if (!bounded::call_in_folder(delete_step(key, made, tried), path,
-                                 waits ? bound() : bound().zero()) &&
+    if (bounded::call_in_folder(delete_step(key, made, tried), path,
+                                waits ? bound() : bound().zero()) == StepEnd::GivenUp &&
         waits)
         note_dead_share(folder_holding(path));
     return tried->end.load();
