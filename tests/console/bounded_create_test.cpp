@@ -202,10 +202,10 @@ TEST_F(BoundedCallsOnADeadShare, AnchorClosesOnADeadShareCountTowardsTheFolderLi
 }
 
 // A step of the share's folder held up on one file (a delete of an earlier run of the program,
-// still out after a restart forgot it) holds up only the steps behind it: each is given up at
-// once, owed, and made once the held one ends; the share is not known dead for it, so a
-// create on the share (another call, which the share answers) is made.
-TEST_F(BoundedCallsOnADeadShare, StepsBehindOneHeldUpAreGivenUpAtOnceAndTheShareAnswersTheRest) {
+// still out after a restart forgot it) holds up only the steps behind it: each is given up
+// after its bound, owed, and made once the held one ends; the share is not known dead for
+// it, so a create on the share (another call, which the share answers) is made.
+TEST_F(BoundedCallsOnADeadShare, StepsBehindOneHeldUpAreGivenUpAndTheShareAnswersTheRest) {
     write("backing/_HOP.KIT", "\"STOP\"\r\n");
     const std::string lock = on_share("_HOP.KIT");
     const FileIdentity made = file_look_bounded(lock).identity;
@@ -217,12 +217,11 @@ TEST_F(BoundedCallsOnADeadShare, StepsBehindOneHeldUpAreGivenUpAtOnceAndTheShare
         opened.wait(l, [&] { return open; });
     };
     EXPECT_EQ(bounded::call_in_folder(held, on_share("HELD.TMP"), {}), bounded::StepEnd::GivenUp);
-    reset_state(StateGroup::Platform);                             // a restart forgets it
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // a bound without an answer
+    reset_state(StateGroup::Platform);  // a restart forgets it
 
     DeleteEnd end = DeleteEnd::Deleted;
     EXPECT_LT(seconds_of([&] { end = file_delete_bounded(lock, made, DeleteWait::UnlessDead); }),
-              0.5);
+              3.0);
     EXPECT_EQ(end, DeleteEnd::GivenUp);
     EXPECT_TRUE(delete_owed(lock));
     EXPECT_FALSE(known_dead_share(lock));

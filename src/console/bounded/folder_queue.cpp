@@ -117,15 +117,8 @@ void queue_loop(std::string folder, std::shared_ptr<FolderQueue> mine) {
 
 namespace {
 
-// Whether the step in progress of `f` has had no answer of its share for a bound: the steps
-// behind it wait on that one call. (Its note is 0 once the step has ended.)
-bool stuck(const FolderQueue& f) {
-    return f.in_step && f.last_answer.load() != 0 &&
-           host::after_last_answer(f.last_answer, bound()) <= std::chrono::steady_clock::now();
-}
-
 // Hands `step` to the queue of the folder of `path`, after every step handed to it before,
-// and waits at most `wait` for it, or not at all behind a step that is stuck.
+// and waits at most `wait` for it.
 StepEnd hand_to_folder(Step step, const std::string& path,
                        std::chrono::steady_clock::duration wait) {
     Queues& c = queues();
@@ -153,7 +146,6 @@ StepEnd hand_to_folder(Step step, const std::string& path,
     if (wait <= wait.zero()) return StepEnd::GivenUp;
     // Its own step is out once every step before it is made.
     const auto behind = [&] { return mine->made + 1 < number; };
-    if (stuck(*mine)) return StepEnd::Behind;
     // Until `wait` after the share's last answer to the queue's thread, when that is later: a step of
     // many calls on a share that answers each of them is waited for.
     const auto ran = [&] { return mine->made >= number; };

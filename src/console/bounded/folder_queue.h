@@ -22,9 +22,9 @@ enum class StepEnd {
     Made,     // made on return (here, when no queue thread can start)
     GivenUp,  // not made yet: handed without a wait, or the share stopped answering the step's
               // own calls (the share is then not answering this program)
-    Behind,   // not made yet: it still waits behind an earlier step that the share has not
-              // answered for a bound (a call held up on one file, or a share that stopped
-              // answering: that step's own caller tells), and is not waited for
+    Behind,   // not made yet: when the wait ended it still waited behind an earlier step
+              // that the share had not answered for the wait (a call held up on one file, or a
+              // share that stopped answering: that step's own caller tells)
 };
 
 // Hands `fd`, an open of the file `path` (a DOS or host path), to its folder's queue and

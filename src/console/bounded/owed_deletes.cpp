@@ -226,8 +226,7 @@ void settle(const std::function<bool(const Owed&)>& which, DeleteWait wait) {
     }
     // Each waited for one bound after its share last answered, as a call is; once one of a
     // share is given up, the others of that share are handed to their queues unwaited (or,
-    // UnlessDead, left: the share is known dead), so that a try waits one bound per share. One
-    // behind a step of its folder that the share has not answered is not waited for.
+    // UnlessDead, left: the share is known dead), so that a try waits one bound per share.
     std::set<std::string> given_up;  // the shares (on the local disk: folders) given up
     for (auto& [key, o] : picked) {
         if (wait == DeleteWait::UnlessDead && !may_call_on(o.path)) continue;
@@ -243,8 +242,8 @@ void settle(const std::function<bool(const Owed&)>& which, DeleteWait wait) {
         const StepEnd end =
             bounded::call_in_folder(delete_step(key, o.made, std::make_shared<Try>()), o.path,
                                     waits ? bound() : bound().zero());
-        if (end == StepEnd::GivenUp && waits) {
-            note_dead_share(folder_holding(o.path));
+        if (end != StepEnd::Made && waits) {
+            if (end == StepEnd::GivenUp) note_dead_share(folder_holding(o.path));
             given_up.insert(share);
         }
     }

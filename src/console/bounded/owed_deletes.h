@@ -33,9 +33,9 @@ namespace con {
 // Tries every delete owed that is not out, each through the queue of its folder, waited for
 // as a bounded call is (one bound after its share last answered it). One that has not ended
 // then makes its share known dead, and the others on that share are not waited for: a try
-// waits one bound per share that stopped answering. One behind an earlier step of its
-// folder that the share has not answered for a bound (folder_queue.h) is not waited for and
-// makes nothing known dead: that step's own caller tells. DeleteWait::UnlessDead leaves those on
+// waits one bound per share that stopped answering. One given up while it still waited behind
+// an earlier step of its folder (folder_queue.h) makes nothing known dead: that step's own
+// caller tells. DeleteWait::UnlessDead leaves those on
 // which a call may not be made now (may_call_on); EvenWhenDead (the exit, after which nobody
 // is left to make them) tries every one, those still out too (the try goes behind the delete
 // out, and the wait is for both). Raises no error.
