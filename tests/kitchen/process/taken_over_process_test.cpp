@@ -1,9 +1,10 @@
 // Two stations of one kitchen and a register that honours the update lock and takes it over
 // after 5 seconds, appending 12 orders one every 0.3 seconds (all of them while station 1 is
 // still held up, so that the file does not grow once it goes on), while station 1 is held up
-// for 10 seconds in its take (strace's delay at one exact call): at its first read of the transfer
-// file, right before its delete (its look at the lock file, which gives up after its 2-second
-// bound: the take keeps its anchor), and inside the unlink itself. Station 2 starts once station
+// for 10 seconds in its take: at its first read of the file it took aside (the data folder on
+// the tests' share, which holds that read), right before its delete (strace's delay at its
+// look at the lock file, which gives up after its 2-second bound: the take keeps its anchor),
+// and inside its rename of the transfer file aside (strace). Station 2 starts once station
 // 1 holds the lock. Every order ends in exactly one station's store once, or still waits in the
 // transfer file; no lock file and no journal is left.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include "filed_orders.h"
 #include "stations.h"
+#include "support/dead_share.h"
 #include "support/fixtures.h"
 #include "support/fixtures_transfer.h"
 #include "support/kill_run.h"
@@ -34,6 +36,7 @@ using kitchen_process::OrdersLeftIn;
 using kitchen_process::OtherThreads;
 using kitchen_process::Traced;
 using kitchen_process::WaitFor;
+using testing_support::DeadShare;
 using testing_support::Process;
 using testing_support::TempFolder;
 
@@ -46,6 +49,9 @@ struct HeldUp {
     std::string file;  // in the data folder: SHOP.KIT, or the lock file _HOP.KIT
     std::string call;
     int when;
+    // Held on the tests' share instead: the next request `call` on a file whose name matches
+    // `file` ('*' as any run of characters), whoever makes it; `when` is not used.
+    bool on_share = false;
     // Counted on the bounded calls' worker thread only (strace attached to the threads the
     // station has before its first pass, its program thread left out): the take's and the
     // update lock's looks at the lock file run there, and strace counts each thread's calls
@@ -65,16 +71,20 @@ std::string AttachedKeys() {
 }
 
 // Station 1 running, with strace on it as `held` says; returns strace's process.
-std::unique_ptr<Process> SlowStation(const TempFolder& station, const TempFolder& data,
+std::unique_ptr<Process> SlowStation(const TempFolder& station, const fs::path& data,
                                      const HeldUp& held, std::unique_ptr<Process>& kitchen) {
+    if (held.on_share)
+        return std::make_unique<Process>(station / "kitchen", std::vector<std::string>{},
+                                         station.path(),
+                                         kitchen_process::StationEnvironment(station.path(), data));
     const std::string traced = data / held.file;
     const std::string injection =
         held.call + ":delay_enter=10000000:when=" + std::to_string(held.when);
     if (!held.worker_thread)
         return kitchen_process::TracedStation(
-            station, data, traced, held.call,
+            station.path(), data, traced, held.call,
             "delay_enter=10000000:when=" + std::to_string(held.when));
-    std::vector<std::string> env = kitchen_process::StationEnvironment(station, data);
+    std::vector<std::string> env = kitchen_process::StationEnvironment(station.path(), data);
     env.push_back("CONSOLE_SCREEN=" + (station / "screen.txt"));
     kitchen = std::make_unique<Process>(station / "kitchen", std::vector<std::string>{},
                                         station.path(), env);
@@ -118,9 +128,17 @@ struct Snapshots {
 };
 
 void RunRound(const HeldUp& held) {
-    if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
-    TempFolder data, station1, station2;
-    kitchen_process::MakeShop(data);
+    if (!held.on_share && !testing_support::kill_runs_possible())
+        GTEST_SKIP() << "strace cannot trace here";
+    TempFolder backing, station1, station2;
+    kitchen_process::MakeShop(backing);
+    std::unique_ptr<DeadShare> share;
+    if (held.on_share) {
+        share = std::make_unique<DeadShare>(backing.path());
+        if (!share->mounted()) GTEST_SKIP() << testing_support::dead_share_skip_reason();
+        share->hold_request(held.call, held.file, 10);
+    }
+    const fs::path data = share ? fs::path(share->path()) : fs::path(backing.path());
     kitchen_process::MakeStation(station1, held.worker_thread ? AttachedKeys() : kKeys);
     kitchen_process::MakeStation(station2, kKeys);
     const std::string transfer = data / "SHOP.KIT";
@@ -142,21 +160,22 @@ void RunRound(const HeldUp& held) {
     const double locked_at = Snapshots::Now();
 
     Process registers(REGISTER_ORDERS_TOOL,
-                      {data.path(), "SHOP", "--count", std::to_string(kAppended), "--first",
+                      {data.string(), "SHOP", "--count", std::to_string(kAppended), "--first",
                        std::to_string(kWaiting + 1), "--interval", "0.3"},
-                      data.path());
+                      data);
     ASSERT_TRUE(registers.started());
     Process other(station2 / "kitchen", {}, station2.path(),
-                  kitchen_process::StationEnvironment(station2, data));
+                  kitchen_process::StationEnvironment(station2.path(), data));
     ASSERT_TRUE(other.started());
     EXPECT_TRUE(WaitFor(60, watching([&] { return !registers.running(); })));
     EXPECT_EQ(registers.end_status(1), 0);
-    // The stations' next passes take what is left (a delete that landed after station 1 gave
-    // up on it is settled at its next pass, which puts back what the register wrote meanwhile).
+    // The stations' next passes take what is left.
     EXPECT_TRUE(WaitFor(
         40, watching([&] { return !fs::exists(transfer) && !fs::exists(station1 / "SHOP.KTJ"); })));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
-    const pid_t kitchen = attached ? attached->pid() : kitchen_process::TracedChild(slow->pid());
+    const pid_t kitchen = attached        ? attached->pid()
+                          : held.on_share ? slow->pid()
+                                          : kitchen_process::TracedChild(slow->pid());
     ASSERT_GT(kitchen, 0);
     ::kill(kitchen, SIGTERM);
     ::kill(other.pid(), SIGTERM);
@@ -186,7 +205,7 @@ void RunRound(const HeldUp& held) {
     }
 }
 
-TEST(TakenOverProcessTest, AtTheRead) { RunRound({"SHOP.KIT", "pread64", 1}); }
+TEST(TakenOverProcessTest, AtTheRead) { RunRound({".~SHOP.KIT.*.taken", "read", 0, true}); }
 
 // The worker looks at the lock file as the update lock takes it (the create resolves the
 // name, twice, and looks at the file it made), then for the take's looks before the delete
@@ -201,6 +220,8 @@ TEST(TakenOverProcessTest, InTheNameOfTheLockRightBeforeTheDelete) {
     RunRound({"_HOP.KIT", "newfstatat", 6, true});
 }
 
-TEST(TakenOverProcessTest, InsideTheDelete) { RunRound({"SHOP.KIT", "unlink", 1}); }
+TEST(TakenOverProcessTest, InsideTheRenameAside) {
+    RunRound({"SHOP.KIT", "rename,renameat,renameat2", 1});
+}
 
 }  // namespace
