@@ -49,14 +49,14 @@ struct HeldUp {
     std::string file;  // in the data folder: SHOP.KIT, or the lock file _HOP.KIT
     std::string call;
     int when;
-    // Held on the tests' share instead: the next request `call` on a file whose name matches
-    // `file` ('*' as any run of characters), whoever makes it; `when` is not used.
-    bool on_share = false;
     // Counted on the bounded calls' worker thread only (strace attached to the threads the
     // station has before its first pass, its program thread left out): the take's and the
     // update lock's looks at the lock file run there, and strace counts each thread's calls
     // apart. A worker that takes the place of one given up is not traced.
     bool worker_thread = false;
+    // Held on the tests' share instead: the next request `call` on a file whose name matches
+    // `file` ('*' as any run of characters), whoever makes it; `when` is not used.
+    bool on_share = false;
 };
 
 // The keys of station 1 when strace attaches to its worker: the start screen is snapped and
@@ -205,7 +205,7 @@ void RunRound(const HeldUp& held) {
     }
 }
 
-TEST(TakenOverProcessTest, AtTheRead) { RunRound({".~SHOP.KIT.*.taken", "read", 0, true}); }
+TEST(TakenOverProcessTest, AtTheRead) { RunRound({".~SHOP.KIT.*.taken", "read", 0, false, true}); }
 
 // The worker looks at the lock file as the update lock takes it (the create resolves the
 // name, twice, and looks at the file it made), then for the take's looks before the delete
