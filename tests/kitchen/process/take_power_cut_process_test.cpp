@@ -77,6 +77,16 @@ bool HoldsRegistered(const fs::path& folder) {
     return false;
 }
 
+// Whether the process `pid` (no child of this one) has ended: gone, or a zombie.
+bool Ended(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return true;
+    const size_t name_end = stat.rfind(')');
+    return name_end == std::string::npos || stat.compare(name_end, 3, ") Z") == 0 ||
+           stat.compare(name_end, 3, ") X") == 0;
+}
+
 // The names and lengths of the files of `folder`: "SHOP.KIT 1200, _HOP.KIT 40".
 std::string Listing(const fs::path& folder) {
     std::string out;
@@ -211,9 +221,15 @@ Outcome TakePowerCutProcessTest::Run(int cut_at) {
         return out;
     }
     if (!out.requests.cut) return out;  // this run's window was shorter: no cut
-    // The power is gone: the station and the register end with it.
+    // The power is gone: the station and the register end with it. The station under strace
+    // outlives strace a moment, in a request the share holds: the power comes back once it has
+    // ended, so that no request of it lands after the cut.
+    const pid_t traced =
+        GetParam().late == Late::Rename ? kitchen_process::TracedChild(first->pid()) : pid_t(0);
     first->kill();
     if (registers) registers->kill();
+    if (traced > 0 && !WaitFor(30, [&] { return Ended(traced); }))
+        fault("the station did not end with the power");
     share.unblock();
     // The share's power-cut model puts files back without their modes: the program's own is
     // as it was.
