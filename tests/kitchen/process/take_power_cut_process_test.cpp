@@ -51,6 +51,9 @@ using testing_support::TempFolder;
 
 constexpr long kWaiting = 6, kRegistered = kWaiting + 1;
 constexpr char kAside[] = "data/.~SHOP.KIT.*.taken";
+// The keys of the station started again: those of a station that waits in its order screen.
+constexpr char kRestartKeys[] =
+    "{UNTIL \"Press any key.\" 40}x{UNTIL \"[ENTER] to start.\" 40}{ENTER}";
 
 // The files of the data folder's backing the station may leave: its own (taken aside) files.
 // None while the folder is not there (a power cut under way puts it back).
@@ -72,6 +75,35 @@ bool HoldsRegistered(const fs::path& folder) {
             testing_support::read_file(e.path()).find(heading) != std::string::npos)
             return true;
     return false;
+}
+
+// Whether the process `pid` (no child of this one) has ended: gone, or a zombie.
+bool Ended(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return true;
+    const size_t name_end = stat.rfind(')');
+    return name_end == std::string::npos || stat.compare(name_end, 3, ") Z") == 0 ||
+           stat.compare(name_end, 3, ") X") == 0;
+}
+
+// The names and lengths of the files of `folder`: "SHOP.KIT 1200, _HOP.KIT 40".
+std::string Listing(const fs::path& folder) {
+    std::string out;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(folder, error)) {
+        if (!out.empty()) out += ", ";
+        out += e.path().filename().string();
+        if (e.is_regular_file(error)) out += " " + std::to_string(e.file_size(error));
+    }
+    return out;
+}
+
+// The last snapshot in the headless console's snapshot file `screen`.
+std::string LastSnapshot(const std::string& screen) {
+    const std::string all = fs::exists(screen) ? testing_support::read_file(screen) : "";
+    const size_t last = all.rfind("--- snap ");
+    return last == std::string::npos ? "(no snapshot)" : all.substr(last);
 }
 
 // The station's requests through the window, by number (from 1): what each was.
@@ -189,9 +221,15 @@ Outcome TakePowerCutProcessTest::Run(int cut_at) {
         return out;
     }
     if (!out.requests.cut) return out;  // this run's window was shorter: no cut
-    // The power is gone: the station and the register end with it.
+    // The power is gone: the station and the register end with it. The station under strace
+    // outlives strace a moment, in a request the share holds: the power comes back once it has
+    // ended, so that no request of it lands after the cut.
+    const pid_t traced =
+        GetParam().late == Late::Rename ? kitchen_process::TracedChild(first->pid()) : pid_t(0);
     first->kill();
     if (registers) registers->kill();
+    if (traced > 0 && !WaitFor(30, [&] { return Ended(traced); }))
+        fault("the station did not end with the power");
     share.unblock();
     // The share's power-cut model puts files back without their modes: the program's own is
     // as it was.
@@ -211,8 +249,15 @@ Outcome TakePowerCutProcessTest::Run(int cut_at) {
                         "0001",
                         {testing_support::transfer_item("CHEESEBURGER", 1000, 1)}}});
 
+    // The restarted station snaps its screen every second into a host file, so that a run
+    // that files nothing shows where the station stands.
+    std::string keys = kRestartKeys;
+    for (int i = 0; i < 120; ++i) keys += "{WAIT 1}{SNAP}";
+    const std::string screen = logs / "screen.txt";
+    testing_support::write_file(logs / "keys.txt", keys);
     Process again(station + "/kitchen", {}, station,
-                  kitchen_process::StationEnvironment(station, data));
+                  {"CONSOLE_KEYS=" + (logs / "keys.txt"), "CONSOLE_DRIVES=C=/;F=" + data,
+                   "CONSOLE_SCREEN=" + screen});
     if (!again.started()) {
         fault("the station did not start again");
         return out;
@@ -223,10 +268,20 @@ Outcome TakePowerCutProcessTest::Run(int cut_at) {
                StationFiles(data_backing).empty() && !fs::exists(station_backing / "SHOP.KTJ");
     };
     // A lock file the cut kept is taken over after its 5 s; a loaded machine takes longer.
-    WaitFor(90, ended);
+    const bool settled_again = WaitFor(90, ended);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a pass under way ends
+    const bool still_running = again.running();
     ::kill(again.pid(), SIGTERM);
-    if (again.end_status(30) != 0) fault("the station did not end well");
+    const int status = again.end_status(30);
+    if (status != 0) fault("the station did not end well");
+    if (!settled_again)
+        fault("after 90 s: " + std::string(still_running ? "running" : "ended") + ", status " +
+              std::to_string(status) + "; the data folder: " + Listing(data_backing) +
+              "; the journal: " +
+              (fs::exists(station_backing / "SHOP.KTJ")
+                   ? testing_support::read_file(station_backing / "SHOP.KTJ")
+                   : std::string("none")) +
+              "; the screen:\n" + LastSnapshot(screen));
 
     const std::vector<long> now = FiledOrders(station_backing / "SHOP.KT2");
     if (now != Numbers(1, kRegistered)) fault("filed " + testing::PrintToString(now));
@@ -305,9 +360,10 @@ TEST_P(TakePowerCutProcessTest, EveryOrderFiledOnceInTheRegistersOrder) {
                                     ? outcome.requests.lines[size_t(n - 1)]
                                     : "?";
         if (!outcome.faults.empty()) ++failed;
+        std::string faults;
+        for (const std::string& f : outcome.faults) faults += "\n" + f;
         EXPECT_TRUE(outcome.faults.empty())
-            << "cut at request " << n << " (recorded: " << at << "; met: " << met
-            << "): " << testing::PrintToString(outcome.faults);
+            << "cut at request " << n << " (recorded: " << at << "; met: " << met << "):" << faults;
     }
     std::printf("%s: %d requests in the window, %d past its end, %d cut points, %d failed\n",
                 GetParam().name, window, past, cuts, failed);
