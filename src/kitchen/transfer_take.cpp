@@ -267,8 +267,10 @@ private:
         const Parsed parsed = Parse(content, o, final);
         if (!Hand(parsed, o)) return TakeOutcome::Failed;
         o = owed();
-        // Orders left before a dead register's rest still end where it ended.
-        if (o.untaken_from >= o.length || o.length > end) o.length = end;
+        // Orders left before a dead register's rest still end where it ended. Otherwise the
+        // bytes read end with the orders parsed: a head past them that waits for the new file
+        // is no order ending there, and a later take reads it as a head again.
+        if (o.untaken_from >= o.length || o.length > end) o.length = parsed.end;
         o.hash = ContinueHash(kEmptyHash, std::string_view(content).substr(0, size_t(o.length)));
         if (state_ == Handing::Leaving) {
             Owe(o);

@@ -62,7 +62,8 @@ struct OwedTransfer {
     Owed what = Owed::Nothing;
     std::string aside;                    // RenameOut, Aside: the station's own file
     std::uint64_t device = 0, inode = 0;  // the file taken (ByName: lets an unchanged cut pass)
-    // The bytes read, or, before they are read, the length seen when a dead register's lock
+    // The bytes read (up to the orders parsed: a head that waits for the new file of the name
+    // lies past them), or, before they are read, the length seen when a dead register's lock
     // was taken over: a register's rest ended there.
     long long length = 0;
     std::uint64_t hash = kEmptyHash;  // of those bytes (ByName)

@@ -306,26 +306,36 @@ TEST_F(TakenOverTest, TheLengthSeenAtTheTakeOverOutlivesARestart) {
 // A register took the lock over right as the station's rename landed: the head of its order
 // lies in the station's file, the rest in the new file of the name (after its record 1). The
 // head waits for that file and is joined with it: the order keeps its heading and the file
-// order holds.
+// order holds, also where orders before it found no slot at the first take and the head is
+// read again with them at the next.
 TEST_F(TakenOverTest, AnOrderSplitAcrossTheRenameIsJoined) {
     const std::vector<std::string> third = testing_support::transfer_records(Order("3", 2));
     ASSERT_EQ(third.size(), 4u);
     const std::string aside_path = data() / ".~HILLSIDE.KIT.0123456789abcdef.taken";
-    write_file(aside_path, transfer_file_bytes({Order("1")}) + third[0] + third[1]);
-    write_file(transfer_path(), testing_support::transfer_record_1() + third[2] + third[3] +
-                                    transfer_file_bytes({Order("4")}).substr(80));
-    kitchen::OwedTransfer owed;
-    owed.what = kitchen::Owed::Aside;
-    owed.aside = common::shared().DataPath + ".~HILLSIDE.KIT.0123456789abcdef.taken";
-    owed.joins = true;
-    kitchen::RememberOwed(owed);
-    EXPECT_EQ(take(), TakeOutcome::Taken);
-    EXPECT_EQ(taken, (std::vector<std::string>{"1", "3", "4"}));
-    EXPECT_EQ(items, (std::vector<int>{1, 2, 1}));
-    EXPECT_FALSE(file_present(transfer_path()));
-    EXPECT_FALSE(aside_left());
-    EXPECT_EQ(owes(), kitchen::Owed::Nothing);
-    EXPECT_FALSE(lock_left());
+    for (const int first : {-1, 1}) {
+        taken.clear();
+        items.clear();
+        write_file(aside_path, transfer_file_bytes({Order("1"), Order("2")}) + third[0] + third[1]);
+        write_file(transfer_path(), testing_support::transfer_record_1() + third[2] + third[3] +
+                                        transfer_file_bytes({Order("4")}).substr(80));
+        kitchen::OwedTransfer owed;
+        owed.what = kitchen::Owed::Aside;
+        owed.aside = common::shared().DataPath + ".~HILLSIDE.KIT.0123456789abcdef.taken";
+        owed.joins = true;
+        kitchen::RememberOwed(owed);
+        if (first >= 0) {
+            // The store takes one order: the rest waits in the station's file.
+            EXPECT_EQ(take(first), TakeOutcome::Taken) << first;
+            EXPECT_EQ(owes(), kitchen::Owed::Aside) << first;
+        }
+        EXPECT_EQ(take(), TakeOutcome::Taken) << first;
+        EXPECT_EQ(taken, (std::vector<std::string>{"1", "2", "3", "4"})) << first;
+        EXPECT_EQ(items, (std::vector<int>{1, 1, 2, 1})) << first;
+        EXPECT_FALSE(file_present(transfer_path())) << first;
+        EXPECT_FALSE(aside_left()) << first;
+        EXPECT_EQ(owes(), kitchen::Owed::Nothing) << first;
+        EXPECT_FALSE(lock_left()) << first;
+    }
 }
 
 // The station ends (or restarts) while an order it took waits in its own file (its lines

@@ -1,10 +1,12 @@
-// Every rename onto the transfer file lands 7 seconds late on the share (strace holds up each
-// one), while the store has room for fewer orders than wait, so that the take puts its record
-// 1 and the orders left in the file's place, and a register that takes the update lock over
-// after 5 seconds writes each record in an open-write-close of its own, 0.25 seconds apart.
-// The orders that find no slot wait in the station's own file of the transfer file; started
+// The rename that takes the transfer file aside lands 7 seconds late on the share (strace
+// holds it up), while the store has room for fewer orders than wait, and a register that takes
+// the update lock over after 5 seconds writes each record in an open-write-close of its own,
+// 0.25 seconds apart: the records it writes before the rename lands go into the file taken
+// aside, those after it into a new file of the name, so that an order may begin in the one
+// and end in the other. The orders that find no slot wait in the station's own file; started
 // again with room in its store, the station files them and then what the register wrote, once
-// each, whole and in the order the register wrote them; no lock file and no journal is left.
+// each, whole (an order split by the rename joined under its heading) and in the order the
+// register wrote them; no transfer file, lock file or journal is left.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -41,10 +43,6 @@ using testing_support::TempFolder;
 // Two more orders wait than the store has slots; the register appends four.
 constexpr long kWaiting = kitchen::kSlots + 2, kAppended = 4;
 
-// The temporary files of a station's process that strace looks out for: more than one run
-// makes.
-constexpr int kTemporaries = 200;
-
 TEST(LateReplaceProcessTest, ARegisterThatOpensTheFileForEachRecordKeepsItsOrder) {
     if (!testing_support::kill_runs_possible()) GTEST_SKIP() << "strace cannot trace here";
     TempFolder data, station, waiting;
@@ -60,20 +58,18 @@ TEST(LateReplaceProcessTest, ARegisterThatOpensTheFileForEachRecordKeepsItsOrder
     expected.merge(OrdersOfTheRegister(orders));
     ASSERT_EQ(long(expected.size()), kWaiting + kAppended);
 
-    // The station runs with the file not there yet; strace holds up every rename of its own
-    // temporary files of the transfer file (the replace names them by its process), and the
-    // file comes once strace is on every thread.
+    // The station runs with the file not there yet; strace holds up every rename of the
+    // transfer file (the take's rename aside), and the file comes once strace is on every
+    // thread.
     Process kitchen(station / "kitchen", {}, station.path(),
                     kitchen_process::StationEnvironment(station, data));
     ASSERT_TRUE(kitchen.started());
     std::vector<std::string> strace = {
-        "-qq", "-f",           "-o", "/dev/null",
-        "-e",  "trace=rename", "-e", "inject=rename:delay_enter=7000000"};
-    for (int n = 0; n < kTemporaries; ++n) {
-        strace.push_back("-P");
-        strace.push_back(data / (".~SHOP.KIT.kitchen." + std::to_string(kitchen.pid()) + "." +
-                                 std::to_string(n) + ".tmp"));
-    }
+        "-qq", "-f",
+        "-o",  "/dev/null",
+        "-P",  transfer,
+        "-e",  "trace=rename,renameat,renameat2",
+        "-e",  "inject=rename,renameat,renameat2:delay_enter=7000000"};
     strace.push_back("-p");
     strace.push_back(std::to_string(kitchen.pid()));
     Process tracer("/usr/bin/strace", strace, station.path());
