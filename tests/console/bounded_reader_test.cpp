@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "console/bounded/layer.h"
 #include "console/clock.h"
@@ -278,22 +279,29 @@ private:
     std::shared_ptr<Log> log_ = std::make_shared<Log>();
 };
 
+// A read that the machine does not run for 10 ms counts as held up and rightly hands the reads
+// behind it to a second thread, which a busy machine (the sanitizers' build beside other tests)
+// can make happen in any run. So the reader gets a few tries: a reader that takes a thread a
+// pass or a file never reads with one.
 TEST_F(BoundedReads, OneThreadReadsTheFilesOfEveryPass) {
-    ThreadsOfTheReads seen;
-    BoundedReader reads(seen.job(), Create::Yes);
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int r = 1; r <= 6; ++r) {
-            const std::string name = "REG" + std::to_string(r) + ".DAT";
-            if (pass == 0) write(name, "register " + std::to_string(r));
-            reads.request("C:\\" + name);
+    for (int r = 1; r <= 6; ++r)
+        write("REG" + std::to_string(r) + ".DAT", "register " + std::to_string(r));
+    std::vector<size_t> counts;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ThreadsOfTheReads seen;
+        BoundedReader reads(seen.job(), Create::Yes);
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int r = 1; r <= 6; ++r) reads.request("C:\\REG" + std::to_string(r) + ".DAT");
+            reads.wait(5);
+            for (int r = 1; r <= 6; ++r)
+                EXPECT_EQ(reads.answer("C:\\REG" + std::to_string(r) + ".DAT").bytes,
+                          "register " + std::to_string(r));
+            advance(0.2);
         }
-        reads.wait(5);
-        for (int r = 1; r <= 6; ++r)
-            EXPECT_EQ(reads.answer("C:\\REG" + std::to_string(r) + ".DAT").bytes,
-                      "register " + std::to_string(r));
-        advance(0.2);
+        counts.push_back(seen.threads());
+        if (counts.back() == 1u) break;
     }
-    EXPECT_EQ(seen.threads(), 1u);
+    EXPECT_EQ(counts.back(), 1u) << "threads of each try: " << testing::PrintToString(counts);
 }
 
 // The first file of the pass holds its read up: the reads queued behind it go to another
