@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "filed_orders.h"
+#include "kitchen/order_journal.h"
 #include "stations.h"
 #include "support/dead_share.h"
 #include "support/fixtures.h"
@@ -50,21 +50,14 @@ std::string FirstDelete(const fs::path& log) {
     return "";
 }
 
-// The name of the station's own file of the transfer file that the journal `journal` names
-// (its "owes" line, the DOS path in hex), "" while it names none.
+// The name of the station's own file of the transfer file that the journal `journal` names,
+// "" while it names none.
 std::string AsideNamed(const fs::path& journal) {
-    std::ifstream in(journal);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key, what, hex;
-        if (!(words >> key >> what >> hex) || key != "owes" || hex == "-") continue;
-        std::string path;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2)
-            path.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        return path.substr(path.find_last_of("\\/") + 1);
-    }
-    return "";
+    if (!fs::exists(journal)) return "";
+    const auto read = kitchen::DecodeOrderJournal(testing_support::read_file(journal));
+    if (!read) return "";
+    const std::string& path = read->owed.aside;
+    return path.substr(path.find_last_of("\\/") + 1);
 }
 
 enum class Held { OwnFile, ByName };

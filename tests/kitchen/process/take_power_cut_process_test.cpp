@@ -34,6 +34,7 @@
 #include "filed_orders.h"
 #include "stations.h"
 #include "support/dead_share.h"
+#include "support/dead_share_run.h"
 #include "support/fixtures.h"
 #include "support/fixtures_transfer.h"
 #include "support/kill_run.h"
@@ -101,9 +102,9 @@ std::string Listing(const fs::path& folder) {
 
 // The last snapshot in the headless console's snapshot file `screen`.
 std::string LastSnapshot(const std::string& screen) {
-    const std::string all = fs::exists(screen) ? testing_support::read_file(screen) : "";
-    const size_t last = all.rfind("--- snap ");
-    return last == std::string::npos ? "(no snapshot)" : all.substr(last);
+    const std::vector<std::string> shown =
+        testing_support::snapshots(fs::exists(screen) ? testing_support::read_file(screen) : "");
+    return shown.empty() ? "(no snapshot)" : shown.back();
 }
 
 // The station's requests through the window, by number (from 1): what each was.
